@@ -1,0 +1,52 @@
+// Reading a Vellicor board from a screenshot: the pixel sampler, the tile letter recogniser and the
+// board scan that hands 25 tiles in board order to a board receiver. Everything here is pure and
+// synchronous; call it from any one thread at a time per receiver.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vellicor/color.h"
+#include "vellicor/device_profile.h"
+
+namespace vellicor {
+
+// The colour of the pixel at a point: column trunc(x), row trunc(y) - 1 (the row above), all zero
+// when that row lies above the image. No colour when the point lies outside 0 <= x < width,
+// 0 <= y < height, or when image is null.
+OptionalColor colorAtPixel(Point point, const ImageView* image);
+
+// The capital letter on the tile whose reference point is field, read from 20 probes whose offsets
+// in points are scaled by scale (screenshot pixels per point). Always 'A'..'Z'; 'G' when no rule fits.
+char detectLetterOfField(Point field, const ImageView* image, float scale);
+
+// A tile's colour after classification: the class's replacement colour, or the sample itself.
+struct ClassifiedColor {
+    Color color;
+    int valueClass = 0;  // 2 opponent, 1 unclaimed, 0 anything else
+};
+
+// Sorts sampled components into the five colour classes.
+ClassifiedColor classifyTileColor(const Color& components);
+
+// What a board scan hands out, in the order of the declarations below. Implemented by the
+// application's board view and by the command-line tool.
+class BoardReceiver {
+public:
+    virtual ~BoardReceiver() = default;
+    // The background sampled at image point (1, 1); no colour for an image under 2 x 2 pixels.
+    virtual void setBoardBackgroundColor(const OptionalColor& color) = 0;
+    // The same point sampled a second time, for the screen behind the board.
+    virtual void setRootBackgroundColor(const OptionalColor& color) = 0;
+    virtual void setWertigkeiten(const std::vector<int>* values) = 0;
+    virtual void setColors(const std::vector<Color>* colors) = 0;
+    virtual void setCharacters(const std::vector<std::string>* letters) = 0;
+};
+
+// Reads the 25 tiles of the board in the bottom 320 x 320 points of the screenshot and hands them
+// to receiver. A tile whose reference point lies outside the image gets the zero colour
+// (0, 0, 0, 0), value class 0.
+void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
+                         BoardReceiver& receiver);
+
+}  // namespace vellicor

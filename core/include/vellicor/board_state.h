@@ -1,0 +1,95 @@
+// BoardState: everything word finding works on for one board view: the 25 tile records, the
+// dictionary, the value-class text, the ranked results and the played words, with the board
+// operations, the search and the table operations. Everything runs on the main thread except
+// loadWords, which runs on the one loading thread; the dictionary is the only state the two share,
+// and it is guarded by a mutex (see board_state.cpp).
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vellicor/color.h"
+#include "vellicor/qv_search_word.h"
+#include "vellicor/qv_word.h"
+
+namespace vellicor {
+
+// One tile of the board view: its letter ("char") and its colour ("color"), each may be absent.
+struct TileRecord {
+    std::optional<std::string> character;
+    std::optional<Color> color;
+
+    [[nodiscard]] bool holdsAnyKey() const { return character || color; }
+};
+
+// What the board state needs from the screen (or from the command-line tool).
+class BoardHost {
+public:
+    virtual ~BoardHost() = default;
+    // Runs task later on the main thread, without waiting. Called from any thread.
+    virtual void queueOnMainThread(std::function<void()> task) = 0;
+    // A search has replaced the results: reload the table, dismiss the loading alert.
+    virtual void searchFinished() = 0;
+};
+
+class BoardState {
+public:
+    static constexpr int kTiles = 25;
+
+    explicit BoardState(BoardHost& host);
+    BoardState(const BoardState&) = delete;
+    BoardState& operator=(const BoardState&) = delete;
+
+    // Board operations, main thread. A null array changes nothing.
+    void setWertigkeiten(const std::vector<int>* values);  // stores the digits, then start()
+    void setColors(const std::vector<Color>* colors);      // at most the first 25 are stored
+    void setCharacters(const std::vector<std::string>* letters);  // then queues start()
+
+    // The search, main thread: nothing while no board is present.
+    void start();
+    // Scores every dictionary record with pool; the records scoring above 0, best first, or no
+    // list when none does.
+    std::optional<std::vector<QVWord*>> findWords(const QVSearchWord& pool);
+
+    // Reads every word list of folder into the dictionary, then queues the end-of-load step
+    // (recompute loaded, start) on the main thread. Run on the loading thread; searches may run
+    // meanwhile and see the words loaded so far.
+    void loadWords(const std::filesystem::path& folder);
+
+    // Table operations, main thread.
+    [[nodiscard]] int numberOfRows() const;
+    [[nodiscard]] const QVWord& resultAt(int row) const;
+    // The user played the word in row: its record moves to playedWords. No search runs.
+    void didSelectRow(int row);
+
+    [[nodiscard]] const std::vector<TileRecord>& kastles() const { return kastles_; }
+    [[nodiscard]] const std::optional<std::vector<QVWord*>>& results() const { return results_; }
+    [[nodiscard]] const std::vector<QVWord*>& playedWords() const { return playedWords_; }
+    [[nodiscard]] const std::optional<std::string>& wertigkeiten() const { return wertigkeiten_; }
+    [[nodiscard]] bool loaded() const { return loaded_; }
+    // Number of dictionary records so far; safe from any thread.
+    [[nodiscard]] std::size_t wordCount() const;
+    // Runs f on every dictionary record in loading order while holding the dictionary lock.
+    void forEachWord(const std::function<void(QVWord&)>& f);
+
+private:
+    [[nodiscard]] bool boardPresent() const;
+
+    BoardHost& host_;
+    std::optional<std::vector<QVWord*>> results_{std::in_place};
+    std::optional<std::string> wertigkeiten_;
+    std::vector<TileRecord> kastles_;
+    std::vector<QVWord*> playedWords_;
+    bool loaded_ = false;
+
+    mutable std::mutex worteMutex_;  // guards worte_ and wortMasks_
+    std::deque<QVWord> worte_;       // a deque: appending never moves a record
+    std::vector<std::uint32_t> wortMasks_;  // letterMask() of worte_[i], scanned first by a search
+};
+
+}  // namespace vellicor

@@ -1,0 +1,22 @@
+// The options that both programs take: --frame WxH, --scale S and --words DIR.
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+
+#include "vellicor/device_profile.h"
+
+namespace vellicor {
+
+struct DeviceOptions {
+    DeviceProfile profile;
+    QString wordsFolder;  // the folder whose word lists are loaded
+};
+
+void addDeviceOptions(QCommandLineParser& parser);
+
+// Reads the options after parser.process/parse; false with a sentence in *error when a value is
+// not valid.
+bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options, QString* error);
+
+}  // namespace vellicor

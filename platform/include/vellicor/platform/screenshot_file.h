@@ -1,0 +1,32 @@
+// Reading one picture file as a screenshot of the device: the size is read from the file's header
+// first, and only a picture of the device's screenshot size is decoded. Safe from any thread (each
+// call uses its own reader).
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include "vellicor/color.h"
+#include "vellicor/device_profile.h"
+
+namespace vellicor {
+
+struct ScreenshotFile {
+    enum class Status { Accepted, NotAScreenshot, Unreadable };
+
+    Status status = Status::Unreadable;
+    QSize size;    // from the header; invalid when it could not be read
+    QImage image;  // decoded, Format_RGBA8888_Premultiplied, only when Accepted
+    QString error; // a sentence naming the file and the problem, unless Accepted
+};
+
+ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile);
+
+// The status words of the command-line tool's JSON: "scanned", "not-a-screenshot", "unreadable".
+QString statusWord(ScreenshotFile::Status status);
+
+// A view of an image in Format_RGBA8888_Premultiplied (the caller keeps the image alive).
+ImageView viewOf(const QImage& image);
+
+}  // namespace vellicor

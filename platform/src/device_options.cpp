@@ -1,0 +1,60 @@
+#include "vellicor/platform/device_options.h"
+
+#include <QRegularExpression>
+
+#include "vellicor/platform/resources.h"
+
+namespace vellicor {
+
+void addDeviceOptions(QCommandLineParser& parser) {
+    parser.addOption({QStringLiteral("frame"),
+                      QStringLiteral("Device frame in points, WIDTHxHEIGHT (default 320x568; "
+                                     "320x480 for the older phones)."),
+                      QStringLiteral("WxH"), QStringLiteral("320x568")});
+    parser.addOption({QStringLiteral("scale"),
+                      QStringLiteral("Screenshot pixels per point (default 2)."), QStringLiteral("S"),
+                      QStringLiteral("2")});
+    parser.addOption({QStringLiteral("words"),
+                      QStringLiteral("Load the word lists (*.txt) of DIR instead of the bundled ones."),
+                      QStringLiteral("DIR")});
+}
+
+bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options, QString* error) {
+    static const QRegularExpression framePattern(
+        QStringLiteral("^\\s*(\\d{1,5})\\s*[xX]\\s*(\\d{1,5})\\s*$"));
+    const QString frame = parser.value(QStringLiteral("frame"));
+    const auto match = framePattern.match(frame);
+    if (!match.hasMatch()) {
+        *error = QStringLiteral("--frame takes WIDTHxHEIGHT in points, such as 320x568, not '%1'.")
+                     .arg(frame);
+        return false;
+    }
+    const int width = match.captured(1).toInt();
+    const int height = match.captured(2).toInt();
+    if (width != 320) {
+        *error = QStringLiteral("--frame: the board is read from a frame 320 points wide, not %1.")
+                     .arg(width);
+        return false;
+    }
+    if (height < 320) {
+        *error = QStringLiteral("--frame: the frame must be at least 320 points high to hold the "
+                                "board, not %1.")
+                     .arg(height);
+        return false;
+    }
+    bool ok = false;
+    const QString scaleText = parser.value(QStringLiteral("scale"));
+    const double scale = scaleText.toDouble(&ok);
+    if (!ok || !(scale > 0) || scale > 8) {
+        *error = QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'.").arg(scaleText);
+        return false;
+    }
+    options->profile.frameWidth = static_cast<float>(width);
+    options->profile.frameHeight = static_cast<float>(height);
+    options->profile.scale = static_cast<float>(scale);
+    options->wordsFolder = parser.isSet(QStringLiteral("words")) ? parser.value(QStringLiteral("words"))
+                                                                 : resourcesFolder();
+    return true;
+}
+
+}  // namespace vellicor

@@ -1,0 +1,84 @@
+#include "vellicor/platform/screenshot_file.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace vellicor {
+
+namespace {
+
+ScreenshotFile unreadable(const QString& path, const QString& why) {
+    ScreenshotFile file;
+    file.status = ScreenshotFile::Status::Unreadable;
+    file.error = QStringLiteral("%1: cannot be read as a picture: %2.").arg(path, why);
+    return file;
+}
+
+}  // namespace
+
+ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile) {
+    const QFileInfo info(path);
+    if (!info.exists()) return unreadable(path, QStringLiteral("no such file"));
+    if (info.isDir()) return unreadable(path, QStringLiteral("it is a folder"));
+    if (!info.isReadable()) return unreadable(path, QStringLiteral("permission denied"));
+    if (info.size() == 0) return unreadable(path, QStringLiteral("the file is empty"));
+
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);  // pixels as stored, like the album's full-resolution image
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        return unreadable(path, reader.canRead() ? QStringLiteral("its size cannot be read")
+                                                 : QStringLiteral("not a picture in a known format"));
+    }
+
+    ScreenshotFile file;
+    file.size = size;
+    if (!profile.acceptsScreenshotSize(size.width(), size.height())) {
+        file.status = ScreenshotFile::Status::NotAScreenshot;
+        file.error = QStringLiteral(
+                         "%1: not a screenshot of the device: the picture is %2 x %3 pixels, a "
+                         "screenshot of a %4 x %5 frame at scale %6 is %7 x %8 pixels.")
+                         .arg(path)
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(static_cast<double>(profile.frameWidth))
+                         .arg(static_cast<double>(profile.frameHeight))
+                         .arg(static_cast<double>(profile.scale))
+                         .arg(profile.expectedWidth())
+                         .arg(profile.expectedHeight());
+        return file;
+    }
+
+    QImage image;
+    if (!reader.read(&image)) return unreadable(path, reader.errorString().toLower());
+    if (image.size() != size) return unreadable(path, QStringLiteral("its size changed on decoding"));
+    file.status = ScreenshotFile::Status::Accepted;
+    file.image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    return file;
+}
+
+QString statusWord(ScreenshotFile::Status status) {
+    switch (status) {
+        case ScreenshotFile::Status::Accepted:
+            return QStringLiteral("scanned");
+        case ScreenshotFile::Status::NotAScreenshot:
+            return QStringLiteral("not-a-screenshot");
+        case ScreenshotFile::Status::Unreadable:
+            break;
+    }
+    return QStringLiteral("unreadable");
+}
+
+ImageView viewOf(const QImage& image) {
+    ImageView view;
+    if (image.isNull()) return view;
+    Q_ASSERT(image.format() == QImage::Format_RGBA8888_Premultiplied);
+    view.width = image.width();
+    view.height = image.height();
+    view.stride = image.bytesPerLine();
+    view.bytes = image.constBits();
+    return view;
+}
+
+}  // namespace vellicor
