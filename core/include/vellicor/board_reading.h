@@ -3,6 +3,8 @@
 // synchronous; call it from any one thread at a time per receiver.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,22 @@ OptionalColor colorAtPixel(Point point, const ImageView* image);
 // The capital letter on the tile whose reference point is field, read from 20 probes whose offsets
 // in points are scaled by scale (screenshot pixels per point). Always 'A'..'Z'; 'G' when no rule fits.
 char detectLetterOfField(Point field, const ImageView* image, float scale);
+
+// The recogniser's template, exposed for painting screenshots that read as a chosen letter.
+inline constexpr int kProbeCount = 20;
+struct ProbeOffset {
+    int x;  // points right of the tile reference point
+    int y;  // points below it
+};
+enum class ProbeRequirement : char { Dark = 'D', Light = 'L', NotTested = '-' };
+struct LetterRule {
+    char letter;
+    std::array<ProbeRequirement, kProbeCount> probes;  // probe 1 first
+};
+// Probes 1..20 in sampling order.
+std::span<const ProbeOffset, kProbeCount> probeOffsets();
+// The rules in the order they are tried; the letter is 'G' when none fits.
+std::span<const LetterRule> letterRules();
 
 // A tile's colour after classification: the class's replacement colour, or the sample itself.
 struct ClassifiedColor {
