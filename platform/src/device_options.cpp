@@ -1,5 +1,6 @@
 #include "vellicor/platform/device_options.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "vellicor/platform/resources.h"
@@ -12,11 +13,12 @@ void addDeviceOptions(QCommandLineParser& parser) {
                                      "320x480 for the older phones)."),
                       QStringLiteral("WxH"), QStringLiteral("320x568")});
     parser.addOption({QStringLiteral("scale"),
-                      QStringLiteral("Screenshot pixels per point (default 2)."), QStringLiteral("S"),
-                      QStringLiteral("2")});
-    parser.addOption({QStringLiteral("words"),
-                      QStringLiteral("Load the word lists (*.txt) of DIR instead of the bundled ones."),
-                      QStringLiteral("DIR")});
+                      QStringLiteral("Screenshot pixels per point (default 2)."),
+                      QStringLiteral("S"), QStringLiteral("2")});
+    parser.addOption(
+        {QStringLiteral("words"),
+         QStringLiteral("Load the word lists (*.txt) of DIR instead of the bundled ones."),
+         QStringLiteral("DIR")});
 }
 
 bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options, QString* error) {
@@ -37,8 +39,9 @@ bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options,
         return false;
     }
     if (height < 320) {
-        *error = QStringLiteral("--frame: the frame must be at least 320 points high to hold the "
-                                "board, not %1.")
+        *error = QStringLiteral(
+                     "--frame: the frame must be at least 320 points high to hold the "
+                     "board, not %1.")
                      .arg(height);
         return false;
     }
@@ -46,14 +49,24 @@ bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options,
     const QString scaleText = parser.value(QStringLiteral("scale"));
     const double scale = scaleText.toDouble(&ok);
     if (!ok || !(scale > 0) || scale > 8) {
-        *error = QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'.").arg(scaleText);
+        *error = QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'.")
+                     .arg(scaleText);
         return false;
+    }
+    QString wordsFolder = resourcesFolder();
+    if (parser.isSet(QStringLiteral("words"))) {
+        wordsFolder = parser.value(QStringLiteral("words"));
+        // A mistyped folder would otherwise load no words and every board would list none.
+        if (!QFileInfo(wordsFolder).isDir()) {
+            *error = QStringLiteral("--words takes a folder of word lists; '%1' is not a folder.")
+                         .arg(wordsFolder);
+            return false;
+        }
     }
     options->profile.frameWidth = static_cast<float>(width);
     options->profile.frameHeight = static_cast<float>(height);
     options->profile.scale = static_cast<float>(scale);
-    options->wordsFolder = parser.isSet(QStringLiteral("words")) ? parser.value(QStringLiteral("words"))
-                                                                 : resourcesFolder();
+    options->wordsFolder = wordsFolder;
     return true;
 }
 
