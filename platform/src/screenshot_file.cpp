@@ -22,23 +22,18 @@ ScreenshotFile unreadable(const QString& path, const QString& why) {
 
 ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile) {
     const QFileInfo info(path);
-    if (!info.exists())
-        return unreadable(path, QStringLiteral("no such file"));
-    if (info.isDir())
-        return unreadable(path, QStringLiteral("it is a folder"));
-    if (!info.isReadable())
-        return unreadable(path, QStringLiteral("permission denied"));
-    if (info.size() == 0)
-        return unreadable(path, QStringLiteral("the file is empty"));
+    if (!info.exists()) return unreadable(path, QStringLiteral("no such file"));
+    if (info.isDir()) return unreadable(path, QStringLiteral("it is a folder"));
+    if (!info.isReadable()) return unreadable(path, QStringLiteral("permission denied"));
+    if (info.size() == 0) return unreadable(path, QStringLiteral("the file is empty"));
 
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);  // pixels as stored, like the album's full-resolution image
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
-        return unreadable(path, reader.canRead()
-                                    ? QStringLiteral("its size cannot be read")
-                                    : QStringLiteral("not a picture in a known format"));
+        return unreadable(path, reader.canRead() ? QStringLiteral("its size cannot be read")
+                                                 : QStringLiteral("not a picture in a known format"));
     }
 
     ScreenshotFile file;
@@ -62,8 +57,7 @@ ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile)
     // The whole file is read once: the JPEG check needs every byte, and the decoder reads the same
     // bytes from memory.
     QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
-        return unreadable(path, source.errorString().toLower());
+    if (!source.open(QIODevice::ReadOnly)) return unreadable(path, source.errorString().toLower());
     QByteArray bytes = source.readAll();
     source.close();
     const QByteArray format = reader.format();
@@ -77,10 +71,8 @@ ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile)
     QImageReader decoder(&buffer, format);
     decoder.setAutoTransform(false);
     QImage image;
-    if (!decoder.read(&image))
-        return unreadable(path, decoder.errorString().toLower());
-    if (image.size() != size)
-        return unreadable(path, QStringLiteral("its size changed on decoding"));
+    if (!decoder.read(&image)) return unreadable(path, decoder.errorString().toLower());
+    if (image.size() != size) return unreadable(path, QStringLiteral("its size changed on decoding"));
     file.status = ScreenshotFile::Status::Accepted;
     file.image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     return file;
@@ -100,8 +92,7 @@ QString statusWord(ScreenshotFile::Status status) {
 
 ImageView viewOf(const QImage& image) {
     ImageView view;
-    if (image.isNull())
-        return view;
+    if (image.isNull()) return view;
     Q_ASSERT(image.format() == QImage::Format_RGBA8888_Premultiplied);
     view.width = image.width();
     view.height = image.height();
