@@ -21,8 +21,9 @@ QString description() {
         "320 x 568 frame at scale 2); --frame 320x480 reads 640 x 960 screenshots. Each tile is\n"
         "printed as its letter and value class: 2 an opponent's tile, 1 an unclaimed one, 0 any\n"
         "other. A word scores the value classes of the tiles it takes, the most valuable first.\n"
-        "In a terminal the tiles are shown in their colours. Files that are not screenshots are\n"
-        "named on standard error with the reason, and the next FILE is read.");
+        "In a terminal the tiles are shown in their colours. A FILE that is not read is named\n"
+        "on standard error with the reason (with --json, in its line), and the next FILE is\n"
+        "read.");
 }
 
 QString epilogue() {
@@ -60,7 +61,7 @@ void addScanOptions(QCommandLineParser& parser) {
     parser.addOption({kJson, QStringLiteral("Print one JSON object per board, one per line.")});
     parser.addOption({kBoard,
                       QStringLiteral("Read a typed board: 25 letters A-Z, row by row from the top "
-                                     "(needs --values)."),
+                                     "(needs --values). It is printed before any FILE."),
                       QStringLiteral("LETTERS")});
     parser.addOption({kValues,
                       QStringLiteral("The typed board's value classes, one digit per tile in the "
