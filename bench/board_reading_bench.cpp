@@ -20,7 +20,7 @@ namespace {
 const DeviceProfile kProfile{320, 568, 2};
 
 class DiscardingReceiver : public BoardReceiver {
-public:
+  public:
     void setBoardBackgroundColor(const OptionalColor& color) override {
         benchmark::DoNotOptimize(color);
     }
@@ -46,7 +46,8 @@ QString paintedScreenshot() {
     const QImage image(painter.bytes().data(), painter.width(), painter.height(),
                        static_cast<qsizetype>(painter.stride()),
                        QImage::Format_RGBA8888_Premultiplied);
-    if (!folder.isValid() || !image.save(path, "PNG")) return {};
+    if (!folder.isValid() || !image.save(path, "PNG"))
+        return {};
     return path;
 }
 
@@ -69,7 +70,8 @@ void BM_ReadBoardFromDecodedImage(benchmark::State& state) {
     }
     const ImageView view = viewOf(file.image);
     DiscardingReceiver receiver;
-    for (auto _ : state) startCheckWithImage(&view, kProfile, receiver);
+    for (auto _ : state)
+        startCheckWithImage(&view, kProfile, receiver);
     state.SetLabel(screenshotPath().toStdString());
 }
 BENCHMARK(BM_ReadBoardFromDecodedImage)->Unit(benchmark::kMicrosecond);

@@ -16,8 +16,10 @@ struct Bounds {
         // Widened first: in single precision 102/255, 153/255 and 51/255 would fall on the wrong
         // side of 0.4, 0.6 and 0.2, and tiles of those shades would lose their class.
         const double value = component;
-        if (above && !(value > *above)) return false;
-        if (below && !(value < *below)) return false;
+        if (above && !(value > *above))
+            return false;
+        if (below && !(value < *below))
+            return false;
         return true;
     }
 };
@@ -91,7 +93,8 @@ void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
 
             // A tile outside the image keeps these zeros: no class, value class 0.
             Color components;
-            if (const OptionalColor sample = colorAtPixel(field, image)) components = *sample;
+            if (const OptionalColor sample = colorAtPixel(field, image))
+                components = *sample;
             const ClassifiedColor classified = classifyTileColor(components);
             values.push_back(classified.valueClass);
             colors.push_back(classified.color);

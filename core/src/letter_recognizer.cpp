@@ -35,7 +35,8 @@ constexpr std::array<ProbeOffset, kProbeCount> kProbeOffsets{{
 
 constexpr LetterRule rule(char letter, const char (&cells)[kProbeCount + 1]) {
     LetterRule made{letter, {}};
-    for (int i = 0; i < kProbeCount; ++i) made.probes[i] = static_cast<ProbeRequirement>(cells[i]);
+    for (int i = 0; i < kProbeCount; ++i)
+        made.probes[i] = static_cast<ProbeRequirement>(cells[i]);
     return made;
 }
 
@@ -90,8 +91,10 @@ constexpr std::array<RuleMask, kLetterRules.size()> makeMasks() {
         masks[r].letter = kLetterRules[r].letter;
         for (int i = 0; i < kProbeCount; ++i) {
             const std::uint32_t bit = std::uint32_t{1} << i;
-            if (kLetterRules[r].probes[i] == ProbeRequirement::Dark) masks[r].dark |= bit;
-            if (kLetterRules[r].probes[i] == ProbeRequirement::Light) masks[r].light |= bit;
+            if (kLetterRules[r].probes[i] == ProbeRequirement::Dark)
+                masks[r].dark |= bit;
+            if (kLetterRules[r].probes[i] == ProbeRequirement::Light)
+                masks[r].light |= bit;
         }
     }
     return masks;
@@ -99,13 +102,19 @@ constexpr std::array<RuleMask, kLetterRules.size()> makeMasks() {
 
 constexpr auto kRuleMasks = makeMasks();
 
-bool isDark(float component) { return static_cast<double>(component) < 0.3; }
+bool isDark(float component) {
+    return static_cast<double>(component) < 0.3;
+}
 
 }  // namespace
 
-std::span<const ProbeOffset, kProbeCount> probeOffsets() { return kProbeOffsets; }
+std::span<const ProbeOffset, kProbeCount> probeOffsets() {
+    return kProbeOffsets;
+}
 
-std::span<const LetterRule> letterRules() { return kLetterRules; }
+std::span<const LetterRule> letterRules() {
+    return kLetterRules;
+}
 
 char detectLetterOfField(Point field, const ImageView* image, float scale) {
     // The components live across the probes: a probe outside the image keeps what the probe
@@ -116,13 +125,15 @@ char detectLetterOfField(Point field, const ImageView* image, float scale) {
         const auto dx = static_cast<int>(static_cast<float>(kProbeOffsets[i].x) * scale);
         const auto dy = static_cast<int>(static_cast<float>(kProbeOffsets[i].y) * scale);
         const Point probe{field.x + static_cast<float>(dx), field.y + static_cast<float>(dy)};
-        if (const OptionalColor sample = colorAtPixel(probe, image)) components = *sample;
+        if (const OptionalColor sample = colorAtPixel(probe, image))
+            components = *sample;
         if (isDark(components.red) && isDark(components.green) && isDark(components.blue)) {
             dark |= std::uint32_t{1} << i;
         }
     }
     for (const RuleMask& mask : kRuleMasks) {
-        if ((dark & mask.dark) == mask.dark && (dark & mask.light) == 0) return mask.letter;
+        if ((dark & mask.dark) == mask.dark && (dark & mask.light) == 0)
+            return mask.letter;
     }
     return kNoRuleLetter;
 }

@@ -11,7 +11,8 @@ OptionalColor colorAtPixel(Point point, const ImageView* image) {
     const double x = point.x;
     const double y = point.y;
     // Written so that a NaN coordinate is outside as well.
-    if (!(x >= 0 && x < width && y >= 0 && y < height)) return std::nullopt;
+    if (!(x >= 0 && x < width && y >= 0 && y < height))
+        return std::nullopt;
 
     // The pixel is found the way a one-pixel bitmap context translated by (-xi, -yi) and drawn
     // into would find it: the image's top row sits at context row height - 1 - yi, so the sample

@@ -27,7 +27,7 @@ const Color kUnclaimedColor{0.913725f, 0.909804f, 0.894118f, 1};
 
 // Records the scan's calls in the order they arrive.
 class RecordingReceiver : public BoardReceiver {
-public:
+  public:
     std::vector<std::string> calls;
     OptionalColor boardBackground;
     OptionalColor rootBackground;
@@ -93,9 +93,9 @@ TEST_P(ColorClassTest, AcceptsExactlyItsByteRanges) {
         for (int byte = 0; byte <= 255; ++byte) {
             std::array<int, 3> bytes = middle;
             bytes[channel] = byte;
-            const Color sample = colorOf({static_cast<std::uint8_t>(bytes[0]),
-                                          static_cast<std::uint8_t>(bytes[1]),
-                                          static_cast<std::uint8_t>(bytes[2]), 255});
+            const Color sample =
+                colorOf({static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
+                         static_cast<std::uint8_t>(bytes[2]), 255});
             const ClassifiedColor classified = classifyTileColor(sample);
             const bool inside = byte >= c.accepted[channel].low && byte <= c.accepted[channel].high;
             SCOPED_TRACE("channel " + std::to_string(channel) + ", byte " + std::to_string(byte));
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"Player", {{{102, 127}, {192, 216}, {238, 255}}}, kPlayerColor, 0},
         ClassCase{"PlayerProtected", {{{0, 12}, {153, 178}, {243, 255}}}, kPlayerProtectedColor, 0},
         ClassCase{"Opponent", {{{243, 255}, {141, 165}, {128, 152}}}, kOpponentColor, 2},
-        ClassCase{"OpponentProtected", {{{243, 255}, {51, 76}, {39, 63}}}, kOpponentProtectedColor,
-                  0},
+        ClassCase{
+            "OpponentProtected", {{{243, 255}, {51, 76}, {39, 63}}}, kOpponentProtectedColor, 0},
         ClassCase{"Unclaimed", {{{217, 242}, {217, 242}, {217, 242}}}, kUnclaimedColor, 1}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
@@ -181,16 +181,18 @@ TEST_P(BoardGeometryTest, TileColourIsReadAtTheReferencePoint) {
     ScreenshotPainter picture(profile, testing::kUnclaimed);
     const std::array<int, 5> columnsX{10, 138, 266, 394, 522};
     for (const int y : GetParam().rowsY) {
-        for (const int x : columnsX) picture.setPixel(x, y - 1, testing::kOpponent);
+        for (const int x : columnsX)
+            picture.setPixel(x, y - 1, testing::kOpponent);
     }
     const RecordingReceiver receiver = scan(picture, profile);
     EXPECT_EQ(receiver.values, std::vector<int>(25, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, BoardGeometryTest,
-                         ::testing::Values(FrameCase{"Frame320x568", 568, {506, 634, 762, 890, 1018}},
-                                           FrameCase{"Frame320x480", 480, {330, 458, 586, 714, 842}}),
-                         [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BoardGeometryTest,
+    ::testing::Values(FrameCase{"Frame320x568", 568, {506, 634, 762, 890, 1018}},
+                      FrameCase{"Frame320x480", 480, {330, 458, 586, 714, 842}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(BoardScan, TilesOutsideTheImageGetTheZeroColour) {
     // A 320 x 568 picture read with scale 1: the doubled reference points of all but the first

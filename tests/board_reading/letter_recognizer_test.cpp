@@ -18,10 +18,13 @@ const DeviceProfile kScale2{320, 568, 2};
 const DeviceProfile kScale1{320, 568, 1};
 constexpr Point kField{100, 200};
 
-std::string_view patternOf(int rule) { return kRulePatterns.at(static_cast<std::size_t>(rule - 1)).probes; }
+std::string_view patternOf(int rule) {
+    return kRulePatterns.at(static_cast<std::size_t>(rule - 1)).probes;
+}
 
 // A blank tile with the probes of one tile painted from pattern, read back by the recogniser.
-char readPattern(std::string_view pattern, char untested = 'L', const DeviceProfile& profile = kScale2) {
+char readPattern(std::string_view pattern, char untested = 'L',
+                 const DeviceProfile& profile = kScale2) {
     ScreenshotPainter picture(profile, 400, 400);
     picture.paintProbes(kField, pattern, untested);
     const ImageView view = picture.view();
@@ -42,10 +45,13 @@ char expectedLetter(std::string_view pattern, char untested) {
     for (const auto& rule : kRulePatterns) {
         bool fits = true;
         for (std::size_t i = 0; i < 20 && fits; ++i) {
-            if (rule.probes[i] == 'D') fits = dark[i];
-            if (rule.probes[i] == 'L') fits = !dark[i];
+            if (rule.probes[i] == 'D')
+                fits = dark[i];
+            if (rule.probes[i] == 'L')
+                fits = !dark[i];
         }
-        if (fits) return rule.letter;
+        if (fits)
+            return rule.letter;
     }
     return 'G';
 }
@@ -89,11 +95,11 @@ TEST_P(RulePatternTest, ReadsAsTheFirstRuleThatFits) {
     EXPECT_EQ(readPattern(pattern, 'D'), expectedLetter(pattern, 'D'));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRules, RulePatternTest, ::testing::Range(1, 27),
-                         [](const auto& tested) {
-                             return "Rule" + std::to_string(tested.param) + "_" +
-                                    kRulePatterns[static_cast<std::size_t>(tested.param - 1)].letter;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllRules, RulePatternTest, ::testing::Range(1, 27), [](const auto& tested) {
+        return "Rule" + std::to_string(tested.param) + "_" +
+               kRulePatterns[static_cast<std::size_t>(tested.param - 1)].letter;
+    });
 
 TEST(LetterRecognizer, PaintedLettersReadBack) {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -117,19 +123,18 @@ TEST_P(RuleOrderTest, EarlierRuleWins) {
     EXPECT_EQ(readPattern(GetParam().pattern), GetParam().letter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WhereTwoFit, RuleOrderTest,
-    ::testing::Values(
-        OrderCase{"AllDarkIsW", "DDDDDDDDDDDDDDDDDDDD", 'W'},
-        OrderCase{"AllLightIsG", "LLLLLLLLLLLLLLLLLLLL", 'G'},
-        OrderCase{"IDoesNotLookAtProbe18", "LDLLLLLDLLLLLLLLLDLL", 'I'},
-        OrderCase{"UBeforeV", "LLLLLDLDLLDLLDDLDLLL", 'U'},
-        OrderCase{"WBeforeF", "DDDDDLDLDDDDDLLLLLLL", 'W'},
-        OrderCase{"VBeforeB", "LLLLLDLDDDDDDDDDLLLL", 'V'},
-        OrderCase{"YBeforeL", "LLLLLDLDDDDLLDLLLDLL", 'Y'}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(WhereTwoFit, RuleOrderTest,
+                         ::testing::Values(OrderCase{"AllDarkIsW", "DDDDDDDDDDDDDDDDDDDD", 'W'},
+                                           OrderCase{"AllLightIsG", "LLLLLLLLLLLLLLLLLLLL", 'G'},
+                                           OrderCase{"IDoesNotLookAtProbe18",
+                                                     "LDLLLLLDLLLLLLLLLDLL", 'I'},
+                                           OrderCase{"UBeforeV", "LLLLLDLDLLDLLDDLDLLL", 'U'},
+                                           OrderCase{"WBeforeF", "DDDDDLDLDDDDDLLLLLLL", 'W'},
+                                           OrderCase{"VBeforeB", "LLLLLDLDDDDDDDDDLLLL", 'V'},
+                                           OrderCase{"YBeforeL", "LLLLLDLDDDDLLDLLLDLL", 'Y'}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
-// Rule 13 as first transcribed asked probe 4 to be light, but the U glyph covers probe 4's
+// Rule 13 once asked probe 4 to be light, but the U glyph covers probe 4's
 // point: a real U has it dark and must still read as U, not fall through to G.
 TEST(LetterRecognizer, UReadsWithProbe4Dark) {
     const std::string_view asFirstWritten = "LLLLLDLDLLDLLDDLD---";
@@ -156,20 +161,19 @@ TEST_P(DarkTestTest, DarkMeansEveryColourByteAtMost76) {
     EXPECT_EQ(detectLetterOfField(kField, &view, 2), GetParam().letter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, DarkTestTest,
-                         ::testing::Values(DarkCase{{76, 76, 76, 255}, 'W'},
-                                           DarkCase{{77, 76, 76, 255}, 'G'},
-                                           DarkCase{{76, 77, 76, 255}, 'G'},
-                                           DarkCase{{76, 76, 77, 255}, 'G'},
-                                           // alpha is not looked at
-                                           DarkCase{{76, 76, 76, 0}, 'W'},
-                                           DarkCase{{0, 0, 0, 0}, 'W'},
-                                           DarkCase{{200, 200, 200, 10}, 'G'}));
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DarkTestTest,
+    ::testing::Values(DarkCase{{76, 76, 76, 255}, 'W'}, DarkCase{{77, 76, 76, 255}, 'G'},
+                      DarkCase{{76, 77, 76, 255}, 'G'}, DarkCase{{76, 76, 77, 255}, 'G'},
+                      // alpha is not looked at
+                      DarkCase{{76, 76, 76, 0}, 'W'}, DarkCase{{0, 0, 0, 0}, 'W'},
+                      DarkCase{{200, 200, 200, 10}, 'G'}));
 
 TEST(LetterRecognizer, ProbesScaleWithTheScreen) {
     // Probe 3 of the tile at (100, 200) lies at (184, 228) on a scale-2 screen and at (142, 214) on
     // a scale-1 screen, and reads the pixel one row above. Probes 1-5 (and 7, on 5's point) dark
-    // with nothing else read as W, which no other rule gives, so the letter shows whether probe 3 was found dark.
+    // with nothing else read as W, which no other rule gives, so the letter shows whether probe 3
+    // was found dark.
     struct Case {
         DeviceProfile profile;
         int column;
@@ -219,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideCase{"FirstProbeOutsideIsDark", {-20, 10}, 60, "LDDLDLDLLLLLLLLLLLLL", 'W'}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-TEST(LetterRecognizer, NullImageReadsAsW) { EXPECT_EQ(detectLetterOfField(kField, nullptr, 2), 'W'); }
+TEST(LetterRecognizer, NullImageReadsAsW) {
+    EXPECT_EQ(detectLetterOfField(kField, nullptr, 2), 'W');
+}
 
 }  // namespace
 }  // namespace vellicor

@@ -28,19 +28,23 @@ struct Screenshot {
 };
 
 // Keeps GoogleTest from printing the record's bytes in test names and failures.
-void PrintTo(const Screenshot& shot, std::ostream* out) { *out << shot.file; }
+void PrintTo(const Screenshot& shot, std::ostream* out) {
+    *out << shot.file;
+}
 
 std::string withoutSlashes(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c != '/') out.push_back(c);
+        if (c != '/')
+            out.push_back(c);
     }
     return out;
 }
 
 std::string valueClassesOf(const std::string& colourCodes) {
     std::string values;
-    for (char code : withoutSlashes(colourCodes)) values.push_back(code == 'g' ? '1' : code == 'r' ? '2' : '0');
+    for (char code : withoutSlashes(colourCodes))
+        values.push_back(code == 'g' ? '1' : code == 'r' ? '2' : '0');
     return values;
 }
 
@@ -52,8 +56,10 @@ std::vector<Screenshot> loadTruth() {
     while (std::getline(in, line)) {
         std::vector<std::string> fields;
         std::stringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-        if (fields.size() < 5) continue;
+        for (std::string field; std::getline(row, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 5)
+            continue;
         Screenshot shot;
         shot.file = fields[0];
         shot.width = std::stoi(fields[1]);
@@ -61,8 +67,10 @@ std::vector<Screenshot> loadTruth() {
         shot.defaultColours = fields[3] == "default";
         std::stringstream truth(fields[4]);
         for (std::string item; truth >> item;) {
-            if (item.rfind("letters=", 0) == 0) shot.letters = withoutSlashes(item.substr(8));
-            if (item.rfind("colours=", 0) == 0) shot.values = valueClassesOf(item.substr(8));
+            if (item.rfind("letters=", 0) == 0)
+                shot.letters = withoutSlashes(item.substr(8));
+            if (item.rfind("colours=", 0) == 0)
+                shot.values = valueClassesOf(item.substr(8));
         }
         screenshots.push_back(shot);
     }
@@ -75,17 +83,20 @@ struct Reading : BoardReceiver {
     void setBoardBackgroundColor(const OptionalColor&) override {}
     void setRootBackgroundColor(const OptionalColor&) override {}
     void setWertigkeiten(const std::vector<int>* received) override {
-        for (int value : *received) values += std::to_string(value);
+        for (int value : *received)
+            values += std::to_string(value);
     }
     void setColors(const std::vector<Color>*) override {}
     void setCharacters(const std::vector<std::string>* received) override {
-        for (const std::string& letter : *received) letters += letter;
+        for (const std::string& letter : *received)
+            letters += letter;
     }
 };
 
 int agreement(const std::string& read, const std::string& truth) {
     int same = 0;
-    for (std::size_t i = 0; i < read.size() && i < truth.size(); ++i) same += read[i] == truth[i];
+    for (std::size_t i = 0; i < read.size() && i < truth.size(); ++i)
+        same += read[i] == truth[i];
     return same;
 }
 
@@ -93,7 +104,8 @@ TEST(RealScreenshots, TruthListsDefaultBoardsOfBothSizes) {
     bool sawTall = false;
     bool sawShort = false;
     for (const Screenshot& shot : loadTruth()) {
-        if (!shot.defaultColours) continue;
+        if (!shot.defaultColours)
+            continue;
         EXPECT_EQ(shot.letters.size(), 25u) << shot.file;
         EXPECT_EQ(shot.values.size(), 25u) << shot.file;
         sawTall = sawTall || shot.height == 1136;
@@ -126,16 +138,20 @@ TEST_P(RealScreenshotTest, ReadsTheBoard) {
     } else {
         // Other themes are not what the classes and the dark test are made for: any letters,
         // but a letter and a value class for every tile.
-        for (const char letter : reading.letters) EXPECT_TRUE(letter >= 'A' && letter <= 'Z');
-        for (const char value : reading.values) EXPECT_TRUE(value >= '0' && value <= '2');
+        for (const char letter : reading.letters)
+            EXPECT_TRUE(letter >= 'A' && letter <= 'Z');
+        for (const char value : reading.values)
+            EXPECT_TRUE(value >= '0' && value <= '2');
     }
 }
 
 std::string testNameOf(const ::testing::TestParamInfo<Screenshot>& info) {
     std::string name;
     for (const char c : info.param.file) {
-        if (std::isalnum(static_cast<unsigned char>(c))) name.push_back(c);
-        else if (c == '/' || c == '-') name.push_back('_');
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name.push_back(c);
+        else if (c == '/' || c == '-')
+            name.push_back('_');
     }
     return name;
 }

@@ -26,46 +26,50 @@ constexpr std::string_view kAllLight = "LLLLLLLLLLLLLLLLLLLL";
 std::string withoutSlashes(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (c != '/') out.push_back(c);
+        if (c != '/')
+            out.push_back(c);
     }
     return out;
 }
 
 }  // namespace
 
+// One rule per line, as the tile font's template lists them: probes 1 to 20 left to right.
 const std::array<RulePattern, 26> kRulePatterns{{
-    {'S', "LDLDLLLDDLDDLDLLL---"},
-    {'K', "LLLDDDDLLDLDLDLLL---"},
-    {'N', "LLLDDDDLLLLLLDDLD---"},
-    {'Z', "LDLDDDDDDLDDLDLLL---"},
-    {'I', "LDLLLLLDLLLLLLLLL---"},
-    {'Q', "LDLDLDLDDLDDLDDLD-D-"},
-    {'D', "LDLDLDLDDLDDLDDLDLLD"},
-    {'O', "LDLDLDLDDLDDLDDLD-LL"},
-    {'W', "DDDDD---------------"},
-    {'E', "LDLDDDDDDDDDDDLDL---"},
-    {'X', "LLLDDDDLLLLDLDLLL---"},
-    {'R', "LDLDDDDLDDLDDDDDL---"},
-    {'U', "LLL-LDLDLLDLLDDLD---"},
-    {'V', "LLLLLDLD---------L--"},
-    {'Y', "LLLLLDLD---------D--"},
-    {'F', "--------DDDDDLL-----"},
-    {'S', "LDLDLLLDDDDDDDLLL---"},
-    {'B', "--------DDDDDDDD----"},
-    {'L', "--------DDDLLDLL----"},
-    {'T', "LDLLLDLDDLLDLLLLL---"},
-    {'J', "LDLDLLLDDLDDDLDDL---"},
-    {'M', "LLLLLDLLLDLLDLDLD---"},
-    {'P', "LDLDLDLLDDDDDLDDL---"},
-    {'C', "LDLLDLDDDLDDLDLLL---"},
-    {'A', "LDLDDLDLLDLLDLLDL---"},
-    {'H', "LLLDDDDLLDLLDLDDD---"},
+    {'S', "LDLDLLLDDLDDLDLLL---"},  // 1
+    {'K', "LLLDDDDLLDLDLDLLL---"},  // 2
+    {'N', "LLLDDDDLLLLLLDDLD---"},  // 3
+    {'Z', "LDLDDDDDDLDDLDLLL---"},  // 4
+    {'I', "LDLLLLLDLLLLLLLLL---"},  // 5
+    {'Q', "LDLDLDLDDLDDLDDLD-D-"},  // 6
+    {'D', "LDLDLDLDDLDDLDDLDLLD"},  // 7
+    {'O', "LDLDLDLDDLDDLDDLD-LL"},  // 8
+    {'W', "DDDDD---------------"},  // 9
+    {'E', "LDLDDDDDDDDDDDLDL---"},  // 10
+    {'X', "LLLDDDDLLLLDLDLLL---"},  // 11
+    {'R', "LDLDDDDLDDLDDDDDL---"},  // 12
+    {'U', "LLL-LDLDLLDLLDDLD---"},  // 13
+    {'V', "LLLLLDLD---------L--"},  // 14
+    {'Y', "LLLLLDLD---------D--"},  // 15
+    {'F', "--------DDDDDLL-----"},  // 16
+    {'S', "LDLDLLLDDDDDDDLLL---"},  // 17
+    {'B', "--------DDDDDDDD----"},  // 18
+    {'L', "--------DDDLLDLL----"},  // 19
+    {'T', "LDLLLDLDDLLDLLLLL---"},  // 20
+    {'J', "LDLDLLLDDLDDDLDDL---"},  // 21
+    {'M', "LLLLLDLLLDLLDLDLD---"},  // 22
+    {'P', "LDLDLDLLDDDDDLDDL---"},  // 23
+    {'C', "LDLLDLDDDLDDLDLLL---"},  // 24
+    {'A', "LDLDDLDLLDLLDLLDL---"},  // 25
+    {'H', "LLLDDDDLLDLLDLDDD---"},  // 26
 }};
 
 std::string_view letterPattern(char letter) {
-    if (letter == 'G') return kAllLight;
+    if (letter == 'G')
+        return kAllLight;
     for (const RulePattern& rule : kRulePatterns) {
-        if (rule.letter == letter) return rule.probes;
+        if (rule.letter == letter)
+            return rule.probes;
     }
     throw std::invalid_argument(std::string("no pattern reads as ") + letter);
 }
@@ -113,7 +117,8 @@ void ScreenshotPainter::fill(Rgba color) {
 }
 
 void ScreenshotPainter::setPixel(int column, int row, Rgba color) {
-    if (column < 0 || column >= width_ || row < 0 || row >= height_) return;
+    if (column < 0 || column >= width_ || row < 0 || row >= height_)
+        return;
     std::uint8_t* p = bytes_.data() + row * stride() + column * 4;
     p[0] = color.red;
     p[1] = color.green;
@@ -122,14 +127,16 @@ void ScreenshotPainter::setPixel(int column, int row, Rgba color) {
 }
 
 Rgba ScreenshotPainter::pixel(int column, int row) const {
-    if (column < 0 || column >= width_ || row < 0 || row >= height_) return {0, 0, 0, 0};
+    if (column < 0 || column >= width_ || row < 0 || row >= height_)
+        return {0, 0, 0, 0};
     const std::uint8_t* p = bytes_.data() + row * stride() + column * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
 void ScreenshotPainter::paintSampleAt(Point point, Rgba color) {
     // A sample reads the row above the one its point lies in.
-    if (point.x < 0 || point.y < 0) return;
+    if (point.x < 0 || point.y < 0)
+        return;
     setPixel(static_cast<int>(point.x), static_cast<int>(point.y) - 1, color);
 }
 
@@ -157,7 +164,8 @@ void ScreenshotPainter::paintTile(int tile, Rgba color) {
     const int left = static_cast<int>(reference.x) - inset;
     const int top = static_cast<int>(reference.y) - inset;
     for (int row = top; row < top + side; ++row) {
-        for (int column = left; column < left + side; ++column) setPixel(column, row, color);
+        for (int column = left; column < left + side; ++column)
+            setPixel(column, row, color);
     }
 }
 
@@ -174,7 +182,8 @@ void ScreenshotPainter::paintProbes(Point field, std::string_view pattern, char 
     for (const bool tested : {false, true}) {
         for (int probe = 1; probe <= 20; ++probe) {
             const char wanted = pattern[static_cast<std::size_t>(probe - 1)];
-            if ((wanted != '-') != tested) continue;
+            if ((wanted != '-') != tested)
+                continue;
             const char state = wanted == '-' ? untested : wanted;
             paintSampleAt(probePoint(field, probe), state == 'D' ? ink : paper);
         }

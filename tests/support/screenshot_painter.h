@@ -48,7 +48,7 @@ extern const std::array<RulePattern, 26> kRulePatterns;
 std::string_view letterPattern(char letter);
 
 class ScreenshotPainter {
-public:
+  public:
     // A screenshot of the device: frame x scale pixels, filled with the background.
     explicit ScreenshotPainter(const DeviceProfile& profile = {}, Rgba background = kBackground);
     // A picture of any size read as if the device had taken it; tiles may fall outside it.
@@ -89,7 +89,7 @@ public:
     Rgba ink = kLetterInk;    // dark probes
     Rgba paper = kUnclaimed;  // light probes
 
-private:
+  private:
     DeviceProfile profile_;
     int width_;
     int height_;
