@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ struct ClassCase {
     int valueClass;
 };
 
+void PrintTo(const ClassCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ColorClassTest : public ::testing::TestWithParam<ClassCase> {};
 
 TEST_P(ColorClassTest, AcceptsExactlyItsByteRanges) {
@@ -154,6 +159,10 @@ struct FrameCase {
     float frameHeight;
     std::array<int, 5> rowsY;  // pixel y of each row's reference points
 };
+
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BoardGeometryTest : public ::testing::TestWithParam<FrameCase> {};
 

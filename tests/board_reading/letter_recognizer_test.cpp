@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -117,6 +118,10 @@ struct OrderCase {
     char letter;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RuleOrderTest : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(RuleOrderTest, EarlierRuleWins) {
@@ -150,6 +155,11 @@ struct DarkCase {
     Rgba probe;
     char letter;  // 'W' when all 20 probes count as dark, 'G' when all light
 };
+
+void PrintTo(const DarkCase& c, std::ostream* out) {
+    *out << '(' << int{c.probe.red} << ' ' << int{c.probe.green} << ' ' << int{c.probe.blue} << ' '
+         << int{c.probe.alpha} << ')';
+}
 
 class DarkTestTest : public ::testing::TestWithParam<DarkCase> {};
 
@@ -199,6 +209,10 @@ struct OutsideCase {
     std::string_view pattern;  // the probes inside the image
     char letter;
 };
+
+void PrintTo(const OutsideCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ProbeOutsideTest : public ::testing::TestWithParam<OutsideCase> {};
 

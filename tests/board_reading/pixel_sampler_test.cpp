@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "screenshot_painter.h"
@@ -45,6 +46,10 @@ struct SampleCase {
     int column = 0;  // the pixel expected when result is Pixel
     int row = 0;
 };
+
+void PrintTo(const SampleCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PixelSamplerTest : public ::testing::TestWithParam<SampleCase> {};
 

@@ -2,10 +2,29 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
+namespace vellicor {
+
+void PrintTo(const Color& color, std::ostream* out) {
+    // Nine digits tell any two single-precision values apart.
+    std::ostringstream text;
+    text.precision(9);
+    text << '(' << color.red << ", " << color.green << ", " << color.blue << ", " << color.alpha
+         << ')';
+    *out << text.str();
+}
+
+}  // namespace vellicor
+
 namespace vellicor::testing {
+
+void PrintTo(const Rgba& color, std::ostream* out) {
+    *out << "bytes (" << int{color.red} << ", " << int{color.green} << ", " << int{color.blue}
+         << ", " << int{color.alpha} << ')';
+}
 
 namespace {
 

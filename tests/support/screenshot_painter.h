@@ -6,11 +6,17 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "vellicor/color.h"
 #include "vellicor/device_profile.h"
+
+namespace vellicor {
+// Colours in test failures, as their four components.
+void PrintTo(const Color& color, std::ostream* out);
+}  // namespace vellicor
 
 namespace vellicor::testing {
 
@@ -22,6 +28,7 @@ struct Rgba {
 
     friend bool operator==(const Rgba&, const Rgba&) = default;
 };
+void PrintTo(const Rgba& color, std::ostream* out);
 
 // The game's default colours, as stored in its screenshots.
 inline constexpr Rgba kBackground{240, 239, 236};
