@@ -441,9 +441,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "SSSAQQQQQQQQQQQQQQQQQQQQQ",
                   "2102000000000000000000000",
                   {{"sass", 5}, {"ass", 5}, {"as", 4}, {"ss", 3}}},
+        TypedCase{"EveryTileUnclaimed",
+                  "QQQQQQQQQQQQQQQQQQQQQQQQQ",
+                  "1111111111111111111111111",
+                  {{"qq", 2}}},
         TypedCase{
-            "NoWordScores", "QQQQQQQQQQQQQQQQQQQQQQQQQ", "1111111111111111111111111", {{"qq", 2}}},
-        TypedCase{"NothingToSpell", "QQQQQQQQQQQQQQQQQQQQQQQQQ", "0000000000000000000000000", {}}),
+            "OnlyClassZeroTiles", "QQQQQQQQQQQQQQQQQQQQQQQQQ", "0000000000000000000000000", {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Without --all only the best 40 are printed; they are the best of all, in order.
