@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,10 +30,9 @@ namespace fs = std::filesystem;
 
 constexpr int kTiles = 25;
 
-// The board's tiles on a 320 x 568 frame at scale 2: 128 x 128 pixels each, the board's top row at
-// pixel 496. A tile painted in one colour is sampled in that colour at its reference point.
+// The board's tiles at scale 2: 128 x 128 pixels each, the bottom 640 x 640 pixels of the picture.
+// A tile painted in one colour is sampled in that colour at its reference point.
 constexpr int kTilePixels = 128;
-constexpr int kBoardTop = 2 * (568 - 320);
 
 // One tile colour of each class, and white, which is none; tile n gets entry n % 6.
 struct PaintedClass {
@@ -65,11 +65,13 @@ QImage paintedScreen(int width, int height) {
     return image;
 }
 
-QByteArray encoded(const QImage& image, const char* format) {
+QByteArray encoded(const QImage& image, const char* format, bool progressive = false) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, format));
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);  // a JPEG of several scans
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
     return bytes;
 }
 
@@ -134,6 +136,7 @@ class ScanTool : public ::testing::Test {
         const QByteArray jpeg = encoded(screen, "JPEG");
         writeFile(path("screen.png"), png);
         writeFile(path("screen.jpg"), jpeg);
+        writeFile(path("progressive.jpg"), encoded(screen, "JPEG", true));
         writeFile(path("old.png"), encoded(paintedScreen(640, 960), "PNG"));
         writeFile(path("short.png"), encoded(paintedScreen(640, 1135), "PNG"));
         writeFile(path("landscape.png"), encoded(paintedScreen(1136, 640), "PNG"));
@@ -279,6 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileCase{"Png", "screen.png", {}, "scanned", {}},
         FileCase{"Jpeg", "screen.jpg", {}, "scanned", {}},
+        FileCase{"ProgressiveJpeg", "progressive.jpg", {}, "scanned", {}},
         FileCase{"OlderPhone", "old.png", {"--frame", "320x480"}, "scanned", {}},
         FileCase{"OneRowShort", "short.png", {}, "not-a-screenshot", {"640 x 1135", "640 x 1136"}},
         FileCase{
@@ -483,9 +487,12 @@ TEST_F(ScanTool, AllListsEveryWordAndTheDefaultTheBest40) {
         const ToolRun text = runTool(arguments);
         ASSERT_EQ(text.status, 0) << text.err;
         EXPECT_TRUE(contains(text.out, all ? "60 words" : "best 40 of 60 words")) << text.out;
+        const std::size_t header = text.out.find(" words");
+        ASSERT_NE(header, std::string::npos) << text.out;
+        const std::string table = text.out.substr(text.out.find('\n', header) + 1);
         std::size_t pairs = 0;
-        const std::regex pair("(\\d+) ([a-y]{2,3})");
-        for (auto it = std::sregex_iterator(text.out.begin(), text.out.end(), pair);
+        const std::regex pair("(^| )\\d+ [a-y]{2,3}(?= |$)", std::regex::multiline);
+        for (auto it = std::sregex_iterator(table.begin(), table.end(), pair);
              it != std::sregex_iterator(); ++it) {
             ++pairs;
         }
