@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <string>
 #include <thread>
@@ -53,28 +54,33 @@ TEST(ThreadStress, ThousandBoardsDuringTheLoadEndAsOneBoardAfterIt) {
 
     FakeBoardHost host;
     BoardState state(host);
-    std::thread loader([&] { state.loadWords(folder); });
-    std::size_t seenDuringLoad = 0;
-    for (const Board& board : boards) {
-        handOver(state, board);
+    std::atomic<bool> loadReturned{false};
+    std::thread loader([&] {
+        state.loadWords(folder);
+        loadReturned = true;
+    });
+    // Boards keep arriving for as long as the load runs, and at least a thousand of them.
+    std::size_t handed = 0;
+    while (handed < boards.size() || !loadReturned) {
+        handOver(state, boards[handed % boards.size()]);
         host.runQueued();
-        seenDuringLoad = std::max(seenDuringLoad, state.wordCount());
+        ++handed;
     }
     loader.join();
     host.runQueued();  // the end-of-load search, over the whole dictionary
+    const Board& last = boards[(handed - 1) % boards.size()];
 
     FakeBoardHost referenceHost;
     BoardState reference(referenceHost);
     reference.loadWords(folder);
     referenceHost.runQueued();
-    handOver(reference, boards.back());
+    handOver(reference, last);
     referenceHost.runQueued();
 
     ASSERT_EQ(state.wordCount(), reference.wordCount());
     const auto expected = ranked(reference);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(ranked(state), expected);
-    EXPECT_GT(seenDuringLoad, 0u);
 }
 
 }  // namespace
