@@ -1,13 +1,13 @@
-// Word finding on the full word list: loading the dictionary, one search, and what the dictionary
-// costs in resident memory. Each timing runs its baseline in the same iterations and reports it
-// beside the figure (baseline_ms, and the ratio x_baseline).
+// Word finding on the full word list: loading the dictionary and one search. Each figure comes with
+// its baseline measured in the same run (baseline_ms, and the ratio x_baseline). What the loaded
+// dictionary costs in resident memory is measured by vellicor_bench_dictionary_memory, in a fresh
+// process.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -71,39 +71,6 @@ std::size_t readAndSplit(const std::filesystem::path& folder) {
     }
     return lines;
 }
-
-long statusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stol(line.substr(std::strlen(field)));
-        }
-    }
-    return -1;
-}
-
-// Resident memory that the loaded dictionary adds to the process. Registered first so that no
-// earlier benchmark has left freed memory for the load to reuse.
-void BM_DictionaryMemory(benchmark::State& state) {
-    for (auto _ : state) {
-        const long before = statusKiB("VmRSS:");
-        QueueHost host;
-        auto board = std::make_unique<BoardState>(host);
-        board->loadWords(kResources);
-        const long after = statusKiB("VmRSS:");
-        const auto words = static_cast<double>(board->wordCount());
-        state.counters["words"] = words;
-        state.counters["rss_before_MiB"] = static_cast<double>(before) / 1024;
-        state.counters["rss_after_MiB"] = static_cast<double>(after) / 1024;
-        state.counters["peak_MiB"] = static_cast<double>(statusKiB("VmHWM:")) / 1024;
-        state.counters["dictionary_MiB"] = static_cast<double>(after - before) / 1024;
-        state.counters["bytes_per_word"] = static_cast<double>(after - before) * 1024 / words;
-        state.counters["sizeof_QVWord"] = sizeof(vellicor::QVWord);
-        benchmark::DoNotOptimize(board.get());
-    }
-}
-BENCHMARK(BM_DictionaryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // loadWords over the resources folder into a fresh board state (its destruction not counted).
 void BM_LoadWords(benchmark::State& state) {

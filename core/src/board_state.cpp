@@ -1,12 +1,12 @@
 // How the loading thread and the main thread share the board state.
 //
 // Only the dictionary is shared: the record chunks, the count of published records and, beside
-// them, wortKeys_ (each record's search key), all guarded by worteMutex_. The loading thread reads
-// and parses a list with no lock held, constructing each record in its final place past the
-// published ones, where no search looks. Every batch of records it then publishes under the lock:
-// their keys go onto wortKeys_ and published_ moves past them. A search takes the lock for its
-// whole walk, so it sees a whole number of batches and never a record half made; the longest the
-// main thread waits is one publication, a few microseconds.
+// them, wortKeys_ (each record's search key) and blockKeys_, all guarded by worteMutex_. The
+// loading thread reads and parses a list with no lock held, constructing each record in its final
+// place past the published ones, where no search looks. Every batch of records it then publishes
+// under the lock: their keys go onto wortKeys_ and published_ moves past them. A search takes the
+// lock for its whole walk, so it sees a whole number of batches and never a record half made; the
+// longest the main thread waits is one publication, a few microseconds.
 //
 // Records never move once made, so results and playedWords may point at them and be read without
 // the lock: the loading thread never touches a record it has published. A search writes scores
@@ -273,8 +273,7 @@ void BoardState::loadWords(const std::filesystem::path& folder) {
 }
 
 void BoardState::appendWordList(std::string_view bytes) {
-    // Records made but not yet published, and their keys. The loading thread alone writes
-    // constructed_ and published_, so it reads them without the lock.
+    // Records made but not yet published, and their keys.
     std::array<std::uint64_t, kBatch> pendingKeys;
     std::size_t pending = 0;
     bool reserved = false;
@@ -300,6 +299,7 @@ void BoardState::appendWordList(std::string_view bytes) {
         published_ = constructed_;
         pending = 0;
     };
+    // Only this thread changes chunks_, so it may read it without the lock.
     Chunk* chunk = chunks_.empty() ? nullptr : chunks_.back().get();
     // Invalid UTF-8 calls back for no line at all, so such a list adds nothing.
     forEachWordLine(bytes, [&](std::string_view line) {

@@ -209,7 +209,7 @@ std::uint64_t QVWord::searchKey() const {
         }
         triple = true;
     } else {
-        // Eight counts at a time: a dictionary load computes a key for every record.
+        // Eight counts at a time.
         std::uint64_t lanes[4] = {};
         std::memcpy(lanes, counts_.data(), counts_.size());
         for (int g = 0; g < 4; ++g) {

@@ -15,7 +15,8 @@ std::uint32_t crc32(const std::string& bytes, std::size_t from) {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             t[n] = c;
         }
         return t;
@@ -27,7 +28,8 @@ std::uint32_t crc32(const std::string& bytes, std::size_t from) {
 }
 
 void putBigEndian(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>(value >> shift));
 }
 
 void putChunk(std::string& out, const char* type, const std::string& data) {
@@ -111,7 +113,8 @@ std::string gifOf(const QImage& source) {
         }
     }
     emit(kEnd);
-    if (bitCount > 0) codes.push_back(static_cast<char>(bitBuffer & 0xFF));
+    if (bitCount > 0)
+        codes.push_back(static_cast<char>(bitBuffer & 0xFF));
     for (std::size_t at = 0; at < codes.size(); at += 255) {
         const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
         gif.push_back(static_cast<char>(n));
@@ -124,7 +127,8 @@ std::string gifOf(const QImage& source) {
 
 bool writeFile(const QString& path, const std::string& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
     return file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
            static_cast<qint64>(bytes.size());
 }

@@ -80,7 +80,8 @@ class BoardState {
     [[nodiscard]] bool loaded() const { return loaded_; }
     // Number of dictionary records so far; safe from any thread.
     [[nodiscard]] std::size_t wordCount() const;
-    // Runs f on every dictionary record in loading order while holding the dictionary lock.
+    // Runs f on every dictionary record in loading order while holding the dictionary lock (so f
+    // must not call back into the dictionary: wordCount, findWords, start).
     void forEachWord(const std::function<void(QVWord&)>& f);
 
   private:
