@@ -42,7 +42,7 @@ QString epilogue() {
         "  vellicor-scan IMG_0042.PNG\n"
         "  vellicor-scan --frame 320x480 --all old-phone.png\n"
         "  vellicor-scan --json ~/Pictures/Screenshots/*.png\n"
-        "  vellicor-scan --board BNETSSKPCNSMTPHSNJTVFVPAA --values 2002010202000112110100200\n"
+        "  vellicor-scan --board BNETSSKPCNSMTPHSNJTVFVPAA --values 2002000202001120112121100\n"
         "\n"
         "Exit status:\n"
         "  0  every board was scanned\n"
