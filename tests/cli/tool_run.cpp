@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,12 +60,14 @@ ToolRun runTool(const std::vector<std::string>& arguments) {
         throw std::runtime_error("cannot start " + args[0]);
 
     int wstatus = 0;
-    while (waitpid(child, &wstatus, 0) < 0) {
+    rusage usage{};
+    while (wait4(child, &wstatus, 0, &usage) < 0) {
         if (errno != EINTR)
             throw std::runtime_error("lost the tool's process");
     }
     ToolRun run;
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    run.peakKilobytes = usage.ru_maxrss;
     run.out = contentsOf(out.get());
     run.err = contentsOf(err.get());
     return run;

@@ -12,6 +12,7 @@ struct ToolRun {
     int status = -1;  // the exit status; -1 when the tool did not exit normally
     std::string out;
     std::string err;
+    long peakKilobytes = 0;  // the child's peak resident memory
 };
 
 ToolRun runTool(const std::vector<std::string>& arguments);
