@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     const auto record = vellicor::QVWord::initWithCoder(std::span(data, size), &error);
     if (!record) {
-        if (error.empty()) std::abort();  // a refusal always says why
+        if (error.empty())
+            std::abort();  // a refusal always says why
         return 0;
     }
     const auto again = vellicor::QVWord::initWithCoder(record->encodeWithCoder(), &error);
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (int k = 0; k < vellicor::QVWord::kLetters; ++k) {
-        if (again->getBuchstabeAtPosition(k) != record->getBuchstabeAtPosition(k)) std::abort();
+        if (again->getBuchstabeAtPosition(k) != record->getBuchstabeAtPosition(k))
+            std::abort();
     }
     return 0;
 }

@@ -10,20 +10,24 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto records = vellicor::parseWordList(bytes);
-    static const vellicor::QVSearchWord pool("ABCDEFGHIJKLMNOPQRSTUVWXY", "2102102102102102102102102");
+    static const vellicor::QVSearchWord pool("ABCDEFGHIJKLMNOPQRSTUVWXY",
+                                             "2102102102102102102102102");
     for (const auto& record : records) {
         int letters = 0;
         for (int k = 0; k < vellicor::QVWord::kLetters; ++k) {
             const int count = record.getBuchstabeAtPosition(k);
-            if (count < 0) std::abort();
+            if (count < 0)
+                std::abort();
             letters += count;
         }
         if (record.getBuchstabeAtPosition(-1) != 0 || record.getBuchstabeAtPosition(26) != 0) {
             std::abort();
         }
         const int score = pool.testAnagramm(record);
-        if (score < -1 || score > 2 * letters) std::abort();
-        if (!record.isUsable() && score != -1) std::abort();
+        if (score < -1 || score > 2 * letters)
+            std::abort();
+        if (!record.isUsable() && score != -1)
+            std::abort();
     }
     return 0;
 }

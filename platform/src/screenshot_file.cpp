@@ -24,15 +24,22 @@ ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile)
     const QFileInfo info(path);
     if (!info.exists()) return unreadable(path, QStringLiteral("no such file"));
     if (info.isDir()) return unreadable(path, QStringLiteral("it is a folder"));
+    if (!info.isFile()) return unreadable(path, QStringLiteral("it is not a regular file"));
     if (!info.isReadable()) return unreadable(path, QStringLiteral("permission denied"));
     if (info.size() == 0) return unreadable(path, QStringLiteral("the file is empty"));
 
-    QImageReader reader(path);
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) return unreadable(path, source.errorString().toLower());
+    return readScreenshot(source, path, profile);
+}
+
+ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const DeviceProfile& profile) {
+    QImageReader reader(&source);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);  // pixels as stored, like the album's full-resolution image
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
-        return unreadable(path, reader.canRead() ? QStringLiteral("its size cannot be read")
+        return unreadable(name, reader.canRead() ? QStringLiteral("its size cannot be read")
                                                  : QStringLiteral("not a picture in a known format"));
     }
 
@@ -43,7 +50,7 @@ ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile)
         file.error = QStringLiteral(
                          "%1: not a screenshot of the device: the picture is %2 x %3 pixels, a "
                          "screenshot of a %4 x %5 frame at scale %6 is %7 x %8 pixels.")
-                         .arg(path)
+                         .arg(name)
                          .arg(size.width())
                          .arg(size.height())
                          .arg(static_cast<double>(profile.frameWidth))
@@ -55,24 +62,29 @@ ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile)
     }
 
     // The whole file is read once: the JPEG check needs every byte, and the decoder reads the same
-    // bytes from memory.
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) return unreadable(path, source.errorString().toLower());
-    QByteArray bytes = source.readAll();
-    source.close();
+    // bytes from memory. A screenshot's file is a few megabytes at most; a bigger one is refused
+    // before it is read into memory.
+    if (!source.isSequential() && source.size() > kLargestScreenshotFile) {
+        return unreadable(name, QStringLiteral("the file is too large for a screenshot"));
+    }
+    if (!source.seek(0)) return unreadable(name, source.errorString().toLower());
+    QByteArray bytes = source.read(kLargestScreenshotFile + 1);
+    if (bytes.size() > kLargestScreenshotFile) {
+        return unreadable(name, QStringLiteral("the file is too large for a screenshot"));
+    }
     const QByteArray format = reader.format();
     if (format == "jpeg" &&
         findJpegEnd({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                      static_cast<std::size_t>(bytes.size())}) == JpegEnd::CutShort) {
-        return unreadable(path, QStringLiteral("the file ends before the end of the picture"));
+        return unreadable(name, QStringLiteral("the file ends before the end of the picture"));
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader decoder(&buffer, format);
     decoder.setAutoTransform(false);
     QImage image;
-    if (!decoder.read(&image)) return unreadable(path, decoder.errorString().toLower());
-    if (image.size() != size) return unreadable(path, QStringLiteral("its size changed on decoding"));
+    if (!decoder.read(&image)) return unreadable(name, decoder.errorString().toLower());
+    if (image.size() != size) return unreadable(name, QStringLiteral("its size changed on decoding"));
     file.status = ScreenshotFile::Status::Accepted;
     file.image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     return file;

@@ -12,7 +12,9 @@ struct ToolRun {
     int status = -1;  // the exit status; -1 when the tool did not exit normally
     std::string out;
     std::string err;
-    long peakKilobytes = 0;  // the child's peak resident memory
+    // The child's peak resident memory in kilobytes. An upper bound: the child starts in the
+    // test's own memory, so the test's peak at the time of the start counts too.
+    long peakKilobytes = 0;
 };
 
 ToolRun runTool(const std::vector<std::string>& arguments);

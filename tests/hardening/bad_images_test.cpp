@@ -130,6 +130,13 @@ const BadImage kBadImages[] = {
          return saved(image, p, "PNG");
      },
      "scanned", 0, true},
+    {"screenshot-sized PNG padded past 64 MB",
+     [](const QString& p) {
+         // Padded by extending the file, so that the test's own memory stays small.
+         QFile file(p);
+         return saved(paintedBoard(), p, "PNG") && file.resize(file.size() + (65 << 20));
+     },
+     "unreadable", 1, false},
     {"folder named x.png", [](const QString& p) { return QDir().mkdir(p); }, "unreadable", 1,
      false},
     {"file without read permission",

@@ -3,6 +3,7 @@
 // call uses its own reader).
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -22,6 +23,12 @@ struct ScreenshotFile {
 };
 
 ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile);
+
+// The same from an open device; name stands for it in the error sentences.
+ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const DeviceProfile& profile);
+
+// Files above this size are refused unread: no screenshot of the devices served comes near it.
+inline constexpr qint64 kLargestScreenshotFile = 64 << 20;
 
 // The status words of the command-line tool's JSON: "scanned", "not-a-screenshot", "unreadable".
 QString statusWord(ScreenshotFile::Status status);

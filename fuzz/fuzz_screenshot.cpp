@@ -1,0 +1,98 @@
+// Arbitrary bytes as a picture in the album: read header-first, and when they decode to the
+// device's screenshot size, scanned and searched over a small dictionary. Two devices are tried,
+// the phone (640 x 1136) and a tiny one (40 x 71) whose tiles lie outside the picture, so that
+// small inputs reach the scan too.
+#include <QBuffer>
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vellicor/board_reading.h"
+#include "vellicor/board_state.h"
+#include "vellicor/platform/screenshot_file.h"
+
+namespace {
+
+class InlineHost : public vellicor::BoardHost {
+  public:
+    void queueOnMainThread(std::function<void()> task) override {
+        tasks.push_back(std::move(task));
+    }
+    void searchFinished() override {}
+    void runAll() {
+        while (!tasks.empty()) {
+            auto task = std::move(tasks.front());
+            tasks.erase(tasks.begin());
+            task();
+        }
+    }
+    std::vector<std::function<void()>> tasks;
+};
+
+class Forward : public vellicor::BoardReceiver {
+  public:
+    explicit Forward(vellicor::BoardState& state) : state_(state) {}
+    void setBoardBackgroundColor(const vellicor::OptionalColor&) override {}
+    void setRootBackgroundColor(const vellicor::OptionalColor&) override {}
+    void setWertigkeiten(const std::vector<int>* values) override {
+        if (values->size() != 25)
+            std::abort();
+        for (int v : *values)
+            if (v < 0 || v > 2)
+                std::abort();
+        state_.setWertigkeiten(values);
+    }
+    void setColors(const std::vector<vellicor::Color>* colors) override {
+        state_.setColors(colors);
+    }
+    void setCharacters(const std::vector<std::string>* letters) override {
+        for (const auto& letter : *letters)
+            if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
+                std::abort();
+        state_.setCharacters(letters);
+    }
+
+  private:
+    vellicor::BoardState& state_;
+};
+
+struct Fixture {
+    int argc = 1;
+    char name[16] = "fuzz_screenshot";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    InlineHost host;
+    vellicor::BoardState state{host};
+
+    Fixture() {
+        state.loadWords(VELLICOR_RESOURCES_DIR);
+        host.runAll();
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Fixture fixture;
+    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (const vellicor::DeviceProfile profile :
+         {vellicor::DeviceProfile{}, vellicor::DeviceProfile{320, 568, 0.125f}}) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const auto file = vellicor::readScreenshot(buffer, QStringLiteral("input"), profile);
+        if (file.status != vellicor::ScreenshotFile::Status::Accepted) {
+            if (file.error.isEmpty())
+                std::abort();
+            continue;
+        }
+        const vellicor::ImageView view = vellicor::viewOf(file.image);
+        Forward receiver(fixture.state);
+        vellicor::startCheckWithImage(&view, profile, receiver);
+        fixture.host.runAll();
+    }
+    return 0;
+}
