@@ -1,0 +1,113 @@
+// From an activation to the results table filled, offscreen, with the bundled dictionary loaded:
+// listing the album, reading the newest picture's header, decoding it, the board scan and the
+// search. Split into the album's part and the main thread's part as well.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+
+#include "app_settings.h"
+#include "qv_app_delegate.h"
+#include "qv_kastel_view.h"
+#include "qv_view_controller.h"
+#include "screenshot_album.h"
+#include "vellicor/platform/resources.h"
+
+namespace vellicor {
+namespace {
+
+AppSettings sampleSettings() {
+    AppSettings settings;
+    settings.resourcesFolder = resourcesFolder();
+    settings.wordsFolder = settings.resourcesFolder;
+    settings.albumFolder = QDir(settings.resourcesFolder).filePath(QStringLiteral("sample-album"));
+    return settings;
+}
+
+// Runs the event loop until one fetch has delivered, then the search its board queued.
+void waitForFetch(QVViewController& controller) {
+    QEventLoop loop;
+    QObject::connect(&controller, &QVViewController::photoFetchEnded, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents();
+}
+
+// The application launched on the sample album, its dictionary loaded and its launch fetch done.
+class LaunchedSample {
+  public:
+    LaunchedSample() : delegate_(sampleSettings()) {
+        delegate_.didFinishLaunching();
+        QVKastelView* board = controller().kastelView();
+        if (!board->dictionaryLoaded()) {
+            QEventLoop loop;
+            QObject::connect(board, &QVKastelView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        waitForFetch(controller());
+    }
+    QVAppDelegate& delegate() { return delegate_; }
+    QVViewController& controller() { return *delegate_.viewController(); }
+    int rows() { return controller().kastelView()->resultsModel()->rowCount(); }
+
+  private:
+    QVAppDelegate delegate_;
+};
+
+void BM_ActivationToTableFilled(benchmark::State& state) {
+    LaunchedSample app;
+    for (auto _ : state) {
+        app.delegate().applicationDidBecomeActive();
+        waitForFetch(app.controller());
+    }
+    if (app.rows() == 0)
+        state.SkipWithError("the sample board listed no words");
+    state.counters["rows"] = app.rows();
+}
+BENCHMARK(BM_ActivationToTableFilled)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AlbumFetch(benchmark::State& state) {
+    const AppSettings settings = sampleSettings();
+    const ScreenshotAlbum album(settings.albumFolder);
+    for (auto _ : state) {
+        AlbumFetch fetch = album.fetchNewest(settings.profile);
+        if (fetch.outcome != AlbumFetch::Outcome::Screenshot) {
+            state.SkipWithError("the sample album holds no screenshot");
+            break;
+        }
+        benchmark::DoNotOptimize(fetch.image.constBits());
+    }
+}
+BENCHMARK(BM_AlbumFetch)->Unit(benchmark::kMillisecond);
+
+void BM_ScanAndSearch(benchmark::State& state) {
+    LaunchedSample app;
+    const AlbumFetch fetch =
+        ScreenshotAlbum(sampleSettings().albumFolder).fetchNewest(sampleSettings().profile);
+    for (auto _ : state) {
+        app.controller().startCheckWithImage(fetch.image);
+        QCoreApplication::sendPostedEvents();
+    }
+    state.counters["rows"] = app.rows();
+}
+BENCHMARK(BM_ScanAndSearch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vellicor
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    // The application's log lines would drown the figures.
+    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type != QtInfoMsg)
+                standard(type, context, text);
+        });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
