@@ -1,15 +1,109 @@
-// placeholder until the scan lands
+#include <array>
+#include <optional>
+
 #include "vellicor/board_reading.h"
+
 namespace vellicor {
-ClassifiedColor classifyTileColor(const Color& c) { return {c, 0}; }
-void startCheckWithImage(const ImageView*, const DeviceProfile&, BoardReceiver& receiver) {
-    receiver.setBoardBackgroundColor(std::nullopt);
-    receiver.setRootBackgroundColor(std::nullopt);
-    std::vector<int> v(25, 1);
-    std::vector<Color> c(25, Color{0.9f, 0.9f, 0.9f, 1});
-    std::vector<std::string> l(25, "A");
-    receiver.setWertigkeiten(&v);
-    receiver.setColors(&c);
-    receiver.setCharacters(&l);
+
+namespace {
+
+// Open bounds on one component; a side set to nullopt is not tested.
+struct Bounds {
+    std::optional<double> above;
+    std::optional<double> below;
+
+    bool holds(float component) const {
+        // Widened first: in single precision 102/255, 153/255 and 51/255 would fall on the wrong
+        // side of 0.4, 0.6 and 0.2, and tiles of those shades would lose their class.
+        const double value = component;
+        if (above && !(value > *above))
+            return false;
+        if (below && !(value < *below))
+            return false;
+        return true;
+    }
+};
+
+struct ColorClass {
+    Bounds red;
+    Bounds green;
+    Bounds blue;
+    Color replacement;
+    int valueClass;
+};
+
+constexpr std::nullopt_t kOpen = std::nullopt;
+
+// The game's five tile colours. They do not overlap, so the order never changes a result. The
+// replacements are the colours the board is redrawn in.
+constexpr std::array<ColorClass, 5> kColorClasses{{
+    // player (light blue)
+    {{0.4, 0.5}, {0.75, 0.85}, {0.93, kOpen}, {0.466667f, 0.784314f, 0.960784f, 1.0f}, 0},
+    // player, protected (dark blue)
+    {{kOpen, 0.05}, {0.6, 0.7}, {0.95, kOpen}, {0.0f, 0.635294f, 0.992157f, 1.0f}, 0},
+    // opponent (light red): the tiles worth the most to take
+    {{0.95, kOpen}, {0.55, 0.65}, {0.5, 0.6}, {0.968627f, 0.6f, 0.552941f, 1.0f}, 2},
+    // opponent, protected (dark red)
+    {{0.95, kOpen}, {0.2, 0.3}, {0.15, 0.25}, {1.0f, 36 / 255.0f, 27 / 255.0f, 1.0f}, 0},
+    // unclaimed (light grey)
+    {{0.85, 0.95}, {0.85, 0.95}, {0.85, 0.95}, {0.913725f, 0.909804f, 0.894118f, 1.0f}, 1},
+}};
+
+// Where the board starts and how its tiles are spaced, in points.
+constexpr int kFirstColumnX = 5;
+constexpr float kRowsAboveBottom = 315;
+constexpr int kTileSpacing = 64;
+// The reference point is doubled whatever the scale: the scan was made for scale-2 screenshots.
+constexpr int kPointToPixel = 2;
+
+constexpr Point kBackgroundPoint{1, 1};
+
+}  // namespace
+
+ClassifiedColor classifyTileColor(const Color& components) {
+    for (const ColorClass& colorClass : kColorClasses) {
+        if (colorClass.red.holds(components.red) && colorClass.green.holds(components.green) &&
+            colorClass.blue.holds(components.blue)) {
+            return {colorClass.replacement, colorClass.valueClass};
+        }
+    }
+    return {components, 0};
 }
+
+void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
+                         BoardReceiver& receiver) {
+    receiver.setBoardBackgroundColor(colorAtPixel(kBackgroundPoint, image));
+    receiver.setRootBackgroundColor(colorAtPixel(kBackgroundPoint, image));
+
+    std::vector<int> values;
+    std::vector<Color> colors;
+    std::vector<std::string> letters;
+    values.reserve(25);
+    colors.reserve(25);
+    letters.reserve(25);
+
+    const float width = profile.frameWidth;
+    const float height = profile.frameHeight;
+    const int firstRowY = static_cast<int>(height - kRowsAboveBottom);
+    for (int y = firstRowY; static_cast<float>(y) < height; y += kTileSpacing) {
+        for (int x = kFirstColumnX; static_cast<float>(x) < width; x += kTileSpacing) {
+            const Point field{static_cast<float>(kPointToPixel * x),
+                              static_cast<float>(kPointToPixel * y)};
+            letters.emplace_back(1, detectLetterOfField(field, image, profile.scale));
+
+            // A tile outside the image keeps these zeros: no class, value class 0.
+            Color components;
+            if (const OptionalColor sample = colorAtPixel(field, image))
+                components = *sample;
+            const ClassifiedColor classified = classifyTileColor(components);
+            values.push_back(classified.valueClass);
+            colors.push_back(classified.color);
+        }
+    }
+
+    receiver.setWertigkeiten(&values);
+    receiver.setColors(&colors);
+    receiver.setCharacters(&letters);
+}
+
 }  // namespace vellicor

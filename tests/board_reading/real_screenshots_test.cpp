@@ -1,0 +1,162 @@
+// The whole board reading on screenshots that the game itself drew, against boards transcribed by
+// eye in the folder's TRUTH.tsv.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vellicor/board_reading.h"
+#include "vellicor/platform/screenshot_file.h"
+
+namespace vellicor {
+namespace {
+
+const std::string kScreensDir = VELLICOR_SCREENS_DIR;
+
+struct Screenshot {
+    std::string file;  // relative to the folder
+    int width = 0;
+    int height = 0;
+    bool defaultColours = false;
+    std::string letters;  // 25, row by row
+    std::string values;   // 25 value classes as digits
+};
+
+// Keeps GoogleTest from printing the record's bytes in test names and failures.
+void PrintTo(const Screenshot& shot, std::ostream* out) {
+    *out << shot.file;
+}
+
+std::string withoutSlashes(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c != '/')
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::string valueClassesOf(const std::string& colourCodes) {
+    std::string values;
+    for (char code : withoutSlashes(colourCodes))
+        values.push_back(code == 'g' ? '1' : code == 'r' ? '2' : '0');
+    return values;
+}
+
+std::vector<Screenshot> loadTruth() {
+    std::vector<Screenshot> screenshots;
+    std::ifstream in(kScreensDir + "/TRUTH.tsv");
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 5)
+            continue;
+        Screenshot shot;
+        shot.file = fields[0];
+        shot.width = std::stoi(fields[1]);
+        shot.height = std::stoi(fields[2]);
+        shot.defaultColours = fields[3] == "default";
+        std::stringstream truth(fields[4]);
+        for (std::string item; truth >> item;) {
+            if (item.rfind("letters=", 0) == 0)
+                shot.letters = withoutSlashes(item.substr(8));
+            if (item.rfind("colours=", 0) == 0)
+                shot.values = valueClassesOf(item.substr(8));
+        }
+        screenshots.push_back(shot);
+    }
+    return screenshots;
+}
+
+struct Reading : BoardReceiver {
+    std::string letters;
+    std::string values;
+    void setBoardBackgroundColor(const OptionalColor&) override {}
+    void setRootBackgroundColor(const OptionalColor&) override {}
+    void setWertigkeiten(const std::vector<int>* received) override {
+        for (int value : *received)
+            values += std::to_string(value);
+    }
+    void setColors(const std::vector<Color>*) override {}
+    void setCharacters(const std::vector<std::string>* received) override {
+        for (const std::string& letter : *received)
+            letters += letter;
+    }
+};
+
+int agreement(const std::string& read, const std::string& truth) {
+    int same = 0;
+    for (std::size_t i = 0; i < read.size() && i < truth.size(); ++i)
+        same += read[i] == truth[i];
+    return same;
+}
+
+TEST(RealScreenshots, TruthListsDefaultBoardsOfBothSizes) {
+    bool sawTall = false;
+    bool sawShort = false;
+    for (const Screenshot& shot : loadTruth()) {
+        if (!shot.defaultColours)
+            continue;
+        EXPECT_EQ(shot.letters.size(), 25u) << shot.file;
+        EXPECT_EQ(shot.values.size(), 25u) << shot.file;
+        sawTall = sawTall || shot.height == 1136;
+        sawShort = sawShort || shot.height == 960;
+    }
+    EXPECT_TRUE(sawTall && sawShort) << "no default boards of both sizes in " << kScreensDir;
+}
+
+class RealScreenshotTest : public ::testing::TestWithParam<Screenshot> {};
+
+TEST_P(RealScreenshotTest, ReadsTheBoard) {
+    const Screenshot& shot = GetParam();
+    const DeviceProfile profile{static_cast<float>(shot.width) / 2,
+                                static_cast<float>(shot.height) / 2, 2};
+    const ScreenshotFile file =
+        readScreenshot(QString::fromStdString(kScreensDir + "/" + shot.file), profile);
+    ASSERT_EQ(file.status, ScreenshotFile::Status::Accepted) << file.error.toStdString();
+    const ImageView view = viewOf(file.image);
+
+    Reading reading;
+    startCheckWithImage(&view, profile, reading);
+    ASSERT_EQ(reading.letters.size(), 25u);
+    ASSERT_EQ(reading.values.size(), 25u);
+    if (shot.defaultColours) {
+        std::cout << "[ agreement ] " << shot.file << ": letters "
+                  << agreement(reading.letters, shot.letters) << "/25, value classes "
+                  << agreement(reading.values, shot.values) << "/25\n";
+        EXPECT_EQ(reading.letters, shot.letters);
+        EXPECT_EQ(reading.values, shot.values);
+    } else {
+        // Other themes are not what the classes and the dark test are made for: any letters,
+        // but a letter and a value class for every tile.
+        for (const char letter : reading.letters)
+            EXPECT_TRUE(letter >= 'A' && letter <= 'Z');
+        for (const char value : reading.values)
+            EXPECT_TRUE(value >= '0' && value <= '2');
+    }
+}
+
+std::string testNameOf(const ::testing::TestParamInfo<Screenshot>& info) {
+    std::string name;
+    for (const char c : info.param.file) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name.push_back(c);
+        else if (c == '/' || c == '-')
+            name.push_back('_');
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RealScreenshotTest, ::testing::ValuesIn(loadTruth()), testNameOf);
+
+}  // namespace
+}  // namespace vellicor
