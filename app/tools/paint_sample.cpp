@@ -1,5 +1,6 @@
 // vellicor-paint-sample: paints a screenshot of a Vellicor game that the board reading reads
-// exactly, for the bundled sample album and for trying the application without the game.
+// exactly, for the bundled sample album and for trying the application without the game. The
+// default board is the one of the sample album (a real game's board).
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "vellicor/platform/resources.h"
 
 int main(int argc, char* argv[]) {
+    // Fonts need a GUI application, but nothing is shown: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vellicor-paint-sample"));
     QCommandLineParser parser;
@@ -19,12 +22,12 @@ int main(int argc, char* argv[]) {
     vellicor::addDeviceOptions(parser);
     const QCommandLineOption lettersOption(
         QStringLiteral("letters"), QStringLiteral("The 25 letters, rows split by '/'."),
-        QStringLiteral("LETTERS"), QStringLiteral("SPARK/LTOEW/INGDA/CHEMR/UBYTS"));
+        QStringLiteral("LETTERS"), QStringLiteral("BNETS/SKPCN/SMTPH/SNJTV/FVPAA"));
     const QCommandLineOption ownersOption(
         QStringLiteral("owners"),
         QStringLiteral("Who holds each tile: g unclaimed, r/R opponent (R protected), b/B player "
                        "(B protected)."),
-        QStringLiteral("OWNERS"), QStringLiteral("bbgrR/bBgrr/ggrgg/grbgb/rgbbB"));
+        QStringLiteral("OWNERS"), QStringLiteral("rbbrR/bbrbr/Bbggr/bggrg/rggbb"));
     parser.addOption(lettersOption);
     parser.addOption(ownersOption);
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The PNG to write."));
