@@ -1,5 +1,6 @@
 #include "banner_view.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -36,23 +37,27 @@ void BannerView::paintEvent(QPaintEvent*) {
         return;
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QRectF tile(8, 9, 32, 32);
+    const QRectF tile(9, 10, 30, 30);
     QPainterPath tilePath;
     tilePath.addRoundedRect(tile, 4, 4);
     painter.fillPath(tilePath, kTile);
     QFont letterFont = font();
-    letterFont.setPixelSize(22);
+    letterFont.setPixelSize(21);
     letterFont.setWeight(QFont::Bold);
     painter.setFont(letterFont);
     painter.setPen(Qt::black);
     painter.drawText(tile, Qt::AlignCenter, QStringLiteral("V"));
 
+    // The largest size at which the hint fits on its one line.
+    const QRectF textArea(tile.right() + 8, 0, width() - tile.right() - 14, height());
     QFont hintFont = font();
-    hintFont.setPixelSize(12);
-    hintFont.setWeight(QFont::DemiBold);
+    hintFont.setWeight(QFont::Bold);
+    for (int pixels = 14; pixels > 9; --pixels) {
+        hintFont.setPixelSize(pixels);
+        if (QFontMetricsF(hintFont).horizontalAdvance(houseHint()) <= textArea.width()) break;
+    }
     painter.setFont(hintFont);
     painter.setPen(kText);
-    const QRectF textArea(48, 0, width() - 54, height());
     const QString text = painter.fontMetrics().elidedText(houseHint(), Qt::ElideRight,
                                                           static_cast<int>(textArea.width()));
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, text);

@@ -83,11 +83,12 @@ void QVViewController::loadView(QWidget* window) {
 void QVViewController::viewDidLoad() {
     const int height = static_cast<int>(settings_.profile.frameHeight);
 
-    kastelView_ = new QVKastelView(boardFrame(height), settings_.wordsFolder,
-                                   tileFont(settings_.resourcesFolder), view_);
+    const QFont font = tileFont(settings_.resourcesFolder);
+    kastelView_ = new QVKastelView(boardFrame(height), settings_.wordsFolder, font, view_);
     kastelView_->setProperty("tag", kBoardViewTag);
 
     bannerView_ = new BannerView(bannerFrame(), view_);
+    bannerView_->setFont(font);  // the house banner speaks in the board's letters
     bannerView_->setAdUnitID(QStringLiteral(VELLICOR_AD_UNIT_ID));
     bannerView_->setRootViewController(this);
     AdRequest request;
