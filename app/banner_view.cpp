@@ -54,7 +54,8 @@ void BannerView::paintEvent(QPaintEvent*) {
     hintFont.setWeight(QFont::Bold);
     for (int pixels = 14; pixels > 9; --pixels) {
         hintFont.setPixelSize(pixels);
-        if (QFontMetricsF(hintFont).horizontalAdvance(houseHint()) <= textArea.width()) break;
+        if (QFontMetricsF(hintFont).horizontalAdvance(houseHint()) <= textArea.width())
+            break;
     }
     painter.setFont(hintFont);
     painter.setPen(kText);

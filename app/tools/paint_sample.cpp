@@ -12,7 +12,8 @@
 
 int main(int argc, char* argv[]) {
     // Fonts need a GUI application, but nothing is shown: no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vellicor-paint-sample"));
     QCommandLineParser parser;
