@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QWidget>
+#include <memory>
 
 #include "app_settings.h"
 #include "qv_app_delegate.h"
@@ -91,6 +93,36 @@ void BM_ScanAndSearch(benchmark::State& state) {
     state.counters["rows"] = app.rows();
 }
 BENCHMARK(BM_ScanAndSearch)->Unit(benchmark::kMillisecond);
+
+// Launch until the window is shown and painted: it must not wait for the dictionary, whose load
+// the next benchmark times.
+void BM_LaunchToWindowShown(benchmark::State& state) {
+    for (auto _ : state) {
+        auto delegate = std::make_unique<QVAppDelegate>(sampleSettings());
+        delegate->didFinishLaunching();
+        QCoreApplication::processEvents();
+        if (!delegate->window()->isVisible())
+            state.SkipWithError("the window did not show");
+        state.PauseTiming();
+        delegate.reset();  // joins the loading thread: not part of the launch
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LaunchToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LaunchToDictionaryLoaded(benchmark::State& state) {
+    for (auto _ : state) {
+        QVAppDelegate delegate(sampleSettings());
+        delegate.didFinishLaunching();
+        QVKastelView* board = delegate.viewController()->kastelView();
+        QEventLoop loop;
+        QObject::connect(board, &QVKastelView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
+        if (!board->dictionaryLoaded())
+            loop.exec();
+        state.counters["words"] = static_cast<double>(board->state().wordCount());
+    }
+}
+BENCHMARK(BM_LaunchToDictionaryLoaded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vellicor
