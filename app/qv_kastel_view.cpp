@@ -22,15 +22,26 @@ class LoadingAlert : public QDialog {
         setObjectName(QStringLiteral("loadingAlert"));
         setWindowTitle(QStringLiteral("Loading Dictionary"));
         setWindowModality(Qt::WindowModal);
+        // The title stands inside the alert as well, as on the phone: without a window manager
+        // there is no title bar to carry it.
         auto* layout = new QVBoxLayout(this);
+        auto* title = new QLabel(windowTitle(), this);
+        title->setObjectName(QStringLiteral("title"));
+        title->setAlignment(Qt::AlignCenter);
+        QFont titleFont = title->font();
+        titleFont.setBold(true);
+        title->setFont(titleFont);
         auto* message = new QLabel(QString(), this);
         message->setObjectName(QStringLiteral("message"));
+        message->setAlignment(Qt::AlignCenter);
+        message->setVisible(!message->text().isEmpty());
         auto* indicator = new QProgressBar(this);
         indicator->setRange(0, 0);  // busy
         indicator->setTextVisible(false);
+        layout->addWidget(title);
         layout->addWidget(message);
         layout->addWidget(indicator);
-        setFixedSize(260, 80);
+        setFixedSize(260, 90);
     }
 
     void reject() override {}

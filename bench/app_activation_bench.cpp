@@ -40,13 +40,16 @@ class LaunchedSample {
   public:
     LaunchedSample() : delegate_(sampleSettings()) {
         delegate_.didFinishLaunching();
+        QObject::connect(&controller(), &QVViewController::photoFetchEnded,
+                         [this] { ++fetchesEnded_; });
         QVKastelView* board = controller().kastelView();
-        if (!board->dictionaryLoaded()) {
-            QEventLoop loop;
-            QObject::connect(board, &QVKastelView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
+        QEventLoop loop;
+        QObject::connect(board, &QVKastelView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
+        QObject::connect(&controller(), &QVViewController::photoFetchEnded, &loop,
+                         &QEventLoop::quit);
+        while (!board->dictionaryLoaded() || fetchesEnded_ == 0)
             loop.exec();
-        }
-        waitForFetch(controller());
+        QCoreApplication::sendPostedEvents();
     }
     QVAppDelegate& delegate() { return delegate_; }
     QVViewController& controller() { return *delegate_.viewController(); }
@@ -54,6 +57,7 @@ class LaunchedSample {
 
   private:
     QVAppDelegate delegate_;
+    int fetchesEnded_ = 0;
 };
 
 void BM_ActivationToTableFilled(benchmark::State& state) {
@@ -108,7 +112,8 @@ void BM_LaunchToWindowShown(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LaunchToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each iteration waits for a whole load when the application closes: keep the count small.
+BENCHMARK(BM_LaunchToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_LaunchToDictionaryLoaded(benchmark::State& state) {
     for (auto _ : state) {
@@ -122,7 +127,10 @@ void BM_LaunchToDictionaryLoaded(benchmark::State& state) {
         state.counters["words"] = static_cast<double>(board->state().wordCount());
     }
 }
-BENCHMARK(BM_LaunchToDictionaryLoaded)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LaunchToDictionaryLoaded)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 }  // namespace
 }  // namespace vellicor

@@ -44,7 +44,7 @@ TEST_F(BoardView, LoadingAlertBlocksUntilTheLoadEndsEvenWithoutABoard) {
     EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
     EXPECT_EQ(QApplication::activeModalWidget(), alert);
     EXPECT_TRUE(alert->findChildren<QAbstractButton*>().isEmpty());
-    const QLabel* message = alert->findChild<QLabel*>();
+    const QLabel* message = alert->findChild<QLabel*>(QStringLiteral("message"));
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->text().isEmpty());
     const QProgressBar* busy = alert->findChild<QProgressBar*>();
