@@ -1,6 +1,78 @@
-// placeholder until the word-list reader lands
 #include "vellicor/word_lists.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "utf8.h"
+
 namespace vellicor {
-std::vector<std::filesystem::path> wordListFiles(const std::filesystem::path&) { return {}; }
-std::vector<QVWord> parseWordList(std::string_view) { return {}; }
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> wordListFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) {
+        return files;
+    }
+    for (const fs::directory_entry& entry : entries) {
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError)) {
+            continue;
+        }
+        // The name must end in ".txt" exactly: not ".TXT", not "words.txt.bak".
+        if (entry.path().filename().string().ends_with(".txt")) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return a.filename().string() < b.filename().string();
+    });
+    return files;
+}
+
+std::optional<std::string> readWordListFile(const fs::path& file) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
+                                                                 &std::fclose);
+    if (!stream) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::error_code sizeError;
+    const auto size = fs::file_size(file, sizeError);
+    // The size is a first guess only: a file may grow while it is read, or report no size.
+    bytes.resize(sizeError ? 0 : static_cast<std::size_t>(size));
+    std::size_t filled = 0;
+    for (;;) {
+        filled += std::fread(bytes.data() + filled, 1, bytes.size() - filled, stream.get());
+        if (filled < bytes.size()) {
+            break;  // the end, or an error
+        }
+        const int next = std::fgetc(stream.get());
+        if (next == EOF) {
+            break;
+        }
+        bytes.resize(std::max<std::size_t>(4096, bytes.size() * 2));
+        bytes[filled++] = static_cast<char>(next);
+    }
+    if (std::ferror(stream.get())) {
+        return std::nullopt;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    return utf8::isValid(bytes);
+}
+
+std::vector<QVWord> parseWordList(std::string_view bytes) {
+    std::vector<QVWord> records;
+    forEachWordLine(bytes, [&records](std::string_view line) { records.emplace_back(line); });
+    return records;
+}
+
 }  // namespace vellicor

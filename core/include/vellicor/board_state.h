@@ -5,12 +5,14 @@
 // and it is guarded by a mutex (see board_state.cpp).
 #pragma once
 
-#include <deque>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vellicor/color.h"
@@ -29,7 +31,7 @@ struct TileRecord {
 
 // What the board state needs from the screen (or from the command-line tool).
 class BoardHost {
-public:
+  public:
     virtual ~BoardHost() = default;
     // Runs task later on the main thread, without waiting. Called from any thread.
     virtual void queueOnMainThread(std::function<void()> task) = 0;
@@ -38,16 +40,18 @@ public:
 };
 
 class BoardState {
-public:
+  public:
     static constexpr int kTiles = 25;
 
     explicit BoardState(BoardHost& host);
     BoardState(const BoardState&) = delete;
     BoardState& operator=(const BoardState&) = delete;
+    // The loading thread must have finished (joined) before.
+    ~BoardState();
 
     // Board operations, main thread. A null array changes nothing.
-    void setWertigkeiten(const std::vector<int>* values);  // stores the digits, then start()
-    void setColors(const std::vector<Color>* colors);      // at most the first 25 are stored
+    void setWertigkeiten(const std::vector<int>* values);         // stores the digits, then start()
+    void setColors(const std::vector<Color>* colors);             // at most the first 25 are stored
     void setCharacters(const std::vector<std::string>* letters);  // then queues start()
 
     // The search, main thread: nothing while no board is present.
@@ -58,13 +62,15 @@ public:
 
     // Reads every word list of folder into the dictionary, then queues the end-of-load step
     // (recompute loaded, start) on the main thread. Run on the loading thread; searches may run
-    // meanwhile and see the words loaded so far.
+    // meanwhile and see the words loaded so far. The queued step uses this object: the host runs
+    // no task after the BoardState is gone.
     void loadWords(const std::filesystem::path& folder);
 
     // Table operations, main thread.
     [[nodiscard]] int numberOfRows() const;
     [[nodiscard]] const QVWord& resultAt(int row) const;
-    // The user played the word in row: its record moves to playedWords. No search runs.
+    // The user played the word in row: its record moves to playedWords. No search runs; a row
+    // outside the results changes nothing.
     void didSelectRow(int row);
 
     [[nodiscard]] const std::vector<TileRecord>& kastles() const { return kastles_; }
@@ -74,11 +80,19 @@ public:
     [[nodiscard]] bool loaded() const { return loaded_; }
     // Number of dictionary records so far; safe from any thread.
     [[nodiscard]] std::size_t wordCount() const;
-    // Runs f on every dictionary record in loading order while holding the dictionary lock.
+    // Runs f on every dictionary record in loading order while holding the dictionary lock (so f
+    // must not call back into the dictionary: wordCount, findWords, start).
     void forEachWord(const std::function<void(QVWord&)>& f);
 
-private:
+  private:
+    struct Hit {
+        QVWord* record;
+        std::int32_t score;
+    };
+
     [[nodiscard]] bool boardPresent() const;
+    void appendWordList(std::string_view bytes);
+    void removePlayedWords();
 
     BoardHost& host_;
     std::optional<std::vector<QVWord*>> results_{std::in_place};
@@ -86,10 +100,30 @@ private:
     std::vector<TileRecord> kastles_;
     std::vector<QVWord*> playedWords_;
     bool loaded_ = false;
+    std::vector<Hit> hits_;  // findWords' scratch, kept from search to search
 
-    mutable std::mutex worteMutex_;  // guards worte_ and wortMasks_
-    std::deque<QVWord> worte_;       // a deque: appending never moves a record
-    std::vector<std::uint32_t> wortMasks_;  // letterMask() of worte_[i], scanned first by a search
+    // The dictionary, worte: records in fixed chunks that never move, so that results and
+    // playedWords can point at them. The loading thread constructs records past published_
+    // without the lock and then publishes them under it; searches see records below published_.
+    static constexpr std::size_t kChunkShift = 12;
+    static constexpr std::size_t kChunkRecords = std::size_t{1} << kChunkShift;
+    struct Chunk;
+    struct ChunkDeleter {
+        void operator()(Chunk* chunk) const;
+    };
+    [[nodiscard]] QVWord& recordAt(std::size_t index) const;
+
+    // A search rejects a block of kKeyBlock consecutive records at once when the AND of their
+    // keys (the letters they all hold) has a letter outside the pool.
+    static constexpr std::size_t kKeyBlockShift = 4;
+    static constexpr std::size_t kKeyBlock = std::size_t{1} << kKeyBlockShift;
+
+    mutable std::mutex worteMutex_;  // guards chunks_, published_, wortKeys_ and blockKeys_
+    std::vector<std::unique_ptr<Chunk, ChunkDeleter>> chunks_;
+    std::size_t published_ = 0;
+    std::vector<std::uint64_t> wortKeys_;   // searchKey() of record i, scanned first by a search
+    std::vector<std::uint64_t> blockKeys_;  // AND of the keys of each block
+    std::size_t constructed_ = 0;           // records made so far; the loading thread's own
 };
 
 }  // namespace vellicor

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,21 +14,42 @@
 
 namespace vellicor {
 
+class QVSearchWord;
+
 class QVWord {
-public:
+  public:
     static constexpr int kLetters = 26;
+    // Bits of letterMask() and searchKey() beyond the 26 letters.
+    // Some letter occurs three times or more: the key alone does not tell its count.
+    static constexpr std::uint32_t kTripleLetterBit = 1u << 30;
+    // The text holds a character outside 'a'..'z', so no board spells it.
+    static constexpr std::uint32_t kUnusableBit = 1u << 31;
 
     QVWord() = default;
     // initWithWord: lower-cases text and counts its letters 'a'..'z'. A character outside
     // 'a'..'z' after lower-casing makes the word unusable: it is never spelled from a board.
+    // Only ASCII capitals are lower-cased; other characters stay in the text as they are.
     explicit QVWord(std::string_view text);
 
+    QVWord(const QVWord& other);
+    QVWord& operator=(const QVWord& other);
+    QVWord(QVWord&& other) noexcept;
+    QVWord& operator=(QVWord&& other) noexcept;
+    ~QVWord();
+
     // Count of letter index (0 = 'a'); 0 for an index outside 0..25.
-    [[nodiscard]] std::int32_t getBuchstabeAtPosition(std::int32_t index) const;
+    [[nodiscard]] std::int32_t getBuchstabeAtPosition(std::int32_t index) const {
+        if (index < 0 || index >= kLetters) {
+            return 0;
+        }
+        const auto k = static_cast<std::size_t>(index);
+        return (flags_ & kWide) ? (*wide())[k] : counts_[k];
+    }
 
     [[nodiscard]] const std::string& getWord() const { return word_; }
     [[nodiscard]] const std::string& word() const { return word_; }
-    // Replaces the text only; the counts stay those of the earlier text.
+    // Replaces the text only; the counts (and whether the word is usable) stay those of the
+    // earlier text.
     void setWord(std::string text) { word_ = std::move(text); }
 
     [[nodiscard]] std::int32_t getWertigkeit() const { return w_; }
@@ -39,23 +61,57 @@ public:
     [[nodiscard]] bool checkIfEnthaelt(const QVWord& other) const;
 
     // False when the text held a character outside 'a'..'z' (after lower-casing).
-    [[nodiscard]] bool isUsable() const { return usable_; }
+    [[nodiscard]] bool isUsable() const { return (flags_ & kUnusable) == 0; }
 
     // Bit k set when letter k occurs; bit 31 set for an unusable word, which no board can supply.
-    [[nodiscard]] std::uint32_t letterMask() const;
+    [[nodiscard]] std::uint32_t letterMask() const {
+        return static_cast<std::uint32_t>(searchKey()) & ~kTripleLetterBit;
+    }
+    // Bit k set when letter k occurs twice or more.
+    [[nodiscard]] std::uint32_t doubledLetterMask() const {
+        return static_cast<std::uint32_t>(searchKey() >> 32);
+    }
+    // letterMask() and kTripleLetterBit in the low half, doubledLetterMask() in the high half. A
+    // pool whose QVSearchWord::poolKey() lacks one of the letter bits (or bit 31) cannot spell the
+    // word; without kTripleLetterBit the key tells every count, so it alone gives the score.
+    [[nodiscard]] std::uint64_t searchKey() const;
 
-    // The archive: "word" (text), "wertigkeit" (int), then the 26 counts, unkeyed, in that order.
+    // The archive, a sequence of two CBOR data items: a map of "word" (text string) and
+    // "wertigkeit" (integer), then an array of the 26 counts as integers.
     [[nodiscard]] std::vector<std::uint8_t> encodeWithCoder() const;
-    // initWithCoder: the record restored as stored (nothing recomputed), or no record and a
-    // sentence in *error when the bytes are not a whole, well-formed archive.
+    // initWithCoder: the record restored as stored (text, score and counts; nothing is derived
+    // from the text but whether it is usable), or no record and a sentence in *error when the
+    // bytes are not exactly one whole, well-formed archive.
     static std::optional<QVWord> initWithCoder(std::span<const std::uint8_t> archive,
                                                std::string* error = nullptr);
 
-protected:
-    std::array<std::int32_t, kLetters> buchstabe_{};
-    std::int32_t w_ = 0;
+  private:
+    friend class QVSearchWord;
+    friend class BoardState;
+    // initWithWord for a dictionary load: also gives the record's searchKey(), which the
+    // counting pass works out at no extra cost.
+    QVWord(std::string_view text, std::uint64_t& searchKey);
+    // Lower-cases word_ and counts it; the searchKey().
+    std::uint64_t countText();
+
+    using WideCounts = std::array<std::int32_t, kLetters>;
+    static constexpr std::uint8_t kUnusable = 1;
+    static constexpr std::uint8_t kWide = 2;
+
+    // Stores counts (in bytes when they allow it).
+    void setCounts(const WideCounts& counts);
+    [[nodiscard]] WideCounts* wide() const;
+    // The letters of a record whose counts live in bytes.
+    [[nodiscard]] std::uint32_t narrowLetters() const;
+    void releaseWide();
+
+    // A record is 64 bytes: a dictionary holds hundreds of thousands. The counts live in bytes;
+    // a record whose counts do not all fit 0..255 (a line of 256 equal letters, or an archive)
+    // keeps all 26 on the heap, its pointer stored in the first bytes of counts_ (kWide).
     std::string word_;
-    bool usable_ = true;
+    alignas(8) std::array<std::uint8_t, kLetters> counts_{};
+    std::uint8_t flags_ = 0;
+    std::int32_t w_ = 0;
 };
 
 }  // namespace vellicor

@@ -1,0 +1,64 @@
+// What the full dictionary costs: resident memory before and after loading the shipped word lists
+// into a board state, the peak, and how long this first load took in a fresh process (where every
+// page of the dictionary is touched for the first time). Prints one line per figure.
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vellicor/board_state.h"
+
+namespace {
+
+long statusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stol(line.substr(std::strlen(field)));
+        }
+    }
+    return -1;
+}
+
+class QueueHost : public vellicor::BoardHost {
+  public:
+    void queueOnMainThread(std::function<void()> task) override {
+        tasks_.push_back(std::move(task));
+    }
+    void searchFinished() override {}
+
+  private:
+    std::vector<std::function<void()>> tasks_;
+};
+
+}  // namespace
+
+int main() {
+    const long before = statusKiB("VmRSS:");
+    QueueHost host;
+    vellicor::BoardState state(host);
+    const auto start = std::chrono::steady_clock::now();
+    // On its own thread, as the programs load it: glibc gives that thread its own arena.
+    std::thread loader([&state] { state.loadWords(VELLICOR_RESOURCES_DIR); });
+    loader.join();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const long after = statusKiB("VmRSS:");
+    const auto words = state.wordCount();
+    std::printf("words                %zu\n", words);
+    std::printf("sizeof(QVWord)       %zu bytes\n", sizeof(vellicor::QVWord));
+    std::printf("first load           %.1f ms\n", ms);
+    std::printf("VmRSS before         %.1f MiB\n", static_cast<double>(before) / 1024);
+    std::printf("VmRSS after          %.1f MiB\n", static_cast<double>(after) / 1024);
+    std::printf("VmHWM (peak)         %.1f MiB\n", static_cast<double>(statusKiB("VmHWM:")) / 1024);
+    std::printf("dictionary           %.1f MiB, %.1f bytes per word\n",
+                static_cast<double>(after - before) / 1024,
+                static_cast<double>(after - before) * 1024 / static_cast<double>(words));
+    return 0;
+}

@@ -1,0 +1,173 @@
+// Word finding on the full word list: loading the dictionary and one search. Each figure comes with
+// its baseline measured in the same run (baseline_ms, and the ratio x_baseline). What the loaded
+// dictionary costs in resident memory is measured by vellicor_bench_dictionary_memory, in a fresh
+// process.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vellicor/board_state.h"
+#include "vellicor/qv_search_word.h"
+#include "vellicor/word_lists.h"
+
+namespace {
+
+using vellicor::BoardHost;
+using vellicor::BoardState;
+using Clock = std::chrono::steady_clock;
+
+const std::filesystem::path kResources = VELLICOR_RESOURCES_DIR;
+
+// Keeps queued tasks for run() to run on this thread, as the main thread would.
+class QueueHost : public BoardHost {
+  public:
+    void queueOnMainThread(std::function<void()> task) override {
+        tasks_.push_back(std::move(task));
+    }
+    void searchFinished() override {}
+    void run() {
+        auto tasks = std::move(tasks_);
+        tasks_.clear();
+        for (auto& task : tasks) {
+            task();
+        }
+    }
+
+  private:
+    std::vector<std::function<void()>> tasks_;
+};
+
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// The baseline of a load: read the same files and split them into lines, nothing more.
+std::size_t readAndSplit(const std::filesystem::path& folder) {
+    std::size_t lines = 0;
+    for (const auto& file : vellicor::wordListFiles(folder)) {
+        const auto bytes = vellicor::readWordListFile(file);
+        if (!bytes) {
+            continue;
+        }
+        std::vector<std::string_view> pieces;
+        std::string_view rest = *bytes;
+        while (!rest.empty()) {
+            const void* found = std::memchr(rest.data(), '\n', rest.size());
+            const std::size_t length =
+                found ? static_cast<std::size_t>(static_cast<const char*>(found) - rest.data())
+                      : rest.size();
+            pieces.push_back(rest.substr(0, length));
+            rest.remove_prefix(found ? length + 1 : length);
+        }
+        benchmark::DoNotOptimize(pieces.data());
+        lines += pieces.size();
+    }
+    return lines;
+}
+
+// loadWords over the resources folder into a fresh board state (its destruction not counted).
+void BM_LoadWords(benchmark::State& state) {
+    double loadTotal = 0;
+    double baselineTotal = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(readAndSplit(kResources));
+        const auto t1 = Clock::now();
+        QueueHost host;
+        auto board = std::make_unique<BoardState>(host);
+        board->loadWords(kResources);
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(board->wordCount());
+        board.reset();
+        baselineTotal += seconds(t1 - t0);
+        loadTotal += seconds(t2 - t1);
+        state.SetIterationTime(seconds(t2 - t1));
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["baseline_ms"] = baselineTotal / n * 1e3;
+    state.counters["x_baseline"] = loadTotal / baselineTotal;
+}
+BENCHMARK(BM_LoadWords)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+struct Board {
+    const char* name;
+    const char* letters;  // 25 letters, board order
+    const char* classes;  // 25 value classes
+};
+
+// Real boards: the first lists 15,111 words, the most of all the transcribed screenshots.
+constexpr Board kBoards[] = {
+    {"KEGCN", "KEGCNTIEKDARRSLTYZPDCPKFT", "2021000001000012111011111"},
+    {"RPGAB", "RPGABMWTEABORSOOTDOZLEXVJ", "1100011200121020021102111"},
+    {"BNETS", "BNETSSKPCNSMTPHSNJTVFVPAA", "2002000202000112011221100"},
+};
+
+// One start() over the full dictionary with 10 played words, run back to back as a new board
+// runs it (twice in a row). The baseline, a plain pass over a copy of the key array that only
+// counts the keys that fit, is timed before the loop: run in between, it would evict the
+// dictionary and time start() on cold caches instead.
+void BM_Start(benchmark::State& state) {
+    const Board& b = kBoards[state.range(0)];
+    state.SetLabel(b.name);
+    QueueHost host;
+    BoardState board(host);
+    board.loadWords(kResources);
+    std::vector<int> values;
+    std::vector<std::string> letters;
+    for (int i = 0; i < BoardState::kTiles; ++i) {
+        values.push_back(b.classes[i] - '0');
+        letters.emplace_back(1, b.letters[i]);
+    }
+    board.setWertigkeiten(&values);
+    board.setCharacters(&letters);
+    host.run();
+    const int rows = board.numberOfRows();
+    for (int played = 0; played < 10; ++played) {
+        board.didSelectRow(played * (rows - 10) / 10);
+    }
+
+    std::vector<std::uint64_t> keys;
+    keys.reserve(board.wordCount());
+    board.forEachWord([&keys](vellicor::QVWord& w) { keys.push_back(w.searchKey()); });
+    const vellicor::QVSearchWord pool(b.letters, b.classes);
+    const std::uint64_t outside = ~pool.poolKey();
+    std::vector<double> passes;
+    for (int pass = 0; pass < 101; ++pass) {
+        const auto t0 = Clock::now();
+        std::size_t fit = 0;
+        for (const std::uint64_t key : keys) {
+            fit += (key & outside) == 0;
+        }
+        benchmark::DoNotOptimize(fit);
+        passes.push_back(seconds(Clock::now() - t0));
+    }
+    std::nth_element(passes.begin(), passes.begin() + 50, passes.end());
+    const double baseline = passes[50];
+
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        board.start();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(board.numberOfRows());
+        total += seconds(t1 - t0);
+        state.SetIterationTime(seconds(t1 - t0));
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["baseline_ms"] = baseline * 1e3;
+    state.counters["x_baseline"] = total / n / baseline;
+    state.counters["rows"] = board.numberOfRows();
+    state.counters["played"] = static_cast<double>(board.playedWords().size());
+}
+BENCHMARK(BM_Start)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,319 @@
+// BoardState: the board operations, when a search runs, what it lists and in which order, the
+// played words, and the dictionary load.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vellicor/board_state.h"
+#include "word_finding_support.h"
+
+namespace vellicor {
+namespace {
+
+using testing::Board;
+using testing::handOver;
+
+// C2 A2 T1 S0 D1 O2 G0, the rest class 0: cat 5, dots 4, dog 3, xx 0.
+const Board kCatBoard{"CATSDOGXXXXXXXXXXXXXXXXXX", "2210120000000000000000000"};
+
+class BoardStateTest : public ::testing::Test {
+  protected:
+    // The dictionary of one list, loaded as the loading thread would, end-of-load step included.
+    void load(std::string_view words) {
+        lists.write("words.txt", words);
+        state.loadWords(lists.path());
+        host.runQueued();
+    }
+    void show(const Board& board) {
+        handOver(state, board);
+        host.runQueued();
+    }
+    [[nodiscard]] std::vector<std::pair<std::string, int>> rows() const {
+        std::vector<std::pair<std::string, int>> shown;
+        for (int row = 0; row < state.numberOfRows(); ++row) {
+            shown.emplace_back(state.resultAt(row).getWord(), state.resultAt(row).getWertigkeit());
+        }
+        return shown;
+    }
+    [[nodiscard]] std::vector<QVWord*> records() {
+        std::vector<QVWord*> all;
+        state.forEachWord([&all](QVWord& record) { all.push_back(&record); });
+        return all;
+    }
+
+    testing::FakeBoardHost host;
+    BoardState state{host};
+    testing::TempFolder lists;
+};
+
+using Rows = std::vector<std::pair<std::string, int>>;
+
+TEST_F(BoardStateTest, ListsWordsScoringAboveZeroBestFirst) {
+    load("dog\nxx\ncat\nzebra\ndots\n");
+    show(kCatBoard);
+    EXPECT_EQ(rows(), (Rows{{"cat", 5}, {"dots", 4}, {"dog", 3}}));
+    // The first board: setWertigkeiten found no board yet; the search setCharacters queued ran.
+    EXPECT_EQ(host.searches(), 1);
+}
+
+TEST_F(BoardStateTest, SearchWithNothingToListLeavesNoListAndStillFinishes) {
+    load("zebra\nxx\n");
+    show(kCatBoard);
+    EXPECT_FALSE(state.results().has_value());
+    EXPECT_EQ(state.numberOfRows(), 0);
+    EXPECT_EQ(host.searches(), 1);
+}
+
+TEST_F(BoardStateTest, ScoresShownAreThoseOfTheLatestSearch) {
+    load("cat\n");
+    show(kCatBoard);
+    EXPECT_EQ(rows(), (Rows{{"cat", 5}}));
+    show({"CATXXXXXXXXXXXXXXXXXXXXXX", "0120000000000000000000000"});
+    EXPECT_EQ(rows(), (Rows{{"cat", 3}}));
+}
+
+TEST_F(BoardStateTest, SearchFromTheValueClassesPairsThemWithTheLettersStoredBefore) {
+    load("cat\ndog\n");
+    show(kCatBoard);
+    const Board next{"DOGXXXXXXXXXXXXXXXXXXXXXX", "2220000000000000000000000"};
+    std::vector<int> values(25, 0);
+    values[0] = values[1] = values[2] = 2;
+    state.setWertigkeiten(&values);  // searches at once: new classes, the old board's letters
+    EXPECT_EQ(rows(), (Rows{{"cat", 6}}));
+    handOver(state, next);
+    host.runQueued();
+    EXPECT_EQ(rows(), (Rows{{"dog", 6}}));
+}
+
+TEST_F(BoardStateTest, PlayedRecordStaysOutWhileItsDuplicateStaysListed) {
+    load("cat\ndog\ncat\n");
+    const std::vector<QVWord*> dictionary = records();
+    ASSERT_EQ(dictionary.size(), 3u);
+    QVWord* const firstCat = dictionary[0];
+    QVWord* const secondCat = dictionary[2];
+    show(kCatBoard);
+    ASSERT_EQ(state.numberOfRows(), 3);
+
+    const auto& listed = *state.results();
+    const int row =
+        static_cast<int>(std::find(listed.begin(), listed.end(), firstCat) - listed.begin());
+    state.didSelectRow(row);
+    EXPECT_EQ(state.playedWords(), std::vector<QVWord*>{firstCat});
+    EXPECT_EQ(rows(), (Rows{{"cat", 5}, {"dog", 3}}));
+    EXPECT_EQ(host.searches(), 1);  // playing a word runs no search
+
+    for (const Board& board :
+         {kCatBoard, Board{"TACODGXXXXXXXXXXXXXXXXXXX", "1111110000000000000000000"}}) {
+        show(board);
+        const auto& now = *state.results();
+        EXPECT_EQ(std::count(now.begin(), now.end(), firstCat), 0);
+        EXPECT_EQ(std::count(now.begin(), now.end(), secondCat), 1);
+        EXPECT_EQ(state.numberOfRows(), 2);
+    }
+    // The duplicate can be played on its own.
+    state.didSelectRow(0);
+    state.didSelectRow(0);
+    EXPECT_EQ(state.numberOfRows(), 0);
+    EXPECT_EQ(state.playedWords().size(), 3u);
+    show(kCatBoard);
+    ASSERT_TRUE(state.results().has_value());  // found, then all removed as played
+    EXPECT_EQ(state.numberOfRows(), 0);
+}
+
+TEST_F(BoardStateTest, SearchesOnlyOnceTheLastTileHoldsSomething) {
+    load("cat\n");  // the end of the load finds no board: nothing happens
+    EXPECT_FALSE(state.loaded());
+    EXPECT_EQ(host.searches(), 0);
+    ASSERT_TRUE(state.results().has_value());
+    EXPECT_TRUE(state.results()->empty());
+
+    state.start();
+    const std::vector<std::string> none;
+    state.setCharacters(&none);
+    EXPECT_FALSE(state.loaded());
+    std::vector<std::string> letters;
+    for (const char c : kCatBoard.letters.substr(0, 24)) {
+        letters.emplace_back(1, c);
+    }
+    state.setCharacters(&letters);  // tile 24 still empty
+    EXPECT_FALSE(state.loaded());
+    EXPECT_EQ(host.runQueued(), 2);
+    EXPECT_EQ(host.searches(), 0);
+    EXPECT_TRUE(state.results()->empty());
+
+    letters.emplace_back("X");
+    state.setCharacters(&letters);
+    EXPECT_TRUE(state.loaded());
+    host.runQueued();
+    EXPECT_EQ(host.searches(), 1);
+    EXPECT_FALSE(state.results().has_value());  // no value classes yet: cat is worth 0
+}
+
+TEST_F(BoardStateTest, TileWithOnlyAColourCountsAsABoardAndGivesNoLetter) {
+    load("cat\nxx\n");
+    const std::vector<Color> colors(25, Color{1, 0, 0, 1});
+    state.setColors(&colors);
+    EXPECT_FALSE(state.loaded());  // only setCharacters looks
+    std::vector<int> values(25, 2);
+    values[1] = 1;
+    state.setWertigkeiten(&values);
+    const std::vector<std::string> letters{"C", "A", "T"};
+    state.setCharacters(&letters);
+    EXPECT_TRUE(state.loaded());
+    host.runQueued();
+    EXPECT_EQ(rows(), (Rows{{"cat", 5}}));
+}
+
+TEST_F(BoardStateTest, EndOfLoadSearchesTheWholeDictionaryWhenABoardIsThere) {
+    lists.write("words.txt", "cat\ndog\n");
+    show(kCatBoard);
+    EXPECT_EQ(state.numberOfRows(), 0);
+    state.loadWords(lists.path());
+    EXPECT_EQ(state.numberOfRows(), 0);  // the search waits for the main thread
+    host.runQueued();
+    EXPECT_EQ(rows(), (Rows{{"cat", 5}, {"dog", 3}}));
+}
+
+TEST_F(BoardStateTest, NullArraysChangeNothing) {
+    load("cat\n");
+    show(kCatBoard);
+    const auto tiles = state.kastles();
+    const auto digits = state.wertigkeiten();
+    const int searches = host.searches();
+    state.setWertigkeiten(nullptr);
+    state.setColors(nullptr);
+    state.setCharacters(nullptr);
+    EXPECT_EQ(host.queued(), 0u);
+    EXPECT_EQ(host.searches(), searches);
+    EXPECT_EQ(state.wertigkeiten(), digits);
+    ASSERT_EQ(state.kastles().size(), tiles.size());
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        EXPECT_EQ(state.kastles()[i].character, tiles[i].character);
+        EXPECT_EQ(state.kastles()[i].color, tiles[i].color);
+    }
+}
+
+TEST_F(BoardStateTest, BoardOperationsStoreAtMostTheFirst25AndReplaceOnlyWhatTheyGet) {
+    std::vector<std::string> letters;
+    std::vector<Color> colors;
+    for (int i = 0; i < 30; ++i) {
+        letters.emplace_back(1, static_cast<char>('A' + i % 26));
+        colors.push_back(Color{static_cast<float>(i) / 30, 0, 0, 1});
+    }
+    state.setCharacters(&letters);
+    state.setColors(&colors);
+    ASSERT_EQ(state.kastles().size(), 25u);
+    EXPECT_EQ(state.kastles()[24].character, "Y");
+    EXPECT_EQ(state.kastles()[24].color, colors[24]);
+
+    const std::vector<std::string> fewLetters{"Q", "Q"};
+    const std::vector<Color> fewColors{Color{0, 1, 0, 1}};
+    state.setCharacters(&fewLetters);
+    state.setColors(&fewColors);
+    EXPECT_EQ(state.kastles()[0].character, "Q");
+    EXPECT_EQ(state.kastles()[1].character, "Q");
+    EXPECT_EQ(state.kastles()[2].character, "C");
+    EXPECT_EQ(state.kastles()[0].color, fewColors[0]);
+    EXPECT_EQ(state.kastles()[1].color, colors[1]);
+    EXPECT_TRUE(state.loaded());
+}
+
+TEST_F(BoardStateTest, ValueClassesAreStoredAsTheirDecimalText) {
+    const std::vector<int> values{0, 1, 2, 12, -1};
+    state.setWertigkeiten(&values);
+    EXPECT_EQ(state.wertigkeiten(), "01212-1");
+    EXPECT_EQ(host.searches(), 0);  // no board yet
+}
+
+TEST_F(BoardStateTest, LoadsListsByNameAndLinesInOrderSkippingWhatIsNoList) {
+    lists.write("b.txt", "bird\n\xFF\n");  // not UTF-8: adds nothing
+    lists.write("c.txt", "Bee\r\nant\r\n");
+    lists.write("a.txt", "cat\ndog\n\nx\n");
+    lists.write("A.TXT", "ape\n");
+    lists.write("words.txt.bak", "bat\n");
+    std::filesystem::create_directory(lists.path() / "d.txt");
+    lists.write("d.txt/e.txt", "eel\n");
+    state.loadWords(lists.path());
+    std::vector<std::string> words;
+    for (const QVWord* record : records()) {
+        words.push_back(record->getWord());
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"cat", "dog", "bee", "ant"}));
+    EXPECT_EQ(state.wordCount(), 4u);
+    EXPECT_EQ(host.queued(), 1u);  // the end of the load, for the main thread
+}
+
+TEST_F(BoardStateTest, FolderThatCannotBeListedGivesAnEmptyDictionaryAndStillEnds) {
+    show(kCatBoard);
+    state.loadWords(lists.path() / "missing");
+    EXPECT_EQ(state.wordCount(), 0u);
+    host.runQueued();
+    EXPECT_FALSE(state.results().has_value());
+}
+
+// The whole shipped list against the plain test of every record: the search's short ways
+// (keys, blocks, scores from keys, counting sort) must list exactly the words that score above 0.
+class ShippedListSearch : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = new testing::TempFolder;
+        std::filesystem::create_symlink(testing::shippedWordList(), folder_->path() / "en.txt");
+        host_ = new testing::FakeBoardHost;
+        state_ = new BoardState(*host_);
+        state_->loadWords(folder_->path());
+        host_->runQueued();
+    }
+    static void TearDownTestSuite() {
+        delete state_;
+        delete host_;
+        delete folder_;
+    }
+    static testing::TempFolder* folder_;
+    static testing::FakeBoardHost* host_;
+    static BoardState* state_;
+};
+testing::TempFolder* ShippedListSearch::folder_ = nullptr;
+testing::FakeBoardHost* ShippedListSearch::host_ = nullptr;
+BoardState* ShippedListSearch::state_ = nullptr;
+
+TEST_F(ShippedListSearch, ListsExactlyTheWordsThatScoreAboveZero) {
+    ASSERT_EQ(state_->wordCount(), 274137u);
+    const Board boards[] = {
+        {"KEGCNTIEKDARRSLTYZPDCPKFT", "2021000001000012111011111"},
+        {"MEREPARBBSYOYMOISGWJOGCQR", "0020020000202222211100100"},
+        {"OOYHDTUTACWBXUZASSLDONNLV", "0200002220022110212100221"},
+        {"EEESSSAAATTTRRRNNNIIIOOOL", "2102102102102102102102102"},
+        {"QQQQQQQQQQQQQQQQQQQQQQQQQ", "2222222222222222222222222"},
+    };
+    for (const Board& board : boards) {
+        SCOPED_TRACE(board.letters);
+        handOver(*state_, board);
+        host_->runQueued();
+        const QVSearchWord pool(board.letters, board.classes);
+        std::map<const QVWord*, int> expected;
+        state_->forEachWord([&](QVWord& record) {
+            const int score = pool.testAnagramm(record);
+            if (score > 0) {
+                expected[&record] = score;
+            }
+        });
+        std::map<const QVWord*, int> listed;
+        int previous = INT32_MAX;
+        for (int row = 0; row < state_->numberOfRows(); ++row) {
+            const QVWord& record = state_->resultAt(row);
+            listed[&record] = record.getWertigkeit();
+            EXPECT_LE(record.getWertigkeit(), previous);
+            previous = record.getWertigkeit();
+        }
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(state_->results().has_value(), !expected.empty());
+    }
+}
+
+}  // namespace
+}  // namespace vellicor

@@ -1,0 +1,70 @@
+// A search on the main thread while the loading thread is still appending to the dictionary:
+// it sees the words loaded so far, never a record half made, and the end of the load searches
+// them all. The tsan preset runs this under ThreadSanitizer.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "vellicor/board_state.h"
+#include "word_finding_support.h"
+
+namespace vellicor {
+namespace {
+
+TEST(Concurrency, SearchWhileTheLoadAppendsSeesTheWordsLoadedSoFar) {
+    testing::TempFolder lists;
+    for (const char* name : {"a.txt", "b.txt"}) {
+        std::filesystem::create_symlink(testing::shippedWordList(), lists.path() / name);
+    }
+    constexpr std::size_t kTotal = 2 * 274137;
+    const testing::Board board{"KEGCNTIEKDARRSLTYZPDCPKFT", "2021000001000012111011111"};
+
+    testing::FakeBoardHost host;
+    BoardState state(host);
+    handOver(state, board);
+    host.runQueued();
+    ASSERT_TRUE(state.loaded());
+
+    std::atomic<bool> loading{true};
+    std::thread loader([&] {
+        state.loadWords(lists.path());
+        loading = false;
+    });
+    int searchesBeforeTheEnd = 0;
+    int rowsBefore = 0;
+    while (loading) {
+        const std::size_t wordsBefore = state.wordCount();
+        state.start();
+        const int rows = state.numberOfRows();
+        // The dictionary only grows, so the list of one board does too.
+        EXPECT_GE(rows, rowsBefore);
+        rowsBefore = rows;
+        int previous = INT32_MAX;
+        for (int row = 0; row < rows; ++row) {
+            const QVWord& record = state.resultAt(row);
+            ASSERT_GT(record.getWertigkeit(), 0);
+            ASSERT_LE(record.getWertigkeit(), previous);
+            ASSERT_GE(record.getWord().size(), 2u);
+            previous = record.getWertigkeit();
+        }
+        if (wordsBefore < kTotal) {
+            ++searchesBeforeTheEnd;
+        }
+    }
+    loader.join();
+    EXPECT_GT(searchesBeforeTheEnd, 0);
+
+    EXPECT_EQ(state.wordCount(), kTotal);
+    host.runQueued();  // the end of the load: one search over every word
+    const QVSearchWord pool(board.letters, board.classes);
+    int expected = 0;
+    state.forEachWord([&](QVWord& record) { expected += pool.testAnagramm(record) > 0 ? 1 : 0; });
+    EXPECT_EQ(state.numberOfRows(), expected);
+    EXPECT_GT(expected, rowsBefore / 2);
+}
+
+}  // namespace
+}  // namespace vellicor

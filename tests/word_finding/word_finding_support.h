@@ -1,0 +1,110 @@
+// Helpers for the word-finding tests: a board host whose queued tasks run when a test says so,
+// and a scratch folder of word lists that disappears with the test.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vellicor/board_state.h"
+
+namespace vellicor::testing {
+
+// Tasks queued from any thread wait until runQueued() runs them on the calling thread.
+class FakeBoardHost : public BoardHost {
+  public:
+    void queueOnMainThread(std::function<void()> task) override {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    void searchFinished() override { ++searches_; }
+
+    // Runs every task queued so far, and those they queue; the number run.
+    int runQueued() {
+        int ran = 0;
+        for (;;) {
+            std::vector<std::function<void()>> tasks;
+            {
+                std::lock_guard lock(mutex_);
+                tasks.swap(tasks_);
+            }
+            if (tasks.empty()) {
+                return ran;
+            }
+            for (auto& task : tasks) {
+                task();
+                ++ran;
+            }
+        }
+    }
+    [[nodiscard]] std::size_t queued() const {
+        std::lock_guard lock(mutex_);
+        return tasks_.size();
+    }
+    // Searches that got past the loaded test (each reloads the table, dismisses the alert).
+    [[nodiscard]] int searches() const { return searches_; }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::function<void()>> tasks_;
+    std::atomic<int> searches_{0};
+};
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::random_device seed;
+        path_ = std::filesystem::temp_directory_path() /
+                ("vellicor-words-" + std::to_string(seed()) + std::to_string(seed()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    void write(const std::string& name, std::string_view bytes) const {
+        std::ofstream out(path_ / name, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The full word list that ships in resources/.
+inline std::filesystem::path shippedWordList() {
+    return std::filesystem::path(VELLICOR_RESOURCES_DIR) / "en.txt";
+}
+
+// A board in board order: 25 capital letters and 25 value classes, as the board scan hands it over.
+struct Board {
+    std::string letters;
+    std::string classes;
+};
+
+inline void handOver(BoardState& state, const Board& board) {
+    std::vector<int> values;
+    for (const char c : board.classes) {
+        values.push_back(c - '0');
+    }
+    std::vector<Color> colors(board.letters.size(), Color{0.5f, 0.5f, 0.5f, 1.0f});
+    std::vector<std::string> letters;
+    for (const char c : board.letters) {
+        letters.emplace_back(1, c);
+    }
+    state.setWertigkeiten(&values);
+    state.setColors(&colors);
+    state.setCharacters(&letters);
+}
+
+}  // namespace vellicor::testing

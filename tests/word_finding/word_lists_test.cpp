@@ -1,0 +1,100 @@
+// Word lists: which lines become records, and which files of a folder are lists.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "vellicor/word_lists.h"
+#include "word_finding_support.h"
+
+namespace vellicor {
+namespace {
+
+struct ListCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> words;
+};
+
+void PrintTo(const ListCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ListLines : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ListLines, BecomeRecordsInOrder) {
+    const ListCase& c = GetParam();
+    std::vector<std::string> words;
+    for (const QVWord& record : parseWordList(c.bytes)) {
+        words.push_back(record.getWord());
+    }
+    EXPECT_EQ(words, c.words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListLines,
+    ::testing::Values(
+        ListCase{"short lines passed over", "cat\ndog\n\nx\nbird\n", {"cat", "dog", "bird"}},
+        ListCase{"last line without line feed", "cat\ndog", {"cat", "dog"}},
+        ListCase{"lower-cased", "Cat\nDOG\n", {"cat", "dog"}},
+        ListCase{"duplicates kept", "cat\ncat\n", {"cat", "cat"}},
+        ListCase{"carriage returns", "cat\r\ndog\r\n", {"cat", "dog"}},
+        ListCase{"one carriage return dropped", "cat\r\r\nx\r\n", {"cat\r"}},
+        ListCase{"byte-order mark",
+                 "\xEF\xBB\xBF"
+                 "cat\ndog\n",
+                 {"cat", "dog"}},
+        ListCase{"byte-order mark alone", "\xEF\xBB\xBF\n", {}},
+        ListCase{"mark not at the start",
+                 "cat\n\xEF\xBB\xBF"
+                 "dog\n",
+                 {"cat",
+                  "\xEF\xBB\xBF"
+                  "dog"}},
+        // Lengths in UTF-16 code units: one per character, two above U+FFFF.
+        ListCase{"code units",
+                 "\xC3\xA9\n\xE2\x82\xAC\n\xF0\x9F\x98\x80\na\xE2\x82\xAC\nab\n",
+                 {"\xF0\x9F\x98\x80", "a\xE2\x82\xAC", "ab"}},
+        // Not UTF-8: no record at all, not even from the good lines.
+        ListCase{"stray byte", "cat\n\xFF\ndog\n", {}},
+        ListCase{"overlong slash", "cat\n\xC0\xAF\n", {}},
+        ListCase{"surrogate", "cat\n\xED\xA0\x80\n", {}},
+        ListCase{"above U+10FFFF", "cat\n\xF4\x90\x80\x80\n", {}},
+        ListCase{"cut character", "cat\n\xE2\x82", {}}, ListCase{"empty", "", {}}),
+    [](const ::testing::TestParamInfo<ListCase>& test) {
+        std::string name;
+        for (const char c : std::string(test.param.name)) {
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
+
+TEST(WordListFiles, AreTheRegularFilesEndingInTxtByName) {
+    testing::TempFolder folder;
+    for (const char* name : {"b.txt", "a.txt", "A.TXT", "c.Txt", "words.txt.bak", "txt", "z.txt"}) {
+        folder.write(name, "cat\n");
+    }
+    std::filesystem::create_directory(folder.path() / "d.txt");
+    folder.write("d.txt/e.txt", "dog\n");
+
+    std::vector<std::string> names;
+    for (const auto& file : wordListFiles(folder.path())) {
+        EXPECT_EQ(file.parent_path(), folder.path());
+        names.push_back(file.filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "z.txt"}));
+    EXPECT_TRUE(wordListFiles(folder.path() / "missing").empty());
+}
+
+TEST(WordListFiles, ReadWholeOrNotAtAll) {
+    testing::TempFolder folder;
+    const std::string bytes = std::string(100000, 'a') + std::string("\n\0b\n", 4) + "ccccccc";
+    folder.write("big.txt", bytes);
+    EXPECT_EQ(readWordListFile(folder.path() / "big.txt"), bytes);
+    EXPECT_FALSE(readWordListFile(folder.path() / "missing.txt").has_value());
+}
+
+}  // namespace
+}  // namespace vellicor
