@@ -1,5 +1,6 @@
 #include "vellicor/platform/device_options.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "vellicor/platform/resources.h"
@@ -49,11 +50,20 @@ bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options,
         *error = QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'.").arg(scaleText);
         return false;
     }
+    QString wordsFolder = resourcesFolder();
+    if (parser.isSet(QStringLiteral("words"))) {
+        wordsFolder = parser.value(QStringLiteral("words"));
+        // A mistyped folder would otherwise load no words and every board would list none.
+        if (!QFileInfo(wordsFolder).isDir()) {
+            *error = QStringLiteral("--words takes a folder of word lists; '%1' is not a folder.")
+                         .arg(wordsFolder);
+            return false;
+        }
+    }
     options->profile.frameWidth = static_cast<float>(width);
     options->profile.frameHeight = static_cast<float>(height);
     options->profile.scale = static_cast<float>(scale);
-    options->wordsFolder = parser.isSet(QStringLiteral("words")) ? parser.value(QStringLiteral("words"))
-                                                                 : resourcesFolder();
+    options->wordsFolder = wordsFolder;
     return true;
 }
 

@@ -1,7 +1,11 @@
 #include "vellicor/platform/screenshot_file.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include "jpeg_end.h"
 
 namespace vellicor {
 
@@ -50,8 +54,24 @@ ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile)
         return file;
     }
 
+    // The whole file is read once: the JPEG check needs every byte, and the decoder reads the same
+    // bytes from memory.
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) return unreadable(path, source.errorString().toLower());
+    QByteArray bytes = source.readAll();
+    source.close();
+    const QByteArray format = reader.format();
+    if (format == "jpeg" &&
+        findJpegEnd({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                     static_cast<std::size_t>(bytes.size())}) == JpegEnd::CutShort) {
+        return unreadable(path, QStringLiteral("the file ends before the end of the picture"));
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader decoder(&buffer, format);
+    decoder.setAutoTransform(false);
     QImage image;
-    if (!reader.read(&image)) return unreadable(path, reader.errorString().toLower());
+    if (!decoder.read(&image)) return unreadable(path, decoder.errorString().toLower());
     if (image.size() != size) return unreadable(path, QStringLiteral("its size changed on decoding"));
     file.status = ScreenshotFile::Status::Accepted;
     file.image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);

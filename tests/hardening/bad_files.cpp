@@ -90,7 +90,7 @@ std::string gifOf(const QImage& source) {
     std::string codes;
     std::uint32_t bitBuffer = 0;
     int bitCount = 0;
-    auto emit = [&](int code) {
+    auto putCode = [&](int code) {
         bitBuffer |= static_cast<std::uint32_t>(code) << bitCount;
         bitCount += 9;
         while (bitCount >= 8) {
@@ -100,19 +100,19 @@ std::string gifOf(const QImage& source) {
         }
     };
     int sinceClear = 0;
-    emit(kClear);
+    putCode(kClear);
     for (int y = 0; y < image.height(); ++y) {
         const uchar* row = image.constScanLine(y);
         for (int x = 0; x < image.width(); ++x) {
             if (sinceClear == 250) {
-                emit(kClear);
+                putCode(kClear);
                 sinceClear = 0;
             }
-            emit(row[x]);
+            putCode(row[x]);
             ++sinceClear;
         }
     }
-    emit(kEnd);
+    putCode(kEnd);
     if (bitCount > 0)
         codes.push_back(static_cast<char>(bitBuffer & 0xFF));
     for (std::size_t at = 0; at < codes.size(); at += 255) {

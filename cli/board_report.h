@@ -1,0 +1,38 @@
+// What vellicor-scan prints for one board: a scanned or typed board with its ranked words, or why a
+// file was not scanned. Plain values, filled by the scan session and read by the report formatters.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vellicor/color.h"
+#include "vellicor/platform/screenshot_file.h"
+
+namespace vellicor {
+
+struct ReportedTile {
+    std::string letter;
+    Color color;
+    int value = 0;  // value class 0, 1 or 2
+};
+
+struct ReportedWord {
+    std::string word;
+    int score = 0;
+};
+
+struct BoardReport {
+    std::optional<std::string> file;  // UTF-8; none for a typed board
+    ScreenshotFile::Status status = ScreenshotFile::Status::Accepted;
+    std::string error;                // the sentence naming the file, unless Accepted
+    OptionalColor background;         // board background as sampled; none for a typed board
+    std::vector<ReportedTile> tiles;  // board order
+    std::vector<ReportedWord> words;  // best first, cut to the number asked for
+    std::size_t wordsFound = 0;       // how many the search listed before the cut
+
+    [[nodiscard]] bool scanned() const { return status == ScreenshotFile::Status::Accepted; }
+};
+
+}  // namespace vellicor

@@ -1,0 +1,173 @@
+#include "json_report.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace vellicor {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\\ufffd";
+
+// The length of the well-formed UTF-8 sequence at the start of bytes, or 0 when it is not one
+// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short).
+std::size_t utf8SequenceLength(std::string_view bytes) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    const std::uint8_t lead = byte(0);
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;  // bounds of the second byte, narrower after some leads
+    std::uint8_t high = 0xBF;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;  // overlong
+        if (lead == 0xED)
+            high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;  // overlong
+        if (lead == 0xF4)
+            high = 0x8F;  // beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length)
+        return 0;
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+void appendColor(std::string& out, const Color& color) {
+    out += '[';
+    appendJsonNumber(out, color.red);
+    out += ", ";
+    appendJsonNumber(out, color.green);
+    out += ", ";
+    appendJsonNumber(out, color.blue);
+    out += ", ";
+    appendJsonNumber(out, color.alpha);
+    out += ']';
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    while (!text.empty()) {
+        const auto c = static_cast<unsigned char>(text.front());
+        std::size_t used = 1;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else if (c < 0x80) {
+                    out += static_cast<char>(c);
+                } else if (const std::size_t length = utf8SequenceLength(text); length > 0) {
+                    out += text.substr(0, length);
+                    used = length;
+                } else {
+                    out += kReplacement;
+                }
+        }
+        text.remove_prefix(used);
+    }
+    out += '"';
+}
+
+void appendJsonNumber(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out += "null";  // JSON has no infinities; no colour component is ever one
+        return;
+    }
+    // to_chars, not printf: the result must not follow the user's locale (a decimal comma).
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                      std::chars_format::general, 9);
+    out.append(text, result.ptr);
+}
+
+std::string jsonLine(const BoardReport& report) {
+    std::string out = "{\"file\": ";
+    if (report.file) {
+        appendJsonString(out, *report.file);
+    } else {
+        out += "null";
+    }
+    out += ", \"status\": ";
+    appendJsonString(out, statusWord(report.status).toStdString());
+    if (!report.scanned()) {
+        out += ", \"error\": ";
+        appendJsonString(out, report.error);
+        out += "}\n";
+        return out;
+    }
+    out += ", \"background\": ";
+    if (report.background) {
+        appendColor(out, *report.background);
+    } else {
+        out += "null";
+    }
+    out += ", \"tiles\": [";
+    for (std::size_t i = 0; i < report.tiles.size(); ++i) {
+        const ReportedTile& tile = report.tiles[i];
+        if (i > 0)
+            out += ", ";
+        out += "{\"letter\": ";
+        appendJsonString(out, tile.letter);
+        out += ", \"color\": ";
+        appendColor(out, tile.color);
+        out += ", \"value\": ";
+        out += std::to_string(tile.value);
+        out += '}';
+    }
+    out += "], \"words\": [";
+    for (std::size_t i = 0; i < report.words.size(); ++i) {
+        const ReportedWord& word = report.words[i];
+        if (i > 0)
+            out += ", ";
+        out += "{\"word\": ";
+        appendJsonString(out, word.word);
+        out += ", \"score\": ";
+        out += std::to_string(word.score);
+        out += '}';
+    }
+    out += "]}\n";
+    return out;
+}
+
+}  // namespace vellicor

@@ -1,0 +1,91 @@
+#include "scan_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <QCoreApplication>
+
+#include "json_report.h"
+#include "scan_options.h"
+#include "scan_session.h"
+#include "text_report.h"
+
+namespace vellicor {
+
+namespace {
+
+void write(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void write(std::FILE* stream, const QString& text) {
+    write(stream, text.toStdString());
+}
+
+// Colours only for a person at a terminal; NO_COLOR set to anything turns them off there too.
+bool colorWanted() {
+    const char* noColor = std::getenv("NO_COLOR");
+    return isatty(fileno(stdout)) == 1 && (noColor == nullptr || *noColor == '\0');
+}
+
+class Printer {
+  public:
+    explicit Printer(bool json) : json_(json) { style_.color = !json && colorWanted(); }
+
+    // Prints one board's report; false when the board was a file not scanned.
+    bool print(const BoardReport& report) {
+        if (json_) {
+            write(stdout, jsonLine(report));
+        } else if (report.scanned()) {
+            if (printed_)
+                write(stdout, std::string("\n"));
+            write(stdout, textReport(report, style_));
+            printed_ = true;
+        } else {
+            write(stderr, report.error + '\n');
+        }
+        std::fflush(stdout);  // each board as soon as it is read, in order with the errors
+        return report.scanned();
+    }
+
+  private:
+    bool json_;
+    bool printed_ = false;
+    TextStyle style_;
+};
+
+}  // namespace
+
+int runScanCommand(const QStringList& arguments) {
+    const CommandLine line = parseCommandLine(arguments);
+    switch (line.action) {
+        case CommandLine::Action::ShowHelp:
+        case CommandLine::Action::ShowVersion:
+            write(stdout, line.text);
+            return kAllScanned;
+        case CommandLine::Action::UsageError:
+            write(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
+                              .arg(QCoreApplication::applicationName(), line.text));
+            return kWrongUsage;
+        case CommandLine::Action::Scan:
+            break;
+    }
+
+    const ScanOptions& options = line.options;
+    ScanSession session(options.all ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount));
+    session.loadDictionary(options.device.wordsFolder);
+    Printer printer(options.json);
+    bool allScanned = true;
+    if (options.typedBoard)
+        printer.print(session.showTypedBoard(*options.typedBoard));
+    for (const QString& file : options.files) {
+        allScanned = printer.print(session.scanFile(file, options.device.profile)) && allScanned;
+    }
+    return allScanned ? kAllScanned : kNotAllScanned;
+}
+
+}  // namespace vellicor

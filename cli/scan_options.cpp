@@ -1,0 +1,133 @@
+#include "scan_options.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace vellicor {
+
+namespace {
+
+constexpr QLatin1String kAll("all");
+constexpr QLatin1String kJson("json");
+constexpr QLatin1String kBoard("board");
+constexpr QLatin1String kValues("values");
+
+QString description() {
+    return QStringLiteral(
+        "Reads screenshots of a running Vellicor game, or a board typed in, and prints each board\n"
+        "with the words that its tiles can spell, best first.\n"
+        "\n"
+        "A FILE must be a whole-screen screenshot of the device: by default 640 x 1136 pixels (a\n"
+        "320 x 568 frame at scale 2); --frame 320x480 reads 640 x 960 screenshots. Each tile is\n"
+        "printed as its letter and value class: 2 an opponent's tile, 1 an unclaimed one, 0 any\n"
+        "other. A word scores the value classes of the tiles it takes, the most valuable first.\n"
+        "In a terminal the tiles are shown in their colours. A FILE that is not read is named\n"
+        "on standard error with the reason (with --json, in its line), and the next FILE is\n"
+        "read.");
+}
+
+QString epilogue() {
+    return QStringLiteral(
+        "\n"
+        "JSON (--json): one object per board, one per line:\n"
+        "  {\"file\": \"shot.png\", \"status\": \"scanned\", \"background\": [r, g, b, a],\n"
+        "   \"tiles\": [{\"letter\": \"A\", \"color\": [r, g, b, a], \"value\": 1}, ...],\n"
+        "   \"words\": [{\"word\": \"cat\", \"score\": 3}, ...]}\n"
+        "  Tiles in board order (rows from the top, each from the left); colour components\n"
+        "  0 to 1 with 9 significant digits; \"background\" null when the pixel has no colour.\n"
+        "  A file not scanned gives only \"file\", \"status\" (\"not-a-screenshot\" or\n"
+        "  \"unreadable\") and \"error\". A typed board gives \"file\": null.\n"
+        "\n"
+        "Examples:\n"
+        "  vellicor-scan IMG_0042.PNG\n"
+        "  vellicor-scan --frame 320x480 --all old-phone.png\n"
+        "  vellicor-scan --json ~/Pictures/Screenshots/*.png\n"
+        "  vellicor-scan --board BNETSSKPCNSMTPHSNJTVFVPAA --values 2002000202001120112121100\n"
+        "\n"
+        "Exit status:\n"
+        "  0  every board was scanned\n"
+        "  1  a FILE was not scanned (not a screenshot of the device, or not readable)\n"
+        "  2  wrong usage: an unknown option, a bad value, no FILE and no --board\n");
+}
+
+void addScanOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(description());
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Screenshot to read (PNG, JPEG, ...)."),
+                                 QStringLiteral("FILE..."));
+    parser.addOption(
+        {kAll,
+         QStringLiteral("Print every word found, not only the best %1.").arg(kDefaultWordCount)});
+    parser.addOption({kJson, QStringLiteral("Print one JSON object per board, one per line.")});
+    parser.addOption({kBoard,
+                      QStringLiteral("Read a typed board: 25 letters A-Z, row by row from the top "
+                                     "(needs --values). It is printed before any FILE."),
+                      QStringLiteral("LETTERS")});
+    parser.addOption({kValues,
+                      QStringLiteral("The typed board's value classes, one digit per tile in the "
+                                     "same order: 2 opponent, 1 unclaimed, 0 other."),
+                      QStringLiteral("DIGITS")});
+    addDeviceOptions(parser);
+}
+
+CommandLine usageError(QString text) {
+    CommandLine line;
+    line.action = CommandLine::Action::UsageError;
+    line.text = std::move(text);
+    return line;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    // Not addHelpOption: it brings --help-all, which lists Qt's own options, none of them ours.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Print this help and exit."));
+    parser.addOption(help);
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Print the version and exit."));
+    parser.addOption(version);
+    addScanOptions(parser);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+
+    CommandLine line;
+    if (parser.isSet(help)) {
+        line.action = CommandLine::Action::ShowHelp;
+        line.text = parser.helpText() + epilogue();
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.action = CommandLine::Action::ShowVersion;
+        line.text = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                  QCoreApplication::applicationVersion());
+        return line;
+    }
+
+    ScanOptions& options = line.options;
+    QString error;
+    if (!readDeviceOptions(parser, &options.device, &error))
+        return usageError(error);
+    options.json = parser.isSet(kJson);
+    options.all = parser.isSet(kAll);
+    options.files = parser.positionalArguments();
+    const bool board = parser.isSet(kBoard);
+    const bool values = parser.isSet(kValues);
+    if (values && !board)
+        return usageError(QStringLiteral("--values needs --board."));
+    if (board && !values)
+        return usageError(QStringLiteral("--board needs --values."));
+    if (board) {
+        options.typedBoard = parseTypedBoard(parser.value(kBoard), parser.value(kValues), &error);
+        if (!options.typedBoard)
+            return usageError(error);
+    }
+    if (!board && options.files.isEmpty()) {
+        return usageError(QStringLiteral("no FILE given, and no --board."));
+    }
+    line.action = CommandLine::Action::Scan;
+    return line;
+}
+
+}  // namespace vellicor

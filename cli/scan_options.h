@@ -1,0 +1,37 @@
+// The command line of vellicor-scan: its options, its help text, and what is wrong with a command
+// line that cannot run. Needs a QCoreApplication (the default word folder is found next to the
+// running binary); main thread.
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "typed_board.h"
+#include "vellicor/platform/device_options.h"
+
+namespace vellicor {
+
+struct ScanOptions {
+    DeviceOptions device;
+    bool json = false;
+    bool all = false;                      // every word, not only the best kDefaultWordCount
+    std::optional<TypedBoard> typedBoard;  // printed before the files
+    QStringList files;
+};
+
+inline constexpr int kDefaultWordCount = 40;
+
+struct CommandLine {
+    enum class Action { Scan, ShowHelp, ShowVersion, UsageError };
+
+    Action action = Action::UsageError;
+    ScanOptions options;  // for Scan
+    QString text;         // the help text, the version line, or what is wrong
+};
+
+// arguments as QCoreApplication::arguments() gives them, the program first.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+}  // namespace vellicor

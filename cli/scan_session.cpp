@@ -1,0 +1,65 @@
+#include "scan_session.h"
+
+#include <algorithm>
+
+#include "board_recorder.h"
+#include "vellicor/board_reading.h"
+
+namespace vellicor {
+
+ScanSession::ScanSession(std::optional<std::size_t> wordLimit) : wordLimit_(wordLimit) {}
+
+void ScanSession::loadDictionary(const QString& folder) {
+    // The tool has nothing to show meanwhile, so the load runs here rather than on a thread of
+    // its own; its end-of-load step is queued like any other task.
+    state_.loadWords(std::filesystem::path(folder.toStdString()));
+    queue_.drain();
+}
+
+BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& profile) {
+    BoardReport report;
+    report.file = path.toStdString();
+    const ScreenshotFile screenshot = readScreenshot(path, profile);
+    report.status = screenshot.status;
+    if (!report.scanned()) {
+        report.error = screenshot.error.toStdString();
+        return report;
+    }
+    BoardRecorder recorder(state_);
+    const ImageView view = viewOf(screenshot.image);
+    startCheckWithImage(&view, profile, recorder);
+    queue_.drain();
+    report.background = recorder.background();
+    report.tiles = recorder.tiles();
+    collectWords(report);
+    return report;
+}
+
+BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
+    BoardReport report;
+    BoardRecorder recorder(state_);
+    // The order in which a scan hands a board over; there is no background to give.
+    recorder.setWertigkeiten(&board.values);
+    recorder.setColors(&board.colors);
+    recorder.setCharacters(&board.letters);
+    queue_.drain();
+    report.tiles = recorder.tiles();
+    collectWords(report);
+    return report;
+}
+
+void ScanSession::collectWords(BoardReport& report) const {
+    // The scores live in the dictionary's records and the next board overwrites them: copy now.
+    const auto& results = state_.results();
+    if (!results)
+        return;
+    report.wordsFound = results->size();
+    const std::size_t kept = std::min(report.wordsFound, wordLimit_.value_or(report.wordsFound));
+    report.words.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const QVWord& record = *(*results)[i];
+        report.words.push_back({record.word(), record.w()});
+    }
+}
+
+}  // namespace vellicor

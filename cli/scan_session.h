@@ -1,0 +1,39 @@
+// One run of vellicor-scan: one board state with its dictionary, fed board after board through the
+// same three board operations as the application's board view, each board's queued searches run
+// before its words are read. Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include <QString>
+
+#include "board_report.h"
+#include "task_queue.h"
+#include "typed_board.h"
+#include "vellicor/board_state.h"
+#include "vellicor/device_profile.h"
+
+namespace vellicor {
+
+class ScanSession {
+  public:
+    // wordLimit: how many of the ranked words a report keeps; none keeps them all.
+    explicit ScanSession(std::optional<std::size_t> wordLimit);
+
+    // Loads the word lists of folder; call once, before the first board.
+    void loadDictionary(const QString& folder);
+
+    // Reads path as a screenshot of profile's device and, when it is one, scans it.
+    BoardReport scanFile(const QString& path, const DeviceProfile& profile);
+    BoardReport showTypedBoard(const TypedBoard& board);
+
+  private:
+    void collectWords(BoardReport& report) const;
+
+    std::optional<std::size_t> wordLimit_;
+    TaskQueue queue_;
+    BoardState state_{queue_};
+};
+
+}  // namespace vellicor

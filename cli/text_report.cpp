@@ -1,0 +1,122 @@
+#include "text_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace vellicor {
+
+namespace {
+
+constexpr std::size_t kBoardSide = 5;
+constexpr std::string_view kIndent = "  ";
+constexpr std::size_t kColumnGap = 3;
+
+int byteOf(float component) {
+    return static_cast<int>(std::lround(std::clamp(component, 0.0f, 1.0f) * 255.0f));
+}
+
+// A file name on a terminal: control characters would move the cursor or change colours.
+std::string printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = '?';
+    }
+    return out;
+}
+
+void appendTile(std::string& out, const ReportedTile& tile, bool color) {
+    const std::string label = tile.letter + std::to_string(tile.value);
+    if (!color) {
+        out += label;
+        return;
+    }
+    const int red = byteOf(tile.color.red);
+    const int green = byteOf(tile.color.green);
+    const int blue = byteOf(tile.color.blue);
+    // Black letters on the light tiles, white on the dark ones (the protected tiles).
+    const bool dark = 299 * red + 587 * green + 114 * blue < 140'000;
+    out += "\x1b[48;2;" + std::to_string(red) + ';' + std::to_string(green) + ';' +
+           std::to_string(blue) + (dark ? "m\x1b[97m " : "m\x1b[30m ") + label + " \x1b[0m";
+}
+
+void appendBoard(std::string& out, const BoardReport& report, bool color) {
+    for (std::size_t row = 0; row * kBoardSide < report.tiles.size(); ++row) {
+        out += kIndent;
+        for (std::size_t column = 0; column < kBoardSide; ++column) {
+            const std::size_t index = row * kBoardSide + column;
+            if (index >= report.tiles.size())
+                break;
+            if (column > 0)
+                out += ' ';
+            appendTile(out, report.tiles[index], color);
+        }
+        out += '\n';
+    }
+}
+
+// Ranked top to bottom, then the next column, as ls lists names.
+void appendWords(std::string& out, const BoardReport& report, int width) {
+    const auto& words = report.words;
+    if (report.wordsFound == 0) {
+        out += kIndent;
+        out += "no words\n";
+        return;
+    }
+    out += kIndent;
+    if (words.size() < report.wordsFound) {
+        out += "best " + std::to_string(words.size()) + " of " + std::to_string(report.wordsFound) +
+               " words (--all for all):\n";
+    } else {
+        out +=
+            std::to_string(report.wordsFound) + (report.wordsFound == 1 ? " word:\n" : " words:\n");
+    }
+    if (words.empty())
+        return;
+    std::size_t scoreWidth = 1;
+    std::size_t wordWidth = 1;
+    for (const ReportedWord& word : words) {
+        scoreWidth = std::max(scoreWidth, std::to_string(word.score).size());
+        wordWidth = std::max(wordWidth, word.word.size());
+    }
+    const std::size_t cellWidth = scoreWidth + 1 + wordWidth;
+    const std::size_t room = static_cast<std::size_t>(std::max(width, 1)) - kIndent.size();
+    const std::size_t columns =
+        std::max<std::size_t>(1, (room + kColumnGap) / (cellWidth + kColumnGap));
+    const std::size_t rows = (words.size() + columns - 1) / columns;
+    for (std::size_t row = 0; row < rows; ++row) {
+        std::string line(kIndent);
+        for (std::size_t column = 0; column < columns; ++column) {
+            const std::size_t index = column * rows + row;
+            if (index >= words.size())
+                break;
+            if (column > 0)
+                line.append(kColumnGap, ' ');
+            const std::string score = std::to_string(words[index].score);
+            line.append(scoreWidth - score.size(), ' ');
+            line += score;
+            line += ' ';
+            line += words[index].word;
+            line.append(wordWidth - words[index].word.size(), ' ');
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line;
+        out += '\n';
+    }
+}
+
+}  // namespace
+
+std::string textReport(const BoardReport& report, const TextStyle& style) {
+    if (!report.scanned())
+        return {};
+    std::string out = report.file ? printable(*report.file) : std::string("typed board");
+    out += '\n';
+    appendBoard(out, report, style.color);
+    appendWords(out, report, style.width);
+    return out;
+}
+
+}  // namespace vellicor

@@ -1,0 +1,79 @@
+#include "typed_board.h"
+
+namespace vellicor {
+
+namespace {
+
+constexpr int kTiles = 25;
+
+// How a character is named in a message: itself when printable, else its code point.
+QString nameOf(char32_t c) {
+    const QString text = QString::fromUcs4(&c, 1);
+    if (text.size() == 1 && !text.at(0).isPrint()) {
+        return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return QStringLiteral("'%1'").arg(text);
+}
+
+}  // namespace
+
+Color typedTileColor(int valueClass) {
+    switch (valueClass) {
+        case 2:
+            return {0.968627f, 0.6f, 0.552941f, 1};
+        case 1:
+            return {0.913725f, 0.909804f, 0.894118f, 1};
+        default:
+            return {0.466667f, 0.784314f, 0.960784f, 1};
+    }
+}
+
+std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString& values,
+                                          QString* error) {
+    // Counted by code points, so that a character outside the basic plane is one position.
+    const QList<uint> letterChars = letters.toUcs4();
+    const QList<uint> valueChars = values.toUcs4();
+    TypedBoard board;
+    for (qsizetype i = 0; i < letterChars.size(); ++i) {
+        const auto c = static_cast<char32_t>(letterChars[i]);
+        const bool lower = c >= U'a' && c <= U'z';
+        if (!lower && !(c >= U'A' && c <= U'Z')) {
+            *error = QStringLiteral("--board: character %1, %2, is not a letter A-Z.")
+                         .arg(i + 1)
+                         .arg(nameOf(c));
+            return std::nullopt;
+        }
+        const auto capital = static_cast<char>(lower ? c - U'a' + U'A' : c);
+        board.letters.emplace_back(1, capital);
+    }
+    if (letterChars.size() != kTiles) {
+        *error = QStringLiteral("--board takes %1 letters, one per tile row by row; '%2' has %3.")
+                     .arg(kTiles)
+                     .arg(letters)
+                     .arg(letterChars.size());
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < valueChars.size(); ++i) {
+        const auto c = static_cast<char32_t>(valueChars[i]);
+        if (c < U'0' || c > U'2') {
+            *error = QStringLiteral("--values: character %1, %2, is not a value class 0, 1 or 2.")
+                         .arg(i + 1)
+                         .arg(nameOf(c));
+            return std::nullopt;
+        }
+        const int value = static_cast<int>(c - U'0');
+        board.values.push_back(value);
+        board.colors.push_back(typedTileColor(value));
+    }
+    if (valueChars.size() != kTiles) {
+        *error =
+            QStringLiteral("--values takes %1 digits 0-2, one per tile row by row; '%2' has %3.")
+                .arg(kTiles)
+                .arg(values)
+                .arg(valueChars.size());
+        return std::nullopt;
+    }
+    return board;
+}
+
+}  // namespace vellicor

@@ -1,0 +1,534 @@
+// vellicor-scan run as a user runs it: command lines in, exit status and printed boards out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "tool_run.h"
+
+namespace vellicor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTiles = 25;
+
+// The board's tiles at scale 2: 128 x 128 pixels each, the bottom 640 x 640 pixels of the picture.
+// A tile painted in one colour is sampled in that colour at its reference point.
+constexpr int kTilePixels = 128;
+
+// One tile colour of each class, and white, which is none; tile n gets entry n % 6.
+struct PaintedClass {
+    QColor paint;
+    int value;
+    const char* stored;  // the colour the scan stores, as --json prints it
+};
+const std::vector<PaintedClass>& paintedClasses() {
+    static const std::vector<PaintedClass> classes{
+        {QColor(119, 200, 245), 0, "0.466666996, 0.784313977, 0.960784018, 1"},
+        {QColor(0, 162, 253), 0, "0, 0.63529402, 0.992156982, 1"},
+        {QColor(247, 153, 141), 2, "0.968626976, 0.600000024, 0.552941024, 1"},
+        {QColor(255, 36, 27), 0, "1, 0.141176477, 0.105882354, 1"},
+        {QColor(233, 232, 228), 1, "0.913725019, 0.909803987, 0.894118011, 1"},
+        {QColor(255, 255, 255), 0, "1, 1, 1, 1"},
+    };
+    return classes;
+}
+
+// A screenshot-sized picture: background (10, 20, 30) at the top, the tiles in paintedClasses().
+QImage paintedScreen(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(10, 20, 30));
+    QPainter painter(&image);
+    const int top = height - 5 * kTilePixels;
+    for (int n = 0; n < kTiles; ++n) {
+        painter.fillRect((n % 5) * kTilePixels, top + (n / 5) * kTilePixels, kTilePixels,
+                         kTilePixels, paintedClasses()[n % 6].paint);
+    }
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);  // a JPEG of several scans
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return bytes;
+}
+
+void writeFile(const std::string& path, const QByteArray& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.constData(), bytes.size());
+    ASSERT_TRUE(file.good()) << path;
+}
+
+void writeWordList(const std::string& folder, const std::vector<std::string>& words) {
+    fs::create_directories(folder);
+    std::ofstream file(folder + "/list.txt", std::ios::binary);
+    for (const std::string& word : words)
+        file << word << '\n';
+}
+
+// Every line of out as a JSON object; a line that is not one fails the test.
+std::vector<QJsonObject> jsonLines(const std::string& out) {
+    std::vector<QJsonObject> objects;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = out.find('\n', start);
+        EXPECT_NE(end, std::string::npos) << "the last line has no line feed";
+        const std::string line = out.substr(start, end - start);
+        QJsonParseError error{};
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+        EXPECT_TRUE(document.isObject()) << line;
+        objects.push_back(document.object());
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return objects;
+}
+
+QSet<QString> keysOf(const QJsonObject& object) {
+    const QStringList keys = object.keys();
+    return {keys.begin(), keys.end()};
+}
+
+QSet<QString> keySet(std::initializer_list<const char*> keys) {
+    QSet<QString> set;
+    for (const char* key : keys)
+        set.insert(QString::fromLatin1(key));
+    return set;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The folder of pictures and word lists that every case draws on.
+class ScanTool : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = new QTemporaryDir;
+        ASSERT_TRUE(folder_->isValid());
+        const QImage screen = paintedScreen(640, 1136);
+        const QByteArray png = encoded(screen, "PNG");
+        const QByteArray jpeg = encoded(screen, "JPEG");
+        writeFile(path("screen.png"), png);
+        writeFile(path("screen.jpg"), jpeg);
+        writeFile(path("progressive.jpg"), encoded(screen, "JPEG", true));
+        writeFile(path("old.png"), encoded(paintedScreen(640, 960), "PNG"));
+        writeFile(path("short.png"), encoded(paintedScreen(640, 1135), "PNG"));
+        writeFile(path("landscape.png"), encoded(paintedScreen(1136, 640), "PNG"));
+        writeFile(path("empty.png"), {});
+        writeFile(path("cut.png"), png.left(png.size() / 2));
+        writeFile(path("cut.jpg"), jpeg.left(jpeg.size() / 2));
+        writeFile(path("notes.png"), "these are notes, not a picture\n");
+        fs::create_directories(path("folder.png"));
+        writeWordList(path("words"), {"cat", "act", "tea", "at", "tree", "sass", "ass", "as", "ss",
+                                      "qq", "dog", "x"});
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    static std::string path(const std::string& name) {
+        return folder_->path().toStdString() + '/' + name;
+    }
+    static std::string words() { return path("words"); }
+
+    static QTemporaryDir* folder_;
+};
+QTemporaryDir* ScanTool::folder_ = nullptr;
+
+// --- Command lines that cannot run, and the two that only print ---------------------------------
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> said;  // parts of the message (stdout for 0, stderr for 2)
+
+    friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScanToolUsage : public ScanTool, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(ScanToolUsage, ExitStatusAndMessage) {
+    const UsageCase& c = GetParam();
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(argument == "SCREEN" ? path("screen.png") : argument);
+    }
+    const ToolRun run = runTool(arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    const std::string& message = c.status == 0 ? run.out : run.err;
+    for (const std::string& part : c.said)
+        EXPECT_TRUE(contains(message, part)) << message;
+    if (c.status == 2) {
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_TRUE(contains(run.err, "--help")) << "a usage error points at --help: " << run.err;
+    }
+}
+
+const std::string kLetters = "CAATEQQQQQQQQQQQQQQQQQQQQ";
+const std::string kValues = "2100000000000000000000000";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ScanToolUsage,
+    ::testing::Values(
+        UsageCase{"Help", {"--help"}, 0, {"Usage:", "FILE", "--board", "--json", "Exit status"}},
+        UsageCase{"Version", {"--version"}, 0, {"vellicor-scan " VELLICOR_VERSION}},
+        UsageCase{"UnknownOption", {"--colour", "SCREEN"}, 2, {"colour"}},
+        UsageCase{"NoFile", {}, 2, {"no FILE"}},
+        UsageCase{"OnlyOptions", {"--json", "--all"}, 2, {"no FILE"}},
+        UsageCase{"MissingValue", {"SCREEN", "--frame"}, 2, {"--frame"}},
+        UsageCase{"BoardOf24Letters",
+                  {"--board", kLetters.substr(1), "--values", kValues},
+                  2,
+                  {"25", "24"}},
+        UsageCase{
+            "BoardOf26Letters", {"--board", kLetters + "Q", "--values", kValues}, 2, {"25", "26"}},
+        UsageCase{"DigitInBoard",
+                  {"--board", "CA1TEQQQQQQQQQQQQQQQQQQQQ", "--values", kValues},
+                  2,
+                  {"--board", "character 3", "'1'"}},
+        UsageCase{"AccentedLetterInBoard",
+                  {"--board", "CA\xc3\xa9TEQQQQQQQQQQQQQQQQQQQQ", "--values", kValues},
+                  2,
+                  {"--board", "character 3"}},
+        UsageCase{"ValueClass3",
+                  {"--board", kLetters, "--values", "2100003000000000000000000"},
+                  2,
+                  {"--values", "character 7", "'3'"}},
+        UsageCase{"ValuesOf24Digits",
+                  {"--board", kLetters, "--values", kValues.substr(1)},
+                  2,
+                  {"--values", "25", "24"}},
+        UsageCase{
+            "ValuesWithoutBoard", {"--values", kValues, "SCREEN"}, 2, {"--values", "--board"}},
+        UsageCase{"BoardWithoutValues", {"--board", kLetters}, 2, {"--board", "--values"}},
+        UsageCase{"FrameWithoutHeight", {"--frame", "320", "SCREEN"}, 2, {"--frame", "320"}},
+        UsageCase{"FrameNotOfTheBoardWidth", {"--frame", "400x568", "SCREEN"}, 2, {"--frame"}},
+        UsageCase{"ScaleZero", {"--scale", "0", "SCREEN"}, 2, {"--scale"}},
+        UsageCase{"ScaleNotANumber", {"--scale", "two", "SCREEN"}, 2, {"--scale", "two"}},
+        UsageCase{"WordsNotAFolder", {"--words", "/no/such/folder", "SCREEN"}, 2, {"--words"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// --- What each kind of file gets -----------------------------------------------------------------
+
+struct FileCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> options;
+    const char* status;
+    std::vector<std::string> said;  // parts of "error", besides the file's own name
+
+    friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScanToolFile : public ScanTool, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(ScanToolFile, StatusAndError) {
+    const FileCase& c = GetParam();
+    const std::string file = path(c.file);
+    std::vector<std::string> arguments{"--json", "--words", words()};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(file);
+    const ToolRun run = runTool(arguments);
+
+    const bool scanned = std::string(c.status) == "scanned";
+    EXPECT_EQ(run.status, scanned ? 0 : 1) << run.err;
+    const std::vector<QJsonObject> lines = jsonLines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    const QJsonObject& object = lines.front();
+    EXPECT_EQ(object["file"].toString().toStdString(), file);
+    EXPECT_EQ(object["status"].toString().toStdString(), c.status);
+    if (scanned) {
+        EXPECT_EQ(keysOf(object), keySet({"file", "status", "background", "tiles", "words"}));
+        EXPECT_EQ(object["tiles"].toArray().size(), kTiles);
+        return;
+    }
+    EXPECT_EQ(keysOf(object), keySet({"file", "status", "error"}));
+    const std::string error = object["error"].toString().toStdString();
+    EXPECT_TRUE(contains(error, file)) << error;
+    for (const std::string& part : c.said)
+        EXPECT_TRUE(contains(error, part)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScanToolFile,
+    ::testing::Values(
+        FileCase{"Png", "screen.png", {}, "scanned", {}},
+        FileCase{"Jpeg", "screen.jpg", {}, "scanned", {}},
+        FileCase{"ProgressiveJpeg", "progressive.jpg", {}, "scanned", {}},
+        FileCase{"OlderPhone", "old.png", {"--frame", "320x480"}, "scanned", {}},
+        FileCase{"OneRowShort", "short.png", {}, "not-a-screenshot", {"640 x 1135", "640 x 1136"}},
+        FileCase{
+            "Landscape", "landscape.png", {}, "not-a-screenshot", {"1136 x 640", "640 x 1136"}},
+        FileCase{"NewerPhoneForOlderFrame",
+                 "screen.png",
+                 {"--frame", "320x480"},
+                 "not-a-screenshot",
+                 {"640 x 1136", "640 x 960"}},
+        FileCase{"OtherScale",
+                 "screen.png",
+                 {"--scale", "3"},
+                 "not-a-screenshot",
+                 {"640 x 1136", "960 x 1704"}},
+        FileCase{"Empty", "empty.png", {}, "unreadable", {}},
+        FileCase{"CutPng", "cut.png", {}, "unreadable", {}},
+        FileCase{"CutJpeg", "cut.jpg", {}, "unreadable", {}},
+        FileCase{"NotAPicture", "notes.png", {}, "unreadable", {}},
+        FileCase{"Missing", "missing.png", {}, "unreadable", {}},
+        FileCase{"Folder", "folder.png", {}, "unreadable", {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A file that is not scanned does not stop the others; the boards come out in the order given.
+TEST_F(ScanTool, GoesOnAfterAFileThatIsNotScanned) {
+    const std::vector<std::string> files{path("missing.png"), path("screen.png"), path("short.png"),
+                                         path("cut.png"), path("screen.jpg")};
+    const std::vector<std::string> statuses{"unreadable", "scanned", "not-a-screenshot",
+                                            "unreadable", "scanned"};
+
+    std::vector<std::string> arguments{"--json", "--words", words()};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    const ToolRun json = runTool(arguments);
+    EXPECT_EQ(json.status, 1);
+    const std::vector<QJsonObject> lines = jsonLines(json.out);
+    ASSERT_EQ(lines.size(), files.size()) << json.out;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(lines[i]["file"].toString().toStdString(), files[i]);
+        EXPECT_EQ(lines[i]["status"].toString().toStdString(), statuses[i]);
+    }
+
+    arguments.erase(arguments.begin());  // the same files as text
+    const ToolRun text = runTool(arguments);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_TRUE(contains(text.out, path("screen.png") + '\n')) << text.out;
+    EXPECT_TRUE(contains(text.out, path("screen.jpg") + '\n')) << text.out;
+    EXPECT_FALSE(contains(text.out, "missing.png")) << "errors go to standard error";
+    EXPECT_FALSE(contains(text.out, "\x1b[")) << "no colours when the output is not a terminal";
+    // One sentence per file not scanned, in the order of the files.
+    const std::size_t missing = text.err.find(path("missing.png"));
+    const std::size_t wrongSize = text.err.find(path("short.png"));
+    const std::size_t cut = text.err.find(path("cut.png"));
+    ASSERT_NE(missing, std::string::npos) << text.err;
+    ASSERT_NE(wrongSize, std::string::npos) << text.err;
+    ASSERT_NE(cut, std::string::npos) << text.err;
+    EXPECT_LT(missing, wrongSize);
+    EXPECT_LT(wrongSize, cut);
+}
+
+// The tiles reach the output in board order with the colour and value class of their colour
+// class, every component with 9 significant digits.
+TEST_F(ScanTool, JsonCarriesTheTilesAndBackgroundAsSampled) {
+    const ToolRun run = runTool({"--json", "--words", words(), path("screen.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<QJsonObject> lines = jsonLines(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+
+    EXPECT_TRUE(contains(run.out, "\"background\": [0.0392156877, 0.0784313753, 0.117647059, 1]"))
+        << run.out;
+    const std::regex colorPattern("\"color\": \\[([^\\]]*)\\]");
+    std::vector<std::string> colors;
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), colorPattern);
+         it != std::sregex_iterator(); ++it) {
+        colors.push_back((*it)[1]);
+    }
+    ASSERT_EQ(colors.size(), static_cast<std::size_t>(kTiles));
+    const QJsonArray tiles = lines.front()["tiles"].toArray();
+    ASSERT_EQ(tiles.size(), kTiles);
+    for (int n = 0; n < kTiles; ++n) {
+        const PaintedClass& painted = paintedClasses()[static_cast<std::size_t>(n % 6)];
+        const QJsonObject tile = tiles[n].toObject();
+        EXPECT_EQ(keysOf(tile), keySet({"letter", "color", "value"}));
+        EXPECT_EQ(tile["value"].toInt(-1), painted.value) << "tile " << n;
+        EXPECT_EQ(colors[static_cast<std::size_t>(n)], painted.stored) << "tile " << n;
+        const QString letter = tile["letter"].toString();
+        EXPECT_TRUE(letter.size() == 1 && letter[0] >= u'A' && letter[0] <= u'Z') << "tile " << n;
+    }
+}
+
+// --- Typed boards and their ranked words ---------------------------------------------------------
+
+struct TypedCase {
+    const char* name;
+    std::string letters;
+    std::string values;
+    std::map<std::string, int> words;  // every word listed, with its score
+
+    friend void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScanToolTypedBoard : public ScanTool, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(ScanToolTypedBoard, ListsTheWordsBestFirst) {
+    const TypedCase& c = GetParam();
+    const ToolRun run =
+        runTool({"--json", "--words", words(), "--board", c.letters, "--values", c.values});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<QJsonObject> lines = jsonLines(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const QJsonObject& object = lines.front();
+    EXPECT_TRUE(object["file"].isNull());
+    EXPECT_EQ(object["status"].toString(), QStringLiteral("scanned"));
+    EXPECT_TRUE(object["background"].isNull());
+
+    const QJsonArray tiles = object["tiles"].toArray();
+    ASSERT_EQ(tiles.size(), kTiles);
+    for (int n = 0; n < kTiles; ++n) {
+        const auto i = static_cast<std::size_t>(n);
+        EXPECT_EQ(tiles[n]["letter"].toString().toStdString(),
+                  std::string(1, static_cast<char>(std::toupper(c.letters[i]))));
+        EXPECT_EQ(tiles[n]["value"].toInt(-1), c.values[i] - '0');
+    }
+
+    std::map<std::string, int> listed;
+    int previous = 1 << 30;
+    for (const QJsonValue& value : object["words"].toArray()) {
+        const std::string word = value["word"].toString().toStdString();
+        const int score = value["score"].toInt(-100);
+        EXPECT_LE(score, previous) << word << " is listed after a lower score";
+        previous = score;
+        listed[word] = score;
+    }
+    EXPECT_EQ(listed, c.words);
+
+    const ToolRun text = runTool({"--words", words(), "--board", c.letters, "--values", c.values});
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const auto& [word, score] : c.words) {
+        EXPECT_TRUE(std::regex_search(
+            text.out, std::regex("(^| )" + std::to_string(score) + " " + word + "( |$)",
+                                 std::regex::multiline)))
+            << word << '\n'
+            << text.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ScanToolTypedBoard,
+    ::testing::Values(
+        // C on a class-2 tile, A on a class-1 and a class-0 tile, T and E of class 0: cat 3 takes
+        // the class-1 A; tea and at 1; tree needs two E; qq only class-0 tiles.
+        TypedCase{"HighestClassFirst",
+                  kLetters,
+                  kValues,
+                  {{"cat", 3}, {"act", 3}, {"tea", 1}, {"at", 1}}},
+        TypedCase{"LowerCaseLetters",
+                  "caateqqqqqqqqqqqqqqqqqqqq",
+                  kValues,
+                  {{"cat", 3}, {"act", 3}, {"tea", 1}, {"at", 1}}},
+        // Three S of classes 2, 1, 0 and an A of class 2.
+        TypedCase{"LetterOnTilesOfEachClass",
+                  "SSSAQQQQQQQQQQQQQQQQQQQQQ",
+                  "2102000000000000000000000",
+                  {{"sass", 5}, {"ass", 5}, {"as", 4}, {"ss", 3}}},
+        TypedCase{"EveryTileUnclaimed",
+                  "QQQQQQQQQQQQQQQQQQQQQQQQQ",
+                  "1111111111111111111111111",
+                  {{"qq", 2}}},
+        TypedCase{
+            "OnlyClassZeroTiles", "QQQQQQQQQQQQQQQQQQQQQQQQQ", "0000000000000000000000000", {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Without --all only the best 40 are printed; they are the best of all, in order.
+TEST_F(ScanTool, AllListsEveryWordAndTheDefaultTheBest40) {
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    std::vector<std::string> list{"abc", "def", "ghi"};  // 3 points each
+    for (char first = 'a'; first <= 'y' && list.size() < 60; ++first) {
+        for (char second = static_cast<char>(first + 1); second <= 'y' && list.size() < 60;
+             ++second) {
+            list.push_back({first, second});  // 2 points each
+        }
+    }
+    const std::string many = path("many-words");
+    writeWordList(many, list);
+    const std::vector<std::string> board{"--words", many,       "--board",
+                                         letters,   "--values", std::string(kTiles, '1')};
+
+    for (const bool all : {false, true}) {
+        std::vector<std::string> arguments = board;
+        if (all)
+            arguments.push_back("--all");
+        arguments.push_back("--json");
+        const ToolRun json = runTool(arguments);
+        ASSERT_EQ(json.status, 0) << json.err;
+        const std::vector<QJsonObject> lines = jsonLines(json.out);
+        ASSERT_EQ(lines.size(), 1u);
+        const QJsonArray words = lines.front()["words"].toArray();
+        ASSERT_EQ(words.size(), all ? 60 : 40);
+        for (int i = 0; i < words.size(); ++i) {
+            EXPECT_EQ(words[i]["score"].toInt(), i < 3 ? 3 : 2) << "rank " << i;
+        }
+
+        arguments.pop_back();
+        const ToolRun text = runTool(arguments);
+        ASSERT_EQ(text.status, 0) << text.err;
+        EXPECT_TRUE(contains(text.out, all ? "60 words" : "best 40 of 60 words")) << text.out;
+        const std::size_t header = text.out.find(" words");
+        ASSERT_NE(header, std::string::npos) << text.out;
+        const std::string table = text.out.substr(text.out.find('\n', header) + 1);
+        std::size_t pairs = 0;
+        const std::regex pair("(^| )\\d+ [a-y]{2,3}(?= |$)", std::regex::multiline);
+        for (auto it = std::sregex_iterator(table.begin(), table.end(), pair);
+             it != std::sregex_iterator(); ++it) {
+            ++pairs;
+        }
+        EXPECT_EQ(pairs, all ? 60u : 40u) << text.out;
+    }
+}
+
+// --- Names that JSON must escape -----------------------------------------------------------------
+
+TEST_F(ScanTool, JsonStaysValidForAnyFileName) {
+    const QByteArray png = [] {
+        QFile file(QString::fromStdString(path("screen.png")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    const std::vector<std::string> names{"quote\"d.png",   "back\\slash.png", "new\nline.png",
+                                         "tab\t.png",      "bell\x07.png",    "caf\xc3\xa9.png",
+                                         "bad\xff\xfe.png"};
+    for (const std::string& name : names) {
+        const std::string file = path(name);
+        writeFile(file, png);
+        const ToolRun run = runTool({"--json", "--words", words(), file});
+        const std::vector<QJsonObject> lines = jsonLines(run.out);
+        ASSERT_EQ(lines.size(), 1u) << run.out;
+        const QJsonObject& object = lines.front();
+        if (QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())).toUtf8() ==
+            QByteArray::fromStdString(file)) {
+            // A name in UTF-8 comes back as given and its picture is read.
+            EXPECT_EQ(object["file"].toString().toStdString(), file);
+            EXPECT_EQ(object["status"].toString(), QStringLiteral("scanned")) << run.out;
+            EXPECT_EQ(run.status, 0);
+        } else {
+            EXPECT_TRUE(object["file"].isString()) << run.out;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vellicor::test

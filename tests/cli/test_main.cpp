@@ -1,0 +1,11 @@
+// The tests write pictures with QImage and read JSON with QJsonDocument; image plugins want an
+// application object.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
