@@ -1,0 +1,70 @@
+#include "app_settings.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdio>
+
+#include "vellicor/platform/device_options.h"
+#include "vellicor/platform/resources.h"
+
+namespace vellicor {
+
+QString defaultAlbumFolder() {
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty())
+        pictures = QDir::home().filePath(QStringLiteral("Pictures"));
+    const QString screenshots = QDir(pictures).filePath(QStringLiteral("Screenshots"));
+    return QFileInfo(screenshots).isDir() ? screenshots : pictures;
+}
+
+std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* settings) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Reads the newest screenshot of a Vellicor game from the album each time the window "
+        "becomes active, and lists the best words for its board."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption albumOption(
+        QStringLiteral("album"),
+        QStringLiteral("Read screenshots from the folder DIR (default: %1).")
+            .arg(QDir::toNativeSeparators(defaultAlbumFolder())),
+        QStringLiteral("DIR"));
+    parser.addOption(albumOption);
+    addDeviceOptions(parser);
+
+    const auto usageError = [](const QString& message) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(message),
+                     qPrintable(QStringLiteral("Try --help for the options.")));
+        return 2;
+    };
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return usageError(QStringLiteral("Unexpected argument '%1'.")
+                              .arg(parser.positionalArguments().constFirst()));
+    }
+
+    DeviceOptions device;
+    QString error;
+    if (!readDeviceOptions(parser, &device, &error))
+        return usageError(error);
+    settings->profile = device.profile;
+    settings->wordsFolder = device.wordsFolder;
+    settings->resourcesFolder = resourcesFolder();
+    settings->albumFolder =
+        parser.isSet(albumOption) ? parser.value(albumOption) : defaultAlbumFolder();
+    return std::nullopt;
+}
+
+}  // namespace vellicor

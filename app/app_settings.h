@@ -1,0 +1,28 @@
+// The application's settings, read once from the command line at start: the device profile, the
+// folder of word lists, the album folder and the resources folder. A plain value.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "vellicor/device_profile.h"
+
+namespace vellicor {
+
+struct AppSettings {
+    DeviceProfile profile;
+    QString wordsFolder;
+    QString albumFolder;
+    QString resourcesFolder;
+};
+
+// The user's Pictures folder, its Screenshots subfolder when that exists.
+QString defaultAlbumFolder();
+
+// Reads the options (--album, --frame, --scale, --words, --help, --version). Returns the exit
+// status when the program should stop here: 0 after printing help or the version, 2 after
+// printing a usage error to stderr. Needs a QCoreApplication.
+std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* settings);
+
+}  // namespace vellicor

@@ -1,0 +1,174 @@
+#include "qv_kastel_view.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <filesystem>
+
+namespace vellicor {
+
+namespace {
+
+// A button-less alert: only the end of the load or a search takes it down, so the player can
+// neither close it nor press Escape.
+class LoadingAlert : public QDialog {
+  public:
+    explicit LoadingAlert(QWidget* parent)
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+        setObjectName(QStringLiteral("loadingAlert"));
+        setWindowTitle(QStringLiteral("Loading Dictionary"));
+        setWindowModality(Qt::WindowModal);
+        // The title stands inside the alert as well, as on the phone: without a window manager
+        // there is no title bar to carry it.
+        auto* layout = new QVBoxLayout(this);
+        auto* title = new QLabel(windowTitle(), this);
+        title->setObjectName(QStringLiteral("title"));
+        title->setAlignment(Qt::AlignCenter);
+        QFont titleFont = title->font();
+        titleFont.setBold(true);
+        title->setFont(titleFont);
+        auto* message = new QLabel(QString(), this);
+        message->setObjectName(QStringLiteral("message"));
+        message->setAlignment(Qt::AlignCenter);
+        message->setVisible(!message->text().isEmpty());
+        auto* indicator = new QProgressBar(this);
+        indicator->setRange(0, 0);  // busy
+        indicator->setTextVisible(false);
+        layout->addWidget(title);
+        layout->addWidget(message);
+        layout->addWidget(indicator);
+        setFixedSize(260, 90);
+    }
+
+    void reject() override {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+QColor toQColor(const Color& color) {
+    return QColor::fromRgbF(color.red, color.green, color.blue, color.alpha);
+}
+
+}  // namespace
+
+void QVKastelView::MainThreadHost::queueOnMainThread(std::function<void()> task) {
+    QMetaObject::invokeMethod(&view_, std::move(task), Qt::QueuedConnection);
+}
+
+void QVKastelView::MainThreadHost::searchFinished() {
+    view_.searchFinished();
+}
+
+QVKastelView::QVKastelView(const QRect& frame, const QString& wordsFolder, const QFont& tileFont,
+                           QWidget* parent)
+    : QWidget(parent), tileFont_(tileFont) {
+    setGeometry(frame);
+    // No background until the board scan sets one: the screen behind shows through.
+    setAutoFillBackground(false);
+
+    const std::filesystem::path folder(QFile::encodeName(wordsFolder).toStdString());
+    loader_ = std::thread([this, folder] {
+        state_.loadWords(folder);
+        // Queued after the board state's own end-of-load step, so it runs once that has searched.
+        host_.queueOnMainThread([this] { loadDidEnd(); });
+    });
+
+    myAlertView_ = new LoadingAlert(this);
+    myAlertView_->show();
+}
+
+QVKastelView::~QVKastelView() {
+    // The loader only reads files and posts to this view, never waits for the main thread, so
+    // joining cannot deadlock; what it posts dies unrun with the view.
+    if (loader_.joinable())
+        loader_.join();
+}
+
+void QVKastelView::setBackgroundColor(const OptionalColor& color) {
+    if (color) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, toQColor(*color));
+        setPalette(palette);
+        setAutoFillBackground(true);
+    } else {
+        setAutoFillBackground(false);
+    }
+    update();
+}
+
+void QVKastelView::setWertigkeiten(const std::vector<int>* values) {
+    state_.setWertigkeiten(values);
+}
+
+void QVKastelView::setColors(const std::vector<Color>* colors) {
+    if (!colors)
+        return;
+    state_.setColors(colors);
+    update();
+}
+
+void QVKastelView::setCharacters(const std::vector<std::string>* letters) {
+    if (!letters)
+        return;
+    state_.setCharacters(letters);
+    update();
+}
+
+void QVKastelView::drawRect(QPainter& painter, const QRect&) const {
+    painter.setFont(tileFont_);
+    int x = 0;
+    int y = 0;
+    for (const TileRecord& record : state_.kastles()) {
+        if (record.color)
+            painter.fillRect(QRect(x, y, kTileSize, kTileSize), toQColor(*record.color));
+        if (record.character) {
+            painter.setPen(Qt::black);
+            // Without Qt::TextDontClip the letter is clipped to its rectangle.
+            painter.drawText(QRect(x, y + kLetterDrop, kTileSize, kTileSize),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                             QString::fromStdString(*record.character));
+        }
+        x += kTileSize;
+        if (x >= kSide) {
+            x = 0;
+            y += kTileSize;
+        }
+    }
+}
+
+void QVKastelView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    drawRect(painter, event->rect());
+}
+
+void QVKastelView::didSelectRowAtIndexPath(const QModelIndex& indexPath) {
+    if (!indexPath.isValid())
+        return;
+    model_.didSelectRow(indexPath.row());
+}
+
+void QVKastelView::searchFinished() {
+    model_.reloadData();
+    dismissLoadingAlert();
+}
+
+void QVKastelView::loadDidEnd() {
+    dictionaryLoaded_ = true;
+    // With no board yet there is nothing left to wait for: a player who opened the application
+    // before taking a screenshot must not face a window blocked for good.
+    dismissLoadingAlert();
+    emit dictionaryLoadEnded();
+}
+
+void QVKastelView::dismissLoadingAlert() {
+    if (myAlertView_->isVisible())
+        myAlertView_->hide();
+}
+
+}  // namespace vellicor

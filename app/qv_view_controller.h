@@ -1,0 +1,75 @@
+// QVViewController: the main screen. It builds the screen (banner, results table, board view) on
+// the root view from the interface file, fetches the album's newest picture at each activation
+// and reads the board from an accepted screenshot. Main thread only; the album is listed and the
+// picture decoded on worker threads, whose outcome comes back to the main thread.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <memory>
+
+#include "app_settings.h"
+#include "screenshot_album.h"
+
+class QWidget;
+class QTableView;
+
+namespace Ui {
+class QVViewController;
+}
+
+namespace vellicor {
+
+class BannerView;
+class QVKastelView;
+class ResultsTableView;
+
+class QVViewController : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kBoardViewTag = 999;
+
+    explicit QVViewController(AppSettings settings, QObject* parent = nullptr);
+    ~QVViewController() override;
+
+    // Loads the root view from the interface file into window and builds the screen on it.
+    void loadView(QWidget* window);
+    [[nodiscard]] QWidget* view() const { return view_; }
+
+    // Asks the album for its newest picture; returns at once. The outcome arrives later on the
+    // main thread: a scan, the "Error" alert, a log line, or nothing.
+    void updateLastPhotoThumbnail();
+
+    // The board scan of an accepted screenshot, handed to the board view and the root view.
+    void startCheckWithImage(const QImage& image);
+
+    [[nodiscard]] QVKastelView* kastelView() const { return kastelView_; }
+    [[nodiscard]] ResultsTableView* tableView() const { return tableView_; }
+    [[nodiscard]] BannerView* bannerView() const { return bannerView_; }
+    [[nodiscard]] const AppSettings& settings() const { return settings_; }
+
+    // The frames of the screen for an application frame height in points.
+    static QRect bannerFrame();
+    static QRect tableFrame(int frameHeight);
+    static QRect boardFrame(int frameHeight);
+
+  signals:
+    // One fetch started by updateLastPhotoThumbnail has delivered its outcome.
+    void photoFetchEnded();
+
+  private:
+    void viewDidLoad();
+    void deliverFetch(const AlbumFetch& fetch);
+    void showNotAScreenshotAlert();
+
+    AppSettings settings_;
+    std::unique_ptr<Ui::QVViewController> ui_;
+    QWidget* view_ = nullptr;  // owned by the window
+    ScreenshotAlbum assetsLibrary_;
+    QVKastelView* kastelView_ = nullptr;
+    ResultsTableView* tableView_ = nullptr;
+    BannerView* bannerView_ = nullptr;
+};
+
+}  // namespace vellicor

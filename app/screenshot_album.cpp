@@ -1,0 +1,80 @@
+#include "screenshot_album.h"
+
+#include <QFile>
+#include <filesystem>
+#include <system_error>
+
+#include "vellicor/platform/screenshot_file.h"
+
+namespace vellicor {
+
+namespace fs = std::filesystem;
+
+QString ScreenshotAlbum::newestAsset(QString* error) const {
+    const fs::path folder(QFile::encodeName(folder_).toStdString());
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        *error = QStringLiteral("the album folder %1 cannot be read: %2.")
+                     .arg(folder_, QString::fromStdString(ec.message()));
+        return {};
+    }
+    fs::path newest;
+    fs::file_time_type newestTime{};
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) {
+            *error = QStringLiteral("the album folder %1 cannot be read to its end: %2.")
+                         .arg(folder_, QString::fromStdString(ec.message()));
+            return {};
+        }
+        const fs::directory_entry& entry = *it;
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.front() == '.')
+            continue;
+        // An entry that vanished or whose link dangles since the listing is simply not a picture.
+        std::error_code entryError;
+        if (!entry.is_regular_file(entryError) || entryError)
+            continue;
+        const fs::file_time_type time = entry.last_write_time(entryError);
+        if (entryError)
+            continue;
+        if (newest.empty() || time > newestTime ||
+            (time == newestTime && entry.path().filename() > newest.filename())) {
+            newest = entry.path();
+            newestTime = time;
+        }
+    }
+    if (newest.empty())
+        return {};
+    return QFile::decodeName(newest.c_str());
+}
+
+AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
+    AlbumFetch fetch;
+    QString error;
+    fetch.path = newestAsset(&error);
+    if (!error.isEmpty()) {
+        fetch.outcome = AlbumFetch::Outcome::AlbumUnreadable;
+        fetch.error = error;
+        return fetch;
+    }
+    if (fetch.path.isEmpty())
+        return fetch;
+
+    ScreenshotFile file = readScreenshot(fetch.path, profile);
+    switch (file.status) {
+        case ScreenshotFile::Status::Accepted:
+            fetch.outcome = AlbumFetch::Outcome::Screenshot;
+            fetch.image = std::move(file.image);
+            break;
+        case ScreenshotFile::Status::NotAScreenshot:
+            fetch.outcome = AlbumFetch::Outcome::NotAScreenshot;
+            break;
+        case ScreenshotFile::Status::Unreadable:
+            fetch.outcome = AlbumFetch::Outcome::Nothing;
+            break;
+    }
+    return fetch;
+}
+
+}  // namespace vellicor

@@ -1,0 +1,45 @@
+// The album: one folder of pictures standing in for the phone's saved-photos album. Its newest
+// asset is the regular, non-hidden file directly in the folder with the latest modification time
+// (ties: the later name). Stateless apart from the folder; fetchNewest is safe from any thread.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "vellicor/device_profile.h"
+
+namespace vellicor {
+
+// What one look at the album found.
+struct AlbumFetch {
+    enum class Outcome {
+        Nothing,         // empty album, or the newest file is not a readable picture
+        Screenshot,      // the newest picture has the device's screenshot size; image is decoded
+        NotAScreenshot,  // the newest picture has another size
+        AlbumUnreadable  // the folder itself could not be listed; error says why
+    };
+    Outcome outcome = Outcome::Nothing;
+    QString path;   // the newest file, when there is one
+    QImage image;   // Format_RGBA8888_Premultiplied, only for Screenshot
+    QString error;  // for AlbumUnreadable
+};
+
+class ScreenshotAlbum {
+  public:
+    explicit ScreenshotAlbum(QString folder) : folder_(std::move(folder)) {}
+
+    [[nodiscard]] const QString& folder() const { return folder_; }
+
+    // The newest asset's path, empty when the album holds none. When the folder cannot be listed
+    // the path is empty and *error says why.
+    [[nodiscard]] QString newestAsset(QString* error) const;
+
+    // Lists the folder, reads the newest file's header and decodes it only when its size is the
+    // device's screenshot size. Blocking: run it off the main thread.
+    [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile) const;
+
+  private:
+    QString folder_;
+};
+
+}  // namespace vellicor

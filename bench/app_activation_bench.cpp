@@ -1,0 +1,153 @@
+// From an activation to the results table filled, offscreen, with the bundled dictionary loaded:
+// listing the album, reading the newest picture's header, decoding it, the board scan and the
+// search. Split into the album's part and the main thread's part as well.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QWidget>
+#include <memory>
+
+#include "app_settings.h"
+#include "qv_app_delegate.h"
+#include "qv_kastel_view.h"
+#include "qv_view_controller.h"
+#include "screenshot_album.h"
+#include "vellicor/platform/resources.h"
+
+namespace vellicor {
+namespace {
+
+AppSettings sampleSettings() {
+    AppSettings settings;
+    settings.resourcesFolder = resourcesFolder();
+    settings.wordsFolder = settings.resourcesFolder;
+    settings.albumFolder = QDir(settings.resourcesFolder).filePath(QStringLiteral("sample-album"));
+    return settings;
+}
+
+// Runs the event loop until one fetch has delivered, then the search its board queued.
+void waitForFetch(QVViewController& controller) {
+    QEventLoop loop;
+    QObject::connect(&controller, &QVViewController::photoFetchEnded, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents();
+}
+
+// The application launched on the sample album, its dictionary loaded and its launch fetch done.
+class LaunchedSample {
+  public:
+    LaunchedSample() : delegate_(sampleSettings()) {
+        delegate_.didFinishLaunching();
+        QObject::connect(&controller(), &QVViewController::photoFetchEnded,
+                         [this] { ++fetchesEnded_; });
+        QVKastelView* board = controller().kastelView();
+        QEventLoop loop;
+        QObject::connect(board, &QVKastelView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
+        QObject::connect(&controller(), &QVViewController::photoFetchEnded, &loop,
+                         &QEventLoop::quit);
+        while (!board->dictionaryLoaded() || fetchesEnded_ == 0)
+            loop.exec();
+        QCoreApplication::sendPostedEvents();
+    }
+    QVAppDelegate& delegate() { return delegate_; }
+    QVViewController& controller() { return *delegate_.viewController(); }
+    int rows() { return controller().kastelView()->resultsModel()->rowCount(); }
+
+  private:
+    QVAppDelegate delegate_;
+    int fetchesEnded_ = 0;
+};
+
+void BM_ActivationToTableFilled(benchmark::State& state) {
+    LaunchedSample app;
+    for (auto _ : state) {
+        app.delegate().applicationDidBecomeActive();
+        waitForFetch(app.controller());
+    }
+    if (app.rows() == 0)
+        state.SkipWithError("the sample board listed no words");
+    state.counters["rows"] = app.rows();
+}
+BENCHMARK(BM_ActivationToTableFilled)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AlbumFetch(benchmark::State& state) {
+    const AppSettings settings = sampleSettings();
+    const ScreenshotAlbum album(settings.albumFolder);
+    for (auto _ : state) {
+        AlbumFetch fetch = album.fetchNewest(settings.profile);
+        if (fetch.outcome != AlbumFetch::Outcome::Screenshot) {
+            state.SkipWithError("the sample album holds no screenshot");
+            break;
+        }
+        benchmark::DoNotOptimize(fetch.image.constBits());
+    }
+}
+BENCHMARK(BM_AlbumFetch)->Unit(benchmark::kMillisecond);
+
+void BM_ScanAndSearch(benchmark::State& state) {
+    LaunchedSample app;
+    const AlbumFetch fetch =
+        ScreenshotAlbum(sampleSettings().albumFolder).fetchNewest(sampleSettings().profile);
+    for (auto _ : state) {
+        app.controller().startCheckWithImage(fetch.image);
+        QCoreApplication::sendPostedEvents();
+    }
+    state.counters["rows"] = app.rows();
+}
+BENCHMARK(BM_ScanAndSearch)->Unit(benchmark::kMillisecond);
+
+// Launch until the window is shown and painted: it must not wait for the dictionary, whose load
+// the next benchmark times.
+void BM_LaunchToWindowShown(benchmark::State& state) {
+    for (auto _ : state) {
+        auto delegate = std::make_unique<QVAppDelegate>(sampleSettings());
+        delegate->didFinishLaunching();
+        QCoreApplication::processEvents();
+        if (!delegate->window()->isVisible())
+            state.SkipWithError("the window did not show");
+        state.PauseTiming();
+        delegate.reset();  // joins the loading thread: not part of the launch
+        state.ResumeTiming();
+    }
+}
+// Each iteration waits for a whole load when the application closes: keep the count small.
+BENCHMARK(BM_LaunchToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_LaunchToDictionaryLoaded(benchmark::State& state) {
+    for (auto _ : state) {
+        QVAppDelegate delegate(sampleSettings());
+        delegate.didFinishLaunching();
+        QVKastelView* board = delegate.viewController()->kastelView();
+        QEventLoop loop;
+        QObject::connect(board, &QVKastelView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
+        if (!board->dictionaryLoaded())
+            loop.exec();
+        state.counters["words"] = static_cast<double>(board->state().wordCount());
+    }
+}
+BENCHMARK(BM_LaunchToDictionaryLoaded)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+
+}  // namespace
+}  // namespace vellicor
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    // The application's log lines would drown the figures.
+    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type != QtInfoMsg)
+                standard(type, context, text);
+        });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

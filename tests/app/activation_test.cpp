@@ -1,0 +1,204 @@
+// Activations on a real window: the newest screenshot of the album fills the table with its
+// ranked words and redraws the board; touched words stay out; other pictures raise the alert;
+// an empty album and an unreadable folder show nothing.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <QTest>
+
+#include "app_test_support.h"
+#include "qv_kastel_view.h"
+#include "qv_view_controller.h"
+#include "results_model.h"
+#include "tile_font.h"
+
+namespace vellicor::test {
+namespace {
+
+const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
+                          QStringLiteral("cats 4"), QStringLiteral("cats 4"),
+                          QStringLiteral("cat 3"),  QStringLiteral("ab 2")};
+
+class Activation : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        workspace_.writeWords(kWords);
+        workspace_.addPicture(QStringLiteral("IMG_0001.PNG"), paintedScreenshot(kBoard));
+    }
+
+    std::unique_ptr<RunningApp> launch() {
+        auto app = std::make_unique<RunningApp>(settingsFor(workspace_));
+        EXPECT_TRUE(app->waitForDictionary());
+        EXPECT_TRUE(app->waitForFetches(1));
+        return app;
+    }
+
+    Workspace workspace_;
+};
+
+bool isDark(QRgb pixel) {
+    return qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+// The smallest rectangle holding every dark pixel of area.
+QRect darkBox(const QImage& image, const QRect& area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (isDark(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
+    LogCapture log;
+    const auto app = launch();
+    EXPECT_EQ(app->rows(), kRanked);
+    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Frage um Screenshot"),
+                                        QStringLiteral("Erhalte Screenshot"),
+                                        QStringLiteral("Fertig analysiert und angezeigt")}));
+
+    QVKastelView* board = app->controller().kastelView();
+    const QImage drawn = board->grab().toImage();
+    ASSERT_EQ(drawn.size(), QSize(320, 320));
+    // Tile 0 is an opponent's tile: its class's clean colour fills it, the black C sits on it.
+    EXPECT_EQ(QColor(drawn.pixel(3, 3)), QColor(247, 153, 141));
+    // Tile 6 (row 1, column 1), G on another opponent tile.
+    EXPECT_EQ(QColor(drawn.pixel(64 + 3, 64 + 3)), QColor(247, 153, 141));
+    // Tile 10, N on a protected player tile.
+    EXPECT_EQ(QColor(drawn.pixel(3, 128 + 3)), QColor(0, 162, 253));
+    // The letter: black, centred, its line box 10 points below the tile's top.
+    const QRect letter = darkBox(drawn, QRect(0, 0, 64, 64));
+    ASSERT_FALSE(letter.isEmpty());
+    const QFontMetricsF metrics(tileFont(app->controller().settings().resourcesFolder));
+    const double capTop = QVKastelView::kLetterDrop + metrics.ascent() - metrics.capHeight();
+    EXPECT_NEAR(letter.top(), capTop, 2.5);
+    EXPECT_NEAR(letter.center().x(), 32, 2.5);
+    EXPECT_GT(letter.height(), 20);
+}
+
+TEST_F(Activation, TouchedWordStaysOutWhileItsDuplicateStaysIn) {
+    const auto app = launch();
+    ResultsTableView* table = app->controller().tableView();
+    ResultsModel* model = app->controller().kastelView()->resultsModel();
+    ASSERT_EQ(app->rows(), kRanked);
+
+    // A click on the first "cats" row plays that record only.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(model->index(2, 0)).center());
+    EXPECT_EQ(app->rows(), (QStringList{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
+                                        QStringLiteral("cats 4"), QStringLiteral("cat 3"),
+                                        QStringLiteral("ab 2")}));
+    // Return on the current row is a touch too.
+    table->setCurrentIndex(model->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    // Moving the current row is not.
+    QTest::keyClick(table, Qt::Key_Down);
+    const QStringList played{QStringLiteral("cog 5"), QStringLiteral("cats 4"),
+                             QStringLiteral("cat 3"), QStringLiteral("ab 2")};
+    EXPECT_EQ(app->rows(), played);
+    EXPECT_EQ(app->controller().kastelView()->state().playedWords().size(), 2u);
+
+    // The same screenshot again: a fresh search, and the played records stay out.
+    int resets = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    ASSERT_TRUE(app->activate());
+    EXPECT_GT(resets, 0);
+    EXPECT_EQ(app->rows(), played);
+}
+
+class NotAScreenshot : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(NotAScreenshot, RaisesTheErrorAlertAndKeepsTheBoard) {
+    Workspace workspace;
+    workspace.writeWords(kWords);
+    workspace.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
+    RunningApp app(settingsFor(workspace));
+    ASSERT_TRUE(app.waitForDictionary());
+    ASSERT_TRUE(app.waitForFetches(1));
+    ASSERT_EQ(app.rows(), kRanked);
+    EXPECT_TRUE(visibleMessageBoxes(QStringLiteral("Error")).isEmpty());
+
+    QImage picture(GetParam(), QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    workspace.addPicture(QStringLiteral("b.png"), picture);
+    LogCapture log;
+    ASSERT_TRUE(app.activate());
+
+    const QList<QMessageBox*> alerts = visibleMessageBoxes(QStringLiteral("Error"));
+    ASSERT_EQ(alerts.size(), 1);
+    QMessageBox* alert = alerts.front();
+    EXPECT_EQ(alert->text(),
+              QStringLiteral("Last Photo is not a Screenshot of Vellicor.\nTo use this app make a "
+                             "Screenshot of a running Vellicor game and return to this app."));
+    ASSERT_EQ(alert->buttons().size(), 1);
+    EXPECT_EQ(alert->buttons().front()->text().remove(QLatin1Char('&')), QStringLiteral("OK"));
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Frage um Screenshot")});
+    EXPECT_EQ(app.rows(), kRanked);
+
+    // Each such picture makes an alert of its own; OK closes one.
+    ASSERT_TRUE(app.activate());
+    EXPECT_EQ(visibleMessageBoxes(QStringLiteral("Error")).size(), 2);
+    QTest::mouseClick(alert->buttons().front(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return visibleMessageBoxes(QStringLiteral("Error")).size() == 1; }, kPatience));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NotAScreenshot,
+                         ::testing::Values(QSize(640, 1135), QSize(1136, 640), QSize(320, 568)),
+                         [](const auto& test) {
+                             return std::to_string(test.param.width()) + "x" +
+                                    std::to_string(test.param.height());
+                         });
+
+TEST(QuietActivation, EmptyAlbumShowsNothing) {
+    Workspace workspace;
+    workspace.writeWords(kWords);
+    LogCapture log;
+    RunningApp app(settingsFor(workspace));
+    ASSERT_TRUE(app.waitForFetches(1));
+    ASSERT_TRUE(app.waitForDictionary());
+    EXPECT_TRUE(visibleMessageBoxes(QStringLiteral("Error")).isEmpty());
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Frage um Screenshot")});
+    EXPECT_TRUE(app.rows().isEmpty());
+    EXPECT_FALSE(app.controller().kastelView()->state().loaded());
+}
+
+TEST(QuietActivation, AlbumThatCannotBeReadIsOnlyLogged) {
+    Workspace workspace;
+    workspace.writeWords(kWords);
+    AppSettings settings = settingsFor(workspace);
+    settings.albumFolder = workspace.album() + QStringLiteral("/missing");
+    LogCapture log;
+    RunningApp app(settings);
+    ASSERT_TRUE(app.waitForFetches(1));
+    EXPECT_TRUE(visibleMessageBoxes(QStringLiteral("Error")).isEmpty());
+    ASSERT_EQ(log.lines().size(), 2);
+    EXPECT_EQ(log.lines()[0], QStringLiteral("Frage um Screenshot"));
+    EXPECT_TRUE(log.lines()[1].startsWith(QStringLiteral("error: ")));
+    EXPECT_TRUE(log.lines()[1].contains(settings.albumFolder));
+}
+
+TEST(OverlappingActivations, EachFoundScreenshotRunsItsOwnScan) {
+    Workspace workspace;
+    workspace.writeWords(kWords);
+    workspace.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
+    LogCapture log;
+    RunningApp app(settingsFor(workspace));
+    // Two more activations before the launch fetch has delivered.
+    app.delegate().applicationDidBecomeActive();
+    app.delegate().applicationDidBecomeActive();
+    ASSERT_TRUE(app.waitForFetches(3));
+    ASSERT_TRUE(app.waitForDictionary());
+    EXPECT_EQ(log.lines().count(QStringLiteral("Frage um Screenshot")), 3);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Erhalte Screenshot")), 3);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Fertig analysiert und angezeigt")), 3);
+    EXPECT_EQ(app.rows(), kRanked);
+}
+
+}  // namespace
+}  // namespace vellicor::test

@@ -1,0 +1,135 @@
+// The album's newest asset and what a look at it finds: only the newest regular, visible file
+// directly in the folder counts, and only a picture of the screenshot size is decoded.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <vector>
+
+#include "app_test_support.h"
+#include "screenshot_album.h"
+
+namespace vellicor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Entry {
+    const char* name;  // "sub/" makes a folder
+    int age;           // seconds before now; smaller is newer
+};
+
+struct NewestCase {
+    const char* what;
+    std::vector<Entry> entries;
+    const char* newest;  // "" when the album holds none
+};
+void PrintTo(const NewestCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class NewestAsset : public ::testing::TestWithParam<NewestCase> {};
+
+TEST_P(NewestAsset, IsTheLatestVisibleRegularFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto now = fs::file_time_type::clock::now();
+    for (const Entry& entry : GetParam().entries) {
+        const QString name = QString::fromUtf8(entry.name);
+        const fs::path path(QFile::encodeName(dir.filePath(name)).toStdString());
+        if (name.endsWith(QLatin1Char('/'))) {
+            fs::create_directories(path);
+        } else {
+            fs::create_directories(path.parent_path());
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        fs::last_write_time(path, now - std::chrono::seconds(entry.age));
+    }
+    QString error;
+    const QString newest = ScreenshotAlbum(dir.path()).newestAsset(&error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    const QString expected =
+        *GetParam().newest ? dir.filePath(QString::fromUtf8(GetParam().newest)) : QString();
+    EXPECT_EQ(newest, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Albums, NewestAsset,
+    ::testing::Values(
+        NewestCase{"Empty", {}, ""},
+        NewestCase{"LatestModification", {{"b.png", 30}, {"a.png", 10}, {"c.png", 20}}, "a.png"},
+        NewestCase{"TieGoesToTheLaterName", {{"b.png", 10}, {"a.png", 10}}, "b.png"},
+        NewestCase{"HiddenFilesDoNotCount", {{"a.png", 20}, {".b.png", 1}}, "a.png"},
+        NewestCase{"FoldersDoNotCount", {{"a.png", 20}, {"newer/", 1}}, "a.png"},
+        NewestCase{"NotRecursive", {{"a.png", 20}, {"sub/b.png", 1}, {"sub/", 30}}, "a.png"},
+        NewestCase{"OnlyFolders", {{"sub/", 1}}, ""}),
+    [](const auto& test) { return std::string(test.param.what); });
+
+TEST(ScreenshotAlbum, FolderThatCannotBeListedSaysWhy) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("no-such-album"));
+    QString error;
+    EXPECT_TRUE(ScreenshotAlbum(missing).newestAsset(&error).isEmpty());
+    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+
+    const AlbumFetch fetch = ScreenshotAlbum(missing).fetchNewest({});
+    EXPECT_EQ(fetch.outcome, AlbumFetch::Outcome::AlbumUnreadable);
+    EXPECT_FALSE(fetch.error.isEmpty());
+}
+
+struct FetchCase {
+    const char* what;
+    QSize size;  // of the newest picture; empty for a file that is no picture
+    AlbumFetch::Outcome outcome;
+};
+void PrintTo(const FetchCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class FetchNewest : public ::testing::TestWithParam<FetchCase> {};
+
+TEST_P(FetchNewest, DecodesOnlyAScreenshot) {
+    Workspace workspace;
+    // An older screenshot behind the newest file is never looked at.
+    workspace.addPicture(QStringLiteral("older.png"), paintedScreenshot(kBoard));
+    const FetchCase& c = GetParam();
+    if (c.size.isEmpty()) {
+        QFile file(QDir(workspace.album()).filePath(QStringLiteral("notes.png")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        fs::last_write_time(QFile::encodeName(file.fileName()).toStdString(),
+                            fs::file_time_type::clock::now());
+    } else if (c.size == QSize(640, 1136)) {
+        workspace.addPicture(QStringLiteral("newest.png"), paintedScreenshot(kBoard));
+    } else {
+        QImage picture(c.size, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        workspace.addPicture(QStringLiteral("newest.png"), picture);
+    }
+
+    const AlbumFetch fetch = ScreenshotAlbum(workspace.album()).fetchNewest({});
+    EXPECT_EQ(fetch.outcome, c.outcome);
+    if (c.outcome == AlbumFetch::Outcome::Screenshot) {
+        EXPECT_EQ(fetch.image.size(), QSize(640, 1136));
+        EXPECT_EQ(fetch.image.format(), QImage::Format_RGBA8888_Premultiplied);
+    } else {
+        EXPECT_TRUE(fetch.image.isNull());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FetchNewest,
+    ::testing::Values(FetchCase{"Screenshot", {640, 1136}, AlbumFetch::Outcome::Screenshot},
+                      FetchCase{"OneRowShort", {640, 1135}, AlbumFetch::Outcome::NotAScreenshot},
+                      FetchCase{"Landscape", {1136, 640}, AlbumFetch::Outcome::NotAScreenshot},
+                      FetchCase{"PointsNotPixels", {320, 568}, AlbumFetch::Outcome::NotAScreenshot},
+                      FetchCase{"NotAPicture", {}, AlbumFetch::Outcome::Nothing}),
+    [](const auto& test) { return std::string(test.param.what); });
+
+}  // namespace
+}  // namespace vellicor::test

@@ -1,0 +1,141 @@
+#include "app_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTest>
+#include <filesystem>
+
+#include "qv_kastel_view.h"
+#include "qv_view_controller.h"
+#include "results_model.h"
+#include "tile_font.h"
+#include "vellicor/platform/resources.h"
+
+namespace vellicor::test {
+
+Workspace::Workspace() {
+    EXPECT_TRUE(dir_.isValid());
+    QDir(dir_.path()).mkdir(QStringLiteral("album"));
+    QDir(dir_.path()).mkdir(QStringLiteral("words"));
+}
+
+QString Workspace::album() const {
+    return dir_.filePath(QStringLiteral("album"));
+}
+QString Workspace::words() const {
+    return dir_.filePath(QStringLiteral("words"));
+}
+
+void Workspace::writeWords(const QStringList& words) const {
+    QFile file(QDir(this->words()).filePath(QStringLiteral("test.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((words.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+void Workspace::addPicture(const QString& name, const QImage& image) {
+    const QString path = QDir(album()).filePath(name);
+    ASSERT_TRUE(image.save(path, "PNG"));
+    // Modification times a second apart: the newest picture is the last one added.
+    namespace fs = std::filesystem;
+    const fs::path file(QFile::encodeName(path).toStdString());
+    fs::last_write_time(
+        file, fs::file_time_type::clock::now() + std::chrono::seconds(++pictures_ - 1000));
+}
+
+QImage paintedScreenshot(const PaintedBoard& board, const DeviceProfile& profile) {
+    QString error;
+    QImage image = paintScreenshot(board, profile, tileFont(resourcesFolder()), &error);
+    EXPECT_FALSE(image.isNull()) << error.toStdString();
+    return image;
+}
+
+AppSettings settingsFor(const Workspace& workspace, const DeviceProfile& profile) {
+    AppSettings settings;
+    settings.profile = profile;
+    settings.albumFolder = workspace.album();
+    settings.wordsFolder = workspace.words();
+    settings.resourcesFolder = resourcesFolder();
+    return settings;
+}
+
+RunningApp::RunningApp(const AppSettings& settings)
+    : delegate_(std::make_unique<QVAppDelegate>(settings)) {
+    // The controller exists only once the application has launched; count from its signal then.
+    delegate_->didFinishLaunching();
+    QObject::connect(delegate_->viewController(), &QVViewController::photoFetchEnded,
+                     [this] { ++fetchesEnded_; });
+}
+
+RunningApp::~RunningApp() {
+    delegate_.reset();
+    // Let the closing window's state changes pass before the next test launches its own.
+    QTest::qWait(1);
+}
+
+QVViewController& RunningApp::controller() {
+    return *delegate_->viewController();
+}
+
+bool RunningApp::waitForFetches(int fetches) {
+    const bool ended = QTest::qWaitFor([&] { return fetchesEnded_ >= fetches; }, kPatience);
+    // The board scan queued its search while delivering; run it now.
+    QCoreApplication::sendPostedEvents();
+    return ended;
+}
+
+bool RunningApp::waitForDictionary() {
+    const bool loaded =
+        QTest::qWaitFor([&] { return controller().kastelView()->dictionaryLoaded(); }, kPatience);
+    QCoreApplication::sendPostedEvents();
+    return loaded;
+}
+
+bool RunningApp::activate() {
+    const int before = fetchesEnded_;
+    delegate_->applicationDidBecomeActive();
+    return waitForFetches(before + 1);
+}
+
+QStringList RunningApp::rows() {
+    QStringList rows;
+    const ResultsModel* model = controller().kastelView()->resultsModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        rows << model->index(row, ResultsModel::kWordColumn).data().toString() + QLatin1Char(' ') +
+                    model->index(row, ResultsModel::kScoreColumn).data().toString();
+    }
+    return rows;
+}
+
+QList<QMessageBox*> visibleMessageBoxes(const QString& title) {
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible() && box->windowTitle() == title)
+            boxes << box;
+    }
+    return boxes;
+}
+
+namespace {
+LogCapture* currentCapture = nullptr;
+}
+
+LogCapture::LogCapture() : previous_(qInstallMessageHandler(&LogCapture::handler)) {
+    currentCapture = this;
+}
+
+LogCapture::~LogCapture() {
+    qInstallMessageHandler(previous_);
+    currentCapture = nullptr;
+}
+
+void LogCapture::handler(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtInfoMsg && currentCapture)
+        currentCapture->lines_ << text;
+}
+
+}  // namespace vellicor::test

@@ -1,0 +1,106 @@
+// Shared pieces of the application tests: a temporary album and word-list folder, painted
+// screenshots, a running application, and a capture of the log lines. Main thread only.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+#include <ostream>
+
+#include "app_settings.h"
+#include "qv_app_delegate.h"
+#include "sample_painter.h"
+
+class QMessageBox;
+
+// Readable failure messages for the Qt values that the tests compare.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QSize& size, std::ostream* out) {
+    *out << size.width() << "x" << size.height();
+}
+
+namespace vellicor::test {
+
+// The board of the activation tests and its words. Value classes: r 2, g 1, others 0.
+//   C r  A g  T b  S g  D R
+//   O g  G r  E b  R b  B g
+//   N B  I g  L r  U b  M b
+//   P b  H b  Y g  K r  W b
+//   F b  V b  J b  Q b  X g
+inline const PaintedBoard kBoard{QStringLiteral("CATSD/OGERB/NILUM/PHYKW/FVJQX"),
+                                 QStringLiteral("rgbgR/grbbg/Bgrbb/bbgrb/bbbbg")};
+// glib 6, cog 5, cats 4 (twice: the list holds it twice), cat 3, ab 2; ten scores 0 and tree
+// cannot be spelled: neither is listed.
+inline const QStringList kWords{
+    QStringLiteral("cat"), QStringLiteral("cats"), QStringLiteral("ten"),  QStringLiteral("glib"),
+    QStringLiteral("cog"), QStringLiteral("tree"), QStringLiteral("cats"), QStringLiteral("ab")};
+
+inline constexpr int kPatience = 20000;  // ms; generous, so that a slow machine only waits longer
+
+// A temporary folder holding album/ and words/.
+class Workspace {
+  public:
+    Workspace();
+    [[nodiscard]] QString album() const;
+    [[nodiscard]] QString words() const;
+    void writeWords(const QStringList& words) const;
+    // Writes image into the album as name, modified seconds after the others so far.
+    void addPicture(const QString& name, const QImage& image);
+
+  private:
+    QTemporaryDir dir_;
+    int pictures_ = 0;
+};
+
+// A screenshot of the device painted from board (fails the test when the painter cannot).
+QImage paintedScreenshot(const PaintedBoard& board, const DeviceProfile& profile = {});
+
+AppSettings settingsFor(const Workspace& workspace, const DeviceProfile& profile = {});
+
+// The application launched on a workspace: the window shown and the launch activation started.
+class RunningApp {
+  public:
+    explicit RunningApp(const AppSettings& settings);
+    ~RunningApp();
+
+    QVAppDelegate& delegate() { return *delegate_; }
+    QVViewController& controller();
+
+    // Waits until fetches photo fetches have delivered since launch and the search that the last
+    // board queued has run.
+    bool waitForFetches(int fetches);
+    bool waitForDictionary();
+    // One more activation, waited for.
+    bool activate();
+
+    [[nodiscard]] int fetchesEnded() const { return fetchesEnded_; }
+    // The table's rows as "word score".
+    [[nodiscard]] QStringList rows();
+
+  private:
+    std::unique_ptr<QVAppDelegate> delegate_;
+    int fetchesEnded_ = 0;
+};
+
+// Visible message boxes titled title.
+QList<QMessageBox*> visibleMessageBoxes(const QString& title);
+
+// Collects the text of every qInfo line while it lives.
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    [[nodiscard]] const QStringList& lines() const { return lines_; }
+
+  private:
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    QStringList lines_;
+    QtMessageHandler previous_;
+};
+
+}  // namespace vellicor::test

@@ -1,0 +1,37 @@
+# Installs the build into a fresh prefix and checks that the programs, their resources and the
+# desktop entry land where a desktop expects them. Run by ctest with -DBUILD_DIR and -DPREFIX.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+foreach(file
+        bin/vellicor-helper
+        bin/vellicor-scan
+        share/applications/vellicor-helper.desktop
+        share/icons/hicolor/scalable/apps/vellicor-helper.svg
+        share/vellicor-helper/en.txt
+        share/vellicor-helper/Quicksand-Bold.ttf
+        share/vellicor-helper/Quicksand-Bold.LICENSE
+        share/vellicor-helper/sample-album/vellicor-sample.png)
+    if(NOT EXISTS "${PREFIX}/${file}")
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+if(EXISTS "${PREFIX}/share/vellicor-helper/QVViewController.ui")
+    message(FATAL_ERROR "the interface file is compiled in and must not be installed")
+endif()
+file(READ "${PREFIX}/share/applications/vellicor-helper.desktop" entry)
+foreach(line "Exec=vellicor-helper" "Type=Application" "Icon=vellicor-helper")
+    string(FIND "${entry}" "${line}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the desktop entry lacks ${line}")
+    endif()
+endforeach()
+execute_process(COMMAND "${PREFIX}/bin/vellicor-helper" --version
+                RESULT_VARIABLE status OUTPUT_VARIABLE version)
+if(NOT status EQUAL 0 OR NOT version MATCHES "^vellicor-helper ")
+    message(FATAL_ERROR "the installed program does not run: ${status} ${version}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")

@@ -1,0 +1,72 @@
+// The one screen: the window is the device frame, and the banner, the results table and the
+// board view sit where the board scan expects the game's board.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QWidget>
+
+#include "app_test_support.h"
+#include "banner_view.h"
+#include "qv_kastel_view.h"
+#include "qv_view_controller.h"
+#include "results_model.h"
+
+namespace vellicor::test {
+namespace {
+
+struct FrameCase {
+    int height;
+    QRect banner;
+    QRect table;
+    QRect board;
+};
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << "H = " << c.height;
+}
+
+class ScreenFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(ScreenFrames, FollowTheDeviceFrame) {
+    const FrameCase& frame = GetParam();
+    Workspace workspace;
+    workspace.writeWords({QStringLiteral("cat")});
+    DeviceProfile profile;
+    profile.frameHeight = static_cast<float>(frame.height);
+    RunningApp app(settingsFor(workspace, profile));
+    QVViewController& controller = app.controller();
+
+    QWidget* window = app.delegate().window();
+    EXPECT_EQ(window->minimumSize(), QSize(320, frame.height));
+    EXPECT_EQ(window->maximumSize(), QSize(320, frame.height));  // not resizable
+    EXPECT_EQ(controller.view()->geometry(), QRect(0, 0, 320, frame.height));
+
+    EXPECT_EQ(controller.bannerView()->geometry(), frame.banner);
+    EXPECT_EQ(controller.tableView()->geometry(), frame.table);
+    EXPECT_EQ(controller.kastelView()->geometry(), frame.board);
+    EXPECT_EQ(controller.kastelView()->property("tag").toInt(), 999);
+
+    // Added in the order board view, banner, table: later siblings lie above earlier ones.
+    QList<QWidget*> order;
+    for (QObject* child : controller.view()->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child))
+            order << widget;
+    }
+    const QList<QWidget*> expected{controller.kastelView(), controller.bannerView(),
+                                   controller.tableView()};
+    EXPECT_EQ(order, expected);
+
+    EXPECT_EQ(controller.tableView()->verticalHeader()->defaultSectionSize(), 30);
+    EXPECT_FALSE(controller.bannerView()->adUnitID().isEmpty());
+    EXPECT_FALSE(controller.bannerView()->lastRequest().testing);
+    EXPECT_EQ(controller.bannerView()->rootViewController(), &controller);
+    ASSERT_TRUE(app.waitForFetches(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heights, ScreenFrames,
+    ::testing::Values(FrameCase{568, {0, 0, 320, 50}, {0, 50, 320, 198}, {0, 248, 320, 320}},
+                      FrameCase{480, {0, 0, 320, 50}, {0, 50, 320, 110}, {0, 160, 320, 320}}),
+    [](const auto& test) { return "H" + std::to_string(test.param.height); });
+
+}  // namespace
+}  // namespace vellicor::test

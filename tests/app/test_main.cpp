@@ -1,0 +1,25 @@
+// The application tests need one QApplication for the whole run; without a display they run
+// offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#if defined(__SANITIZE_THREAD__)
+// Qt is not built with ThreadSanitizer: its locks (the futex-based QMutex, the posted-event
+// queue, the thread pool) are invisible to it, so every hand-over through Qt looks like a race.
+// Races in our own code, such as on the dictionary under its std::mutex, are still reported.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libQt6Core.so\n"
+           "race:libQt6Gui.so\n"
+           "race:libQt6Widgets.so\n"
+           "race:libQt6Concurrent.so\n";
+}
+#endif
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
