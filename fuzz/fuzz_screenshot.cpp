@@ -1,7 +1,8 @@
 // Arbitrary bytes as a picture in the album: read header-first, and when they decode to the
-// device's screenshot size, scanned and searched over a small dictionary. Two devices are tried,
-// the phone (640 x 1136) and a tiny one (40 x 71) whose tiles lie outside the picture, so that
-// small inputs reach the scan too.
+// device's screenshot size, scanned and searched over a small dictionary (every 90th word of the
+// bundled list, so that an input costs a millisecond rather than a full search). Two devices are
+// tried, the phone (640 x 1136) and a tiny one (40 x 71) whose tiles lie outside the picture, so
+// that small inputs reach the scan too.
 #include <QBuffer>
 #include <QCoreApplication>
 
@@ -69,7 +70,7 @@ struct Fixture {
     vellicor::BoardState state{host};
 
     Fixture() {
-        state.loadWords(VELLICOR_RESOURCES_DIR);
+        state.loadWords(VELLICOR_FUZZ_WORDS_DIR);
         host.runAll();
     }
 };

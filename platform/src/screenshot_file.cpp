@@ -22,25 +22,33 @@ ScreenshotFile unreadable(const QString& path, const QString& why) {
 
 ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile) {
     const QFileInfo info(path);
-    if (!info.exists()) return unreadable(path, QStringLiteral("no such file"));
-    if (info.isDir()) return unreadable(path, QStringLiteral("it is a folder"));
-    if (!info.isFile()) return unreadable(path, QStringLiteral("it is not a regular file"));
-    if (!info.isReadable()) return unreadable(path, QStringLiteral("permission denied"));
-    if (info.size() == 0) return unreadable(path, QStringLiteral("the file is empty"));
+    if (!info.exists())
+        return unreadable(path, QStringLiteral("no such file"));
+    if (info.isDir())
+        return unreadable(path, QStringLiteral("it is a folder"));
+    if (!info.isFile())
+        return unreadable(path, QStringLiteral("it is not a regular file"));
+    if (!info.isReadable())
+        return unreadable(path, QStringLiteral("permission denied"));
+    if (info.size() == 0)
+        return unreadable(path, QStringLiteral("the file is empty"));
 
     QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) return unreadable(path, source.errorString().toLower());
+    if (!source.open(QIODevice::ReadOnly))
+        return unreadable(path, source.errorString().toLower());
     return readScreenshot(source, path, profile);
 }
 
-ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const DeviceProfile& profile) {
+ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
+                              const DeviceProfile& profile) {
     QImageReader reader(&source);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);  // pixels as stored, like the album's full-resolution image
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
-        return unreadable(name, reader.canRead() ? QStringLiteral("its size cannot be read")
-                                                 : QStringLiteral("not a picture in a known format"));
+        return unreadable(name, reader.canRead()
+                                    ? QStringLiteral("its size cannot be read")
+                                    : QStringLiteral("not a picture in a known format"));
     }
 
     ScreenshotFile file;
@@ -67,8 +75,19 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const Devi
     if (!source.isSequential() && source.size() > kLargestScreenshotFile) {
         return unreadable(name, QStringLiteral("the file is too large for a screenshot"));
     }
-    if (!source.seek(0)) return unreadable(name, source.errorString().toLower());
-    QByteArray bytes = source.read(kLargestScreenshotFile + 1);
+    if (!source.seek(0))
+        return unreadable(name, source.errorString().toLower());
+    // Read in slices: asking for the largest size at once would allocate it for every picture.
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray slice =
+            source.read(qMin<qint64>(1 << 20, kLargestScreenshotFile + 1 - bytes.size()));
+        if (slice.isEmpty())
+            break;
+        bytes += slice;
+        if (bytes.size() > kLargestScreenshotFile)
+            break;
+    }
     if (bytes.size() > kLargestScreenshotFile) {
         return unreadable(name, QStringLiteral("the file is too large for a screenshot"));
     }
@@ -83,8 +102,10 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const Devi
     QImageReader decoder(&buffer, format);
     decoder.setAutoTransform(false);
     QImage image;
-    if (!decoder.read(&image)) return unreadable(name, decoder.errorString().toLower());
-    if (image.size() != size) return unreadable(name, QStringLiteral("its size changed on decoding"));
+    if (!decoder.read(&image))
+        return unreadable(name, decoder.errorString().toLower());
+    if (image.size() != size)
+        return unreadable(name, QStringLiteral("its size changed on decoding"));
     file.status = ScreenshotFile::Status::Accepted;
     file.image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     return file;
@@ -104,7 +125,8 @@ QString statusWord(ScreenshotFile::Status status) {
 
 ImageView viewOf(const QImage& image) {
     ImageView view;
-    if (image.isNull()) return view;
+    if (image.isNull())
+        return view;
     Q_ASSERT(image.format() == QImage::Format_RGBA8888_Premultiplied);
     view.width = image.width();
     view.height = image.height();
