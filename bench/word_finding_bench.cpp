@@ -109,12 +109,28 @@ constexpr Board kBoards[] = {
     {"BNETS", "BNETSSKPCNSMTPHSNJTVFVPAA", "2002000202000112011221100"},
 };
 
+// The boards of the 11 real game screenshots of the default theme, as transcribed by hand:
+// letters in board order, and the value class of each tile from its colour (green 1, red 2, the
+// others 0). Kept here as data so that the benchmark needs nothing beside the word list.
+constexpr Board kScreenshotBoards[] = {
+    {"default-640x1136-01", "BNETSSKPCNSMTPHSNJTVFVPAA", "2002000202001120112121100"},
+    {"default-640x1136-03", "BFOBHHEBYECETJYOPTRLWBCYI", "1111111111111111111111111"},
+    {"default-640x1136-04", "FLHSOYKAMWFDRPVLLXXRADGGS", "0002020202022010021021200"},
+    {"default-640x960-01", "AILPDGOFMYSTGZZDXHDZXHWVR", "2022012122221220121112111"},
+    {"default-640x960-02", "KTVHROBDRBDLCYTPLEWAFZYMB", "1002002202020001000011100"},
+    {"default-640x1136-06", "KEGCNTIEKDARRSLTYZPDCPKFT", "2021002012000012111011111"},
+    {"default-640x960-03", "MEREPARBBSYOYMOISGWJOGCQR", "0020002000202222211111011"},
+    {"default-640x960-04", "OOYHDTUTACWBXUZASSLDONNLV", "0200020220021110212100221"},
+    {"default-640x960-06", "TEOGLCBMFGUHHBCJOFKFZSSIX", "1212012112111111211112111"},
+    {"default-640x960-09", "RPGABMWTEABORSOOTDOZLEXVJ", "1111111111111111111111111"},
+    {"default-640x960-10", "RPGABMWTEABORSOOTDOZLEXVJ", "1100011200212200211102111"},
+};
+
 // One start() over the full dictionary with 10 played words, run back to back as a new board
 // runs it (twice in a row). The baseline, a plain pass over a copy of the key array that only
 // counts the keys that fit, is timed before the loop: run in between, it would evict the
 // dictionary and time start() on cold caches instead.
-void BM_Start(benchmark::State& state) {
-    const Board& b = kBoards[state.range(0)];
+void runStart(benchmark::State& state, const Board& b) {
     state.SetLabel(b.name);
     QueueHost host;
     BoardState board(host);
@@ -166,7 +182,19 @@ void BM_Start(benchmark::State& state) {
     state.counters["rows"] = board.numberOfRows();
     state.counters["played"] = static_cast<double>(board.playedWords().size());
 }
+void BM_Start(benchmark::State& state) {
+    runStart(state, kBoards[state.range(0)]);
+}
 BENCHMARK(BM_Start)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same on every real screenshot board, for the median over real games.
+void BM_StartScreenshot(benchmark::State& state) {
+    runStart(state, kScreenshotBoards[state.range(0)]);
+}
+BENCHMARK(BM_StartScreenshot)
+    ->DenseRange(0, std::size(kScreenshotBoards) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
