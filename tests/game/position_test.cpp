@@ -84,8 +84,8 @@ TEST(Position, AMoveTakesEverythingButTheOthersProtectedTiles) {
          "ggggg"
          "ggggg",
          Side::Player, tileBit(1) | tileBit(5),
-         "BBggg"
-         "Bgggg"
+         "Bbggg"
+         "bgggg"
          "ggggg"
          "ggggg"
          "ggggg"},
