@@ -112,6 +112,11 @@ void QVKastelView::setColors(const std::vector<Color>* colors) {
     update();
 }
 
+void QVKastelView::setPosition(const std::optional<game::Position>& position) {
+    state_.setPosition(position);
+    update();
+}
+
 void QVKastelView::setCharacters(const std::vector<std::string>* letters) {
     if (!letters)
         return;

@@ -36,6 +36,7 @@ class QVKastelView : public QWidget {
     void setWertigkeiten(const std::vector<int>* values);
     void setColors(const std::vector<Color>* colors);
     void setCharacters(const std::vector<std::string>* letters);
+    void setPosition(const std::optional<game::Position>& position);
 
     // Draws the whole board, whatever rect says: each tile's fill, then its letter.
     void drawRect(QPainter& painter, const QRect& rect) const;

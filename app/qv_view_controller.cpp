@@ -44,6 +44,9 @@ class ScreenReceiver final : public BoardReceiver {
     void setCharacters(const std::vector<std::string>* letters) override {
         board_.setCharacters(letters);
     }
+    void setPosition(const std::optional<game::Position>& position) override {
+        board_.setPosition(position);
+    }
 
   private:
     QVKastelView& board_;

@@ -21,6 +21,9 @@ class BoardRecorder : public BoardReceiver {
     void setWertigkeiten(const std::vector<int>* values) override;
     void setColors(const std::vector<Color>* colors) override;
     void setCharacters(const std::vector<std::string>* letters) override;
+    void setPosition(const std::optional<game::Position>& position) override {
+        state_.setPosition(position);
+    }
 
     [[nodiscard]] const OptionalColor& background() const { return background_; }
     // One tile per position that all three arrays covered, in board order.

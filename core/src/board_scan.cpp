@@ -30,6 +30,7 @@ struct ColorClass {
     Bounds blue;
     Color replacement;
     int valueClass;
+    TileOwner owner;
 };
 
 constexpr std::nullopt_t kOpen = std::nullopt;
@@ -38,15 +39,40 @@ constexpr std::nullopt_t kOpen = std::nullopt;
 // replacements are the colours the board is redrawn in.
 constexpr std::array<ColorClass, 5> kColorClasses{{
     // player (light blue)
-    {{0.4, 0.5}, {0.75, 0.85}, {0.93, kOpen}, {0.466667f, 0.784314f, 0.960784f, 1.0f}, 0},
+    {{0.4, 0.5},
+     {0.75, 0.85},
+     {0.93, kOpen},
+     {0.466667f, 0.784314f, 0.960784f, 1.0f},
+     0,
+     TileOwner::Player},
     // player, protected (dark blue)
-    {{kOpen, 0.05}, {0.6, 0.7}, {0.95, kOpen}, {0.0f, 0.635294f, 0.992157f, 1.0f}, 0},
+    {{kOpen, 0.05},
+     {0.6, 0.7},
+     {0.95, kOpen},
+     {0.0f, 0.635294f, 0.992157f, 1.0f},
+     0,
+     TileOwner::Player},
     // opponent (light red): the tiles worth the most to take
-    {{0.95, kOpen}, {0.55, 0.65}, {0.5, 0.6}, {0.968627f, 0.6f, 0.552941f, 1.0f}, 2},
+    {{0.95, kOpen},
+     {0.55, 0.65},
+     {0.5, 0.6},
+     {0.968627f, 0.6f, 0.552941f, 1.0f},
+     2,
+     TileOwner::Opponent},
     // opponent, protected (dark red)
-    {{0.95, kOpen}, {0.2, 0.3}, {0.15, 0.25}, {1.0f, 36 / 255.0f, 27 / 255.0f, 1.0f}, 0},
+    {{0.95, kOpen},
+     {0.2, 0.3},
+     {0.15, 0.25},
+     {1.0f, 36 / 255.0f, 27 / 255.0f, 1.0f},
+     0,
+     TileOwner::Opponent},
     // unclaimed (light grey)
-    {{0.85, 0.95}, {0.85, 0.95}, {0.85, 0.95}, {0.913725f, 0.909804f, 0.894118f, 1.0f}, 1},
+    {{0.85, 0.95},
+     {0.85, 0.95},
+     {0.85, 0.95},
+     {0.913725f, 0.909804f, 0.894118f, 1.0f},
+     1,
+     TileOwner::Unclaimed},
 }};
 
 // Where the board starts and how its tiles are spaced, in points.
@@ -64,7 +90,7 @@ ClassifiedColor classifyTileColor(const Color& components) {
     for (const ColorClass& colorClass : kColorClasses) {
         if (colorClass.red.holds(components.red) && colorClass.green.holds(components.green) &&
             colorClass.blue.holds(components.blue)) {
-            return {colorClass.replacement, colorClass.valueClass};
+            return {colorClass.replacement, colorClass.valueClass, colorClass.owner};
         }
     }
     return {components, 0};
@@ -81,6 +107,8 @@ void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
     values.reserve(25);
     colors.reserve(25);
     letters.reserve(25);
+    std::optional<game::Position> position{std::in_place};
+    int tile = 0;
 
     const float width = profile.frameWidth;
     const float height = profile.frameHeight;
@@ -98,11 +126,21 @@ void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
             const ClassifiedColor classified = classifyTileColor(components);
             values.push_back(classified.valueClass);
             colors.push_back(classified.color);
+            if (classified.owner == TileOwner::Unknown || tile >= game::kTiles)
+                position.reset();
+            else if (position && classified.owner == TileOwner::Player)
+                position->player |= game::tileBit(tile);
+            else if (position && classified.owner == TileOwner::Opponent)
+                position->opponent |= game::tileBit(tile);
+            ++tile;
         }
     }
+    if (tile != game::kTiles)
+        position.reset();
 
     receiver.setWertigkeiten(&values);
     receiver.setColors(&colors);
+    receiver.setPosition(position);
     receiver.setCharacters(&letters);
 }
 

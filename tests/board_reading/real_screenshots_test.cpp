@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct Screenshot {
     bool defaultColours = false;
     std::string letters;  // 25, row by row
     std::string values;   // 25 value classes as digits
+    std::string roles;    // 25 role codes (g, b, B, r, R)
 };
 
 // Keeps GoogleTest from printing the record's bytes in test names and failures.
@@ -69,8 +71,10 @@ std::vector<Screenshot> loadTruth() {
         for (std::string item; truth >> item;) {
             if (item.rfind("letters=", 0) == 0)
                 shot.letters = withoutSlashes(item.substr(8));
-            if (item.rfind("colours=", 0) == 0)
+            if (item.rfind("colours=", 0) == 0) {
                 shot.values = valueClassesOf(item.substr(8));
+                shot.roles = withoutSlashes(item.substr(8));
+            }
         }
         screenshots.push_back(shot);
     }
@@ -80,6 +84,10 @@ std::vector<Screenshot> loadTruth() {
 struct Reading : BoardReceiver {
     std::string letters;
     std::string values;
+    std::optional<game::Position> position;
+    void setPosition(const std::optional<game::Position>& received) override {
+        position = received;
+    }
     void setBoardBackgroundColor(const OptionalColor&) override {}
     void setRootBackgroundColor(const OptionalColor&) override {}
     void setWertigkeiten(const std::vector<int>* received) override {
@@ -135,6 +143,10 @@ TEST_P(RealScreenshotTest, ReadsTheBoard) {
                   << agreement(reading.values, shot.values) << "/25\n";
         EXPECT_EQ(reading.letters, shot.letters);
         EXPECT_EQ(reading.values, shot.values);
+        // The owners follow from the colour classes, and the protection the game shades agrees
+        // with the neighbour rule.
+        ASSERT_TRUE(reading.position);
+        EXPECT_EQ(game::roleCodes(*reading.position), shot.roles);
     } else {
         // Other themes are not what the classes and the dark test are made for: any letters,
         // but a letter and a value class for every tile.

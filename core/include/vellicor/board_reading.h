@@ -4,12 +4,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "vellicor/color.h"
 #include "vellicor/device_profile.h"
+#include "vellicor/game/position.h"
 
 namespace vellicor {
 
@@ -19,7 +22,8 @@ namespace vellicor {
 OptionalColor colorAtPixel(Point point, const ImageView* image);
 
 // The capital letter on the tile whose reference point is field, read from 20 probes whose offsets
-// in points are scaled by scale (screenshot pixels per point). Always 'A'..'Z'; 'G' when no rule fits.
+// in points are scaled by scale (screenshot pixels per point). Always 'A'..'Z'; 'G' when no rule
+// fits.
 char detectLetterOfField(Point field, const ImageView* image, float scale);
 
 // The recogniser's template, exposed for painting screenshots that read as a chosen letter.
@@ -38,10 +42,14 @@ std::span<const ProbeOffset, kProbeCount> probeOffsets();
 // The rules in the order they are tried; the letter is 'G' when none fits.
 std::span<const LetterRule> letterRules();
 
+// Who holds a tile, as its colour class says; Unknown for a colour outside every class.
+enum class TileOwner : std::uint8_t { Unknown, Unclaimed, Player, Opponent };
+
 // A tile's colour after classification: the class's replacement colour, or the sample itself.
 struct ClassifiedColor {
     Color color;
     int valueClass = 0;  // 2 opponent, 1 unclaimed, 0 anything else
+    TileOwner owner = TileOwner::Unknown;
 };
 
 // Sorts sampled components into the five colour classes.
@@ -50,7 +58,7 @@ ClassifiedColor classifyTileColor(const Color& components);
 // What a board scan hands out, in the order of the declarations below. Implemented by the
 // application's board view and by the command-line tool.
 class BoardReceiver {
-public:
+  public:
     virtual ~BoardReceiver() = default;
     // The background sampled at image point (1, 1); no colour for an image under 2 x 2 pixels.
     virtual void setBoardBackgroundColor(const OptionalColor& color) = 0;
@@ -59,6 +67,11 @@ public:
     virtual void setWertigkeiten(const std::vector<int>* values) = 0;
     virtual void setColors(const std::vector<Color>* colors) = 0;
     virtual void setCharacters(const std::vector<std::string>* letters) = 0;
+    // Who holds each tile, handed over before setCharacters; no position when a tile's owner
+    // could not be told. Receivers that need no owners ignore it.
+    virtual void setPosition(const std::optional<game::Position>& position) {
+        static_cast<void>(position);
+    }
 };
 
 // Reads the 25 tiles of the board in the bottom 320 x 320 points of the screenshot and hands them

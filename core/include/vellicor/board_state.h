@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "vellicor/color.h"
+#include "vellicor/game/position.h"
 #include "vellicor/qv_search_word.h"
 #include "vellicor/qv_word.h"
 
@@ -53,6 +54,8 @@ class BoardState {
     void setWertigkeiten(const std::vector<int>* values);         // stores the digits, then start()
     void setColors(const std::vector<Color>* colors);             // at most the first 25 are stored
     void setCharacters(const std::vector<std::string>* letters);  // then queues start()
+    // Who holds each tile, or no position when the board's owners are not known.
+    void setPosition(const std::optional<game::Position>& position) { position_ = position; }
 
     // The search, main thread: nothing while no board is present.
     void start();
@@ -78,6 +81,7 @@ class BoardState {
     [[nodiscard]] const std::vector<QVWord*>& playedWords() const { return playedWords_; }
     [[nodiscard]] const std::optional<std::string>& wertigkeiten() const { return wertigkeiten_; }
     [[nodiscard]] bool loaded() const { return loaded_; }
+    [[nodiscard]] const std::optional<game::Position>& position() const { return position_; }
     // Number of dictionary records so far; safe from any thread.
     [[nodiscard]] std::size_t wordCount() const;
     // Runs f on every dictionary record in loading order while holding the dictionary lock (so f
@@ -98,6 +102,7 @@ class BoardState {
     std::optional<std::vector<QVWord*>> results_{std::in_place};
     std::optional<std::string> wertigkeiten_;
     std::vector<TileRecord> kastles_;
+    std::optional<game::Position> position_;
     std::vector<QVWord*> playedWords_;
     bool loaded_ = false;
     std::vector<Hit> hits_;  // findWords' scratch, kept from search to search
