@@ -16,10 +16,10 @@ void ScanSession::loadDictionary(const QString& folder) {
     queue_.drain();
 }
 
-BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& profile) {
+BoardReport ScanSession::scanFile(const std::string& path, const DeviceProfile& profile) {
     BoardReport report;
-    report.file = path.toStdString();
-    const ScreenshotFile screenshot = readScreenshot(path, profile);
+    report.file = path;
+    const ScreenshotFile screenshot = readScreenshot(std::filesystem::path(path), profile);
     report.status = screenshot.status;
     if (!report.scanned()) {
         report.error = screenshot.error.toStdString();

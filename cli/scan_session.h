@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include <QString>
 
@@ -24,8 +25,9 @@ class ScanSession {
     // Loads the word lists of folder; call once, before the first board.
     void loadDictionary(const QString& folder);
 
-    // Reads path as a screenshot of profile's device and, when it is one, scans it.
-    BoardReport scanFile(const QString& path, const DeviceProfile& profile);
+    // Reads path (the system's bytes of the name) as a screenshot of profile's device and, when it
+    // is one, scans it.
+    BoardReport scanFile(const std::string& path, const DeviceProfile& profile);
     BoardReport showTypedBoard(const TypedBoard& board);
 
   private:

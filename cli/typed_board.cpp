@@ -1,5 +1,7 @@
 #include "typed_board.h"
 
+#include "vellicor/platform/device_options.h"
+
 namespace vellicor {
 
 namespace {
@@ -49,7 +51,7 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
     if (letterChars.size() != kTiles) {
         *error = QStringLiteral("--board takes %1 letters, one per tile row by row; '%2' has %3.")
                      .arg(kTiles)
-                     .arg(letters)
+                     .arg(shortenedArgument(letters))
                      .arg(letterChars.size());
         return std::nullopt;
     }
@@ -69,7 +71,7 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
         *error =
             QStringLiteral("--values takes %1 digits 0-2, one per tile row by row; '%2' has %3.")
                 .arg(kTiles)
-                .arg(values)
+                .arg(shortenedArgument(values))
                 .arg(valueChars.size());
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
 #include <vector>
 
@@ -81,6 +82,40 @@ TEST(LaunchedApplication, FetchesOnceAtLaunch) {
     QCoreApplication::processEvents();
     EXPECT_EQ(log.lines().count(QStringLiteral("Frage um Screenshot")), 1);
     EXPECT_EQ(app.fetchesEnded(), 1);
+}
+
+// The options are read before anything asks for a display: on a machine with no window system a
+// usage error is still exit status 2 with its sentence, and help and the version still print.
+TEST(LaunchedProgram, AnswersTheCommandLineWithoutADisplay) {
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString said;
+    };
+    const std::vector<Case> cases{
+        {{QStringLiteral("--no-such-option")}, 2, QStringLiteral("no-such-option")},
+        {{QStringLiteral("--frame"), QStringLiteral("320")}, 2, QStringLiteral("--frame")},
+        {{QStringLiteral("stray")}, 2, QStringLiteral("stray")},
+        {{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--bad")},
+         2,
+         QStringLiteral("bad")},
+        {{QStringLiteral("--version")}, 0, QStringLiteral("vellicor-helper")},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const Case& c : cases) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VELLICOR_HELPER_BINARY), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(kPatience)) << c.arguments.join(' ').toStdString();
+        const QString said = QString::fromLocal8Bit(c.status == 0 ? program.readAllStandardOutput()
+                                                                  : program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_EQ(program.exitCode(), c.status) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+    }
 }
 
 }  // namespace
