@@ -1,6 +1,9 @@
 #include "qv_view_controller.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFutureWatcher>
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -102,14 +105,48 @@ void QVViewController::viewDidLoad() {
     tableView_->setModel(kastelView_->resultsModel());
     connect(tableView_, &ResultsTableView::rowTouched, kastelView_,
             &QVKastelView::didSelectRowAtIndexPath);
+    connect(kastelView_->resultsModel(), &QAbstractItemModel::modelReset, this,
+            &QVViewController::resultsChanged);
+
+    // In the table's place, over its top rows: the table shows nothing worth seeing when it speaks.
+    statusLine_ = new QLabel(view_);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setWordWrap(true);
+    statusLine_->setAlignment(Qt::AlignCenter);
+    statusLine_->setAutoFillBackground(true);
+    statusLine_->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff4d6; color: black; padding: 4px 8px; }"));
+    statusLine_->setGeometry(tableFrame(height).x(), tableFrame(height).y(), kScreenWidth, 48);
+    statusLine_->hide();
+}
+
+void QVViewController::setStatus(const QString& text) {
+    statusLine_->setText(text);
+    statusLine_->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        statusLine_->raise();
+}
+
+void QVViewController::resultsChanged() {
+    // A board whose tiles spell nothing (a picture read as unknown tiles, for one) would otherwise
+    // leave a blank table that looks like a failure to read.
+    const BoardState& state = kastelView_->state();
+    if (kastelView_->dictionaryLoaded() && state.loaded() && state.numberOfRows() == 0) {
+        setStatus(QStringLiteral("No words on this board."));
+    } else if (statusLine_->text() == QStringLiteral("No words on this board.")) {
+        setStatus({});
+    }
 }
 
 void QVViewController::updateLastPhotoThumbnail() {
     qInfo("Frage um Screenshot");
     // Each fetch has its own watcher: overlapping activations each deliver their own outcome.
     auto* watcher = new QFutureWatcher<AlbumFetch>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        deliverFetch(watcher->result());
+    const FetchOrder::Ticket ticket = fetchOrder_.start();
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket] {
+        // A slower, older fetch that lands after a newer one must not put its picture back.
+        if (fetchOrder_.deliver(ticket))
+            deliverFetch(watcher->result());
         watcher->deleteLater();
         emit photoFetchEnded();
     });
@@ -122,26 +159,50 @@ void QVViewController::deliverFetch(const AlbumFetch& fetch) {
     switch (fetch.outcome) {
         case AlbumFetch::Outcome::Screenshot:
             qInfo("Erhalte Screenshot");
+            closeNotAScreenshotAlert();
+            setStatus({});
             startCheckWithImage(fetch.image);
             break;
         case AlbumFetch::Outcome::NotAScreenshot:
+            setStatus({});
             showNotAScreenshotAlert();
             break;
         case AlbumFetch::Outcome::AlbumUnreadable:
             qInfo().noquote() << QStringLiteral("error: ") + fetch.error;
+            if (!QFileInfo::exists(settings_.albumFolder)) {
+                setStatus(QStringLiteral("No album folder at %1. Start the helper with --album DIR "
+                                         "to read the screenshots of another folder.")
+                              .arg(QDir::toNativeSeparators(settings_.albumFolder)));
+            } else {
+                setStatus(QStringLiteral("The album cannot be read: %1").arg(fetch.error));
+            }
             break;
         case AlbumFetch::Outcome::Nothing:
+            if (!fetch.error.isEmpty()) {
+                setStatus(QStringLiteral("The newest picture, %1, cannot be read; the board below "
+                                         "is from an earlier one.")
+                              .arg(QFileInfo(fetch.path).fileName()));
+            }
             break;
     }
 }
 
+void QVViewController::closeNotAScreenshotAlert() {
+    if (errorAlert_)
+        errorAlert_->close();
+}
+
 void QVViewController::showNotAScreenshotAlert() {
+    // One alert says it; a second identical one on top would only have to be closed twice.
+    if (errorAlert_ && errorAlert_->isVisible())
+        return;
     auto* alert = new QMessageBox(
         QMessageBox::NoIcon, QStringLiteral("Error"),
         QStringLiteral("Last Photo is not a Screenshot of Vellicor.\nTo use this app make a "
                        "Screenshot of a running Vellicor game and return to this app."),
         QMessageBox::Ok, view_->window());
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    errorAlert_ = alert;
     alert->open();  // window-modal, and the event loop goes on
 }
 

@@ -6,12 +6,16 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <memory>
 
 #include "app_settings.h"
+#include "fetch_order.h"
 #include "screenshot_album.h"
 
+class QLabel;
+class QMessageBox;
 class QWidget;
 class QTableView;
 
@@ -47,6 +51,9 @@ class QVViewController : public QObject {
     [[nodiscard]] QVKastelView* kastelView() const { return kastelView_; }
     [[nodiscard]] ResultsTableView* tableView() const { return tableView_; }
     [[nodiscard]] BannerView* bannerView() const { return bannerView_; }
+    // The one line under the banner that says what went wrong when nothing else does: the album
+    // missing, the newest file unreadable, no words on the board. Hidden when all is well.
+    [[nodiscard]] QLabel* statusLine() const { return statusLine_; }
     [[nodiscard]] const AppSettings& settings() const { return settings_; }
 
     // The frames of the screen for an application frame height in points.
@@ -62,6 +69,9 @@ class QVViewController : public QObject {
     void viewDidLoad();
     void deliverFetch(const AlbumFetch& fetch);
     void showNotAScreenshotAlert();
+    void closeNotAScreenshotAlert();
+    void setStatus(const QString& text);
+    void resultsChanged();
 
     AppSettings settings_;
     std::unique_ptr<Ui::QVViewController> ui_;
@@ -70,6 +80,9 @@ class QVViewController : public QObject {
     QVKastelView* kastelView_ = nullptr;
     ResultsTableView* tableView_ = nullptr;
     BannerView* bannerView_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QPointer<QMessageBox> errorAlert_;  // the open "Error" alert; at most one at a time
+    FetchOrder fetchOrder_;
 };
 
 }  // namespace vellicor

@@ -72,6 +72,7 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
             break;
         case ScreenshotFile::Status::Unreadable:
             fetch.outcome = AlbumFetch::Outcome::Nothing;
+            fetch.error = file.error;
             break;
     }
     return fetch;

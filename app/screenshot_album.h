@@ -21,7 +21,7 @@ struct AlbumFetch {
     Outcome outcome = Outcome::Nothing;
     QString path;   // the newest file, when there is one
     QImage image;   // Format_RGBA8888_Premultiplied, only for Screenshot
-    QString error;  // for AlbumUnreadable
+    QString error;  // for AlbumUnreadable, and for Nothing when the newest file cannot be read
 };
 
 class ScreenshotAlbum {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QWidget>
 
 #include "app_test_support.h"
@@ -45,14 +46,15 @@ TEST_P(ScreenFrames, FollowTheDeviceFrame) {
     EXPECT_EQ(controller.kastelView()->geometry(), frame.board);
     EXPECT_EQ(controller.kastelView()->property("tag").toInt(), 999);
 
-    // Added in the order board view, banner, table: later siblings lie above earlier ones.
+    // Added in the order board view, banner, table: later siblings lie above earlier ones. The
+    // status line, hidden unless something went wrong, lies above them all.
     QList<QWidget*> order;
     for (QObject* child : controller.view()->children()) {
         if (auto* widget = qobject_cast<QWidget*>(child))
             order << widget;
     }
     const QList<QWidget*> expected{controller.kastelView(), controller.bannerView(),
-                                   controller.tableView()};
+                                   controller.tableView(), controller.statusLine()};
     EXPECT_EQ(order, expected);
 
     EXPECT_EQ(controller.tableView()->verticalHeader()->defaultSectionSize(), 30);
