@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "qv_view_controller.h"
 
@@ -106,9 +109,16 @@ int applicationMain(int argc, char* argv[]) {
     nameApplication();
     // Log lines carry their text alone (QT_MESSAGE_PATTERN still overrides).
     qSetMessagePattern(QStringLiteral("%{message}"));
-    QVAppDelegate delegate(std::move(settings));
-    delegate.didFinishLaunching();
-    return QApplication::exec();
+    auto delegate = std::make_unique<QVAppDelegate>(std::move(settings));
+    delegate->didFinishLaunching();
+    const int status = QApplication::exec();
+    // The window is closed: the player is done. A dictionary still loading or a picture still
+    // decoding would hold the process for seconds in the destructors that wait for them, and
+    // neither has anything to keep (nothing is written but whole files renamed into place), so the
+    // process ends here without waiting.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
 
 }  // namespace vellicor

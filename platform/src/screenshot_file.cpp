@@ -124,10 +124,17 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
         return unreadable(name, QStringLiteral("the file is too large for a screenshot"));
     }
     const QByteArray format = reader.format();
-    if (format == "jpeg" &&
-        findJpegEnd({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                     static_cast<std::size_t>(bytes.size())}) == JpegEnd::CutShort) {
-        return unreadable(name, QStringLiteral("the file ends before the end of the picture"));
+    if (format == "jpeg") {
+        const JpegEnd end = findJpegEnd({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                         static_cast<std::size_t>(bytes.size())});
+        if (end == JpegEnd::CutShort)
+            return unreadable(name, QStringLiteral("the file ends before the end of the picture"));
+        if (end == JpegEnd::TooManyScans) {
+            return unreadable(name, QStringLiteral("the JPEG holds more than %1 scans, far more "
+                                                   "than a screenshot's, and would take minutes "
+                                                   "to decode")
+                                        .arg(kMostJpegScans));
+        }
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

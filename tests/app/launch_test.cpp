@@ -16,6 +16,7 @@ namespace {
 struct Step {
     bool windowShown;  // else a state change
     Qt::ApplicationState state;
+    int atMs = 0;  // after the start
 };
 
 struct LaunchCase {
@@ -32,42 +33,49 @@ class Launch : public ::testing::TestWithParam<LaunchCase> {};
 constexpr Step shown(Qt::ApplicationState state) {
     return {true, state};
 }
-constexpr Step changed(Qt::ApplicationState state) {
-    return {false, state};
+constexpr Step changed(Qt::ApplicationState state, int atMs = 10) {
+    return {false, state, atMs};
 }
 
 TEST_P(Launch, ActivatesOncePerBecomingActive) {
     LaunchActivation launch;
     int activations = 0;
+    const LaunchActivation::Clock::time_point start{};
     for (const Step& step : GetParam().steps) {
-        activations +=
-            step.windowShown ? launch.windowShown(step.state) : launch.stateChanged(step.state);
+        const auto at = start + std::chrono::milliseconds(step.atMs);
+        activations += step.windowShown ? launch.windowShown(step.state, at)
+                                        : launch.stateChanged(step.state, at);
     }
     EXPECT_EQ(activations, GetParam().activations);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Platforms, Launch,
-    ::testing::Values(LaunchCase{"NeverReportsActive", {shown(Qt::ApplicationInactive)}, 1},
-                      LaunchCase{"ReportsActiveAfterTheWindowShows",
-                                 {shown(Qt::ApplicationInactive), changed(Qt::ApplicationActive)},
-                                 1},
-                      LaunchCase{"ReportsActiveBeforeTheWindowShows",
-                                 {changed(Qt::ApplicationActive), shown(Qt::ApplicationActive)},
-                                 1},
-                      LaunchCase{"AlreadyActiveWhenShown", {shown(Qt::ApplicationActive)}, 1},
-                      LaunchCase{"SwitchingAwayAndBack",
-                                 {shown(Qt::ApplicationInactive), changed(Qt::ApplicationActive),
-                                  changed(Qt::ApplicationInactive), changed(Qt::ApplicationActive),
-                                  changed(Qt::ApplicationHidden), changed(Qt::ApplicationActive)},
-                                 3},
-                      LaunchCase{"LeftBeforeTheLaunchReportCame",
-                                 {shown(Qt::ApplicationInactive), changed(Qt::ApplicationHidden),
-                                  changed(Qt::ApplicationActive)},
-                                 2},
-                      LaunchCase{"ShownTwice",
-                                 {shown(Qt::ApplicationInactive), shown(Qt::ApplicationInactive)},
-                                 1}),
+    ::testing::Values(
+        LaunchCase{"NeverReportsActive", {shown(Qt::ApplicationInactive)}, 1},
+        LaunchCase{"ReportsActiveAfterTheWindowShows",
+                   {shown(Qt::ApplicationInactive), changed(Qt::ApplicationActive)},
+                   1},
+        LaunchCase{"ReportsActiveBeforeTheWindowShows",
+                   {changed(Qt::ApplicationActive), shown(Qt::ApplicationActive)},
+                   1},
+        LaunchCase{"AlreadyActiveWhenShown", {shown(Qt::ApplicationActive)}, 1},
+        LaunchCase{"SwitchingAwayAndBack",
+                   {shown(Qt::ApplicationInactive), changed(Qt::ApplicationActive),
+                    changed(Qt::ApplicationInactive), changed(Qt::ApplicationActive),
+                    changed(Qt::ApplicationHidden), changed(Qt::ApplicationActive)},
+                   3},
+        LaunchCase{"LeftBeforeTheLaunchReportCame",
+                   {shown(Qt::ApplicationInactive), changed(Qt::ApplicationHidden),
+                    changed(Qt::ApplicationActive)},
+                   2},
+        // Shown while inactive on a platform that never reports the launch: the
+        // player's first real activation, a minute later, is not swallowed.
+        LaunchCase{"NeverReportsTheLaunchThenThePlayerComes",
+                   {shown(Qt::ApplicationInactive), changed(Qt::ApplicationActive, 60000)},
+                   2},
+        LaunchCase{
+            "ShownTwice", {shown(Qt::ApplicationInactive), shown(Qt::ApplicationInactive)}, 1}),
     [](const auto& test) { return std::string(test.param.what); });
 
 TEST(LaunchedApplication, FetchesOnceAtLaunch) {
