@@ -69,8 +69,10 @@ bool QVAppDelegate::didFinishLaunching() {
     const int height = static_cast<int>(settings_.profile.frameHeight);
     window_ = std::make_unique<QWidget>();
     window_->setWindowTitle(QStringLiteral("Vellicor Helper"));
-    // The client area is the device's application frame, and the board scan's geometry with it.
-    window_->setFixedSize(width, height);
+    // The client area starts as the device's application frame, which is also the smallest it
+    // gets; the board scan's geometry stays the frame's whatever the window's size.
+    window_->setMinimumSize(width, height);
+    window_->resize(width, height);
 
     viewController_ = std::make_unique<QVViewController>(settings_);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,

@@ -1,10 +1,18 @@
 #include "qv_view_controller.h"
 
+#include <QClipboard>
+#include <QDateTime>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QShortcut>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -84,6 +92,144 @@ void QVViewController::loadView(QWidget* window) {
     view_->setGeometry(0, 0, kScreenWidth, static_cast<int>(settings_.profile.frameHeight));
     viewDidLoad();
     view_->show();
+    installDesktopInput(window);
+    watchAlbum();
+}
+
+void QVViewController::layoutScreen(QSize size) {
+    // The device frame is the smallest size. A larger window gives the list the room; the banner
+    // and the board keep their sizes (the board its square), centred across the width.
+    const int height = static_cast<int>(settings_.profile.frameHeight);
+    const int width = std::max(size.width(), kScreenWidth);
+    const int tall = std::max(size.height(), height);
+    const int left = (width - kScreenWidth) / 2;
+    view_->setGeometry(0, 0, width, tall);
+    bannerView_->move(left, bannerFrame().y());
+    const QRect board = boardFrame(tall);
+    kastelView_->move(left + board.x(), board.y());
+    const QRect table = tableFrame(tall);
+    tableView_->setGeometry(0, table.y(), width, table.height());
+    statusLine_->setGeometry(0, table.y(), width, statusLine_->height());
+}
+
+void QVViewController::installDesktopInput(QWidget* window) {
+    window->installEventFilter(this);
+    window->setAcceptDrops(true);
+    // Wherever the focus is in the window (the table takes it): the window's own keys.
+    auto* paste = new QShortcut(QKeySequence::Paste, window);
+    paste->setContext(Qt::WindowShortcut);
+    connect(paste, &QShortcut::activated, this, &QVViewController::pasteFromClipboard);
+    auto* open = new QShortcut(QKeySequence::Open, window);
+    connect(open, &QShortcut::activated, this, &QVViewController::choosePictureFile);
+}
+
+namespace {
+
+// The first local file among the dropped or pasted data, if any.
+QString localFileOf(const QMimeData* data) {
+    if (data == nullptr)
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+}  // namespace
+
+bool QVViewController::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Resize:
+            layoutScreen(static_cast<QResizeEvent*>(event)->size());
+            break;
+        case QEvent::DragEnter: {
+            auto* enter = static_cast<QDragEnterEvent*>(event);
+            if (!localFileOf(enter->mimeData()).isEmpty() || enter->mimeData()->hasImage())
+                enter->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString file = localFileOf(drop->mimeData());
+            if (!file.isEmpty()) {
+                readPictureFile(file);
+            } else if (drop->mimeData()->hasImage()) {
+                readPictureImage(qvariant_cast<QImage>(drop->mimeData()->imageData()));
+            }
+            drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QVViewController::pasteFromClipboard() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QString file = localFileOf(data);
+    if (!file.isEmpty()) {
+        readPictureFile(file);
+    } else if (data != nullptr && data->hasImage()) {
+        readPictureImage(qvariant_cast<QImage>(data->imageData()));
+    }
+}
+
+void QVViewController::choosePictureFile() {
+    auto* dialog =
+        new QFileDialog(view_->window(), QStringLiteral("Open a Screenshot"), settings_.albumFolder,
+                        QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.gif)"));
+    dialog->setObjectName(QStringLiteral("openPicture"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    connect(dialog, &QFileDialog::fileSelected, this, &QVViewController::readPictureFile);
+    dialog->open();  // window-modal; the event loop goes on
+}
+
+void QVViewController::watchAlbum() {
+    albumWatcher_ = new QFileSystemWatcher(this);
+    albumWatcher_->addPath(settings_.albumFolder);
+    settleTimer_ = new QTimer(this);
+    settleTimer_->setSingleShot(true);
+    settleTimer_->setInterval(250);
+    connect(albumWatcher_, &QFileSystemWatcher::directoryChanged, this,
+            &QVViewController::albumChanged);
+    connect(albumWatcher_, &QFileSystemWatcher::fileChanged, this, &QVViewController::albumChanged);
+    connect(settleTimer_, &QTimer::timeout, this, &QVViewController::albumSettled);
+}
+
+void QVViewController::albumChanged() {
+    settleTimer_->start();  // each further change restarts the wait
+}
+
+void QVViewController::albumSettled() {
+    // A picture still being written keeps changing its size or time: it is read once two looks a
+    // moment apart find it the same.
+    QString error;
+    const QString newest = assetsLibrary_.newestAsset(&error);
+    if (newest.isEmpty())
+        return;
+    const QFileInfo info(newest);
+    const QString snapshot = QStringLiteral("%1|%2|%3")
+                                 .arg(newest)
+                                 .arg(info.size())
+                                 .arg(info.lastModified().toMSecsSinceEpoch());
+    if (!albumWatcher_->files().contains(newest)) {
+        if (!albumWatcher_->files().isEmpty())
+            albumWatcher_->removePaths(albumWatcher_->files());
+        albumWatcher_->addPath(newest);
+    }
+    if (snapshot != settlingSnapshot_) {
+        settlingSnapshot_ = snapshot;
+        settleTimer_->start();
+        return;
+    }
+    if (snapshot == fetchedSnapshot_)
+        return;
+    fetchedSnapshot_ = snapshot;
+    // As if the window had been activated.
+    updateLastPhotoThumbnail();
 }
 
 void QVViewController::viewDidLoad() {
@@ -140,6 +286,23 @@ void QVViewController::resultsChanged() {
 
 void QVViewController::updateLastPhotoThumbnail() {
     qInfo("Frage um Screenshot");
+    fetch([album = assetsLibrary_, profile = settings_.profile] {
+        return album.fetchNewest(profile);
+    });
+}
+
+void QVViewController::readPictureFile(const QString& path) {
+    fetch(
+        [path, profile = settings_.profile] { return ScreenshotAlbum::fetchFile(path, profile); });
+}
+
+void QVViewController::readPictureImage(const QImage& image) {
+    fetch([image, profile = settings_.profile] {
+        return ScreenshotAlbum::fetchImage(image, profile);
+    });
+}
+
+void QVViewController::fetch(std::function<AlbumFetch()> work) {
     // Each fetch has its own watcher: overlapping activations each deliver their own outcome.
     auto* watcher = new QFutureWatcher<AlbumFetch>(this);
     const FetchOrder::Ticket ticket = fetchOrder_.start();
@@ -150,9 +313,7 @@ void QVViewController::updateLastPhotoThumbnail() {
         watcher->deleteLater();
         emit photoFetchEnded();
     });
-    watcher->setFuture(QtConcurrent::run([album = assetsLibrary_, profile = settings_.profile] {
-        return album.fetchNewest(profile);
-    }));
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 void QVViewController::deliverFetch(const AlbumFetch& fetch) {

@@ -4,10 +4,13 @@
 // picture decoded on worker threads, whose outcome comes back to the main thread.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app_settings.h"
@@ -45,6 +48,11 @@ class QVViewController : public QObject {
     // main thread: a scan, the "Error" alert, a log line, or nothing.
     void updateLastPhotoThumbnail();
 
+    // Reads a picture the player chose (opened with Ctrl+O, dropped or pasted) like the album's
+    // newest; returns at once, the outcome arrives as a fetch's does.
+    void readPictureFile(const QString& path);
+    void readPictureImage(const QImage& image);
+
     // The board scan of an accepted screenshot, handed to the board view and the root view.
     void startCheckWithImage(const QImage& image);
 
@@ -61,6 +69,10 @@ class QVViewController : public QObject {
     static QRect tableFrame(int frameHeight);
     static QRect boardFrame(int frameHeight);
 
+  protected:
+    // The window's resizes, drops and the like.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   signals:
     // One fetch started by updateLastPhotoThumbnail has delivered its outcome.
     void photoFetchEnded();
@@ -72,6 +84,14 @@ class QVViewController : public QObject {
     void closeNotAScreenshotAlert();
     void setStatus(const QString& text);
     void resultsChanged();
+    void fetch(std::function<AlbumFetch()> work);
+    void layoutScreen(QSize size);
+    void installDesktopInput(QWidget* window);
+    void watchAlbum();
+    void albumChanged();
+    void albumSettled();
+    void pasteFromClipboard();
+    void choosePictureFile();
 
     AppSettings settings_;
     std::unique_ptr<Ui::QVViewController> ui_;
@@ -83,6 +103,11 @@ class QVViewController : public QObject {
     QLabel* statusLine_ = nullptr;
     QPointer<QMessageBox> errorAlert_;  // the open "Error" alert; at most one at a time
     FetchOrder fetchOrder_;
+    // The album folder watched: a picture that lands is read once it has stopped growing.
+    QFileSystemWatcher* albumWatcher_ = nullptr;
+    QTimer* settleTimer_ = nullptr;
+    QString settlingSnapshot_;  // the newest file's name, size and time at the last look
+    QString fetchedSnapshot_;   // the same for the picture last read because it landed
 };
 
 }  // namespace vellicor

@@ -38,6 +38,12 @@ class ScreenshotAlbum {
     // device's screenshot size. Blocking: run it off the main thread.
     [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile) const;
 
+    // The same for one picture file chosen by the player (opened, dropped or pasted) as if it
+    // were the album's newest. Blocking: run it off the main thread.
+    [[nodiscard]] static AlbumFetch fetchFile(const QString& path, const DeviceProfile& profile);
+    // The same for a picture already in memory (pasted).
+    [[nodiscard]] static AlbumFetch fetchImage(const QImage& image, const DeviceProfile& profile);
+
   private:
     QString folder_;
 };

@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTest>
+#include <QUrl>
 #include <vector>
 
 #include "app_test_support.h"
@@ -198,6 +205,90 @@ TEST(LoadingAlert, StandsOverTheWindowWhole) {
     ASSERT_NE(title, nullptr);
     EXPECT_GE(title->width(), title->sizeHint().width());
     EXPECT_GE(alert->height(), alert->sizeHint().height());
+}
+
+// A picture read in any of the desktop's ways is read like the album's newest.
+class DesktopInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        workspace_.writeWords(kWords);
+        app_ = std::make_unique<RunningApp>(settingsFor(workspace_));
+        ASSERT_TRUE(app_->waitForDictionary());
+        ASSERT_TRUE(app_->waitForFetches(1));
+        ASSERT_TRUE(app_->rows().isEmpty());
+        QDir(workspace_.words()).mkdir(QStringLiteral("elsewhere"));
+        picture_ = QDir(workspace_.words()).filePath(QStringLiteral("elsewhere/shot.png"));
+        ASSERT_TRUE(paintedScreenshot(kBoard).save(picture_, "PNG"));
+    }
+
+    // The window's shortcut for keys, pressed. (Key events sent offscreen do not reach the
+    // shortcut map, so the test finds the shortcut bound to them and activates it.)
+    void press(QKeySequence::StandardKey keys) {
+        for (QShortcut* shortcut : app_->delegate().window()->findChildren<QShortcut*>()) {
+            if (shortcut->key() == QKeySequence(keys)) {
+                emit shortcut->activated();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no shortcut for " << QKeySequence(keys).toString().toStdString();
+    }
+
+    bool waitForBoard() {
+        return QTest::qWaitFor([&] { return !app_->rows().isEmpty(); }, kPatience);
+    }
+
+    Workspace workspace_;
+    std::unique_ptr<RunningApp> app_;
+    QString picture_;  // a screenshot outside the album
+};
+
+TEST_F(DesktopInput, PictureLandingInTheAlbumIsReadWithoutAnActivation) {
+    // Written in two halves a moment apart, as a slow copy does: read once it is whole.
+    QFile source(picture_);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    QFile landing(QDir(workspace_.album()).filePath(QStringLiteral("IMG_0002.PNG")));
+    ASSERT_TRUE(landing.open(QIODevice::WriteOnly));
+    landing.write(bytes.left(bytes.size() / 2));
+    landing.flush();
+    QTest::qWait(100);
+    landing.write(bytes.mid(bytes.size() / 2));
+    landing.close();
+    ASSERT_TRUE(waitForBoard());
+    EXPECT_EQ(app_->rows().size(), 6);
+    EXPECT_TRUE(visibleMessageBoxes(QStringLiteral("Error")).isEmpty());
+}
+
+TEST_F(DesktopInput, DroppedFileIsRead) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(picture_)});
+    QWidget* window = app_->delegate().window();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    ASSERT_TRUE(waitForBoard());
+    EXPECT_EQ(app_->rows().size(), 6);
+}
+
+TEST_F(DesktopInput, PastedPictureIsRead) {
+    QGuiApplication::clipboard()->setImage(QImage(picture_));
+    press(QKeySequence::Paste);
+    ASSERT_TRUE(waitForBoard());
+    EXPECT_EQ(app_->rows().size(), 6);
+}
+
+TEST_F(DesktopInput, CtrlOOpensAFileChooser) {
+    QWidget* window = app_->delegate().window();
+    press(QKeySequence::Open);
+    auto* chooser = window->findChild<QFileDialog*>(QStringLiteral("openPicture"));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->isVisible());
+    chooser->selectFile(picture_);
+    QMetaObject::invokeMethod(chooser, "accept");
+    ASSERT_TRUE(waitForBoard());
+    EXPECT_EQ(app_->rows().size(), 6);
 }
 
 }  // namespace
