@@ -10,10 +10,10 @@
 #include <QString>
 
 #include "board_report.h"
-#include "task_queue.h"
 #include "typed_board.h"
 #include "vellicor/board_state.h"
 #include "vellicor/device_profile.h"
+#include "vellicor/task_queue_host.h"
 
 namespace vellicor {
 
@@ -34,7 +34,7 @@ class ScanSession {
     void collectWords(BoardReport& report) const;
 
     std::optional<std::size_t> wordLimit_;
-    TaskQueue queue_;
+    TaskQueueHost queue_;
     BoardState state_{queue_};
 };
 

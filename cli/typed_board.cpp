@@ -1,5 +1,6 @@
 #include "typed_board.h"
 
+#include "vellicor/board_reading.h"
 #include "vellicor/platform/device_options.h"
 
 namespace vellicor {
@@ -20,14 +21,8 @@ QString nameOf(char32_t c) {
 }  // namespace
 
 Color typedTileColor(int valueClass) {
-    switch (valueClass) {
-        case 2:
-            return {0.968627f, 0.6f, 0.552941f, 1};
-        case 1:
-            return {0.913725f, 0.909804f, 0.894118f, 1};
-        default:
-            return {0.466667f, 0.784314f, 0.960784f, 1};
-    }
+    // Drawn as a scan would redraw the board: the colour class's own replacement.
+    return replacementColorOfValueClass(valueClass);
 }
 
 std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString& values,

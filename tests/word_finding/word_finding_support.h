@@ -13,48 +13,12 @@
 #include <vector>
 
 #include "vellicor/board_state.h"
+#include "vellicor/task_queue_host.h"
 
 namespace vellicor::testing {
 
 // Tasks queued from any thread wait until runQueued() runs them on the calling thread.
-class FakeBoardHost : public BoardHost {
-  public:
-    void queueOnMainThread(std::function<void()> task) override {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-    }
-    void searchFinished() override { ++searches_; }
-
-    // Runs every task queued so far, and those they queue; the number run.
-    int runQueued() {
-        int ran = 0;
-        for (;;) {
-            std::vector<std::function<void()>> tasks;
-            {
-                std::lock_guard lock(mutex_);
-                tasks.swap(tasks_);
-            }
-            if (tasks.empty()) {
-                return ran;
-            }
-            for (auto& task : tasks) {
-                task();
-                ++ran;
-            }
-        }
-    }
-    [[nodiscard]] std::size_t queued() const {
-        std::lock_guard lock(mutex_);
-        return tasks_.size();
-    }
-    // Searches that got past the loaded test (each reloads the table, dismisses the alert).
-    [[nodiscard]] int searches() const { return searches_; }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::function<void()>> tasks_;
-    std::atomic<int> searches_{0};
-};
+using FakeBoardHost = TaskQueueHost;
 
 class TempFolder {
   public:
