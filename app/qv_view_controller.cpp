@@ -121,6 +121,11 @@ void QVViewController::installDesktopInput(QWidget* window) {
     connect(paste, &QShortcut::activated, this, &QVViewController::pasteFromClipboard);
     auto* open = new QShortcut(QKeySequence::Open, window);
     connect(open, &QShortcut::activated, this, &QVViewController::choosePictureFile);
+    // Ctrl+Q (and the desktop's close-window keys) close the window, and with it the program.
+    for (const QKeySequence::StandardKey keys : {QKeySequence::Quit, QKeySequence::Close}) {
+        auto* close = new QShortcut(keys, window);
+        connect(close, &QShortcut::activated, window, &QWidget::close);
+    }
 }
 
 namespace {

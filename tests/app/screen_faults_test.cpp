@@ -291,5 +291,12 @@ TEST_F(DesktopInput, CtrlOOpensAFileChooser) {
     EXPECT_EQ(app_->rows().size(), 6);
 }
 
+TEST_F(DesktopInput, CtrlQClosesTheWindow) {
+    QWidget* window = app_->delegate().window();
+    ASSERT_TRUE(window->isVisible());
+    press(QKeySequence::Quit);
+    EXPECT_FALSE(window->isVisible());
+}
+
 }  // namespace
 }  // namespace vellicor::test
