@@ -17,8 +17,23 @@
 
 namespace vellicor::testing {
 
-// Tasks queued from any thread wait until runQueued() runs them on the calling thread.
-using FakeBoardHost = TaskQueueHost;
+// The tool's task-queue host, keeping the log lines for the tests that read them.
+class FakeBoardHost : public TaskQueueHost {
+  public:
+    void logLine(const std::string& line) override {
+        std::lock_guard lock(logMutex_);
+        logged_.push_back(line);
+    }
+    // The log lines so far, in order.
+    [[nodiscard]] std::vector<std::string> logged() const {
+        std::lock_guard lock(logMutex_);
+        return logged_;
+    }
+
+  private:
+    mutable std::mutex logMutex_;
+    std::vector<std::string> logged_;
+};
 
 class TempFolder {
   public:
