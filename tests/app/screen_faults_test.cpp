@@ -95,6 +95,9 @@ TEST(StatusLine, UnreadableNewestFileIsNamedAndAGoodBoardClearsIt) {
     notes.close();
     ASSERT_TRUE(app.activate());
     EXPECT_TRUE(statusOf(app).contains(QStringLiteral("IMG_9.PNG"))) << statusOf(app).toStdString();
+    // The line stands above the list, which it pushes down instead of covering its best words.
+    const QRect line = app.controller().statusLine()->geometry();
+    EXPECT_LE(line.bottom(), app.controller().tableView()->geometry().top());
     EXPECT_FALSE(app.rows().isEmpty()) << "the earlier board's words stay";
 
     ASSERT_TRUE(notes.remove());
