@@ -1,0 +1,342 @@
+#include "vellicor/game/move_search.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace vellicor::game {
+
+// A word as the letters it uses and how often: the tile choice walks these, not the text.
+struct MoveSearch::Spelling {
+    struct Letter {
+        std::uint8_t letter;
+        std::uint8_t count;
+    };
+    std::array<Letter, QVWord::kLetters> letters{};
+    std::uint8_t size = 0;
+    const QVWord* word = nullptr;
+};
+
+namespace {
+
+// The lowest count tiles of mask (all of them when it has fewer).
+TileMask lowestTiles(TileMask mask, int count) {
+    TileMask taken = 0;
+    for (; count > 0 && mask != 0; --count) {
+        const TileMask bit = mask & (~mask + 1);
+        taken |= bit;
+        mask &= ~bit;
+    }
+    return taken;
+}
+
+// Of two tile sets of one size, a holds the lower indices: compared as sorted lists, the first
+// index where they differ is a's.
+bool lowerIndices(TileMask a, TileMask b) {
+    const TileMask differ = a ^ b;
+    return (a & differ & (~differ + 1)) != 0;
+}
+
+// One letter of a word on one board: its copies that change owner when used, and those that
+// do not (the mover's own, the other side's protected ones).
+struct LetterChoice {
+    TileMask take;
+    TileMask fixed;
+    int count;
+    int minTake;
+    int maxTake;
+};
+
+// Every way of taking each letter's copies, keeping the best outcome for the mover.
+class TileChoice {
+  public:
+    TileChoice(TileMask mine, TileMask theirs, TileMask takeable)
+        : mine_(mine), theirs_(theirs), takeable_(takeable) {}
+
+    void add(const LetterChoice& letter) { letters_[size_++] = letter; }
+    void run() { visit(0, 0); }
+
+    [[nodiscard]] bool found() const { return found_; }
+    [[nodiscard]] TileMask used() const { return bestUsed_; }
+    [[nodiscard]] TileMask mine() const { return bestMine_; }
+    [[nodiscard]] TileMask theirs() const { return bestTheirs_; }
+    [[nodiscard]] const Outcome& outcome() const { return best_; }
+
+  private:
+    void visit(std::size_t level, TileMask used) {
+        if (level == size_) {
+            evaluate(used);
+            return;
+        }
+        const LetterChoice& letter = letters_[level];
+        // Every subset of the copies that change owner, the rest of the letter from the others,
+        // lowest first: which of those is used changes nothing but the tie-break.
+        for (TileMask subset = letter.take;; subset = (subset - 1) & letter.take) {
+            const int taken = tileCount(subset);
+            if (taken >= letter.minTake && taken <= letter.maxTake) {
+                visit(level + 1, used | subset | lowestTiles(letter.fixed, letter.count - taken));
+            }
+            if (subset == 0) {
+                break;
+            }
+        }
+    }
+
+    void evaluate(TileMask used) {
+        const TileMask taken = used & takeable_;
+        const TileMask mine = mine_ | taken;
+        const TileMask theirs = theirs_ & ~taken;
+        const Outcome outcome = outcomeOf(Position{mine, theirs}, Side::Player);
+        if (!found_ || outcome > best_ || (outcome == best_ && lowerIndices(used, bestUsed_))) {
+            found_ = true;
+            best_ = outcome;
+            bestUsed_ = used;
+            bestMine_ = mine;
+            bestTheirs_ = theirs;
+        }
+    }
+
+    TileMask mine_;
+    TileMask theirs_;
+    TileMask takeable_;
+    std::array<LetterChoice, QVWord::kLetters> letters_{};
+    std::size_t size_ = 0;
+    bool found_ = false;
+    Outcome best_;
+    TileMask bestUsed_ = 0;
+    TileMask bestMine_ = 0;
+    TileMask bestTheirs_ = 0;
+};
+
+}  // namespace
+
+Outcome outcomeOf(const Position& after, Side mover) {
+    const TileMask mine = after.of(mover);
+    const TileMask theirs = after.of(otherSide(mover));
+    Outcome outcome;
+    outcome.tiles = tileCount(mine) - tileCount(theirs);
+    outcome.protectedTiles = tileCount(protectedTiles(mine)) - tileCount(protectedTiles(theirs));
+    if (after.gameOver()) {
+        outcome.end = outcome.tiles > 0 ? 1 : outcome.tiles < 0 ? -1 : 0;
+    }
+    return outcome;
+}
+
+MoveSearch::MoveSearch(std::string_view letters, const Position& position) : position_(position) {
+    const std::size_t count = std::min<std::size_t>(letters.size(), kTiles);
+    for (std::size_t tile = 0; tile < count; ++tile) {
+        char c = letters[tile];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c >= 'a' && c <= 'z') {
+            letterTiles_[static_cast<std::size_t>(c - 'a')] |= tileBit(static_cast<int>(tile));
+        }
+    }
+}
+
+bool MoveSearch::spell(const QVWord& word, Spelling& out) const {
+    out.size = 0;
+    out.word = &word;
+    if (!word.isUsable()) {
+        return false;
+    }
+    for (std::uint32_t letters = word.letterMask(); letters != 0; letters &= letters - 1) {
+        const int k = std::countr_zero(letters);
+        const int count = word.getBuchstabeAtPosition(k);
+        if (count > tileCount(letterTiles_[static_cast<std::size_t>(k)])) {
+            return false;
+        }
+        out.letters[out.size++] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(count)};
+    }
+    return true;
+}
+
+bool MoveSearch::canSpell(const QVWord& word) const {
+    Spelling spelling;
+    return spell(word, spelling);
+}
+
+int MoveSearch::score(const QVWord& word, Side side, const Position& position) const {
+    Spelling spelling;
+    if (!spell(word, spelling)) {
+        return -1;
+    }
+    const TileMask theirs = position.of(otherSide(side));
+    const TileMask worthTwo = theirs & ~protectedTiles(theirs);
+    const TileMask worthOne = position.unclaimed();
+    int total = 0;
+    for (std::size_t i = 0; i < spelling.size; ++i) {
+        const auto& [letter, count] = spelling.letters[i];
+        const TileMask copies = letterTiles_[letter];
+        const int two = std::min<int>(count, tileCount(copies & worthTwo));
+        total += 2 * two + std::min<int>(count - two, tileCount(copies & worthOne));
+    }
+    return total;
+}
+
+std::optional<Play> MoveSearch::bestPlay(const QVWord& word, Side side,
+                                         const Position& position) const {
+    Spelling spelling;
+    if (!spell(word, spelling)) {
+        return std::nullopt;
+    }
+    return bestPlay(spelling, side, position);
+}
+
+std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
+                                         const Position& position) const {
+    const TileMask mine = position.of(side);
+    const TileMask theirs = position.of(otherSide(side));
+    const TileMask takeable = kAllTiles & ~mine & ~protectedTiles(theirs);
+    TileChoice choice(mine, theirs, takeable);
+    for (std::size_t i = 0; i < word.size; ++i) {
+        const auto& [letter, count] = word.letters[i];
+        const TileMask copies = letterTiles_[letter];
+        LetterChoice option{};
+        option.take = copies & takeable;
+        option.fixed = copies & ~takeable;
+        option.count = count;
+        option.minTake = std::max(0, count - tileCount(option.fixed));
+        option.maxTake = std::min<int>(count, tileCount(option.take));
+        choice.add(option);
+    }
+    choice.run();
+    if (!choice.found()) {
+        return std::nullopt;
+    }
+    Play play;
+    play.word = word.word;
+    play.used = choice.used();
+    play.after = side == Side::Player ? Position{choice.mine(), choice.theirs()}
+                                      : Position{choice.theirs(), choice.mine()};
+    play.outcome = choice.outcome();
+    return play;
+}
+
+std::vector<Move> MoveSearch::rankMoves(std::span<const QVWord* const> candidates) const {
+    std::vector<Move> moves;
+    moves.reserve(candidates.size());
+    Spelling spelling;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (candidates[i] == nullptr || !spell(*candidates[i], spelling)) {
+            continue;
+        }
+        if (auto play = bestPlay(spelling, Side::Player, position_)) {
+            moves.push_back({*play, i, std::nullopt, false});
+        }
+    }
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const Move& a, const Move& b) { return a.play.outcome > b.play.outcome; });
+    return moves;
+}
+
+std::optional<Play> MoveSearch::bestReply(const Position& after,
+                                          std::span<const QVWord* const> words) const {
+    if (after.gameOver()) {
+        return std::nullopt;
+    }
+    const TileMask mine = after.opponent;
+    const TileMask theirs = after.player;
+    const TileMask worthTwo = theirs & ~protectedTiles(theirs);
+    const TileMask unclaimed = after.unclaimed();
+    const int before = tileCount(mine) - tileCount(theirs);
+    // A word can end the game only when it can use every unclaimed tile.
+    std::array<int, QVWord::kLetters> unclaimedCopies{};
+    int unclaimedLetters = 0;
+    TileMask lettered = 0;
+    for (std::size_t k = 0; k < QVWord::kLetters; ++k) {
+        unclaimedCopies[k] = tileCount(letterTiles_[k] & unclaimed);
+        unclaimedLetters += unclaimedCopies[k] > 0 ? 1 : 0;
+        lettered |= letterTiles_[k];
+    }
+    const bool endable = (unclaimed & ~lettered) == 0;
+
+    struct Scored {
+        Spelling spelling;
+        int score;
+        bool canEnd;
+    };
+    std::vector<Scored> scored;
+    Scored entry;
+    for (const QVWord* word : words) {
+        if (word == nullptr || !spell(*word, entry.spelling)) {
+            continue;
+        }
+        int total = 0;
+        int covered = 0;
+        for (std::size_t i = 0; i < entry.spelling.size; ++i) {
+            const auto& [letter, count] = entry.spelling.letters[i];
+            const TileMask copies = letterTiles_[letter];
+            const int two = std::min<int>(count, tileCount(copies & worthTwo));
+            total += 2 * two + std::min<int>(count - two, tileCount(copies & unclaimed));
+            covered += unclaimedCopies[letter] > 0 && count >= unclaimedCopies[letter] ? 1 : 0;
+        }
+        if (total <= 0) {
+            continue;
+        }
+        entry.score = total;
+        entry.canEnd = endable && covered == unclaimedLetters;
+        scored.push_back(entry);
+    }
+    // Highest score first, the words' own order within a score: the order of the tie-break, so
+    // that a later word must be strictly better to replace the best so far.
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const Scored& a, const Scored& b) { return a.score > b.score; });
+
+    std::optional<Play> best;
+    for (const Scored& word : scored) {
+        // Taking a tile gains at most what the score counts for it, and only a word that can take
+        // every unclaimed tile can end the game.
+        if (best && !word.canEnd &&
+            (best->outcome.end > 0 ||
+             (best->outcome.end == 0 && before + word.score < best->outcome.tiles))) {
+            continue;
+        }
+        std::optional<Play> play = bestPlay(word.spelling, Side::Opponent, after);
+        if (play && (!best || play->outcome > best->outcome)) {
+            best = play;
+        }
+    }
+    return best;
+}
+
+std::vector<Move> MoveSearch::findMoves(std::span<const QVWord* const> candidates,
+                                        std::span<const QVWord* const> words,
+                                        const MoveSettings& settings) const {
+    std::vector<Move> moves = rankMoves(candidates);
+    const std::size_t searched = std::min(settings.repliesSearched, moves.size());
+    for (std::size_t i = 0; i < searched; ++i) {
+        moves[i].replySearched = true;
+        moves[i].reply = bestReply(moves[i].play.after, words);
+    }
+    const auto head = moves.begin() + static_cast<std::ptrdiff_t>(searched);
+    std::stable_sort(moves.begin(), head, [](const Move& a, const Move& b) {
+        const Outcome x = outcomeOf(a.afterReply(), Side::Player);
+        const Outcome y = outcomeOf(b.afterReply(), Side::Player);
+        return std::pair(x.end, x.tiles) > std::pair(y.end, y.tiles);
+    });
+    return moves;
+}
+
+std::vector<int> MoveSearch::tilesInWordOrder(const QVWord& word, TileMask used) const {
+    std::vector<int> tiles;
+    TileMask left = used & kAllTiles;
+    for (const char c : word.word()) {
+        if (c < 'a' || c > 'z') {
+            return {};
+        }
+        const TileMask free = left & letterTiles_[static_cast<std::size_t>(c - 'a')];
+        if (free == 0) {
+            return {};
+        }
+        const int tile = std::countr_zero(free);
+        tiles.push_back(tile);
+        left &= ~tileBit(tile);
+    }
+    if (left != 0) {
+        return {};
+    }
+    return tiles;
+}
+
+}  // namespace vellicor::game
