@@ -76,7 +76,8 @@ int runScanCommand(const QStringList& arguments) {
     }
 
     const ScanOptions& options = line.options;
-    ScanSession session(options.all ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount));
+    ScanSession session(options.all ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount),
+                        options.moves);
     session.loadDictionary(options.device.wordsFolder);
     Printer printer(options.json);
     bool allScanned = true;

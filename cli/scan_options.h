@@ -17,6 +17,7 @@ struct ScanOptions {
     DeviceOptions device;
     bool json = false;
     bool all = false;                      // every word, not only the best kDefaultWordCount
+    bool moves = false;                    // moves in place of words
     std::optional<TypedBoard> typedBoard;  // printed before the files
     QStringList files;
 };
