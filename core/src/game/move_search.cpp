@@ -36,14 +36,18 @@ bool lowerIndices(TileMask a, TileMask b) {
     return (a & differ & (~differ + 1)) != 0;
 }
 
-// One letter of a word on one board: its copies that change owner when used, and those that
-// do not (the mover's own, the other side's protected ones).
+// One letter of a word on one board: the ways of taking its copies. It uses between minFirst and
+// maxFirst copies of first, between minSecond and maxSecond of second (copies that change owner)
+// and the rest from fixed (copies that do not: the mover's own, the other side's protected ones).
 struct LetterChoice {
-    TileMask take;
+    TileMask first;
+    int minFirst;
+    int maxFirst;
+    TileMask second;
+    int minSecond;
+    int maxSecond;
     TileMask fixed;
     int count;
-    int minTake;
-    int maxTake;
 };
 
 // Every way of taking each letter's copies, keeping the best outcome for the mover.
@@ -53,7 +57,8 @@ class TileChoice {
         : mine_(mine), theirs_(theirs), takeable_(takeable) {}
 
     void add(const LetterChoice& letter) { letters_[size_++] = letter; }
-    void run() { visit(0, 0); }
+    // forced: the tiles every choice uses (letters with one way of taking their copies).
+    void run(TileMask forced) { visit(0, forced); }
 
     [[nodiscard]] bool found() const { return found_; }
     [[nodiscard]] TileMask used() const { return bestUsed_; }
@@ -70,12 +75,22 @@ class TileChoice {
         const LetterChoice& letter = letters_[level];
         // Every subset of the copies that change owner, the rest of the letter from the others,
         // lowest first: which of those is used changes nothing but the tie-break.
-        for (TileMask subset = letter.take;; subset = (subset - 1) & letter.take) {
-            const int taken = tileCount(subset);
-            if (taken >= letter.minTake && taken <= letter.maxTake) {
-                visit(level + 1, used | subset | lowestTiles(letter.fixed, letter.count - taken));
+        for (TileMask a = letter.first;; a = (a - 1) & letter.first) {
+            const int takenA = tileCount(a);
+            if (takenA >= letter.minFirst && takenA <= letter.maxFirst) {
+                for (TileMask b = letter.second;; b = (b - 1) & letter.second) {
+                    const int takenB = tileCount(b);
+                    if (takenB >= letter.minSecond && takenB <= letter.maxSecond) {
+                        visit(level + 1,
+                              used | a | b |
+                                  lowestTiles(letter.fixed, letter.count - takenA - takenB));
+                    }
+                    if (b == 0) {
+                        break;
+                    }
+                }
             }
-            if (subset == 0) {
+            if (a == 0) {
                 break;
             }
         }
@@ -98,7 +113,7 @@ class TileChoice {
     TileMask mine_;
     TileMask theirs_;
     TileMask takeable_;
-    std::array<LetterChoice, QVWord::kLetters> letters_{};
+    std::array<LetterChoice, QVWord::kLetters> letters_;  // the first size_ are set
     std::size_t size_ = 0;
     bool found_ = false;
     Outcome best_;
@@ -188,19 +203,57 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
     const TileMask mine = position.of(side);
     const TileMask theirs = position.of(otherSide(side));
     const TileMask takeable = kAllTiles & ~mine & ~protectedTiles(theirs);
-    TileChoice choice(mine, theirs, takeable);
+    const TileMask open = theirs & takeable;
+    const TileMask unclaimed = position.unclaimed();
+    // Unless the word can take every unclaimed tile, no choice ends the game, and then one that
+    // leaves a copy that changes owner untaken, or takes an unclaimed copy in place of an
+    // opponent's, has fewer tiles than one that does not: only the most taking choices count.
+    TileMask reach = 0;
+    bool coversUnclaimed = true;
     for (std::size_t i = 0; i < word.size; ++i) {
         const auto& [letter, count] = word.letters[i];
         const TileMask copies = letterTiles_[letter];
-        LetterChoice option{};
-        option.take = copies & takeable;
+        reach |= copies;
+        coversUnclaimed = coversUnclaimed && count >= tileCount(copies & unclaimed);
+    }
+    const bool mayEnd = coversUnclaimed && (unclaimed & ~reach) == 0;
+
+    TileChoice choice(mine, theirs, takeable);
+    TileMask forced = 0;
+    for (std::size_t i = 0; i < word.size; ++i) {
+        const auto& [letter, count] = word.letters[i];
+        const TileMask copies = letterTiles_[letter];
+        LetterChoice option;
         option.fixed = copies & ~takeable;
         option.count = count;
-        option.minTake = std::max(0, count - tileCount(option.fixed));
-        option.maxTake = std::min<int>(count, tileCount(option.take));
-        choice.add(option);
+        const int takeCount = tileCount(copies & takeable);
+        const int maxTake = std::min<int>(count, takeCount);
+        if (mayEnd) {
+            option.first = copies & takeable;
+            option.minFirst = std::max(0, count - tileCount(option.fixed));
+            option.maxFirst = maxTake;
+            option.second = 0;
+            option.minSecond = option.maxSecond = 0;
+        } else {
+            option.first = copies & open;
+            option.minFirst = option.maxFirst = std::min(maxTake, tileCount(option.first));
+            option.second = copies & unclaimed;
+            option.minSecond = option.maxSecond = maxTake - option.minFirst;
+        }
+        // A pool is settled when all or none of it must be used.
+        const auto settled = [](TileMask pool, int least, int most) {
+            return least == most && (least == 0 || least == tileCount(pool));
+        };
+        if (settled(option.first, option.minFirst, option.maxFirst) &&
+            settled(option.second, option.minSecond, option.maxSecond)) {
+            forced |= (option.minFirst > 0 ? option.first : 0) |
+                      (option.minSecond > 0 ? option.second : 0) |
+                      lowestTiles(option.fixed, count - option.minFirst - option.minSecond);
+        } else {
+            choice.add(option);
+        }
     }
-    choice.run();
+    choice.run(forced);
     if (!choice.found()) {
         return std::nullopt;
     }
@@ -230,8 +283,25 @@ std::vector<Move> MoveSearch::rankMoves(std::span<const QVWord* const> candidate
     return moves;
 }
 
+std::vector<MoveSearch::Spelling> MoveSearch::spellAll(std::span<const QVWord* const> words) const {
+    std::vector<Spelling> spellings;
+    spellings.reserve(words.size());
+    Spelling spelling;
+    for (const QVWord* word : words) {
+        if (word != nullptr && spell(*word, spelling)) {
+            spellings.push_back(spelling);
+        }
+    }
+    return spellings;
+}
+
 std::optional<Play> MoveSearch::bestReply(const Position& after,
                                           std::span<const QVWord* const> words) const {
+    return bestReply(after, spellAll(words));
+}
+
+std::optional<Play> MoveSearch::bestReply(const Position& after,
+                                          std::span<const Spelling> words) const {
     if (after.gameOver()) {
         return std::nullopt;
     }
@@ -240,59 +310,68 @@ std::optional<Play> MoveSearch::bestReply(const Position& after,
     const TileMask worthTwo = theirs & ~protectedTiles(theirs);
     const TileMask unclaimed = after.unclaimed();
     const int before = tileCount(mine) - tileCount(theirs);
-    // A word can end the game only when it can use every unclaimed tile.
-    std::array<int, QVWord::kLetters> unclaimedCopies{};
+    // Per letter: its copies worth 2 and 1 to the opponent. A word can end the game only when
+    // it can use every unclaimed tile.
+    std::array<std::uint8_t, QVWord::kLetters> two{};
+    std::array<std::uint8_t, QVWord::kLetters> one{};
     int unclaimedLetters = 0;
     TileMask lettered = 0;
     for (std::size_t k = 0; k < QVWord::kLetters; ++k) {
-        unclaimedCopies[k] = tileCount(letterTiles_[k] & unclaimed);
-        unclaimedLetters += unclaimedCopies[k] > 0 ? 1 : 0;
+        two[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k] & worthTwo));
+        one[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k] & unclaimed));
+        unclaimedLetters += one[k] > 0 ? 1 : 0;
         lettered |= letterTiles_[k];
     }
     const bool endable = (unclaimed & ~lettered) == 0;
 
-    struct Scored {
-        Spelling spelling;
-        int score;
-        bool canEnd;
-    };
-    std::vector<Scored> scored;
-    Scored entry;
-    for (const QVWord* word : words) {
-        if (word == nullptr || !spell(*word, entry.spelling)) {
-            continue;
-        }
+    // The words scoring above 0, by score, highest first, each score's words in their own order:
+    // the order of the tie-break, so that a later word must be strictly better to replace the
+    // best so far.
+    constexpr int kMaxScore = 2 * kTiles;
+    std::vector<std::uint8_t> scores(words.size());
+    std::array<std::uint32_t, kMaxScore + 2> start{};
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const Spelling& word = words[w];
         int total = 0;
-        int covered = 0;
-        for (std::size_t i = 0; i < entry.spelling.size; ++i) {
-            const auto& [letter, count] = entry.spelling.letters[i];
-            const TileMask copies = letterTiles_[letter];
-            const int two = std::min<int>(count, tileCount(copies & worthTwo));
-            total += 2 * two + std::min<int>(count - two, tileCount(copies & unclaimed));
-            covered += unclaimedCopies[letter] > 0 && count >= unclaimedCopies[letter] ? 1 : 0;
+        for (std::size_t i = 0; i < word.size; ++i) {
+            const auto& [letter, count] = word.letters[i];
+            const int fromTwo = std::min<int>(count, two[letter]);
+            total += 2 * fromTwo + std::min<int>(count - fromTwo, one[letter]);
         }
-        if (total <= 0) {
-            continue;
-        }
-        entry.score = total;
-        entry.canEnd = endable && covered == unclaimedLetters;
-        scored.push_back(entry);
+        scores[w] = static_cast<std::uint8_t>(total);
+        ++start[static_cast<std::size_t>(kMaxScore - total) + 1];
     }
-    // Highest score first, the words' own order within a score: the order of the tie-break, so
-    // that a later word must be strictly better to replace the best so far.
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const Scored& a, const Scored& b) { return a.score > b.score; });
+    for (std::size_t r = 1; r < start.size(); ++r) {
+        start[r] += start[r - 1];
+    }
+    std::vector<std::uint32_t> order(words.size());
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        order[start[static_cast<std::size_t>(kMaxScore - scores[w])]++] =
+            static_cast<std::uint32_t>(w);
+    }
 
     std::optional<Play> best;
-    for (const Scored& word : scored) {
+    for (const std::uint32_t w : order) {
+        const int score = scores[w];
+        if (score == 0) {
+            break;  // takes nothing: not a move, and every word after it scores 0 too
+        }
+        const Spelling& word = words[w];
         // Taking a tile gains at most what the score counts for it, and only a word that can take
         // every unclaimed tile can end the game.
-        if (best && !word.canEnd &&
-            (best->outcome.end > 0 ||
-             (best->outcome.end == 0 && before + word.score < best->outcome.tiles))) {
-            continue;
+        if (best && (best->outcome.end > 0 ||
+                     (best->outcome.end == 0 && before + score < best->outcome.tiles))) {
+            bool canEnd = endable;
+            int covered = 0;
+            for (std::size_t i = 0; canEnd && i < word.size; ++i) {
+                const auto& [letter, count] = word.letters[i];
+                covered += one[letter] > 0 && count >= one[letter] ? 1 : 0;
+            }
+            if (!canEnd || covered != unclaimedLetters) {
+                continue;
+            }
         }
-        std::optional<Play> play = bestPlay(word.spelling, Side::Opponent, after);
+        std::optional<Play> play = bestPlay(word, Side::Opponent, after);
         if (play && (!best || play->outcome > best->outcome)) {
             best = play;
         }
@@ -305,9 +384,13 @@ std::vector<Move> MoveSearch::findMoves(std::span<const QVWord* const> candidate
                                         const MoveSettings& settings) const {
     std::vector<Move> moves = rankMoves(candidates);
     const std::size_t searched = std::min(settings.repliesSearched, moves.size());
+    if (searched == 0) {
+        return moves;
+    }
+    const std::vector<Spelling> spellings = spellAll(words);
     for (std::size_t i = 0; i < searched; ++i) {
         moves[i].replySearched = true;
-        moves[i].reply = bestReply(moves[i].play.after, words);
+        moves[i].reply = bestReply(moves[i].play.after, spellings);
     }
     const auto head = moves.begin() + static_cast<std::ptrdiff_t>(searched);
     std::stable_sort(moves.begin(), head, [](const Move& a, const Move& b) {

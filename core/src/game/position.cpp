@@ -18,10 +18,6 @@ constexpr TileMask kRightColumn = columnMask(kSide - 1);
 
 }  // namespace
 
-int tileCount(TileMask mask) {
-    return std::popcount(mask & kAllTiles);
-}
-
 TileMask neighbours(TileMask mask) {
     mask &= kAllTiles;
     const TileMask left = (mask & ~kLeftColumn) >> 1;

@@ -103,6 +103,9 @@ class MoveSearch {
     [[nodiscard]] bool spell(const QVWord& word, Spelling& out) const;
     [[nodiscard]] std::optional<Play> bestPlay(const Spelling& word, Side side,
                                                const Position& position) const;
+    [[nodiscard]] std::vector<Spelling> spellAll(std::span<const QVWord* const> words) const;
+    [[nodiscard]] std::optional<Play> bestReply(const Position& after,
+                                                std::span<const Spelling> words) const;
 
     std::array<TileMask, QVWord::kLetters> letterTiles_{};
     Position position_;

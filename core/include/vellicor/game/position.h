@@ -26,8 +26,15 @@ enum class Side : std::uint8_t { Player, Opponent };
     return TileMask{1} << tile;
 }
 
-// Number of tiles in mask.
-[[nodiscard]] int tileCount(TileMask mask);
+// Number of tiles in mask. Inline bit arithmetic: the move search counts tiles millions of times,
+// and x86-64's baseline instruction set has no popcount (std::popcount becomes a library call).
+[[nodiscard]] constexpr int tileCount(TileMask mask) {
+    mask &= kAllTiles;
+    mask -= (mask >> 1) & 0x55555555u;
+    mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
+    mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((mask * 0x01010101u) >> 24);
+}
 
 // The tiles orthogonally next to at least one tile of mask (mask's own tiles may be among them).
 [[nodiscard]] TileMask neighbours(TileMask mask);
