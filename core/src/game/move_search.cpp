@@ -36,6 +36,17 @@ bool lowerIndices(TileMask a, TileMask b) {
     return (a & differ & (~differ + 1)) != 0;
 }
 
+// The outcome for the side holding mine, the other holding theirs.
+inline Outcome outcomeFor(TileMask mine, TileMask theirs) {
+    Outcome outcome;
+    outcome.tiles = tileCount(mine) - tileCount(theirs);
+    outcome.protectedTiles = tileCount(protectedTiles(mine)) - tileCount(protectedTiles(theirs));
+    if ((mine | theirs) == kAllTiles) {
+        outcome.end = outcome.tiles > 0 ? 1 : outcome.tiles < 0 ? -1 : 0;
+    }
+    return outcome;
+}
+
 // One letter of a word on one board: the ways of taking its copies. It uses between minFirst and
 // maxFirst copies of first, between minSecond and maxSecond of second (copies that change owner)
 // and the rest from fixed (copies that do not: the mover's own, the other side's protected ones).
@@ -100,7 +111,7 @@ class TileChoice {
         const TileMask taken = used & takeable_;
         const TileMask mine = mine_ | taken;
         const TileMask theirs = theirs_ & ~taken;
-        const Outcome outcome = outcomeOf(Position{mine, theirs}, Side::Player);
+        const Outcome outcome = outcomeFor(mine, theirs);
         if (!found_ || outcome > best_ || (outcome == best_ && lowerIndices(used, bestUsed_))) {
             found_ = true;
             best_ = outcome;
@@ -125,15 +136,7 @@ class TileChoice {
 }  // namespace
 
 Outcome outcomeOf(const Position& after, Side mover) {
-    const TileMask mine = after.of(mover);
-    const TileMask theirs = after.of(otherSide(mover));
-    Outcome outcome;
-    outcome.tiles = tileCount(mine) - tileCount(theirs);
-    outcome.protectedTiles = tileCount(protectedTiles(mine)) - tileCount(protectedTiles(theirs));
-    if (after.gameOver()) {
-        outcome.end = outcome.tiles > 0 ? 1 : outcome.tiles < 0 ? -1 : 0;
-    }
-    return outcome;
+    return outcomeFor(after.of(mover), after.of(otherSide(mover)));
 }
 
 MoveSearch::MoveSearch(std::string_view letters, const Position& position) : position_(position) {
@@ -147,6 +150,9 @@ MoveSearch::MoveSearch(std::string_view letters, const Position& position) : pos
             letterTiles_[static_cast<std::size_t>(c - 'a')] |= tileBit(static_cast<int>(tile));
         }
     }
+    for (std::size_t k = 0; k < QVWord::kLetters; ++k) {
+        letterCounts_[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k]));
+    }
 }
 
 bool MoveSearch::spell(const QVWord& word, Spelling& out) const {
@@ -155,13 +161,22 @@ bool MoveSearch::spell(const QVWord& word, Spelling& out) const {
     if (!word.isUsable()) {
         return false;
     }
-    for (std::uint32_t letters = word.letterMask(); letters != 0; letters &= letters - 1) {
-        const int k = std::countr_zero(letters);
-        const int count = word.getBuchstabeAtPosition(k);
-        if (count > tileCount(letterTiles_[static_cast<std::size_t>(k)])) {
+    // From the text, which the tiles are laid out along (tilesInWordOrder).
+    std::array<std::uint8_t, QVWord::kLetters> counts{};
+    std::uint32_t letters = 0;
+    for (const char c : word.word()) {
+        if (c < 'a' || c > 'z') {
             return false;
         }
-        out.letters[out.size++] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(count)};
+        const auto k = static_cast<std::size_t>(c - 'a');
+        if (++counts[k] > letterCounts_[k]) {
+            return false;
+        }
+        letters |= std::uint32_t{1} << k;
+    }
+    for (; letters != 0; letters &= letters - 1) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(letters));
+        out.letters[out.size++] = {static_cast<std::uint8_t>(k), counts[k]};
     }
     return true;
 }
@@ -267,19 +282,33 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
 }
 
 std::vector<Move> MoveSearch::rankMoves(std::span<const QVWord* const> candidates) const {
-    std::vector<Move> moves;
-    moves.reserve(candidates.size());
+    std::vector<Move> found;
+    found.reserve(candidates.size());
     Spelling spelling;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (candidates[i] == nullptr || !spell(*candidates[i], spelling)) {
             continue;
         }
         if (auto play = bestPlay(spelling, Side::Player, position_)) {
-            moves.push_back({*play, i, std::nullopt, false});
+            found.push_back({*play, i, std::nullopt, false});
         }
     }
-    std::stable_sort(moves.begin(), moves.end(),
-                     [](const Move& a, const Move& b) { return a.play.outcome > b.play.outcome; });
+    // Sorted as small keys, then moved once into place.
+    struct Key {
+        Outcome outcome;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        keys[i] = {found[i].play.outcome, static_cast<std::uint32_t>(i)};
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key& a, const Key& b) { return a.outcome > b.outcome; });
+    std::vector<Move> moves;
+    moves.reserve(found.size());
+    for (const Key& key : keys) {
+        moves.push_back(std::move(found[key.index]));
+    }
     return moves;
 }
 

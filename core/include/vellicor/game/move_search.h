@@ -108,6 +108,7 @@ class MoveSearch {
                                                 std::span<const Spelling> words) const;
 
     std::array<TileMask, QVWord::kLetters> letterTiles_{};
+    std::array<std::uint8_t, QVWord::kLetters> letterCounts_{};  // tiles of each letter
     Position position_;
 };
 
