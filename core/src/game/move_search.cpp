@@ -86,22 +86,52 @@ class TileChoice {
         const LetterChoice& letter = letters_[level];
         // Every subset of the copies that change owner, the rest of the letter from the others,
         // lowest first: which of those is used changes nothing but the tie-break.
-        for (TileMask a = letter.first;; a = (a - 1) & letter.first) {
-            const int takenA = tileCount(a);
-            if (takenA >= letter.minFirst && takenA <= letter.maxFirst) {
-                for (TileMask b = letter.second;; b = (b - 1) & letter.second) {
-                    const int takenB = tileCount(b);
-                    if (takenB >= letter.minSecond && takenB <= letter.maxSecond) {
-                        visit(level + 1,
-                              used | a | b |
-                                  lowestTiles(letter.fixed, letter.count - takenA - takenB));
-                    }
-                    if (b == 0) {
-                        break;
-                    }
-                }
+        forEachSubset(letter.first, letter.minFirst, letter.maxFirst, [&](TileMask a, int takenA) {
+            forEachSubset(
+                letter.second, letter.minSecond, letter.maxSecond, [&](TileMask b, int takenB) {
+                    visit(level + 1,
+                          used | a | b | lowestTiles(letter.fixed, letter.count - takenA - takenB));
+                });
+        });
+    }
+
+    // Calls f(subset, size) for every subset of pool with least to most tiles.
+    template <typename F>
+    static void forEachSubset(TileMask pool, int least, int most, const F& f) {
+        if (least == most) {
+            // One size: walk the combinations of that many of pool's tiles, no others.
+            std::array<TileMask, kTiles> bits;
+            int n = 0;
+            for (TileMask rest = pool; rest != 0; rest &= rest - 1) {
+                bits[static_cast<std::size_t>(n++)] = rest & (~rest + 1);
             }
-            if (a == 0) {
+            if (least > n) {
+                return;
+            }
+            if (least == 0) {
+                f(0, 0);
+                return;
+            }
+            for (std::uint32_t pick = (std::uint32_t{1} << least) - 1;
+                 pick < (std::uint32_t{1} << n);) {
+                TileMask subset = 0;
+                for (std::uint32_t rest = pick; rest != 0; rest &= rest - 1) {
+                    subset |= bits[static_cast<std::size_t>(std::countr_zero(rest))];
+                }
+                f(subset, least);
+                // The next number with as many bits set.
+                const std::uint32_t low = pick & (~pick + 1);
+                const std::uint32_t ripple = pick + low;
+                pick = ripple | (((pick ^ ripple) >> 2) / low);
+            }
+            return;
+        }
+        for (TileMask subset = pool;; subset = (subset - 1) & pool) {
+            const int size = tileCount(subset);
+            if (size >= least && size <= most) {
+                f(subset, size);
+            }
+            if (subset == 0) {
                 break;
             }
         }
