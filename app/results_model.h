@@ -46,7 +46,8 @@ class ResultsTableView : public QTableView {
     void setModel(QAbstractItemModel* model) override;
 
   signals:
-    // A click on a row, or Enter/Return on the current row. Moving the selection is not a touch.
+    // A click on a row, or a press of Enter/Return on the current row: one touch each. Moving the
+    // selection is not a touch, nor is the second click of a double-click or a key's auto-repeat.
     void rowTouched(const QModelIndex& index);
     // The row under the mouse, or else the current row; -1 for none.
     void rowLookedAt(int row);
@@ -54,11 +55,14 @@ class ResultsTableView : public QTableView {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     void lookAtRows();
 
     int hoveredRow_ = -1;
+    bool secondClick_ = false;  // the release that ends a double-click is not a touch
 };
 
 }  // namespace vellicor

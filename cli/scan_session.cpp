@@ -14,13 +14,13 @@ void ScanSession::loadDictionary(const QString& folder) {
     // The tool has nothing to show meanwhile, so the load runs here rather than on a thread of
     // its own; its end-of-load step is queued like any other task.
     state_.loadWords(std::filesystem::path(folder.toStdString()));
-    queue_.drain();
+    queue_.runQueued();
 }
 
-BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& profile) {
+BoardReport ScanSession::scanFile(const std::string& path, const DeviceProfile& profile) {
     BoardReport report;
-    report.file = path.toStdString();
-    const ScreenshotFile screenshot = readScreenshot(path, profile);
+    report.file = path;
+    const ScreenshotFile screenshot = readScreenshot(std::filesystem::path(path), profile);
     report.status = screenshot.status;
     if (!report.scanned()) {
         report.error = screenshot.error.toStdString();
@@ -29,7 +29,7 @@ BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& prof
     BoardRecorder recorder(state_);
     const ImageView view = viewOf(screenshot.image);
     startCheckWithImage(&view, profile, recorder);
-    queue_.drain();
+    queue_.runQueued();
     report.background = recorder.background();
     report.tiles = recorder.tiles();
     collectWords(report);
@@ -44,7 +44,7 @@ BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
     recorder.setColors(&board.colors);
     recorder.setPosition(board.position);
     recorder.setCharacters(&board.letters);
-    queue_.drain();
+    queue_.runQueued();
     report.tiles = recorder.tiles();
     collectWords(report);
     return report;

@@ -5,14 +5,15 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include <QString>
 
 #include "board_report.h"
-#include "task_queue.h"
 #include "typed_board.h"
 #include "vellicor/board_state.h"
 #include "vellicor/device_profile.h"
+#include "vellicor/task_queue_host.h"
 
 namespace vellicor {
 
@@ -25,8 +26,9 @@ class ScanSession {
     // Loads the word lists of folder; call once, before the first board.
     void loadDictionary(const QString& folder);
 
-    // Reads path as a screenshot of profile's device and, when it is one, scans it.
-    BoardReport scanFile(const QString& path, const DeviceProfile& profile);
+    // Reads path (the system's bytes of the name) as a screenshot of profile's device and, when it
+    // is one, scans it.
+    BoardReport scanFile(const std::string& path, const DeviceProfile& profile);
     BoardReport showTypedBoard(const TypedBoard& board);
 
   private:
@@ -36,7 +38,7 @@ class ScanSession {
 
     std::optional<std::size_t> wordLimit_;
     bool moves_;
-    TaskQueue queue_;
+    TaskQueueHost queue_;
     BoardState state_{queue_};
 };
 
