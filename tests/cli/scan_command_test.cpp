@@ -526,6 +526,25 @@ TEST_F(ScanTool, MovesObeyTheWordLimit) {
     EXPECT_EQ(jsonLines(lines.out).front()["moves"].toArray().size(), 600);
 }
 
+TEST_F(ScanTool, MovesNeedTheOwners) {
+    // Value classes alone do not say who holds a tile: the words are listed, the moves are not.
+    const ToolRun json = runTool(
+        {"--json", "--moves", "--words", words(), "--board", kLetters, "--values", kValues});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const QJsonObject object = jsonLines(json.out).front();
+    EXPECT_TRUE(object["moves"].isNull()) << json.out;
+    EXPECT_FALSE(object["words"].toArray().isEmpty());
+    const ToolRun text =
+        runTool({"--moves", "--words", words(), "--board", kLetters, "--values", kValues});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(contains(text.out, "owners not known")) << text.out;
+    EXPECT_TRUE(contains(text.out, " cat")) << text.out;
+    // Without --moves the line has no "moves" at all.
+    const ToolRun plain =
+        runTool({"--json", "--words", words(), "--board", kLetters, "--values", kValues});
+    EXPECT_FALSE(jsonLines(plain.out).front().contains("moves")) << plain.out;
+}
+
 // --- Typed boards and their ranked words ---------------------------------------------------------
 
 struct TypedCase {
