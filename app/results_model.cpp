@@ -104,8 +104,10 @@ ResultsTableView::ResultsTableView(const QRect& frame, QWidget* parent) : QTable
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setStyleSheet(QStringLiteral(
-        "QTableView { background: white; }"
-        "QTableView::item { padding: 0 14px; border-bottom: 1px solid #e4e4e4; color: black; }"
+        // The text colour on the view, not the items, so that a row's own colour (a win, a
+        // warning) shows through.
+        "QTableView { background: white; color: black; }"
+        "QTableView::item { padding: 0 14px; border-bottom: 1px solid #e4e4e4; }"
         "QTableView::item:selected { background: #d9d9d9; }"));
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         emit rowTouched(index);
