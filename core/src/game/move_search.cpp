@@ -64,8 +64,10 @@ struct LetterChoice {
 // Every way of taking each letter's copies, keeping the best outcome for the mover.
 class TileChoice {
   public:
-    TileChoice(TileMask mine, TileMask theirs, TileMask takeable)
-        : mine_(mine), theirs_(theirs), takeable_(takeable) {}
+    // sameTiles: every choice takes as many tiles from each side and none ends the game, so
+    // only protection tells them apart.
+    TileChoice(TileMask mine, TileMask theirs, TileMask takeable, bool sameTiles)
+        : mine_(mine), theirs_(theirs), takeable_(takeable), sameTiles_(sameTiles) {}
 
     void add(const LetterChoice& letter) { letters_[size_++] = letter; }
     // forced: the tiles every choice uses (letters with one way of taking their copies).
@@ -141,7 +143,14 @@ class TileChoice {
         const TileMask taken = used & takeable_;
         const TileMask mine = mine_ | taken;
         const TileMask theirs = theirs_ & ~taken;
-        const Outcome outcome = outcomeFor(mine, theirs);
+        Outcome outcome;
+        if (sameTiles_ && found_) {
+            outcome = best_;
+            outcome.protectedTiles =
+                tileCount(protectedTiles(mine)) - tileCount(protectedTiles(theirs));
+        } else {
+            outcome = outcomeFor(mine, theirs);
+        }
         if (!found_ || outcome > best_ || (outcome == best_ && lowerIndices(used, bestUsed_))) {
             found_ = true;
             best_ = outcome;
@@ -154,6 +163,7 @@ class TileChoice {
     TileMask mine_;
     TileMask theirs_;
     TileMask takeable_;
+    bool sameTiles_;
     std::array<LetterChoice, QVWord::kLetters> letters_;  // the first size_ are set
     std::size_t size_ = 0;
     bool found_ = false;
@@ -263,7 +273,7 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
     }
     const bool mayEnd = coversUnclaimed && (unclaimed & ~reach) == 0;
 
-    TileChoice choice(mine, theirs, takeable);
+    TileChoice choice(mine, theirs, takeable, !mayEnd);
     TileMask forced = 0;
     for (std::size_t i = 0; i < word.size; ++i) {
         const auto& [letter, count] = word.letters[i];
