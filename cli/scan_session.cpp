@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board_recorder.h"
+#include "vellicor/dictionary/bundled_words.h"
 #include "vellicor/board_reading.h"
 
 namespace vellicor {
@@ -12,7 +13,7 @@ ScanSession::ScanSession(std::optional<std::size_t> wordLimit) : wordLimit_(word
 void ScanSession::loadDictionary(const QString& folder) {
     // The tool has nothing to show meanwhile, so the load runs here rather than on a thread of
     // its own; its end-of-load step is queued like any other task.
-    state_.loadWords(std::filesystem::path(folder.toStdString()));
+    state_.loadWords(std::filesystem::path(folder.toStdString()), bundledWordImage());
     queue_.drain();
 }
 

@@ -6,10 +6,15 @@
 // whole walk, so it sees a whole number of batches and never a record half made; the longest it
 // waits is one publication, a few microseconds.
 //
-// Records never move once published (records_ only grows at its end), so results and played words
-// may point at them and be read without the lock: the loading thread never touches a published
+// Records never move once made (records_ only grows at its end), so results and played words may
+// point at them and be read without the lock: the loading thread never touches a published
 // record. A search writes scores into records under the lock; the board reads them on its own
 // thread, which is the searching one.
+//
+// A list taken from its word image publishes only its keys; the record of one of its words is
+// made, under the lock, by the first search that the word fits (or by forEachWord), from the same
+// line the list holds, so it is the record that parsing would have made. A search thus costs a
+// little more the first time a word fits, and a load costs next to nothing.
 
 #include "vellicor/dictionary/dictionary.h"
 
@@ -41,7 +46,8 @@ std::size_t lineOfOffset(std::string_view bytes, std::size_t offset) {
 
 }  // namespace
 
-void Dictionary::load(const std::filesystem::path& folder, const LogLine& log) {
+void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
+                      std::span<const std::byte> image) {
     const auto say = [&log](const std::string& line) noexcept {
         try {
             if (log) {
@@ -52,6 +58,8 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log) {
         }
     };
     std::size_t listsLoaded = 0;
+    std::optional<WordImage> opened;  // checked once, when a list may be its source
+    bool imageChecked = image.empty();
     try {
         for (const std::filesystem::path& file : wordListFiles(folder)) {
             const std::string passedOver = "Word list \"" + file.string() + "\" passed over: ";
@@ -59,8 +67,15 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log) {
             try {
                 std::string problem;
                 const std::optional<std::string> bytes = readWordListFile(file, &problem);
+                if (bytes && !imageChecked && !bytes->empty()) {
+                    opened = WordImage::open(image);
+                    imageChecked = true;
+                }
                 if (!bytes) {
                     say(passedOver + problem + ".");
+                } else if (opened && opened->isImageOf(*bytes)) {
+                    appendImage(*opened);
+                    ++listsLoaded;
                 } else if (!appendList(*bytes)) {
                     const std::size_t bad = utf8::firstInvalid(*bytes);
                     say(passedOver + "it is not valid UTF-8 (line " +
@@ -96,20 +111,16 @@ bool Dictionary::appendList(std::string_view bytes) {
             // key arrays all copying; the pages they never fill are never touched.
             const std::size_t most = keys_.size() + bytes.size() / 3 + 1;
             keys_.reserve(most);
+            recordOf_.reserve(most);
             blockKeys_.reserve(most / kKeyBlock + 1);
             reserved = true;
         }
         for (std::size_t p = 0; p < pending.size(); ++p) {
-            // The record first: only its growth can fail (the key arrays are reserved), and a
-            // search counts the keys, so it never sees a key without its record.
+            // The record first: only its growth can fail (the arrays are reserved), and a search
+            // counts the keys, so it never sees a key without its record.
             records_.push_back(std::move(pending[p]));
-            const std::uint64_t key = pendingKeys[p];
-            if ((keys_.size() & (kKeyBlock - 1)) == 0) {
-                blockKeys_.push_back(key);
-            } else {
-                blockKeys_.back() &= key;
-            }
-            keys_.push_back(key);
+            recordOf_.push_back(&records_.back());
+            pushKey(pendingKeys[p]);
         }
         pending.clear();
     };
@@ -127,15 +138,51 @@ bool Dictionary::appendList(std::string_view bytes) {
     return valid;
 }
 
+void Dictionary::appendImage(const WordImage& image) {
+    const std::span<const std::uint64_t> keys = image.keys();
+    std::lock_guard lock(mutex_);
+    images_.reserve(images_.size() + 1);
+    keys_.reserve(keys_.size() + keys.size());
+    blockKeys_.reserve((keys_.size() + keys.size()) / kKeyBlock + 1);
+    recordOf_.resize(keys_.size() + keys.size(), nullptr);
+    images_.push_back({keys_.size(), image});
+    for (const std::uint64_t key : keys) {
+        pushKey(key);
+    }
+}
+
+void Dictionary::pushKey(std::uint64_t key) {
+    if ((keys_.size() & (kKeyBlock - 1)) == 0) {
+        blockKeys_.push_back(key);
+    } else {
+        blockKeys_.back() &= key;
+    }
+    keys_.push_back(key);
+}
+
+QVWord& Dictionary::recordAt(std::size_t i) {
+    if (QVWord* const made = recordOf_[i]) {
+        return *made;
+    }
+    auto words = images_.rbegin();
+    while (words->first > i) {
+        ++words;
+    }
+    std::uint64_t key = 0;
+    records_.push_back(QVWord(words->image.line(i - words->first), key));
+    recordOf_[i] = &records_.back();
+    return records_.back();
+}
+
 std::size_t Dictionary::size() const {
     std::lock_guard lock(mutex_);
-    return records_.size();
+    return keys_.size();
 }
 
 void Dictionary::forEachWord(const std::function<void(QVWord&)>& f) {
     std::lock_guard lock(mutex_);
-    for (QVWord& record : records_) {
-        f(record);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        f(recordAt(i));
     }
 }
 
@@ -182,7 +229,7 @@ std::optional<std::vector<QVWord*>> Dictionary::findWords(const QVSearchWord& po
                 for (std::size_t f = 0; f < fitCount; ++f) {
                     const std::size_t i = fitting[f];
                     const std::uint64_t key = keys[i];
-                    QVWord& record = records_[i];
+                    QVWord& record = recordAt(i);
                     const std::int32_t score = (key & QVWord::kTripleLetterBit) != 0
                                                    ? pool.testAnagrammByMask(record)
                                                    : byKey(key);

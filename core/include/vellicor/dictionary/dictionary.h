@@ -11,10 +11,12 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "vellicor/dictionary/word_image.h"
 #include "vellicor/qv_search_word.h"
 #include "vellicor/qv_word.h"
 
@@ -32,8 +34,15 @@ class Dictionary {
     // Appends the words of every word list of folder (wordListFiles' order). A list that cannot
     // be read, is too large or is not UTF-8 adds nothing and is named in one line to log with the
     // reason; so is a load that finds no list to load at all. Throws nothing: a list that runs out
-    // of memory is passed over like an unreadable one.
-    void load(const std::filesystem::path& folder, const LogLine& log);
+    // of memory is passed over like an unreadable one. A list that image (the bytes of a
+    // WordImage, which must outlive the dictionary) was made from is taken from the image instead
+    // of parsed; a damaged image is not used.
+    void load(const std::filesystem::path& folder, const LogLine& log,
+              std::span<const std::byte> image = {});
+
+    // Appends the words of image (which must outlive the dictionary) as appendList would those of
+    // its list; each record is made when a search or forEachWord first needs it.
+    void appendImage(const WordImage& image);
 
     // Appends the records of one list's bytes (forEachWordLine's lines) and publishes them.
     // Returns false, adding nothing, when bytes are not valid UTF-8. The loading thread only.
@@ -62,10 +71,23 @@ class Dictionary {
     static constexpr std::size_t kKeyBlockShift = 4;
     static constexpr std::size_t kKeyBlock = std::size_t{1} << kKeyBlockShift;
 
-    mutable std::mutex mutex_;  // guards records_, keys_ and blockKeys_
+    // Words of an image whose records are made on first use: those from first on.
+    struct ImageWords {
+        std::size_t first;
+        WordImage image;
+    };
+    // Record i, made now when it is an image's and not made yet. Under the lock.
+    QVWord& recordAt(std::size_t i);
+    // Appends key to keys_ and blockKeys_ (reserved beforehand). Under the lock.
+    void pushKey(std::uint64_t key);
+
+    mutable std::mutex mutex_;  // guards everything below but hits_
     // A deque never moves its elements when it grows at the end, which is what lets results and
-    // played words point at records while the load goes on.
+    // played words point at records while the load goes on. Records lie in the order they were
+    // made, which for an image's words is the order searches first need them.
     std::deque<QVWord> records_;
+    std::vector<QVWord*> recordOf_;  // record of word i; null for an image's word not made yet
+    std::vector<ImageWords> images_;
     std::vector<std::uint64_t> keys_;       // searchKey() of record i, scanned first by a search
     std::vector<std::uint64_t> blockKeys_;  // AND of the keys of each block
     std::vector<Hit> hits_;                 // findWords' scratch, kept from search to search
