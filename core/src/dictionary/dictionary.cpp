@@ -2,14 +2,14 @@
 //
 // The loading thread reads and parses a list with no lock held, making each batch of records in a
 // buffer of its own where no search looks. It then publishes the batch under the lock: the
-// records move to the end of records_ and their keys onto keys_. A search takes the lock for its
-// whole walk, so it sees a whole number of batches and never a record half made; the longest it
-// waits is one publication, a few microseconds.
+// records move to the end of its list's segment and their keys onto the segment's keys. A search
+// takes the lock for its whole walk, so it sees a whole number of batches and never a record half
+// made; the longest it waits is one publication, a few microseconds.
 //
-// Records never move once made (records_ only grows at its end), so results and played words may
-// point at them and be read without the lock: the loading thread never touches a published
-// record. A search writes scores into records under the lock; the board reads them on its own
-// thread, which is the searching one.
+// Records never move once made (a segment's records only grow at their end), so results and played
+// words may point at them and be read without the lock: the loading thread never touches a
+// published record. A search writes scores into records under the lock; the board reads them on its
+// own thread, which is the searching one.
 //
 // A list taken from its word image publishes only its keys; the record of one of its words is
 // made, under the lock, by the first search that the word fits (or by forEachWord), from the same
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <span>
@@ -65,17 +66,19 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
             const std::string passedOver = "Word list \"" + file.string() + "\" passed over: ";
             const std::size_t before = size();
             try {
-                std::string problem;
-                const std::optional<std::string> bytes = readWordListFile(file, &problem);
-                if (bytes && !imageChecked && !bytes->empty()) {
+                if (!imageChecked) {
                     opened = WordImage::open(image);
                     imageChecked = true;
                 }
-                if (!bytes) {
-                    say(passedOver + problem + ".");
-                } else if (opened && opened->isImageOf(*bytes)) {
+                if (opened && opened->isImageOfFile(file)) {
                     appendImage(*opened);
                     ++listsLoaded;
+                    continue;
+                }
+                std::string problem;
+                const std::optional<std::string> bytes = readWordListFile(file, &problem);
+                if (!bytes) {
+                    say(passedOver + problem + ".");
                 } else if (!appendList(*bytes)) {
                     const std::size_t bad = utf8::firstInvalid(*bytes);
                     say(passedOver + "it is not valid UTF-8 (line " +
@@ -100,27 +103,34 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
 }
 
 bool Dictionary::appendList(std::string_view bytes) {
+    // Records made but not yet published, and their keys.
     std::vector<QVWord> pending;
     pending.reserve(kBatch);
     std::array<std::uint64_t, kBatch> pendingKeys;
-    bool reserved = false;
+    Segment* segment = nullptr;  // made at the first publication; only this thread adds segments
     const auto publish = [&] {
         std::lock_guard lock(mutex_);
-        if (!reserved) {
+        if (!segment) {
             // Every word line takes 3 bytes or more with its line feed, so this bound spares the
             // key arrays all copying; the pages they never fill are never touched.
-            const std::size_t most = keys_.size() + bytes.size() / 3 + 1;
-            keys_.reserve(most);
-            recordOf_.reserve(most);
-            blockKeys_.reserve(most / kKeyBlock + 1);
-            reserved = true;
+            const std::size_t most = bytes.size() / 3 + 1;
+            Segment fresh;
+            fresh.keys.reserve(most);
+            fresh.blockKeys.reserve(most / kWordKeyBlock + 1);
+            segment = &segments_.emplace_back(std::move(fresh));
         }
         for (std::size_t p = 0; p < pending.size(); ++p) {
-            // The record first: only its growth can fail (the arrays are reserved), and a search
-            // counts the keys, so it never sees a key without its record.
-            records_.push_back(std::move(pending[p]));
-            recordOf_.push_back(&records_.back());
-            pushKey(pendingKeys[p]);
+            // The record first: only its growth can fail (the key arrays are reserved), and a
+            // search counts the keys, so it never sees a key without its record.
+            segment->records.push_back(std::move(pending[p]));
+            const std::uint64_t key = pendingKeys[p];
+            if (segment->keys.size() % kWordKeyBlock == 0) {
+                segment->blockKeys.push_back(key);
+            } else {
+                segment->blockKeys.back() &= key;
+            }
+            segment->keys.push_back(key);
+            ++published_;
         }
         pending.clear();
     };
@@ -139,50 +149,55 @@ bool Dictionary::appendList(std::string_view bytes) {
 }
 
 void Dictionary::appendImage(const WordImage& image) {
-    const std::span<const std::uint64_t> keys = image.keys();
+    Segment fresh;
+    fresh.image = image;
+    // calloc, not a vector: the table's pages stay untouched, and free, until a record is made.
+    fresh.made.reset(static_cast<QVWord**>(std::calloc(image.size() + 1, sizeof(QVWord*))));
+    if (!fresh.made) {
+        throw std::bad_alloc();
+    }
     std::lock_guard lock(mutex_);
-    images_.reserve(images_.size() + 1);
-    keys_.reserve(keys_.size() + keys.size());
-    blockKeys_.reserve((keys_.size() + keys.size()) / kKeyBlock + 1);
-    recordOf_.resize(keys_.size() + keys.size(), nullptr);
-    images_.push_back({keys_.size(), image});
-    for (const std::uint64_t key : keys) {
-        pushKey(key);
-    }
+    segments_.push_back(std::move(fresh));
+    published_ += image.size();
 }
 
-void Dictionary::pushKey(std::uint64_t key) {
-    if ((keys_.size() & (kKeyBlock - 1)) == 0) {
-        blockKeys_.push_back(key);
-    } else {
-        blockKeys_.back() &= key;
-    }
-    keys_.push_back(key);
+void Dictionary::FreeDeleter::operator()(QVWord** table) const {
+    std::free(table);
 }
 
-QVWord& Dictionary::recordAt(std::size_t i) {
-    if (QVWord* const made = recordOf_[i]) {
-        return *made;
+std::span<const std::uint64_t> Dictionary::Segment::keyView() const {
+    return image ? image->keys() : std::span<const std::uint64_t>(keys);
+}
+
+std::span<const std::uint64_t> Dictionary::Segment::blockView() const {
+    return image ? image->blockKeys() : std::span<const std::uint64_t>(blockKeys);
+}
+
+QVWord& Dictionary::Segment::recordAt(std::size_t i) {
+    if (!image) {
+        return records[i];
     }
-    auto words = images_.rbegin();
-    while (words->first > i) {
-        ++words;
+    if (QVWord* const record = made[i]) {
+        return *record;
     }
     std::uint64_t key = 0;
-    records_.push_back(QVWord(words->image.line(i - words->first), key));
-    recordOf_[i] = &records_.back();
-    return records_.back();
+    QVWord& record = records.emplace_back(QVWord(image->line(i), key));
+    made[i] = &record;
+    return record;
 }
 
 std::size_t Dictionary::size() const {
     std::lock_guard lock(mutex_);
-    return keys_.size();
+    return published_;
 }
 
 void Dictionary::forEachWord(const std::function<void(QVWord&)>& f) {
     std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        f(recordAt(i));
+    for (Segment& segment : segments_) {
+        const std::size_t count = segment.keyView().size();
+        for (std::size_t i = 0; i < count; ++i) {
+            f(segment.recordAt(i));
+        }
     }
 }
 
@@ -197,10 +212,6 @@ std::optional<std::vector<QVWord*>> Dictionary::findWords(const QVSearchWord& po
         // a dictionary in alphabetical order lets whole blocks go by a letter they share. Most
         // words that fit are scored from the key alone; only the score written back, and a word
         // with a letter three times, cost a look at the record.
-        const std::uint64_t* const keys = keys_.data();
-        const std::uint64_t* const blocks = blockKeys_.data();
-        const std::size_t blockCount = blockKeys_.size();
-        const std::size_t count = keys_.size();
         const QVSearchWord::KeyScore byKey = pool.testAnagrammByKey();
         if (hits_.size() < kBatch) {
             hits_.resize(kBatch);
@@ -210,39 +221,51 @@ std::optional<std::vector<QVWord*>> Dictionary::findWords(const QVSearchWord& po
         // would be mispredicted for every fitting one.
         constexpr std::size_t kBlocksAtOnce = 256;
         std::array<std::uint32_t, kBlocksAtOnce> open;
-        std::array<std::uint32_t, kKeyBlock> fitting;
-        for (std::size_t first = 0; first < blockCount; first += kBlocksAtOnce) {
-            const std::size_t last = std::min(blockCount, first + kBlocksAtOnce);
-            std::size_t openCount = 0;
-            for (std::size_t block = first; block < last; ++block) {
-                open[openCount] = static_cast<std::uint32_t>(block);
-                openCount += (blocks[block] & outside) == 0 ? 1 : 0;
-            }
-            for (std::size_t b = 0; b < openCount; ++b) {
-                const std::size_t begin = std::size_t{open[b]} << kKeyBlockShift;
-                const std::size_t size = std::min(kKeyBlock, count - begin);
-                std::size_t fitCount = 0;
-                for (std::size_t j = 0; j < size; ++j) {
-                    fitting[fitCount] = static_cast<std::uint32_t>(begin + j);
-                    fitCount += (keys[begin + j] & outside) == 0 ? 1 : 0;
+        std::array<std::uint32_t, kWordKeyBlock> fitting;
+        for (Segment& segment : segments_) {
+            const std::span<const std::uint64_t> keyView = segment.keyView();
+            const std::uint64_t* const keys = keyView.data();
+            const std::uint64_t* const blocks = segment.blockView().data();
+            const std::size_t count = keyView.size();
+            const std::size_t blockCount = (count + kWordKeyBlock - 1) / kWordKeyBlock;
+            for (std::size_t first = 0; first < blockCount; first += kBlocksAtOnce) {
+                const std::size_t last = std::min(blockCount, first + kBlocksAtOnce);
+                std::size_t openCount = 0;
+                for (std::size_t block = first; block < last; ++block) {
+                    open[openCount] = static_cast<std::uint32_t>(block);
+                    openCount += (blocks[block] & outside) == 0 ? 1 : 0;
                 }
-                for (std::size_t f = 0; f < fitCount; ++f) {
-                    const std::size_t i = fitting[f];
-                    const std::uint64_t key = keys[i];
-                    QVWord& record = recordAt(i);
-                    const std::int32_t score = (key & QVWord::kTripleLetterBit) != 0
-                                                   ? pool.testAnagrammByMask(record)
-                                                   : byKey(key);
-                    if (score <= 0) {
-                        continue;
+                for (std::size_t b = 0; b < openCount; ++b) {
+                    const std::size_t begin = std::size_t{open[b]} * kWordKeyBlock;
+                    const std::size_t size = std::min(kWordKeyBlock, count - begin);
+                    std::size_t fitCount = 0;
+                    for (std::size_t j = 0; j < size; ++j) {
+                        fitting[fitCount] = static_cast<std::uint32_t>(begin + j);
+                        fitCount += (keys[begin + j] & outside) == 0 ? 1 : 0;
                     }
-                    record.setWertigkeit(score);
-                    if (hitCount == hits_.size()) {
-                        hits_.resize(2 * hitCount);
-                        hits = hits_.data();
+                    for (std::size_t f = 0; f < fitCount; ++f) {
+                        const std::size_t i = fitting[f];
+                        const std::uint64_t key = keys[i];
+                        const bool tripled = (key & QVWord::kTripleLetterBit) != 0;
+                        // A word whose key fits but that the pool cannot spell needs no record.
+                        const std::int32_t byKeyScore = tripled ? 1 : byKey(key);
+                        if (byKeyScore <= 0) {
+                            continue;
+                        }
+                        QVWord& record = segment.recordAt(i);
+                        const std::int32_t score =
+                            tripled ? pool.testAnagrammByMask(record) : byKeyScore;
+                        if (score <= 0) {
+                            continue;
+                        }
+                        record.setWertigkeit(score);
+                        if (hitCount == hits_.size()) {
+                            hits_.resize(2 * hitCount);
+                            hits = hits_.data();
+                        }
+                        hits[hitCount++] = {&record, score};
+                        best = std::max(best, score);
                     }
-                    hits[hitCount++] = {&record, score};
-                    best = std::max(best, score);
                 }
             }
         }

@@ -2,6 +2,7 @@
 // header's byte-order mark tells another one):
 //   header (kHeaderSize bytes, below)
 //   keys      count x u64   QVWord::searchKey() of each word line
+//   blocks    ceil(count / kWordKeyBlock) x u64   the AND of each block's keys
 //   lineEnds  count x u32   end of each line in text, the lines back to back
 //   padding to 8 bytes
 //   text      the lines' bytes
@@ -9,8 +10,12 @@
 
 #include "vellicor/dictionary/word_image.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "vellicor/qv_word.h"
@@ -37,39 +42,71 @@ struct Header {
 constexpr std::size_t kHeaderSize = 64;
 static_assert(sizeof(Header) == kHeaderSize);
 
+std::size_t blockCount(std::uint64_t count) {
+    return (count + kWordKeyBlock - 1) / kWordKeyBlock;
+}
+
+std::size_t lineEndsOffset(std::uint64_t count) {
+    return kHeaderSize + (count + blockCount(count)) * 8;
+}
+
 std::size_t textOffset(std::uint64_t count) {
-    const std::size_t ends = kHeaderSize + count * 8 + count * 4;
+    const std::size_t ends = lineEndsOffset(count) + count * 4;
     return (ends + 7) & ~std::size_t{7};
 }
 
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+
 }  // namespace
 
-std::uint64_t contentHash(std::string_view bytes) {
+void ContentHasher::addBlock(const char* block) {
     // Four independent lanes of multiply and shift keep the multiplier busy: a list hashes at
-    // several gigabytes a second.
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    std::uint64_t lanes[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
-                              0x082EFA98EC4E6C89ull};
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    for (; left >= 32; left -= 32, p += 32) {
-        for (std::uint64_t& lane : lanes) {
-            std::uint64_t word;
-            std::memcpy(&word, p + (&lane - lanes) * 8, sizeof word);
-            lane = (lane ^ word) * kMultiplier;
-            lane ^= lane >> 29;
-        }
+    // gigabytes a second.
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::uint64_t word;
+        std::memcpy(&word, block + i * 8, sizeof word);
+        lanes_[i] = (lanes_[i] ^ word) * kMultiplier;
+        lanes_[i] ^= lanes_[i] >> 29;
     }
-    std::uint64_t hash = bytes.size();
-    for (const std::uint64_t lane : lanes) {
+}
+
+void ContentHasher::add(std::string_view bytes) {
+    size_ += bytes.size();
+    if (tailSize_ > 0) {
+        const std::size_t taken = std::min(bytes.size(), sizeof tail_ - tailSize_);
+        std::memcpy(tail_ + tailSize_, bytes.data(), taken);
+        tailSize_ += taken;
+        bytes.remove_prefix(taken);
+        if (tailSize_ < sizeof tail_) {
+            return;
+        }
+        addBlock(tail_);
+        tailSize_ = 0;
+    }
+    for (; bytes.size() >= sizeof tail_; bytes.remove_prefix(sizeof tail_)) {
+        addBlock(bytes.data());
+    }
+    std::memcpy(tail_, bytes.data(), bytes.size());
+    tailSize_ = bytes.size();
+}
+
+std::uint64_t ContentHasher::finish() const {
+    std::uint64_t hash = size_;
+    for (const std::uint64_t lane : lanes_) {
         hash = (hash ^ lane) * kMultiplier;
         hash ^= hash >> 32;
     }
-    for (; left > 0; --left, ++p) {
-        hash = (hash ^ static_cast<unsigned char>(*p)) * kMultiplier;
+    for (std::size_t i = 0; i < tailSize_; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(tail_[i])) * kMultiplier;
         hash ^= hash >> 32;
     }
     return hash;
+}
+
+std::uint64_t contentHash(std::string_view bytes) {
+    ContentHasher hasher;
+    hasher.add(bytes);
+    return hasher.finish();
 }
 
 std::optional<std::vector<std::byte>> makeWordImage(std::string_view listBytes) {
@@ -86,9 +123,14 @@ std::optional<std::vector<std::byte>> makeWordImage(std::string_view listBytes) 
         return std::nullopt;
     }
     const std::size_t count = keys.size();
+    std::vector<std::uint64_t> blocks(blockCount(count), ~std::uint64_t{0});
+    for (std::size_t i = 0; i < count; ++i) {
+        blocks[i / kWordKeyBlock] &= keys[i];
+    }
     std::vector<std::byte> image(textOffset(count) + text.size());
     std::memcpy(image.data() + kHeaderSize, keys.data(), count * 8);
-    std::memcpy(image.data() + kHeaderSize + count * 8, ends.data(), count * 4);
+    std::memcpy(image.data() + kHeaderSize + count * 8, blocks.data(), blocks.size() * 8);
+    std::memcpy(image.data() + lineEndsOffset(count), ends.data(), count * 4);
     std::memcpy(image.data() + textOffset(count), text.data(), text.size());
     Header header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
@@ -115,7 +157,7 @@ std::optional<WordImage> WordImage::open(std::span<const std::byte> bytes) {
     std::memcpy(&header, bytes.data(), sizeof header);
     if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 ||
         header.byteOrder != kByteOrderMark || header.version != kWordImageVersion ||
-        header.headerSize != kHeaderSize || header.count > bytes.size() / 12 ||
+        header.headerSize != kHeaderSize || header.count > bytes.size() / 20 ||
         header.textSize > bytes.size() ||
         textOffset(header.count) + header.textSize != bytes.size()) {
         return std::nullopt;
@@ -128,9 +170,11 @@ std::optional<WordImage> WordImage::open(std::span<const std::byte> bytes) {
     WordImage image;
     image.sourceSize_ = header.sourceSize;
     image.sourceHash_ = header.sourceHash;
-    image.keys_ = {reinterpret_cast<const std::uint64_t*>(bytes.data() + kHeaderSize), count};
-    image.lineEnds_ = {
-        reinterpret_cast<const std::uint32_t*>(bytes.data() + kHeaderSize + count * 8), count};
+    const auto* const keys = reinterpret_cast<const std::uint64_t*>(bytes.data() + kHeaderSize);
+    image.keys_ = {keys, count};
+    image.blockKeys_ = {keys + count, blockCount(count)};
+    image.lineEnds_ = {reinterpret_cast<const std::uint32_t*>(bytes.data() + lineEndsOffset(count)),
+                       count};
     image.text_ = all.substr(textOffset(count));
     // The hash may match a body made by a faulty writer: line ends must still stay in the text.
     std::uint32_t previous = 0;
@@ -145,6 +189,30 @@ std::optional<WordImage> WordImage::open(std::span<const std::byte> bytes) {
 
 bool WordImage::isImageOf(std::string_view listBytes) const {
     return listBytes.size() == sourceSize_ && contentHash(listBytes) == sourceHash_;
+}
+
+bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
+    std::error_code error;
+    if (std::filesystem::file_size(file, error) != sourceSize_ || error) {
+        return false;
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
+                                                                 &std::fclose);
+    if (!stream) {
+        return false;
+    }
+    ContentHasher hasher;
+    std::uint64_t size = 0;
+    std::array<char, 64 * 1024> piece;
+    for (;;) {
+        const std::size_t got = std::fread(piece.data(), 1, piece.size(), stream.get());
+        hasher.add(std::string_view(piece.data(), got));
+        size += got;
+        if (got < piece.size() || size > sourceSize_) {
+            break;
+        }
+    }
+    return !std::ferror(stream.get()) && size == sourceSize_ && hasher.finish() == sourceHash_;
 }
 
 }  // namespace vellicor

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -66,31 +67,34 @@ class Dictionary {
         std::int32_t score;
     };
 
-    // A search rejects a block of kKeyBlock consecutive records at once when the AND of their
-    // keys (the letters they all hold) has a letter outside the pool.
-    static constexpr std::size_t kKeyBlockShift = 4;
-    static constexpr std::size_t kKeyBlock = std::size_t{1} << kKeyBlockShift;
-
-    // Words of an image whose records are made on first use: those from first on.
-    struct ImageWords {
-        std::size_t first;
-        WordImage image;
+    // The words of one list. A parsed list owns its keys and makes every record as it loads; a
+    // list taken from its image searches the image's keys in place and makes a word's record
+    // when it is first needed.
+    struct FreeDeleter {
+        void operator()(QVWord** table) const;
     };
-    // Record i, made now when it is an image's and not made yet. Under the lock.
-    QVWord& recordAt(std::size_t i);
-    // Appends key to keys_ and blockKeys_ (reserved beforehand). Under the lock.
-    void pushKey(std::uint64_t key);
+    struct Segment {
+        std::optional<WordImage> image;
+        std::vector<std::uint64_t> keys;       // a parsed list's, by word
+        std::vector<std::uint64_t> blockKeys;  // AND of the keys of each kWordKeyBlock words
+        // A deque never moves its elements when it grows at the end, which is what lets results
+        // and played words point at records while the load goes on. A parsed list's records lie
+        // in its order; an image's in the order they were first needed.
+        std::deque<QVWord> records;
+        // An image's record of each word, null until made; zeroed pages that no search touches
+        // cost nothing.
+        std::unique_ptr<QVWord*[], FreeDeleter> made;
 
-    mutable std::mutex mutex_;  // guards everything below but hits_
-    // A deque never moves its elements when it grows at the end, which is what lets results and
-    // played words point at records while the load goes on. Records lie in the order they were
-    // made, which for an image's words is the order searches first need them.
-    std::deque<QVWord> records_;
-    std::vector<QVWord*> recordOf_;  // record of word i; null for an image's word not made yet
-    std::vector<ImageWords> images_;
-    std::vector<std::uint64_t> keys_;       // searchKey() of record i, scanned first by a search
-    std::vector<std::uint64_t> blockKeys_;  // AND of the keys of each block
-    std::vector<Hit> hits_;                 // findWords' scratch, kept from search to search
+        [[nodiscard]] std::span<const std::uint64_t> keyView() const;
+        [[nodiscard]] std::span<const std::uint64_t> blockView() const;
+        // Word i's record, made now when it is an image's and not made yet. Under the lock.
+        QVWord& recordAt(std::size_t i);
+    };
+
+    mutable std::mutex mutex_;      // guards segments_ and published_
+    std::deque<Segment> segments_;  // in loading order
+    std::size_t published_ = 0;     // words of all segments
+    std::vector<Hit> hits_;         // findWords' scratch, kept from search to search
 };
 
 }  // namespace vellicor

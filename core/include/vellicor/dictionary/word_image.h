@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,8 +19,28 @@ namespace vellicor {
 // version is never used.
 inline constexpr std::uint32_t kWordImageVersion = 1;
 
-// A fast 64-bit hash of bytes' content (not for security: it tells a changed list from the one an
-// image was made from).
+// A search rejects a block of kWordKeyBlock consecutive words at once when the AND of their keys
+// (the letters they all hold) has a letter outside the pool; blocks count from a list's first word.
+inline constexpr std::size_t kWordKeyBlock = 16;
+
+// A fast 64-bit hash of content given in pieces (not for security: it tells a changed list from
+// the one an image was made from). The pieces' boundaries do not change the hash.
+class ContentHasher {
+  public:
+    void add(std::string_view bytes);
+    [[nodiscard]] std::uint64_t finish() const;
+
+  private:
+    void addBlock(const char* block);
+
+    std::uint64_t lanes_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                               0x082EFA98EC4E6C89ull};
+    char tail_[32] = {};
+    std::size_t tailSize_ = 0;
+    std::uint64_t size_ = 0;
+};
+
+// ContentHasher's hash of bytes in one piece.
 std::uint64_t contentHash(std::string_view bytes);
 
 // The image of a list's bytes (forEachWordLine's lines, each with its QVWord::searchKey()), or
@@ -34,9 +55,14 @@ class WordImage {
 
     // True when listBytes are the list this image was made from.
     [[nodiscard]] bool isImageOf(std::string_view listBytes) const;
+    // True when file holds the list this image was made from; reads it in small pieces, so a
+    // matching list is never held whole.
+    [[nodiscard]] bool isImageOfFile(const std::filesystem::path& file) const;
 
     [[nodiscard]] std::size_t size() const { return keys_.size(); }
     [[nodiscard]] std::span<const std::uint64_t> keys() const { return keys_; }
+    // The AND of the keys of each kWordKeyBlock words.
+    [[nodiscard]] std::span<const std::uint64_t> blockKeys() const { return blockKeys_; }
     // Word line i as the list holds it (QVWord makes the record from it).
     [[nodiscard]] std::string_view line(std::size_t i) const {
         const std::uint32_t begin = i == 0 ? 0 : lineEnds_[i - 1];
@@ -49,6 +75,7 @@ class WordImage {
     std::uint64_t sourceSize_ = 0;
     std::uint64_t sourceHash_ = 0;
     std::span<const std::uint64_t> keys_;
+    std::span<const std::uint64_t> blockKeys_;
     std::span<const std::uint32_t> lineEnds_;  // end of line i in text_
     std::string_view text_;
 };
