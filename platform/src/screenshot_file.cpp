@@ -6,6 +6,7 @@
 #include <QImageReader>
 
 #include "jpeg_end.h"
+#include "png_decoder.h"
 
 namespace vellicor {
 
@@ -96,6 +97,13 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
         findJpegEnd({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                      static_cast<std::size_t>(bytes.size())}) == JpegEnd::CutShort) {
         return unreadable(name, QStringLiteral("the file ends before the end of the picture"));
+    }
+    if (format == "png") {
+        if (std::optional<QImage> decoded = decodeScreenshotPng(bytes, size.height())) {
+            file.status = ScreenshotFile::Status::Accepted;
+            file.image = std::move(*decoded);
+            return file;
+        }
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
