@@ -1,15 +1,14 @@
 // How the loading thread and the searching thread share the dictionary.
 //
-// The loading thread reads and parses a list with no lock held, making each batch of records in a
-// buffer of its own where no search looks. It then publishes the batch under the lock: the
-// records move to the end of its list's segment and their keys onto the segment's keys. A search
-// takes the lock for its whole walk, so it sees a whole number of batches and never a record half
-// made; the longest it waits is one publication, a few microseconds.
+// The loading thread reads and parses a list with no lock held (a large list in slices, on
+// helper threads), making its records in segments of their own where no search looks. It then
+// publishes them under the lock: the segments join the dictionary's, in the list's order. A
+// search takes the lock for its whole walk, so it sees whole lists and never a record half made.
 //
-// Records never move once made (a segment's records only grow at their end), so results and played
-// words may point at them and be read without the lock: the loading thread never touches a
-// published record. A search writes scores into records under the lock; the board reads them on its
-// own thread, which is the searching one.
+// Records never move once made (a segment's records only grow at their end, and a segment moves
+// its deque whole), so results and played words may point at them and be read without the lock:
+// the loading thread never touches a published record. A search writes scores into records under
+// the lock; the board reads them on its own thread, which is the searching one.
 //
 // A list taken from its word image publishes only its keys; the record of one of its words is
 // made, under the lock, by the first search that the word fits (or by forEachWord), from the same
@@ -24,6 +23,8 @@
 #include <exception>
 #include <new>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "vellicor/text/utf8.h"
@@ -33,8 +34,12 @@ namespace vellicor {
 
 namespace {
 
-// Records made off the lock before each publication: few enough to keep a search's wait short,
-// enough to make the locking cost nothing.
+// A list is parsed in slices of about this many bytes, on as many threads (at most kMostSlices):
+// enough work per thread to be worth starting one.
+constexpr std::size_t kSliceBytes = 256 * 1024;
+constexpr std::size_t kMostSlices = 8;
+
+// findWords' first room for hits.
 constexpr std::size_t kBatch = 1024;
 
 // Scores up to this are ranked by counting (a board of 25 tiles scores at most 50).
@@ -103,49 +108,73 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
 }
 
 bool Dictionary::appendList(std::string_view bytes) {
-    // Records made but not yet published, and their keys.
-    std::vector<QVWord> pending;
-    pending.reserve(kBatch);
-    std::array<std::uint64_t, kBatch> pendingKeys;
-    Segment* segment = nullptr;  // made at the first publication; only this thread adds segments
-    const auto publish = [&] {
-        std::lock_guard lock(mutex_);
-        if (!segment) {
+    if (!utf8::isValid(bytes)) {
+        return false;  // such a list adds nothing
+    }
+    // Slices of whole lines, parsed side by side: a slice's records go into a segment of its own,
+    // and the segments are published in the list's order.
+    const std::string_view text = detail::withoutByteOrderMark(bytes);
+    const std::size_t most = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    const std::size_t wanted = std::clamp<std::size_t>(text.size() / kSliceBytes, 1, kMostSlices);
+    std::vector<std::string_view> slices;
+    std::string_view rest = text;
+    for (std::size_t left = std::min(wanted, most); left > 1 && !rest.empty(); --left) {
+        const std::size_t cut = rest.find('\n', rest.size() / left);
+        if (cut == std::string_view::npos) {
+            break;
+        }
+        slices.push_back(rest.substr(0, cut + 1));
+        rest.remove_prefix(cut + 1);
+    }
+    slices.push_back(rest);
+
+    std::vector<Segment> parsed(slices.size());
+    std::vector<std::exception_ptr> failures(slices.size());
+    const auto parse = [&](std::size_t s) {
+        try {
+            Segment& segment = parsed[s];
             // Every word line takes 3 bytes or more with its line feed, so this bound spares the
             // key arrays all copying; the pages they never fill are never touched.
-            const std::size_t most = bytes.size() / 3 + 1;
-            Segment fresh;
-            fresh.keys.reserve(most);
-            fresh.blockKeys.reserve(most / kWordKeyBlock + 1);
-            segment = &segments_.emplace_back(std::move(fresh));
+            const std::size_t bound = slices[s].size() / 3 + 1;
+            segment.keys.reserve(bound);
+            segment.blockKeys.reserve(bound / kWordKeyBlock + 1);
+            detail::forEachWordLineOf(slices[s], [&segment](std::string_view line) {
+                std::uint64_t key = 0;
+                segment.records.push_back(QVWord(line, key));
+                if (segment.keys.size() % kWordKeyBlock == 0) {
+                    segment.blockKeys.push_back(key);
+                } else {
+                    segment.blockKeys.back() &= key;
+                }
+                segment.keys.push_back(key);
+            });
+        } catch (...) {
+            failures[s] = std::current_exception();
         }
-        for (std::size_t p = 0; p < pending.size(); ++p) {
-            // The record first: only its growth can fail (the key arrays are reserved), and a
-            // search counts the keys, so it never sees a key without its record.
-            segment->records.push_back(std::move(pending[p]));
-            const std::uint64_t key = pendingKeys[p];
-            if (segment->keys.size() % kWordKeyBlock == 0) {
-                segment->blockKeys.push_back(key);
-            } else {
-                segment->blockKeys.back() &= key;
-            }
-            segment->keys.push_back(key);
-            ++published_;
-        }
-        pending.clear();
     };
-    // Invalid UTF-8 calls back for no line at all, so such a list adds nothing.
-    const bool valid = forEachWordLine(bytes, [&](std::string_view line) {
-        std::uint64_t& key = pendingKeys[pending.size()];
-        pending.push_back(QVWord(line, key));
-        if (pending.size() == kBatch) {
-            publish();
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t s = 1; s < slices.size(); ++s) {
+            try {
+                helpers.emplace_back(parse, s);
+            } catch (const std::system_error&) {
+                parse(s);  // no thread to be had: this one parses the slice
+            }
         }
-    });
-    if (!pending.empty()) {
-        publish();
+        parse(0);
     }
-    return valid;
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    std::lock_guard lock(mutex_);
+    for (Segment& segment : parsed) {
+        const std::size_t count = segment.keys.size();
+        segments_.push_back(std::move(segment));  // the deque of records moves whole
+        published_ += count;
+    }
+    return true;
 }
 
 void Dictionary::appendImage(const WordImage& image) {

@@ -1,7 +1,7 @@
 // Dictionary: the word records of the loaded word lists in loading order, each with its search
 // key, and the search that scores them against a board's letter pool. One thread loads (load,
-// appendList) while others may count and search: the load publishes its records in batches under
-// the dictionary's lock, and a record never moves once published, so results may point at it.
+// appendList) while others may count and search: the load publishes each list's records under the
+// dictionary's lock, and a record never moves once published, so results may point at it.
 #pragma once
 
 #include <cstddef>
@@ -45,8 +45,9 @@ class Dictionary {
     // its list; each record is made when a search or forEachWord first needs it.
     void appendImage(const WordImage& image);
 
-    // Appends the records of one list's bytes (forEachWordLine's lines) and publishes them.
-    // Returns false, adding nothing, when bytes are not valid UTF-8. The loading thread only.
+    // Appends the records of one list's bytes (forEachWordLine's lines) and publishes them,
+    // parsing a large list on several threads. Returns false, adding nothing, when bytes are not
+    // valid UTF-8. The loading thread only.
     bool appendList(std::string_view bytes);
 
     // Records published so far; any thread.
