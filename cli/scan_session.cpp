@@ -3,24 +3,33 @@
 #include <algorithm>
 
 #include "board_recorder.h"
-#include "vellicor/dictionary/bundled_words.h"
 #include "vellicor/board_reading.h"
+#include "vellicor/dictionary/bundled_words.h"
 
 namespace vellicor {
 
 ScanSession::ScanSession(std::optional<std::size_t> wordLimit) : wordLimit_(wordLimit) {}
 
 void ScanSession::loadDictionary(const QString& folder) {
-    // The tool has nothing to show meanwhile, so the load runs here rather than on a thread of
-    // its own; its end-of-load step is queued like any other task.
-    state_.loadWords(std::filesystem::path(folder.toStdString()), bundledWordImage());
-    queue_.drain();
+    // The load and the first picture's decoding are the two long parts of a run, and neither
+    // needs the other: they run side by side. Only the loader touches the board state meanwhile.
+    loader_ = std::jthread([this, path = std::filesystem::path(folder.toStdString())] {
+        state_.loadWords(path, bundledWordImage());
+    });
+}
+
+void ScanSession::awaitDictionary() {
+    if (loader_.joinable()) {
+        loader_.join();
+        queue_.drain();  // the end-of-load step, queued like any other task
+    }
 }
 
 BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& profile) {
     BoardReport report;
     report.file = path.toStdString();
     const ScreenshotFile screenshot = readScreenshot(path, profile);
+    awaitDictionary();
     report.status = screenshot.status;
     if (!report.scanned()) {
         report.error = screenshot.error.toStdString();
@@ -37,6 +46,7 @@ BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& prof
 }
 
 BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
+    awaitDictionary();
     BoardReport report;
     BoardRecorder recorder(state_);
     // The order in which a scan hands a board over; there is no background to give.

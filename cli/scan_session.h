@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <thread>
 
 #include <QString>
 
@@ -21,7 +22,8 @@ class ScanSession {
     // wordLimit: how many of the ranked words a report keeps; none keeps them all.
     explicit ScanSession(std::optional<std::size_t> wordLimit);
 
-    // Loads the word lists of folder; call once, before the first board.
+    // Starts loading the word lists of folder on a thread of its own; call once, before the first
+    // board. The first board waits for the load's end, after its own picture is decoded.
     void loadDictionary(const QString& folder);
 
     // Reads path as a screenshot of profile's device and, when it is one, scans it.
@@ -29,11 +31,14 @@ class ScanSession {
     BoardReport showTypedBoard(const TypedBoard& board);
 
   private:
+    // Waits for the load to end and runs its end-of-load step.
+    void awaitDictionary();
     void collectWords(BoardReport& report) const;
 
     std::optional<std::size_t> wordLimit_;
     TaskQueue queue_;
     BoardState state_{queue_};
+    std::jthread loader_;  // last: it uses state_, and is joined before state_ goes
 };
 
 }  // namespace vellicor
