@@ -1,10 +1,18 @@
+// The decoder reads the chunks itself, inflates the image data in one call with libdeflate (about
+// twice as fast as zlib's streaming inflate, which was most of a screenshot's decode) and undoes
+// the row filters in place. Every chunk's CRC is checked, so a damaged file goes to Qt, whose
+// messages name the fault.
+
 #include "png_decoder.h"
 
-#include <spng.h>
+#include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace vellicor {
 
@@ -12,61 +20,172 @@ namespace {
 
 constexpr std::uint8_t kTruecolor = 2;
 constexpr std::uint8_t kTruecolorAlpha = 6;
+constexpr std::uint32_t kLargestSide = 32767;  // Qt's own limit: past it Qt gives the reason
 
-struct ContextDeleter {
-    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
+
+std::uint32_t bigEndian(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
+}
+
+bool isType(const std::uint8_t* type, const char* name) {
+    return std::memcmp(type, name, 4) == 0;
+}
+
+// Undoes the filter of one row in place; prior is the row above, unfiltered (zeros for the first).
+bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t size,
+              std::size_t pixelBytes) {
+    switch (filter) {
+        case 0:
+            return true;
+        case 1:  // Sub
+            for (std::size_t i = pixelBytes; i < size; ++i)
+                row[i] = static_cast<std::uint8_t>(row[i] + row[i - pixelBytes]);
+            return true;
+        case 2:  // Up
+            for (std::size_t i = 0; i < size; ++i)
+                row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+            return true;
+        case 3:  // Average
+            for (std::size_t i = 0; i < size; ++i) {
+                const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
+                row[i] = static_cast<std::uint8_t>(row[i] + ((left + prior[i]) >> 1));
+            }
+            return true;
+        case 4:  // Paeth
+            for (std::size_t i = 0; i < size; ++i) {
+                const int a = i >= pixelBytes ? row[i - pixelBytes] : 0;
+                const int b = prior[i];
+                const int c = i >= pixelBytes ? prior[i - pixelBytes] : 0;
+                const int p = a + b - c;
+                const int pa = std::abs(p - a);
+                const int pb = std::abs(p - b);
+                const int pc = std::abs(p - c);
+                const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+                row[i] = static_cast<std::uint8_t>(row[i] + predicted);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace
 
 std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int rowsNeeded) {
-    const std::unique_ptr<spng_ctx, ContextDeleter> context(spng_ctx_new(0));
-    if (!context || spng_set_png_buffer(context.get(), bytes.constData(),
-                                        static_cast<std::size_t>(bytes.size())) != 0) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto* const data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const auto size = static_cast<std::size_t>(bytes.size());
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) {
         return std::nullopt;
     }
-    // Qt's own limits on a picture's size stand; past them Qt gives the reason.
-    constexpr std::uint32_t kLargestSide = 32767;
-    spng_set_image_limits(context.get(), kLargestSide, kLargestSide);
-    spng_ihdr header{};
-    if (spng_get_ihdr(context.get(), &header) != 0 || header.bit_depth != 8 ||
-        (header.color_type != kTruecolor && header.color_type != kTruecolorAlpha) ||
-        header.interlace_method != 0) {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint8_t colorType = 0;
+    std::vector<std::uint8_t> compressed;
+    bool ended = false;
+    bool imageDataDone = false;  // the image data must be one run of IDAT chunks
+    for (std::size_t at = 8; !ended;) {
+        if (size - at < 12) {
+            return std::nullopt;  // cut short, or no IEND: Qt's reading is the reference
+        }
+        const std::uint32_t length = bigEndian(data + at);
+        if (length > size - at - 12) {
+            return std::nullopt;
+        }
+        const std::uint8_t* const type = data + at + 4;
+        const std::uint8_t* const body = type + 4;
+        if (libdeflate_crc32(0, type, length + 4) != bigEndian(body + length)) {
+            return std::nullopt;
+        }
+        const bool first = at == 8;
+        at += 12 + length;
+        if (first != isType(type, "IHDR")) {
+            return std::nullopt;
+        }
+        if (first) {
+            if (length != 13) {
+                return std::nullopt;
+            }
+            width = bigEndian(body);
+            height = bigEndian(body + 4);
+            colorType = body[9];
+            // 8-bit truecolour, deflate, the one filter method, not interlaced.
+            if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide ||
+                body[8] != 8 || (colorType != kTruecolor && colorType != kTruecolorAlpha) ||
+                body[10] != 0 || body[11] != 0 || body[12] != 0) {
+                return std::nullopt;
+            }
+        } else if (isType(type, "IDAT")) {
+            if (imageDataDone) {
+                return std::nullopt;
+            }
+            compressed.insert(compressed.end(), body, body + length);
+        } else {
+            imageDataDone = !compressed.empty();
+            if (isType(type, "IEND")) {
+                ended = true;
+            } else if (isType(type, "tRNS") || (type[0] & 0x20) == 0) {
+                // A transparent colour, or a critical chunk other than a palette: Qt decides.
+                if (!isType(type, "PLTE")) {
+                    return std::nullopt;
+                }
+            }
+        }
+    }
+    if (compressed.empty()) {
         return std::nullopt;
     }
-    spng_trns transparency{};
-    if (spng_get_trns(context.get(), &transparency) != SPNG_ECHUNKAVAIL) {
-        return std::nullopt;  // a transparent colour: Qt's reading of it is the reference
+    const std::size_t pixelBytes = colorType == kTruecolor ? 3 : 4;
+    const std::size_t rowBytes = std::size_t{width} * pixelBytes;
+    const std::size_t stride = rowBytes + 1;  // each row starts with its filter byte
+    // Not zeroed: the inflate writes every byte, or the picture goes to Qt.
+    const auto raw = std::make_unique_for_overwrite<std::uint8_t[]>(stride * height);
+    const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor ||
+        libdeflate_zlib_decompress(decompressor.get(), compressed.data(), compressed.size(),
+                                   raw.get(), stride * height, nullptr) != LIBDEFLATE_SUCCESS) {
+        return std::nullopt;  // damaged, or not exactly the rows the header promises
     }
-    const int width = static_cast<int>(header.width);
-    const int height = static_cast<int>(header.height);
-    const int rows = rowsNeeded < height ? (rowsNeeded < 0 ? 0 : rowsNeeded) : height;
-    // Straight RGBA as the file holds it, then premultiplied by Qt exactly as a picture decoded
-    // by Qt would be (an opaque picture is unchanged).
-    QImage image(width, height, QImage::Format_RGBA8888);
+
+    const int rows = rowsNeeded < 0 ? 0 : std::min(rowsNeeded, static_cast<int>(height));
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGBA8888);
     if (image.isNull()) {
         return std::nullopt;
     }
-    if (rows < height) {
+    if (rows < static_cast<int>(height)) {
         image.fill(Qt::black);
     }
-    if (spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_PROGRESSIVE) !=
-        0) {
-        return std::nullopt;
-    }
-    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    const std::vector<std::uint8_t> zeros(rowBytes, 0);
     for (int y = 0; y < rows; ++y) {
-        const int result = spng_decode_row(context.get(), image.scanLine(y), rowBytes);
-        // The picture's last row reports the end of the image data.
-        if (result != 0 && !(result == SPNG_EOI && y == height - 1)) {
+        std::uint8_t* const row = raw.get() + static_cast<std::size_t>(y) * stride;
+        const std::uint8_t* const prior = y == 0 ? zeros.data() : row - stride + 1;
+        if (!unfilter(row[0], row + 1, prior, rowBytes, pixelBytes)) {
             return std::nullopt;
         }
+        std::uint8_t* const out = image.scanLine(y);
+        if (pixelBytes == 4) {
+            std::memcpy(out, row + 1, rowBytes);
+        } else {
+            for (std::size_t x = 0; x < width; ++x) {
+                out[4 * x] = row[1 + 3 * x];
+                out[4 * x + 1] = row[2 + 3 * x];
+                out[4 * x + 2] = row[3 + 3 * x];
+                out[4 * x + 3] = 0xFF;
+            }
+        }
     }
-    if (header.color_type == kTruecolor) {
+    if (colorType == kTruecolor) {
         // No alpha: the bytes are already premultiplied.
         image.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
         return image;
     }
+    // Straight alpha as the file holds it, premultiplied by Qt exactly as a picture that Qt
+    // decoded would be.
     return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 

@@ -1,7 +1,7 @@
 // A fast decoder for the PNG pictures that screenshots are: 8-bit truecolour (RGB or RGBA),
-// not interlaced, with no transparency chunk. Every other PNG, and any PNG this decoder cannot
-// read, is left to Qt's reader, so pictures decode exactly as Qt decodes them. Pure function; safe
-// from any thread.
+// not interlaced, with no transparency chunk and every chunk's CRC right. Every other PNG, and any
+// PNG this decoder cannot read, is left to Qt's reader, so pictures decode exactly as Qt decodes
+// them. Pure function; safe from any thread.
 #pragma once
 
 #include <QByteArray>
