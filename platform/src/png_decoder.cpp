@@ -35,29 +35,32 @@ bool isType(const std::uint8_t* type, const char* name) {
     return std::memcmp(type, name, 4) == 0;
 }
 
-// Undoes the filter of one row in place; prior is the row above, unfiltered (zeros for the first).
-bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t size,
-              std::size_t pixelBytes) {
+// Undoes the filter of one row: out from in (its filtered bytes) and prior (the row above,
+// unfiltered; zeros for the first). out must not overlap in or prior.
+bool unfilter(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
+              const std::uint8_t* prior, std::size_t size, std::size_t pixelBytes) {
     switch (filter) {
         case 0:
+            std::memcpy(out, in, size);
             return true;
         case 1:  // Sub
-            for (std::size_t i = pixelBytes; i < size; ++i)
-                row[i] = static_cast<std::uint8_t>(row[i] + row[i - pixelBytes]);
+            for (std::size_t i = 0; i < size; ++i)
+                out[i] =
+                    static_cast<std::uint8_t>(in[i] + (i >= pixelBytes ? out[i - pixelBytes] : 0));
             return true;
         case 2:  // Up
             for (std::size_t i = 0; i < size; ++i)
-                row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+                out[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
             return true;
         case 3:  // Average
             for (std::size_t i = 0; i < size; ++i) {
-                const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
-                row[i] = static_cast<std::uint8_t>(row[i] + ((left + prior[i]) >> 1));
+                const int left = i >= pixelBytes ? out[i - pixelBytes] : 0;
+                out[i] = static_cast<std::uint8_t>(in[i] + ((left + prior[i]) >> 1));
             }
             return true;
         case 4:  // Paeth
             for (std::size_t i = 0; i < size; ++i) {
-                const int a = i >= pixelBytes ? row[i - pixelBytes] : 0;
+                const int a = i >= pixelBytes ? out[i - pixelBytes] : 0;
                 const int b = prior[i];
                 const int c = i >= pixelBytes ? prior[i - pixelBytes] : 0;
                 const int p = a + b - c;
@@ -65,7 +68,7 @@ bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior,
                 const int pb = std::abs(p - b);
                 const int pc = std::abs(p - c);
                 const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-                row[i] = static_cast<std::uint8_t>(row[i] + predicted);
+                out[i] = static_cast<std::uint8_t>(in[i] + predicted);
             }
             return true;
         default:
@@ -139,47 +142,71 @@ std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int rowsNeede
     if (compressed.empty()) {
         return std::nullopt;
     }
-    const std::size_t pixelBytes = colorType == kTruecolor ? 3 : 4;
+    const bool opaque = colorType == kTruecolor;
+    const std::size_t pixelBytes = opaque ? 3 : 4;
     const std::size_t rowBytes = std::size_t{width} * pixelBytes;
     const std::size_t stride = rowBytes + 1;  // each row starts with its filter byte
-    // Not zeroed: the inflate writes every byte, or the picture goes to Qt.
-    const auto raw = std::make_unique_for_overwrite<std::uint8_t[]>(stride * height);
+    const std::size_t rawSize = stride * height;
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGBA8888);
+    if (image.isNull() || image.bytesPerLine() != static_cast<qsizetype>(width) * 4) {
+        return std::nullopt;
+    }
+    std::uint8_t* const pixels = image.bits();
+    const auto pixelRow = [&](std::size_t y) { return pixels + y * width * 4; };
+    // An opaque picture's rows, 3 bytes a pixel and a filter byte, fit in the picture's own
+    // buffer: inflated into its end, row y is widened into its place before row y + 1 is
+    // reached, which spares a buffer the size of the picture and its page faults.
+    std::unique_ptr<std::uint8_t[]> separate;
+    std::uint8_t* raw = nullptr;
+    if (opaque) {
+        raw = pixels + static_cast<std::size_t>(image.sizeInBytes()) - rawSize;
+    } else {
+        // Not zeroed: the inflate writes every byte, or the picture goes to Qt.
+        separate = std::make_unique_for_overwrite<std::uint8_t[]>(rawSize);
+        raw = separate.get();
+    }
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
         libdeflate_alloc_decompressor());
     if (!decompressor ||
-        libdeflate_zlib_decompress(decompressor.get(), compressed.data(), compressed.size(),
-                                   raw.get(), stride * height, nullptr) != LIBDEFLATE_SUCCESS) {
+        libdeflate_zlib_decompress(decompressor.get(), compressed.data(), compressed.size(), raw,
+                                   rawSize, nullptr) != LIBDEFLATE_SUCCESS) {
         return std::nullopt;  // damaged, or not exactly the rows the header promises
     }
 
-    const int rows = rowsNeeded < 0 ? 0 : std::min(rowsNeeded, static_cast<int>(height));
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGBA8888);
-    if (image.isNull()) {
-        return std::nullopt;
-    }
-    if (rows < static_cast<int>(height)) {
-        image.fill(Qt::black);
-    }
-    const std::vector<std::uint8_t> zeros(rowBytes, 0);
-    for (int y = 0; y < rows; ++y) {
-        std::uint8_t* const row = raw.get() + static_cast<std::size_t>(y) * stride;
-        const std::uint8_t* const prior = y == 0 ? zeros.data() : row - stride + 1;
-        if (!unfilter(row[0], row + 1, prior, rowBytes, pixelBytes)) {
+    const std::size_t rows =
+        rowsNeeded < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(rowsNeeded), height);
+    std::vector<std::uint8_t> prior(rowBytes, 0);
+    std::vector<std::uint8_t> current(opaque ? rowBytes : 0);
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::uint8_t* const in = raw + y * stride;
+        if (!opaque) {
+            // Straight into the picture: the row above it is the prior row.
+            const std::uint8_t* const above = y == 0 ? prior.data() : pixelRow(y - 1);
+            if (!unfilter(in[0], in + 1, pixelRow(y), above, rowBytes, pixelBytes)) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (!unfilter(in[0], in + 1, current.data(), prior.data(), rowBytes, pixelBytes)) {
             return std::nullopt;
         }
-        std::uint8_t* const out = image.scanLine(y);
-        if (pixelBytes == 4) {
-            std::memcpy(out, row + 1, rowBytes);
-        } else {
-            for (std::size_t x = 0; x < width; ++x) {
-                out[4 * x] = row[1 + 3 * x];
-                out[4 * x + 1] = row[2 + 3 * x];
-                out[4 * x + 2] = row[3 + 3 * x];
-                out[4 * x + 3] = 0xFF;
-            }
+        std::uint8_t* const out = pixelRow(y);
+        for (std::size_t x = 0; x < width; ++x) {
+            out[4 * x] = current[3 * x];
+            out[4 * x + 1] = current[3 * x + 1];
+            out[4 * x + 2] = current[3 * x + 2];
+            out[4 * x + 3] = 0xFF;
+        }
+        prior.swap(current);
+    }
+    for (std::size_t y = rows; y < height; ++y) {
+        std::uint8_t* const out = pixelRow(y);
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t black[4] = {0, 0, 0, 0xFF};
+            std::memcpy(out + 4 * x, black, 4);
         }
     }
-    if (colorType == kTruecolor) {
+    if (opaque) {
         // No alpha: the bytes are already premultiplied.
         image.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
         return image;

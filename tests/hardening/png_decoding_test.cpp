@@ -97,15 +97,17 @@ TEST(PngDecoding, GivesQtsPixelsOrLeavesThePictureToQt) {
 }
 
 TEST(PngDecoding, DecodesTheRowsAskedForAndLeavesTheRestBlack) {
-    const QByteArray bytes = pngOf(noise(QImage::Format_ARGB32, 50, 30));
-    const QImage reference = byQt(bytes);
-    for (const int rows : {0, 1, 17, 29}) {
-        const auto fast = decodeScreenshotPng(bytes, rows);
-        ASSERT_TRUE(fast.has_value()) << rows;
-        expectRowsEqual(*fast, reference, rows, std::to_string(rows) + " rows");
-        for (int y = rows; y < fast->height(); ++y) {
-            for (int x = 0; x < fast->width(); ++x) {
-                ASSERT_EQ(fast->pixel(x, y), QColor(Qt::black).rgba()) << rows << ": " << y;
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32}) {
+        const QByteArray bytes = pngOf(noise(format, 50, 30));
+        const QImage reference = byQt(bytes);
+        for (const int rows : {0, 1, 17, 29}) {
+            const auto fast = decodeScreenshotPng(bytes, rows);
+            ASSERT_TRUE(fast.has_value()) << rows;
+            expectRowsEqual(*fast, reference, rows, std::to_string(rows) + " rows");
+            for (int y = rows; y < fast->height(); ++y) {
+                for (int x = 0; x < fast->width(); ++x) {
+                    ASSERT_EQ(fast->pixel(x, y), QColor(Qt::black).rgba()) << rows << ": " << y;
+                }
             }
         }
     }
