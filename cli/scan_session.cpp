@@ -21,14 +21,14 @@ void ScanSession::loadDictionary(const QString& folder) {
 void ScanSession::awaitDictionary() {
     if (loader_.joinable()) {
         loader_.join();
-        queue_.drain();  // the end-of-load step, queued like any other task
+        queue_.runQueued();  // the end-of-load step, queued like any other task
     }
 }
 
-BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& profile) {
+BoardReport ScanSession::scanFile(const std::string& path, const DeviceProfile& profile) {
     BoardReport report;
-    report.file = path.toStdString();
-    const ScreenshotFile screenshot = readScreenshot(path, profile);
+    report.file = path;
+    const ScreenshotFile screenshot = readScreenshot(std::filesystem::path(path), profile);
     awaitDictionary();
     report.status = screenshot.status;
     if (!report.scanned()) {
@@ -38,7 +38,7 @@ BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& prof
     BoardRecorder recorder(state_);
     const ImageView view = viewOf(screenshot.image);
     startCheckWithImage(&view, profile, recorder);
-    queue_.drain();
+    queue_.runQueued();
     report.background = recorder.background();
     report.tiles = recorder.tiles();
     collectWords(report);
@@ -53,7 +53,7 @@ BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
     recorder.setWertigkeiten(&board.values);
     recorder.setColors(&board.colors);
     recorder.setCharacters(&board.letters);
-    queue_.drain();
+    queue_.runQueued();
     report.tiles = recorder.tiles();
     collectWords(report);
     return report;

@@ -5,15 +5,16 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include <QString>
 
 #include "board_report.h"
-#include "task_queue.h"
 #include "typed_board.h"
 #include "vellicor/board_state.h"
 #include "vellicor/device_profile.h"
+#include "vellicor/task_queue_host.h"
 
 namespace vellicor {
 
@@ -26,8 +27,9 @@ class ScanSession {
     // board. The first board waits for the load's end, after its own picture is decoded.
     void loadDictionary(const QString& folder);
 
-    // Reads path as a screenshot of profile's device and, when it is one, scans it.
-    BoardReport scanFile(const QString& path, const DeviceProfile& profile);
+    // Reads path (the system's bytes of the name) as a screenshot of profile's device and, when it
+    // is one, scans it.
+    BoardReport scanFile(const std::string& path, const DeviceProfile& profile);
     BoardReport showTypedBoard(const TypedBoard& board);
 
   private:
@@ -36,7 +38,7 @@ class ScanSession {
     void collectWords(BoardReport& report) const;
 
     std::optional<std::size_t> wordLimit_;
-    TaskQueue queue_;
+    TaskQueueHost queue_;
     BoardState state_{queue_};
     std::jthread loader_;  // last: it uses state_, and is joined before state_ goes
 };
