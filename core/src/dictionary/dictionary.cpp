@@ -5,10 +5,11 @@
 // publishes them under the lock: the segments join the dictionary's, in the list's order. A
 // search takes the lock for its whole walk, so it sees whole lists and never a record half made.
 //
-// Records never move once made (a segment's records only grow at their end, and a segment moves
-// its deque whole), so results and played words may point at them and be read without the lock:
-// the loading thread never touches a published record. A search writes scores into records under
-// the lock; the board reads them on its own thread, which is the searching one.
+// Records never move once made (a segment's records only grow within the room reserved for them,
+// and a segment moves their buffer whole), so results and played words may point at them and be
+// read without the lock: the loading thread never touches a published record. A search writes
+// scores into records under the lock; the board reads them on its own thread, which is the
+// searching one.
 //
 // A list taken from its word image publishes only its keys; the record of one of its words is
 // made, under the lock, by the first search that the word fits (or by forEachWord), from the same
@@ -23,6 +24,7 @@
 #include <exception>
 #include <new>
 #include <span>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -136,11 +138,12 @@ bool Dictionary::appendList(std::string_view bytes) {
             // Every word line takes 3 bytes or more with its line feed, so this bound spares the
             // key arrays all copying; the pages they never fill are never touched.
             const std::size_t bound = slices[s].size() / 3 + 1;
+            segment.records.reserve(bound);
             segment.keys.reserve(bound);
             segment.blockKeys.reserve(bound / kWordKeyBlock + 1);
             detail::forEachWordLineOf(slices[s], [&segment](std::string_view line) {
                 std::uint64_t key = 0;
-                segment.records.push_back(QVWord(line, key));
+                segment.add(QVWord(line, key));
                 if (segment.keys.size() % kWordKeyBlock == 0) {
                     segment.blockKeys.push_back(key);
                 } else {
@@ -171,7 +174,7 @@ bool Dictionary::appendList(std::string_view bytes) {
     std::lock_guard lock(mutex_);
     for (Segment& segment : parsed) {
         const std::size_t count = segment.keys.size();
-        segments_.push_back(std::move(segment));  // the deque of records moves whole
+        segments_.push_back(std::move(segment));  // the records' buffer moves whole
         published_ += count;
     }
     return true;
@@ -180,6 +183,7 @@ bool Dictionary::appendList(std::string_view bytes) {
 void Dictionary::appendImage(const WordImage& image) {
     Segment fresh;
     fresh.image = image;
+    fresh.records.reserve(image.size());
     // calloc, not a vector: the table's pages stay untouched, and free, until a record is made.
     fresh.made.reset(static_cast<QVWord**>(std::calloc(image.size() + 1, sizeof(QVWord*))));
     if (!fresh.made) {
@@ -210,9 +214,16 @@ QVWord& Dictionary::Segment::recordAt(std::size_t i) {
         return *record;
     }
     std::uint64_t key = 0;
-    QVWord& record = records.emplace_back(QVWord(image->line(i), key));
+    QVWord& record = add(QVWord(image->line(i), key));
     made[i] = &record;
     return record;
+}
+
+QVWord& Dictionary::Segment::add(QVWord&& record) {
+    if (records.size() == records.capacity()) {
+        throw std::length_error("a list gave more words than its lines can hold");
+    }
+    return records.emplace_back(std::move(record));
 }
 
 std::size_t Dictionary::size() const {

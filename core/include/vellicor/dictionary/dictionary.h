@@ -78,10 +78,12 @@ class Dictionary {
         std::optional<WordImage> image;
         std::vector<std::uint64_t> keys;       // a parsed list's, by word
         std::vector<std::uint64_t> blockKeys;  // AND of the keys of each kWordKeyBlock words
-        // A deque never moves its elements when it grows at the end, which is what lets results
-        // and played words point at records while the load goes on. A parsed list's records lie
-        // in its order; an image's in the order they were first needed.
-        std::deque<QVWord> records;
+        // Reserved once for the most records the segment can hold, so that they never move,
+        // which is what lets results and played words point at them while the load goes on; the
+        // pages never filled are never touched. (A deque's small blocks cost a heap growth for
+        // every eight records in a helper thread's fresh heap.) A parsed list's records lie in
+        // its order; an image's in the order they were first needed.
+        std::vector<QVWord> records;
         // An image's record of each word, null until made; zeroed pages that no search touches
         // cost nothing.
         std::unique_ptr<QVWord*[], FreeDeleter> made;
@@ -90,6 +92,8 @@ class Dictionary {
         [[nodiscard]] std::span<const std::uint64_t> blockView() const;
         // Word i's record, made now when it is an image's and not made yet. Under the lock.
         QVWord& recordAt(std::size_t i);
+        // Appends record within the capacity reserved; throws rather than move the records.
+        QVWord& add(QVWord&& record);
     };
 
     mutable std::mutex mutex_;      // guards segments_ and published_
