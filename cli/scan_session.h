@@ -21,7 +21,8 @@ namespace vellicor {
 class ScanSession {
   public:
     // wordLimit: how many of the ranked words a report keeps; none keeps them all.
-    explicit ScanSession(std::optional<std::size_t> wordLimit);
+    // moves: also report the moves.
+    explicit ScanSession(std::optional<std::size_t> wordLimit, bool moves = false);
 
     // Starts loading the word lists of folder on a thread of its own; call once, before the first
     // board. The first board waits for the load's end, after its own picture is decoded.
@@ -37,7 +38,10 @@ class ScanSession {
     void awaitDictionary();
     void collectWords(BoardReport& report) const;
 
+    void collectMoves(BoardReport& report) const;
+
     std::optional<std::size_t> wordLimit_;
+    bool moves_;
     TaskQueueHost queue_;
     BoardState state_{queue_};
     std::jthread loader_;  // last: it uses state_, and is joined before state_ goes
