@@ -44,15 +44,20 @@ std::vector<std::string> describe(Dictionary& dictionary) {
     return records;
 }
 
-// The ranked words and their scores for each board.
+// The ranked words and their scores for each board, then the words it spells.
 std::vector<std::vector<std::pair<std::string, int>>> searches(Dictionary& dictionary) {
     std::vector<std::vector<std::pair<std::string, int>>> all;
     for (const Board& board : kBoards) {
+        const QVSearchWord pool(board.letters, board.classes);
         auto& rows = all.emplace_back();
-        if (const auto found = dictionary.findWords(QVSearchWord(board.letters, board.classes))) {
+        if (const auto found = dictionary.findWords(pool)) {
             for (const QVWord* record : *found) {
                 rows.emplace_back(record->getWord(), record->getWertigkeit());
             }
+        }
+        // Every word the board spells, scoring or not, marked apart by a score of -1.
+        for (const QVWord* record : dictionary.spelledBy(pool)) {
+            rows.emplace_back(record->getWord(), -1);
         }
     }
     return all;
