@@ -52,7 +52,7 @@ std::filesystem::path ScreenshotAlbum::newestAssetPath(QString* error) const {
     return newest;
 }
 
-AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
+AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, std::stop_token stop) const {
     AlbumFetch fetch;
     QString error;
     const fs::path newest = newestAssetPath(&error);
@@ -64,18 +64,19 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
     if (newest.empty())
         return fetch;
     // By the name's own bytes: a name that is not UTF-8 does not survive a QString.
-    return fetchFile(newest, profile);
+    return fetchFile(newest, profile, std::move(stop));
 }
 
-AlbumFetch ScreenshotAlbum::fetchFile(const QString& path, const DeviceProfile& profile) {
-    return fetchFile(fs::path(QFile::encodeName(path).toStdString()), profile);
+AlbumFetch ScreenshotAlbum::fetchFile(const QString& path, const DeviceProfile& profile,
+                                      std::stop_token stop) {
+    return fetchFile(fs::path(QFile::encodeName(path).toStdString()), profile, std::move(stop));
 }
 
 AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
-                                      const DeviceProfile& profile) {
+                                      const DeviceProfile& profile, std::stop_token stop) {
     AlbumFetch fetch;
     fetch.path = QFile::decodeName(file.c_str());
-    ScreenshotFile picture = readScreenshot(file, profile);
+    ScreenshotFile picture = readScreenshot(file, profile, std::move(stop));
     switch (picture.status) {
         case ScreenshotFile::Status::Accepted:
             fetch.outcome = AlbumFetch::Outcome::Screenshot;
@@ -87,6 +88,9 @@ AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
         case ScreenshotFile::Status::Unreadable:
             fetch.outcome = AlbumFetch::Outcome::Nothing;
             fetch.error = picture.error;
+            break;
+        case ScreenshotFile::Status::Cancelled:
+            fetch.outcome = AlbumFetch::Outcome::Cancelled;
             break;
     }
     return fetch;

@@ -204,11 +204,10 @@ TEST(OverlappingActivations, TheNewestOutcomeIsShown) {
     ASSERT_TRUE(app.waitForFetches(3));
     ASSERT_TRUE(app.waitForDictionary());
     EXPECT_EQ(log.lines().count(QStringLiteral("Frage um Screenshot")), 3);
-    // Each fetch that lands in turn runs its scan; one overtaken by a newer fetch is dropped.
-    const qsizetype scans = log.lines().count(QStringLiteral("Erhalte Screenshot"));
-    EXPECT_GE(scans, 1);
-    EXPECT_LE(scans, 3);
-    EXPECT_EQ(log.lines().count(QStringLiteral("Fertig analysiert und angezeigt")), scans);
+    // A fetch overtaken by a newer one is stopped and delivers nothing, however soon it lands:
+    // the newest alone runs its scan.
+    EXPECT_EQ(log.lines().count(QStringLiteral("Erhalte Screenshot")), 1);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Fertig analysiert und angezeigt")), 1);
     EXPECT_EQ(app.rows(), kRanked);
 }
 

@@ -62,6 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"NewestFirst", 3, {3, 2, 1}, {true, false, false}}),
     [](const auto& test) { return std::string(test.param.what); });
 
+// The window closes while the launch fetch decodes: the fetch ends, and its picture, stopped, is
+// never shown; a later activation reads the album as before.
+TEST(StoppedFetch, EndsAndDeliversNothing) {
+    Workspace workspace;
+    workspace.writeWords(kWords);
+    workspace.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
+    LogCapture log;
+    RunningApp app(settingsFor(workspace));
+    app.controller().cancelFetches();  // what closing the window does
+    ASSERT_TRUE(app.waitForFetches(1));
+    ASSERT_TRUE(app.waitForDictionary());
+    EXPECT_EQ(log.lines().count(QStringLiteral("Erhalte Screenshot")), 0);
+    EXPECT_TRUE(app.rows().isEmpty());
+    ASSERT_TRUE(app.activate());
+    EXPECT_EQ(log.lines().count(QStringLiteral("Erhalte Screenshot")), 1);
+    EXPECT_FALSE(app.rows().isEmpty());
+}
+
 QString statusOf(RunningApp& app) {
     const QLabel* line = app.controller().statusLine();
     return line != nullptr && line->isVisible() ? line->text() : QString();
