@@ -6,18 +6,20 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QRandomGenerator>
 #include <stop_token>
 #include <string>
 #include <vector>
 
+#include "encoded_picture.h"
 #include "png_decoder.h"
 #include "vellicor/device_profile.h"
 #include "vellicor/platform/screenshot_file.h"
 
 namespace vellicor {
 namespace {
+
+using test::encodedPicture;
 
 // A screenshot-sized picture of noise, so that no decoder finds a shortcut through it.
 QImage noise(QImage::Format format, const DeviceProfile& profile) {
@@ -29,16 +31,6 @@ QImage noise(QImage::Format format, const DeviceProfile& profile) {
             line[i] = static_cast<uchar>(random.bounded(256));
     }
     return image;
-}
-
-QByteArray encoded(const QImage& image, const char* format, bool progressive = false) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return bytes;
 }
 
 // The picture's bytes as a file would give them; the stop is requested from its reads.
@@ -71,10 +63,10 @@ struct Picture {
 
 std::vector<Picture> pictures(const DeviceProfile& profile) {
     return {
-        {"PNG, the fast decoder", encoded(noise(QImage::Format_RGB32, profile), "png")},
-        {"16-bit PNG, Qt's decoder", encoded(noise(QImage::Format_RGBA64, profile), "png")},
+        {"PNG, the fast decoder", encodedPicture(noise(QImage::Format_RGB32, profile), "png")},
+        {"16-bit PNG, Qt's decoder", encodedPicture(noise(QImage::Format_RGBA64, profile), "png")},
         {"progressive JPEG, Qt's decoder",
-         encoded(noise(QImage::Format_RGB32, profile), "jpeg", true)},
+         encodedPicture(noise(QImage::Format_RGB32, profile), "jpeg", true)},
     };
 }
 
@@ -118,7 +110,7 @@ TEST(StoppedReading, DeliversNothingWheneverTheStopComes) {
 }
 
 TEST(StoppedReading, FastDecoderGivesNothingOnceStopped) {
-    const QByteArray bytes = encoded(noise(QImage::Format_RGB32, DeviceProfile{}), "png");
+    const QByteArray bytes = encodedPicture(noise(QImage::Format_RGB32, DeviceProfile{}), "png");
     std::stop_source stop;
     ASSERT_TRUE(decodeScreenshotPng(bytes, 1 << 30, stop.get_token()).has_value());
     stop.request_stop();
