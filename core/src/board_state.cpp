@@ -215,47 +215,16 @@ std::optional<std::vector<QVWord*>> BoardState::findWords(const QVSearchWord& po
 }
 
 void BoardState::removePlayedWords() {
-    if (!results_ || playedWords_.empty()) {
+    if (!results_ || refused_.empty()) {
         return;
     }
-    std::vector<QVWord*>& rows = *results_;
-    // The rows run best first, and a listed record holds the score of this search, so a played
-    // record can only sit among the rows of its own score: no need to test every row against
-    // every played word. A played record that this board does not list is simply not found.
-    struct BestFirst {
-        bool operator()(const QVWord* row, std::int32_t score) const {
-            return row->getWertigkeit() > score;
-        }
-        bool operator()(std::int32_t score, const QVWord* row) const {
-            return score > row->getWertigkeit();
-        }
-    };
-    std::vector<std::size_t> gone;
-    for (const QVWord* played : playedWords_) {
-        const std::int32_t score = played->getWertigkeit();
-        if (score <= 0) {
-            continue;
-        }
-        const auto [first, last] = std::equal_range(rows.begin(), rows.end(), score, BestFirst{});
-        const auto found = std::find(first, last, played);
-        if (found != last) {
-            gone.push_back(static_cast<std::size_t>(found - rows.begin()));
-        }
-    }
-    if (gone.empty()) {
-        return;
-    }
-    std::sort(gone.begin(), gone.end());
-    std::size_t kept = gone.front();
-    auto next = gone.begin();
-    for (std::size_t i = gone.front(); i < rows.size(); ++i) {
-        if (next != gone.end() && *next == i) {
-            ++next;
-            continue;
-        }
-        rows[kept++] = rows[i];
-    }
-    rows.resize(kept);
+    // A played word's duplicates and prefixes go with it: the game refuses them by their text.
+    std::erase_if(*results_, [this](const QVWord* row) { return refused_.refuses(row->word()); });
+}
+
+void BoardState::setRefusedWords(game::RefusedWords refused) {
+    refused_ = std::move(refused);
+    removePlayedWords();
 }
 
 void BoardState::loadWords(const std::filesystem::path& folder) {
@@ -335,6 +304,7 @@ void BoardState::didSelectRow(int row) {
     }
     const auto at = results_->begin() + row;
     playedWords_.push_back(*at);
+    refused_.add((*at)->word());
     results_->erase(at);
 }
 

@@ -81,7 +81,7 @@ TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
     EXPECT_GT(letter.height(), 20);
 }
 
-TEST_F(Activation, TouchedWordStaysOutWhileItsDuplicateStaysIn) {
+TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
     const auto app = launch();
     ResultsTableView* table = app->controller().tableView();
     ResultsModel* model = app->controller().kastelView()->resultsModel();
@@ -103,12 +103,13 @@ TEST_F(Activation, TouchedWordStaysOutWhileItsDuplicateStaysIn) {
     EXPECT_EQ(app->rows(), played);
     EXPECT_EQ(app->controller().kastelView()->state().playedWords().size(), 2u);
 
-    // The same screenshot again: a fresh search, and the played records stay out.
+    // The same screenshot again: a fresh search, and the played words stay out, with the other
+    // "cats" and the prefix "cat".
     int resets = 0;
     QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
     ASSERT_TRUE(app->activate());
     EXPECT_GT(resets, 0);
-    EXPECT_EQ(app->rows(), played);
+    EXPECT_EQ(app->rows(), (QStringList{QStringLiteral("cog 5"), QStringLiteral("ab 2")}));
 }
 
 class NotAScreenshot : public ::testing::TestWithParam<QSize> {};

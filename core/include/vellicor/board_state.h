@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "vellicor/color.h"
+#include "vellicor/game/game_record.h"
 #include "vellicor/game/position.h"
 #include "vellicor/qv_search_word.h"
 #include "vellicor/qv_word.h"
@@ -72,9 +73,13 @@ class BoardState {
     // Table operations, main thread.
     [[nodiscard]] int numberOfRows() const;
     [[nodiscard]] const QVWord& resultAt(int row) const;
-    // The user played the word in row: its record moves to playedWords. No search runs; a row
-    // outside the results changes nothing.
+    // The user played the word in row: its record moves to playedWords, and its text and
+    // prefixes leave the list from the next search on. No search runs; a row outside the results
+    // changes nothing.
     void didSelectRow(int row);
+    // The words the current game refuses (its played words and their prefixes), in place of the
+    // ones so far; the rows they refuse leave the results at once, without a search.
+    void setRefusedWords(game::RefusedWords refused);
 
     [[nodiscard]] const std::vector<TileRecord>& kastles() const { return kastles_; }
     [[nodiscard]] const std::optional<std::vector<QVWord*>>& results() const { return results_; }
@@ -104,6 +109,7 @@ class BoardState {
     std::vector<TileRecord> kastles_;
     std::optional<game::Position> position_;
     std::vector<QVWord*> playedWords_;
+    game::RefusedWords refused_;
     bool loaded_ = false;
     std::vector<Hit> hits_;  // findWords' scratch, kept from search to search
 
