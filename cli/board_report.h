@@ -23,6 +23,12 @@ struct ReportedWord {
     int score = 0;
 };
 
+// The move read from the board before of the same game.
+struct ReportedInference {
+    std::string by;                  // "player" or "opponent"
+    std::vector<std::string> words;  // the words that fit, not yet played
+};
+
 struct BoardReport {
     std::optional<std::string> file;  // UTF-8; none for a typed board
     ScreenshotFile::Status status = ScreenshotFile::Status::Accepted;
@@ -31,6 +37,12 @@ struct BoardReport {
     std::vector<ReportedTile> tiles;  // board order
     std::vector<ReportedWord> words;  // best first, cut to the number asked for
     std::size_t wordsFound = 0;       // how many the search listed before the cut
+    // Whether the board was compared with an earlier board of its game, and what that gave: no
+    // inference when one move cannot explain the change (whyNot says why).
+    bool compared = false;
+    std::optional<ReportedInference> inferred;
+    std::string whyNot;
+    std::optional<std::string> alreadyPlayed;  // a played word explains the move already
 
     [[nodiscard]] bool scanned() const { return status == ScreenshotFile::Status::Accepted; }
 };

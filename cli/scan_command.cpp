@@ -76,12 +76,16 @@ int runScanCommand(const QStringList& arguments) {
     }
 
     const ScanOptions& options = line.options;
-    ScanSession session(options.all ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount));
+    std::optional<GameStore> store;
+    if (options.remember)
+        store.emplace(GameStore::defaultFolder());
+    ScanSession session(options.all ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount),
+                        store ? &*store : nullptr, options.played);
     session.loadDictionary(options.device.wordsFolder);
     Printer printer(options.json);
     bool allScanned = true;
-    if (options.typedBoard)
-        printer.print(session.showTypedBoard(*options.typedBoard));
+    for (const TypedBoard& board : options.typedBoards)
+        printer.print(session.showTypedBoard(board));
     for (const QString& file : options.files) {
         allScanned = printer.print(session.scanFile(file, options.device.profile)) && allScanned;
     }

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace vellicor {
 
 namespace {
@@ -11,6 +13,9 @@ constexpr QLatin1String kAll("all");
 constexpr QLatin1String kJson("json");
 constexpr QLatin1String kBoard("board");
 constexpr QLatin1String kValues("values");
+constexpr QLatin1String kOwners("owners");
+constexpr QLatin1String kPlayed("played");
+constexpr QLatin1String kRemember("remember");
 
 QString description() {
     return QStringLiteral(
@@ -37,12 +42,17 @@ QString epilogue() {
         "  0 to 1 with 9 significant digits; \"background\" null when the pixel has no colour.\n"
         "  A file not scanned gives only \"file\", \"status\" (\"not-a-screenshot\" or\n"
         "  \"unreadable\") and \"error\". A typed board gives \"file\": null.\n"
+        "  A later board of the same game (the same letters) adds the move read from the one\n"
+        "  before: \"inferred\": {\"by\": \"player\" | \"opponent\", \"words\": [...]}, or\n"
+        "  \"inferred\": null when one move cannot explain the change.\n"
         "\n"
         "Examples:\n"
         "  vellicor-scan IMG_0042.PNG\n"
         "  vellicor-scan --frame 320x480 --all old-phone.png\n"
         "  vellicor-scan --json ~/Pictures/Screenshots/*.png\n"
         "  vellicor-scan --board BNETSSKPCNSMTPHSNJTVFVPAA --values 2002000202001120112121100\n"
+        "  vellicor-scan --json --board CATSZDOGEZQQQQQQQQQQQQQQQ \\\n"
+        "      --owners ggggggggggggggggggggggggg,rrrgggggggggggggggggggggg\n"
         "\n"
         "Exit status:\n"
         "  0  every board was scanned\n"
@@ -67,6 +77,19 @@ void addScanOptions(QCommandLineParser& parser) {
                       QStringLiteral("The typed board's value classes, one digit per tile in the "
                                      "same order: 2 opponent, 1 unclaimed, 0 other."),
                       QStringLiteral("DIGITS")});
+    parser.addOption({kOwners,
+                      QStringLiteral("In place of --values: who holds each tile of the typed "
+                                     "board, 25 role codes g (unclaimed), b (you), r (opponent), "
+                                     "case ignored; several states of the game separated by "
+                                     "commas, oldest first."),
+                      QStringLiteral("CODES")});
+    parser.addOption({kPlayed,
+                      QStringLiteral("Words already played in the game, separated by commas: they "
+                                     "and their prefixes are not listed."),
+                      QStringLiteral("WORDS")});
+    parser.addOption(
+        {kRemember, QStringLiteral("Read and update the helper's game files (the words played "
+                                   "in each game). Without it nothing is written.")});
     addDeviceOptions(parser);
 }
 
@@ -112,16 +135,35 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     options.json = parser.isSet(kJson);
     options.all = parser.isSet(kAll);
     options.files = parser.positionalArguments();
+    options.remember = parser.isSet(kRemember);
+    if (parser.isSet(kPlayed)) {
+        for (const QString& word : parser.value(kPlayed).split(QLatin1Char(','))) {
+            const QString text = word.trimmed().toLower();
+            const bool letters =
+                !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+                    return c >= QLatin1Char('a') && c <= QLatin1Char('z');
+                });
+            if (!letters) {
+                return usageError(
+                    QStringLiteral("--played: '%1' is not a word of letters a-z.").arg(word));
+            }
+            options.played.push_back(text.toStdString());
+        }
+    }
     const bool board = parser.isSet(kBoard);
-    const bool values = parser.isSet(kValues);
-    if (values && !board)
-        return usageError(QStringLiteral("--values needs --board."));
-    if (board && !values)
-        return usageError(QStringLiteral("--board needs --values."));
+    for (const QLatin1String& needsBoard : {kValues, kOwners}) {
+        if (parser.isSet(needsBoard) && !board)
+            return usageError(QStringLiteral("--%1 needs --board.").arg(needsBoard));
+    }
     if (board) {
-        options.typedBoard = parseTypedBoard(parser.value(kBoard), parser.value(kValues), &error);
-        if (!options.typedBoard)
+        const auto optional = [&](QLatin1String name) {
+            return parser.isSet(name) ? std::optional<QString>(parser.value(name)) : std::nullopt;
+        };
+        auto boards =
+            parseTypedBoards(parser.value(kBoard), optional(kValues), optional(kOwners), &error);
+        if (!boards)
             return usageError(error);
+        options.typedBoards = *std::move(boards);
     }
     if (!board && options.files.isEmpty()) {
         return usageError(QStringLiteral("no FILE given, and no --board."));

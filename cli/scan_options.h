@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -16,8 +18,10 @@ namespace vellicor {
 struct ScanOptions {
     DeviceOptions device;
     bool json = false;
-    bool all = false;                      // every word, not only the best kDefaultWordCount
-    std::optional<TypedBoard> typedBoard;  // printed before the files
+    bool all = false;                     // every word, not only the best kDefaultWordCount
+    std::vector<TypedBoard> typedBoards;  // printed before the files, oldest first
+    std::vector<std::string> played;      // --played: words played by hand, lower case
+    bool remember = false;                // read and write the game files
     QStringList files;
 };
 

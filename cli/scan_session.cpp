@@ -4,10 +4,13 @@
 
 #include "board_recorder.h"
 #include "vellicor/board_reading.h"
+#include "vellicor/game/spellable_words.h"
 
 namespace vellicor {
 
-ScanSession::ScanSession(std::optional<std::size_t> wordLimit) : wordLimit_(wordLimit) {}
+ScanSession::ScanSession(std::optional<std::size_t> wordLimit, GameStore* store,
+                         std::vector<std::string> played)
+    : wordLimit_(wordLimit), memory_(store, std::move(played)) {}
 
 void ScanSession::loadDictionary(const QString& folder) {
     // The tool has nothing to show meanwhile, so the load runs here rather than on a thread of
@@ -28,6 +31,7 @@ BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& prof
     BoardRecorder recorder(state_);
     const ImageView view = viewOf(screenshot.image);
     startCheckWithImage(&view, profile, recorder);
+    readGame(recorder, report);
     queue_.drain();
     report.background = recorder.background();
     report.tiles = recorder.tiles();
@@ -39,13 +43,33 @@ BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
     BoardReport report;
     BoardRecorder recorder(state_);
     // The order in which a scan hands a board over; there is no background to give.
+    recorder.setPosition(board.position);
     recorder.setWertigkeiten(&board.values);
     recorder.setColors(&board.colors);
     recorder.setCharacters(&board.letters);
+    readGame(recorder, report);
     queue_.drain();
     report.tiles = recorder.tiles();
     collectWords(report);
     return report;
+}
+
+void ScanSession::readGame(const BoardRecorder& recorder, BoardReport& report) {
+    const std::optional<std::string> name = game::gameName(recorder.letters());
+    const GameMemory::Observation seen = memory_.observe(
+        name, state_.position(), [&] { return game::spellableWords(state_, *name); });
+    if (const game::Inference* move = seen.move ? &*seen.move : nullptr) {
+        report.compared = true;
+        if (move->move) {
+            report.inferred =
+                ReportedInference{std::string(game::sideName(move->move->by)), move->words};
+            report.alreadyPlayed = move->alreadyPlayed;
+        } else {
+            report.whyNot = move->why;
+        }
+    }
+    const game::GameRecord* record = memory_.current();
+    state_.setRefusedWords(record ? record->refused() : game::RefusedWords());
 }
 
 void ScanSession::collectWords(BoardReport& report) const {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QString>
 
@@ -13,13 +15,18 @@
 #include "typed_board.h"
 #include "vellicor/board_state.h"
 #include "vellicor/device_profile.h"
+#include "vellicor/platform/game_memory.h"
 
 namespace vellicor {
 
+class BoardRecorder;
+
 class ScanSession {
   public:
-    // wordLimit: how many of the ranked words a report keeps; none keeps them all.
-    explicit ScanSession(std::optional<std::size_t> wordLimit);
+    // wordLimit: how many of the ranked words a report keeps; none keeps them all. store: where
+    // games are remembered, or null; played: words played by hand in every game.
+    explicit ScanSession(std::optional<std::size_t> wordLimit, GameStore* store = nullptr,
+                         std::vector<std::string> played = {});
 
     // Loads the word lists of folder; call once, before the first board.
     void loadDictionary(const QString& folder);
@@ -30,10 +37,14 @@ class ScanSession {
 
   private:
     void collectWords(BoardReport& report) const;
+    // The board just handed over: its game's move read and its played words set, before the
+    // search runs.
+    void readGame(const BoardRecorder& recorder, BoardReport& report);
 
     std::optional<std::size_t> wordLimit_;
     TaskQueue queue_;
     BoardState state_{queue_};
+    GameMemory memory_;
 };
 
 }  // namespace vellicor

@@ -1,5 +1,7 @@
 #include "typed_board.h"
 
+#include <QStringList>
+
 namespace vellicor {
 
 namespace {
@@ -74,6 +76,57 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
         return std::nullopt;
     }
     return board;
+}
+
+std::optional<std::vector<TypedBoard>> parseTypedBoards(const QString& letters,
+                                                        const std::optional<QString>& values,
+                                                        const std::optional<QString>& owners,
+                                                        QString* error) {
+    if (values && owners) {
+        *error = QStringLiteral("--owners takes the place of --values: give one of them.");
+        return std::nullopt;
+    }
+    if (!values && !owners) {
+        *error = QStringLiteral("--board needs --values or --owners.");
+        return std::nullopt;
+    }
+    if (values) {
+        auto board = parseTypedBoard(letters, *values, error);
+        if (!board)
+            return std::nullopt;
+        return std::vector<TypedBoard>{*std::move(board)};
+    }
+    std::vector<TypedBoard> boards;
+    const QStringList states = owners->split(QLatin1Char(','));
+    for (qsizetype s = 0; s < states.size(); ++s) {
+        const QString& codes = states[s];
+        const auto position = game::parseRoleCodes(codes.toLower().toStdString());
+        if (!position) {
+            *error = QStringLiteral(
+                         "--owners: state %1, '%2', is not %3 role codes g, b or r, one per tile "
+                         "row by row.")
+                         .arg(s + 1)
+                         .arg(codes)
+                         .arg(kTiles);
+            return std::nullopt;
+        }
+        // The value classes the owners give: 2 an opponent's tile it can lose, 1 an unclaimed one.
+        const game::TileMask open =
+            position->opponent & ~position->protectedOf(game::Side::Opponent);
+        QString digits;
+        for (int tile = 0; tile < kTiles; ++tile) {
+            const game::TileMask bit = game::tileBit(tile);
+            digits += (open & bit) != 0                    ? QLatin1Char('2')
+                      : (position->unclaimed() & bit) != 0 ? QLatin1Char('1')
+                                                           : QLatin1Char('0');
+        }
+        auto board = parseTypedBoard(letters, digits, error);
+        if (!board)
+            return std::nullopt;
+        board->position = position;
+        boards.push_back(*std::move(board));
+    }
+    return boards;
 }
 
 }  // namespace vellicor

@@ -1,5 +1,6 @@
-// A board typed on the command line (--board LETTERS --values DIGITS): the three arrays a board
-// scan would hand out, with each tile coloured by its value class. Plain values and pure functions.
+// A board typed on the command line (--board LETTERS with --values DIGITS or --owners CODES): the
+// three arrays a board scan would hand out, with each tile coloured by its value class, and the
+// owners when they were typed. Plain values and pure functions.
 #pragma once
 
 #include <optional>
@@ -10,13 +11,15 @@
 #include <QString>
 
 #include "vellicor/color.h"
+#include "vellicor/game/position.h"
 
 namespace vellicor {
 
 struct TypedBoard {
-    std::vector<int> values;           // 25 value classes, board order
-    std::vector<Color> colors;         // the replacement colour of a tile of that class
-    std::vector<std::string> letters;  // 25 capital letters
+    std::vector<int> values;                 // 25 value classes, board order
+    std::vector<Color> colors;               // the replacement colour of a tile of that class
+    std::vector<std::string> letters;        // 25 capital letters
+    std::optional<game::Position> position;  // with --owners
 };
 
 // The colour the board scan stores for a tile of valueClass 2 (light red), 1 (light grey) or any
@@ -27,5 +30,13 @@ Color typedTileColor(int valueClass);
 // *error saying what is wrong (the length, or which character at which position).
 std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString& values,
                                           QString* error);
+
+// The typed board of --board with either --values (one board) or --owners (one board per
+// comma-separated state, oldest first: 25 role codes g, b, r each, case ignored; the value
+// classes follow from the owners). No board and a sentence in *error when something is wrong.
+std::optional<std::vector<TypedBoard>> parseTypedBoards(const QString& letters,
+                                                        const std::optional<QString>& values,
+                                                        const std::optional<QString>& owners,
+                                                        QString* error);
 
 }  // namespace vellicor

@@ -105,5 +105,34 @@ TEST(RealScreenshots, DefaultColoursReadAsTranscribed) {
     }
 }
 
+// A real picture read after an earlier state of its game typed by hand: the board as transcribed
+// for default-640x960-02.png with V, O, T and E (the player's, unprotected) still unclaimed. The
+// picture's owners must show the player's move through those four tiles.
+TEST(RealScreenshots, TheMoveFromATypedStateToAPictureIsRead) {
+    const std::string folder = VELLICOR_SCREENS_DIR;
+    if (folder.empty())
+        GTEST_SKIP() << "no screenshots folder given (VELLICOR_SCREENS_DIR)";
+    const ToolRun run =
+        runTool({"--json", "--frame", "320x480", "--board", "KTVHROBDRBDLCYTPLEWAFZYMB", "--owners",
+                 "gggrRgrrbrbrbBbgbgBBgggbB", folder + "/default-640x960-02.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string typed, picture;
+    ASSERT_TRUE(std::getline(lines, typed) && std::getline(lines, picture)) << run.out;
+    const QJsonObject inferred =
+        QJsonDocument::fromJson(QByteArray::fromStdString(picture)).object()["inferred"].toObject();
+    EXPECT_EQ(inferred["by"].toString(), QStringLiteral("player")) << picture;
+    const QJsonArray words = inferred["words"].toArray();
+    EXPECT_TRUE(words.contains(QStringLiteral("vote"))) << picture;
+    for (const QJsonValue& word : words) {
+        std::string letters = word.toString().toStdString();
+        for (const char needed : {'v', 'o', 't', 'e'}) {
+            const auto at = letters.find(needed);
+            ASSERT_NE(at, std::string::npos) << letters;
+            letters.erase(at, 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vellicor::test

@@ -17,9 +17,9 @@ struct ScreenshotFile {
     enum class Status { Accepted, NotAScreenshot, Unreadable };
 
     Status status = Status::Unreadable;
-    QSize size;    // from the header; invalid when it could not be read
-    QImage image;  // decoded, Format_RGBA8888_Premultiplied, only when Accepted
-    QString error; // a sentence naming the file and the problem, unless Accepted
+    QSize size;     // from the header; invalid when it could not be read
+    QImage image;   // decoded, Format_RGBA8888_Premultiplied, only when Accepted
+    QString error;  // a sentence naming the file and the problem, unless Accepted
 };
 
 ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile);
