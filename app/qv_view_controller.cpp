@@ -6,6 +6,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "banner_view.h"
+#include "game_panel.h"
 #include "qv_kastel_view.h"
 #include "results_model.h"
 #include "tile_font.h"
@@ -102,6 +103,10 @@ void QVViewController::viewDidLoad() {
     tableView_->setModel(kastelView_->resultsModel());
     connect(tableView_, &ResultsTableView::rowTouched, kastelView_,
             &QVKastelView::didSelectRowAtIndexPath);
+
+    if (!settings_.gamesFolder.isEmpty())
+        kastelView_->rememberGamesIn(settings_.gamesFolder);
+    gamePanel_ = new GamePanel(*kastelView_, tableFrame(height), view_);
 }
 
 void QVViewController::updateLastPhotoThumbnail() {

@@ -22,6 +22,7 @@ class QVViewController;
 namespace vellicor {
 
 class BannerView;
+class GamePanel;
 class QVKastelView;
 class ResultsTableView;
 
@@ -47,6 +48,7 @@ class QVViewController : public QObject {
     [[nodiscard]] QVKastelView* kastelView() const { return kastelView_; }
     [[nodiscard]] ResultsTableView* tableView() const { return tableView_; }
     [[nodiscard]] BannerView* bannerView() const { return bannerView_; }
+    [[nodiscard]] GamePanel* gamePanel() const { return gamePanel_; }
     [[nodiscard]] const AppSettings& settings() const { return settings_; }
 
     // The frames of the screen for an application frame height in points.
@@ -70,6 +72,7 @@ class QVViewController : public QObject {
     QVKastelView* kastelView_ = nullptr;
     ResultsTableView* tableView_ = nullptr;
     BannerView* bannerView_ = nullptr;
+    GamePanel* gamePanel_ = nullptr;
 };
 
 }  // namespace vellicor

@@ -42,6 +42,7 @@ GameMemory::Observation GameMemory::observe(const std::optional<std::string>& na
     game::GameRecord& record = recordOf(*name, &observation.newGame);
     const std::size_t before = record.played().size();
     const bool moved = position && record.lastPosition() && record.lastPosition() != position;
+    observation.unchanged = position && record.lastPosition() == position;
     std::vector<std::string> words;
     if (position && record.lastPosition())
         words = candidates();
@@ -59,6 +60,14 @@ const game::GameRecord* GameMemory::current() const {
 bool GameMemory::play(const std::string& word, game::Side by, game::Source source) {
     if (!current_ || !games_[*current_].play({word, by, source}))
         return false;
+    remember();
+    return true;
+}
+
+bool GameMemory::choose(const std::string& word, game::Side by) {
+    if (!current_ || !games_[*current_].play({word, by, game::Source::Inferred}))
+        return false;
+    games_[*current_].settlePlayed();
     remember();
     return true;
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QListWidget>
 #include <QWidget>
 
 #include "app_test_support.h"
 #include "banner_view.h"
+#include "game_panel.h"
 #include "qv_kastel_view.h"
 #include "qv_view_controller.h"
 #include "results_model.h"
@@ -45,14 +47,16 @@ TEST_P(ScreenFrames, FollowTheDeviceFrame) {
     EXPECT_EQ(controller.kastelView()->geometry(), frame.board);
     EXPECT_EQ(controller.kastelView()->property("tag").toInt(), 999);
 
-    // Added in the order board view, banner, table: later siblings lie above earlier ones.
+    // Added in the order board view, banner, table, then the game's strip and its choices over
+    // the table: later siblings lie above earlier ones.
     QList<QWidget*> order;
     for (QObject* child : controller.view()->children()) {
         if (auto* widget = qobject_cast<QWidget*>(child))
             order << widget;
     }
     const QList<QWidget*> expected{controller.kastelView(), controller.bannerView(),
-                                   controller.tableView()};
+                                   controller.tableView(), controller.gamePanel(),
+                                   controller.gamePanel()->choiceList()};
     EXPECT_EQ(order, expected);
 
     EXPECT_EQ(controller.tableView()->verticalHeader()->defaultSectionSize(), 30);

@@ -29,6 +29,7 @@ class GameMemory {
     struct Observation {
         bool newGame = false;                 // the first board of this game in this run
         std::optional<game::Inference> move;  // the move read from the last board, if compared
+        bool unchanged = false;               // the same owners as the game's last board
     };
     // A board with these letters (gameName()) and owners arrived: switches to its game (loading
     // it when first seen), reads the move from the game's last board and plays a single
@@ -37,11 +38,16 @@ class GameMemory {
                         const std::optional<game::Position>& position,
                         const Candidates& candidates);
 
+    // Remembers games in store from now on (null: in this run only); games seen so far stay.
+    void setStore(GameStore* store) { store_ = store; }
+
     // The game on screen, if any.
     [[nodiscard]] const game::GameRecord* current() const;
     // Plays word in the current game and remembers it; false when there is no game or the game
     // refuses the word already.
     bool play(const std::string& word, game::Side by, game::Source source);
+    // Plays a candidate of the last move read, chosen by hand: the position already shows it.
+    bool choose(const std::string& word, game::Side by);
     // Takes back the current game's last played word.
     std::optional<game::PlayedWord> undo();
 
