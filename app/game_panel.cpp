@@ -25,8 +25,9 @@ QString entryFor(const game::PlayedWord& word) {
 
 }  // namespace
 
-GamePanel::GamePanel(QVKastelView& board, const QRect& area, QWidget* parent)
-    : QWidget(parent), board_(board) {
+GamePanel::GamePanel(QVKastelView& board, QWidget& table, QWidget* parent)
+    : QWidget(parent), board_(board), table_(table), tableFrame_(table.geometry()) {
+    const QRect area = tableFrame_;
     setObjectName(QStringLiteral("gamePanel"));
     setGeometry(area.x(), area.bottom() + 1 - kHeight, area.width(), kHeight);
     setAutoFillBackground(true);
@@ -82,7 +83,9 @@ void GamePanel::refresh() {
     line_->setText(text);
     line_->setToolTip(text);
     const bool game = board_.memory().current() != nullptr;
-    setVisible(game || !text.isEmpty());
+    const bool shown = game || !text.isEmpty();
+    setVisible(shown);
+    table_.setGeometry(tableFrame_.adjusted(0, 0, 0, shown ? -kHeight : 0));
     played_->setEnabled(game);
 
     choices_->clear();

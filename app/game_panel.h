@@ -1,4 +1,4 @@
-// GamePanel: the strip over the foot of the results table that speaks for the game's memory: one
+// GamePanel: the strip at the foot of the results table that speaks for the game's memory: one
 // line on the last move read (or why nothing can be remembered), the words to choose from when
 // several fit, and the "Played" menu with the game's played words and undo (also Ctrl+Z). It only
 // shows and forwards; the board view holds the memory. Main thread only.
@@ -21,8 +21,9 @@ class GamePanel : public QWidget {
     static constexpr int kHeight = 26;
     static constexpr int kChoiceRows = 4;  // shown at once; more scroll
 
-    // Lies over the bottom of area (the results table's frame) in parent; follows board.
-    GamePanel(QVKastelView& board, const QRect& area, QWidget* parent);
+    // Takes the bottom of table's frame in parent while it shows (the table gives up that much
+    // height, so that no row hides under it); follows board.
+    GamePanel(QVKastelView& board, QWidget& table, QWidget* parent);
 
     [[nodiscard]] QLabel* line() const { return line_; }
     [[nodiscard]] QListWidget* choiceList() const { return choices_; }
@@ -35,6 +36,8 @@ class GamePanel : public QWidget {
     void fillMenu();
 
     QVKastelView& board_;
+    QWidget& table_;
+    QRect tableFrame_;  // the table's whole frame
     QLabel* line_ = nullptr;
     QToolButton* played_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -106,7 +106,7 @@ void QVViewController::viewDidLoad() {
 
     if (!settings_.gamesFolder.isEmpty())
         kastelView_->rememberGamesIn(settings_.gamesFolder);
-    gamePanel_ = new GamePanel(*kastelView_, tableFrame(height), view_);
+    gamePanel_ = new GamePanel(*kastelView_, *tableView_, view_);
 }
 
 void QVViewController::updateLastPhotoThumbnail() {

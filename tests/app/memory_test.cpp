@@ -110,6 +110,8 @@ TEST_F(GameMemoryApp, ADataFolderThatCannotBeWrittenLeavesTheHelperWorkingAndSay
     EXPECT_TRUE(line.contains(QStringLiteral("cannot be remembered"))) << line.toStdString();
     EXPECT_TRUE(line.contains(settings_.gamesFolder)) << line.toStdString();
     EXPECT_TRUE(panel(*app).isVisible());
+    // The table makes room for the strip: no row lies under it.
+    EXPECT_EQ(app->controller().tableView()->geometry().bottom() + 1, panel(*app).geometry().top());
 }
 
 TEST_F(GameMemoryApp, EachNewScreenshotOfTheGameIsReadForTheMove) {
