@@ -89,6 +89,11 @@ int runScanCommand(const QStringList& arguments) {
     for (const QString& file : options.files) {
         allScanned = printer.print(session.scanFile(file, options.device.profile)) && allScanned;
     }
+    // Said once, at the end: the boards were all read and printed even so.
+    if (!session.memoryProblem().isEmpty()) {
+        write(stderr, QStringLiteral("%1: %2\n")
+                          .arg(QCoreApplication::applicationName(), session.memoryProblem()));
+    }
     return allScanned ? kAllScanned : kNotAllScanned;
 }
 

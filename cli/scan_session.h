@@ -34,6 +34,8 @@ class ScanSession {
     // Reads path as a screenshot of profile's device and, when it is one, scans it.
     BoardReport scanFile(const QString& path, const DeviceProfile& profile);
     BoardReport showTypedBoard(const TypedBoard& board);
+    // Why the games cannot be remembered (with a store), or empty.
+    [[nodiscard]] const QString& memoryProblem() const { return memory_.problem(); }
 
   private:
     void collectWords(BoardReport& report) const;

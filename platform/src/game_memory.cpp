@@ -15,10 +15,8 @@ game::GameRecord& GameMemory::recordOf(const std::string& name, bool* fresh) {
         current_ = static_cast<std::size_t>(found - games_.begin());
         return *found;
     }
-    QString problem;
-    game::GameRecord record = store_ ? store_->load(name, &problem) : game::GameRecord(name);
-    if (!problem.isEmpty())
-        problem_ = problem;
+    // A file put aside is said in the log by the store; the game simply starts empty.
+    game::GameRecord record = store_ ? store_->load(name) : game::GameRecord(name);
     bool typedAdded = false;
     for (const std::string& word : typed_) {
         typedAdded = record.play({word, game::Side::Player, game::Source::Typed}) || typedAdded;

@@ -672,5 +672,19 @@ TEST_F(ScanToolMemory, GameFilesAreWrittenOnlyWithRememberAndReadBackByTheNextRu
     EXPECT_FALSE(lists(lines[0], "tea"));
 }
 
+TEST_F(ScanToolMemory, AGameFileThatCannotBeWrittenIsSaidOnceAndTheBoardsStillPrint) {
+    // A file where the data folder's games folder should be.
+    ASSERT_TRUE(QDir().mkpath(data_.filePath(QStringLiteral("vellicor-helper"))));
+    QFile blocker(data_.filePath(QStringLiteral("vellicor-helper/games")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const ToolRun tool = run({"--remember", "--played", "tea,dog", "--owners",
+                              "ggggggggggggggggggggggggg,rrrgggggggggggggggggggggg"});
+    EXPECT_EQ(tool.status, 0);
+    EXPECT_EQ(jsonLines(tool.out).size(), 2u);
+    EXPECT_TRUE(contains(tool.err, gameFile().toStdString())) << tool.err;
+    EXPECT_EQ(tool.err.find("cannot be written"), tool.err.rfind("cannot be written")) << tool.err;
+}
+
 }  // namespace
 }  // namespace vellicor::test

@@ -51,8 +51,8 @@ class GameMemory {
     // Takes back the current game's last played word.
     std::optional<game::PlayedWord> undo();
 
-    // Why the games cannot be remembered (the last write that failed), or why a game file was put
-    // aside; empty when all is well.
+    // Why the games cannot be remembered: the sentence of the last write that failed, or empty
+    // when the last write (or every one so far) succeeded.
     [[nodiscard]] const QString& problem() const { return problem_; }
 
   private:
