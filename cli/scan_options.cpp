@@ -69,10 +69,11 @@ void addScanOptions(QCommandLineParser& parser) {
         {kAll,
          QStringLiteral("Print every word found, not only the best %1.").arg(kDefaultWordCount)});
     parser.addOption({kJson, QStringLiteral("Print one JSON object per board, one per line.")});
-    parser.addOption({kBoard,
-                      QStringLiteral("Read a typed board: 25 letters A-Z, row by row from the top "
-                                     "(needs --values). It is printed before any FILE."),
-                      QStringLiteral("LETTERS")});
+    parser.addOption(
+        {kBoard,
+         QStringLiteral("Read a typed board: 25 letters A-Z, row by row from the top "
+                        "(needs --values or --owners). It is printed before any FILE."),
+         QStringLiteral("LETTERS")});
     parser.addOption({kValues,
                       QStringLiteral("The typed board's value classes, one digit per tile in the "
                                      "same order: 2 opponent, 1 unclaimed, 0 other."),

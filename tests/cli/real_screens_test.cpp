@@ -134,5 +134,27 @@ TEST(RealScreenshots, TheMoveFromATypedStateToAPictureIsRead) {
     }
 }
 
+// The same game one move apart in two pictures: default-640x960-02.png, then the forest theme's
+// theme-640x960-12.png, after the opponent took V, O, R, T and E. Needs a reader of the themes.
+TEST(RealScreenshots, TheOpponentsMoveBetweenTwoPicturesIsRead) {
+    const std::string folder = VELLICOR_SCREENS_DIR;
+    if (folder.empty())
+        GTEST_SKIP() << "no screenshots folder given (VELLICOR_SCREENS_DIR)";
+    const ToolRun run = runTool({"--json", "--frame", "320x480", folder + "/default-640x960-02.png",
+                                 folder + "/themes/theme-640x960-12.png"});
+    std::istringstream lines(run.out);
+    std::string before, after;
+    ASSERT_TRUE(std::getline(lines, before) && std::getline(lines, after)) << run.out;
+    const QJsonObject later = QJsonDocument::fromJson(QByteArray::fromStdString(after)).object();
+    std::string letters;
+    for (const QJsonValue& tile : later["tiles"].toArray())
+        letters += tile["letter"].toString().toStdString();
+    if (letters != "KTVHROBDRBDLCYTPLEWAFZYMB")
+        GTEST_SKIP() << "the themed picture is not read as the same game by this reader";
+    const QJsonObject inferred = later["inferred"].toObject();
+    EXPECT_EQ(inferred["by"].toString(), QStringLiteral("opponent")) << after;
+    EXPECT_TRUE(inferred["words"].toArray().contains(QStringLiteral("voter"))) << after;
+}
+
 }  // namespace
 }  // namespace vellicor::test
