@@ -27,9 +27,7 @@ QString entryFor(const game::PlayedWord& word) {
 
 GamePanel::GamePanel(QVKastelView& board, QWidget& table, QWidget* parent)
     : QWidget(parent), board_(board), table_(table), tableFrame_(table.geometry()) {
-    const QRect area = tableFrame_;
     setObjectName(QStringLiteral("gamePanel"));
-    setGeometry(area.x(), area.bottom() + 1 - kHeight, area.width(), kHeight);
     setAutoFillBackground(true);
     QPalette shade = palette();
     shade.setColor(QPalette::Window, QColor(242, 242, 242));
@@ -53,9 +51,6 @@ GamePanel::GamePanel(QVKastelView& board, QWidget& table, QWidget* parent)
 
     choices_ = new QListWidget(parent);
     choices_->setObjectName(QStringLiteral("moveChoices"));
-    const int rowHeight = 24;
-    choices_->setGeometry(area.x(), y() - kChoiceRows * rowHeight - 2, area.width(),
-                          kChoiceRows * rowHeight + 2);
     choices_->hide();
     connect(choices_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         board_.chooseWord(item->data(Qt::UserRole).toString().toStdString());
@@ -67,6 +62,20 @@ GamePanel::GamePanel(QVKastelView& board, QWidget& table, QWidget* parent)
 
     connect(&board_, &QVKastelView::gameChanged, this, &GamePanel::refresh);
     refresh();
+}
+
+void GamePanel::setTableFrame(const QRect& frame) {
+    tableFrame_ = frame;
+    place();
+}
+
+void GamePanel::place() {
+    const QRect& area = tableFrame_;
+    setGeometry(area.x(), area.bottom() + 1 - kHeight, area.width(), kHeight);
+    constexpr int kRowHeight = 24;
+    choices_->setGeometry(area.x(), y() - kChoiceRows * kRowHeight - 2, area.width(),
+                          kChoiceRows * kRowHeight + 2);
+    table_.setGeometry(tableFrame_.adjusted(0, 0, 0, isVisibleTo(parentWidget()) ? -kHeight : 0));
 }
 
 QStringList GamePanel::playedEntries() const {
@@ -83,9 +92,8 @@ void GamePanel::refresh() {
     line_->setText(text);
     line_->setToolTip(text);
     const bool game = board_.memory().current() != nullptr;
-    const bool shown = game || !text.isEmpty();
-    setVisible(shown);
-    table_.setGeometry(tableFrame_.adjusted(0, 0, 0, shown ? -kHeight : 0));
+    setVisible(game || !text.isEmpty());
+    place();
     played_->setEnabled(game);
 
     choices_->clear();

@@ -25,6 +25,10 @@ class GamePanel : public QWidget {
     // height, so that no row hides under it); follows board.
     GamePanel(QVKastelView& board, QWidget& table, QWidget* parent);
 
+    // The table's whole frame changed (the window was resized): the strip, its choices and the
+    // table take their places in it again.
+    void setTableFrame(const QRect& frame);
+
     [[nodiscard]] QLabel* line() const { return line_; }
     [[nodiscard]] QListWidget* choiceList() const { return choices_; }
     [[nodiscard]] QToolButton* playedButton() const { return played_; }
@@ -32,6 +36,7 @@ class GamePanel : public QWidget {
     [[nodiscard]] QStringList playedEntries() const;
 
   private:
+    void place();
     void refresh();
     void fillMenu();
 

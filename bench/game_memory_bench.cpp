@@ -4,13 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "vellicor/board_state.h"
 #include "vellicor/game/inference.h"
 #include "vellicor/game/spellable_words.h"
+#include "vellicor/task_queue_host.h"
 
 namespace {
 
@@ -21,38 +21,19 @@ const std::string kLetters = "KTVHROBDRBDLCYTPLEWAFZYMB";
 const char* kBefore = "gbbrRbrrbrbrbBbgbbBBgggbB";
 const char* kAfter = "gbrRRrrrrRbrbbrgbrbbgggbB";
 
-class QueueHost : public BoardHost {
-  public:
-    void queueOnMainThread(std::function<void()> task) override {
-        tasks_.push_back(std::move(task));
-    }
-    void searchFinished() override {}
-    void run() {
-        while (!tasks_.empty()) {
-            auto tasks = std::move(tasks_);
-            tasks_.clear();
-            for (auto& task : tasks)
-                task();
-        }
-    }
-
-  private:
-    std::vector<std::function<void()>> tasks_;
-};
-
 struct Loaded {
-    QueueHost host;
+    TaskQueueHost host;
     BoardState state{host};
     Loaded() {
         state.loadWords(VELLICOR_RESOURCES_DIR);
-        host.run();
+        host.runQueued();
         std::vector<std::string> letters;
         for (const char c : kLetters)
             letters.emplace_back(1, c);
         std::vector<int> values(25, 1);
         state.setWertigkeiten(&values);
         state.setCharacters(&letters);
-        host.run();
+        host.runQueued();
     }
 };
 

@@ -22,7 +22,7 @@ struct ScanOptions {
     std::vector<TypedBoard> typedBoards;  // printed before the files, oldest first
     std::vector<std::string> played;      // --played: words played by hand, lower case
     bool remember = false;                // read and write the game files
-    QStringList files;
+    std::vector<std::string> files;       // the names' bytes as given, which need not be UTF-8
 };
 
 inline constexpr int kDefaultWordCount = 40;
@@ -35,7 +35,10 @@ struct CommandLine {
     QString text;         // the help text, the version line, or what is wrong
 };
 
-// arguments as QCoreApplication::arguments() gives them, the program first.
-CommandLine parseCommandLine(const QStringList& arguments);
+// arguments as QCoreApplication::arguments() gives them, the program first; rawArguments the same
+// as the system passed them, whose bytes the files keep (when empty, the files are the arguments
+// in UTF-8).
+CommandLine parseCommandLine(const QStringList& arguments,
+                             const std::vector<std::string>& rawArguments = {});
 
 }  // namespace vellicor

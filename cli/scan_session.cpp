@@ -16,13 +16,13 @@ void ScanSession::loadDictionary(const QString& folder) {
     // The tool has nothing to show meanwhile, so the load runs here rather than on a thread of
     // its own; its end-of-load step is queued like any other task.
     state_.loadWords(std::filesystem::path(folder.toStdString()));
-    queue_.drain();
+    queue_.runQueued();
 }
 
-BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& profile) {
+BoardReport ScanSession::scanFile(const std::string& path, const DeviceProfile& profile) {
     BoardReport report;
-    report.file = path.toStdString();
-    const ScreenshotFile screenshot = readScreenshot(path, profile);
+    report.file = path;
+    const ScreenshotFile screenshot = readScreenshot(std::filesystem::path(path), profile);
     report.status = screenshot.status;
     if (!report.scanned()) {
         report.error = screenshot.error.toStdString();
@@ -32,7 +32,7 @@ BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& prof
     const ImageView view = viewOf(screenshot.image);
     startCheckWithImage(&view, profile, recorder);
     readGame(recorder, report);
-    queue_.drain();
+    queue_.runQueued();
     report.background = recorder.background();
     report.tiles = recorder.tiles();
     collectWords(report);
@@ -48,7 +48,7 @@ BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
     recorder.setColors(&board.colors);
     recorder.setCharacters(&board.letters);
     readGame(recorder, report);
-    queue_.drain();
+    queue_.runQueued();
     report.tiles = recorder.tiles();
     collectWords(report);
     return report;

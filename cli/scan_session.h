@@ -11,11 +11,11 @@
 #include <QString>
 
 #include "board_report.h"
-#include "task_queue.h"
 #include "typed_board.h"
 #include "vellicor/board_state.h"
 #include "vellicor/device_profile.h"
 #include "vellicor/platform/game_memory.h"
+#include "vellicor/task_queue_host.h"
 
 namespace vellicor {
 
@@ -31,8 +31,9 @@ class ScanSession {
     // Loads the word lists of folder; call once, before the first board.
     void loadDictionary(const QString& folder);
 
-    // Reads path as a screenshot of profile's device and, when it is one, scans it.
-    BoardReport scanFile(const QString& path, const DeviceProfile& profile);
+    // Reads path (the system's bytes of the name) as a screenshot of profile's device and, when it
+    // is one, scans it.
+    BoardReport scanFile(const std::string& path, const DeviceProfile& profile);
     BoardReport showTypedBoard(const TypedBoard& board);
     // Why the games cannot be remembered (with a store), or empty.
     [[nodiscard]] const QString& memoryProblem() const { return memory_.problem(); }
@@ -44,7 +45,7 @@ class ScanSession {
     void readGame(const BoardRecorder& recorder, BoardReport& report);
 
     std::optional<std::size_t> wordLimit_;
-    TaskQueue queue_;
+    TaskQueueHost queue_;
     BoardState state_{queue_};
     GameMemory memory_;
 };
