@@ -98,7 +98,7 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
     if (options.remember)
         store.emplace(GameStore::defaultFolder());
     ScanSession session(everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount),
-                        store ? &*store : nullptr, options.played);
+                        options.moves, store ? &*store : nullptr, options.played);
     session.loadDictionary(options.device.wordsFolder);
     Printer printer(options.json);
     bool allScanned = true;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "vellicor/game/move_search.h"
+
 namespace vellicor {
 
 namespace {
@@ -14,6 +16,7 @@ constexpr QLatin1String kJson("json");
 constexpr QLatin1String kBoard("board");
 constexpr QLatin1String kValues("values");
 constexpr QLatin1String kOwners("owners");
+constexpr QLatin1String kMoves("moves");
 constexpr QLatin1String kPlayed("played");
 constexpr QLatin1String kRemember("remember");
 
@@ -39,6 +42,12 @@ QString epilogue() {
                "   \"tiles\": [{\"letter\": \"A\", \"color\": [r, g, b, a], \"value\": 1}, ...],\n"
                "   \"words\": [{\"word\": \"cat\", \"score\": 3}, ...]}\n"
                "  Every word found, best first (no cut to the best %1).\n"
+               "  With --moves each line also has \"moves\", every move best first (null when the\n"
+               "  owners are not known): [{\"word\", \"tiles\": [0-24 in word order], \"player\",\n"
+               "   \"opponent\", \"playerProtected\", \"opponentProtected\", \"wins\", \"reply\":\n"
+               "   {\"word\", \"tiles\", \"player\", \"opponent\"} or null}, ...], the tiles each "
+               "side\n"
+               "  holds after the move (and after the reply).\n"
                "  Tiles in board order (rows from the top, each from the left); colour components\n"
                "  0 to 1 with 9 significant digits; \"background\" null when the pixel has no "
                "colour.\n"
@@ -54,6 +63,8 @@ QString epilogue() {
                "  vellicor-scan --json ~/Pictures/Screenshots/*.png\n"
                "  vellicor-scan --board BNETSSKPCNSMTPHSNJTVFVPAA --values "
                "2002000202001120112121100\n"
+               "  vellicor-scan --moves --board BNETSSKPCNSMTPHSNJTVFVPAA --owners "
+               "rbbrRbbrbrBbggrbggrgrggbb\n"
                "  vellicor-scan --json --board CATSZDOGEZQQQQQQQQQQQQQQQ \\\n"
                "      --owners ggggggggggggggggggggggggg,rrrgggggggggggggggggggggg\n"
                "\n"
@@ -74,6 +85,12 @@ void addScanOptions(QCommandLineParser& parser) {
         {kAll, QStringLiteral("Print every word found, not only the best %1 (--json always carries "
                               "every word).")
                    .arg(kDefaultWordCount)});
+    parser.addOption(
+        {kMoves, QStringLiteral("List moves in place of words: the tiles each word takes (A1 "
+                                "top-left to E5 bottom-right), the tiles each side holds "
+                                "after it, W for a move that wins, and the opponent's best "
+                                "reply for the best %1 moves.")
+                     .arg(game::MoveSettings{}.repliesSearched)});
     parser.addOption({kJson, QStringLiteral("Print one JSON object per board, one per line.")});
     parser.addOption(
         {kBoard,
@@ -85,10 +102,11 @@ void addScanOptions(QCommandLineParser& parser) {
                                      "same order: 2 opponent, 1 unclaimed, 0 other."),
                       QStringLiteral("DIGITS")});
     parser.addOption({kOwners,
-                      QStringLiteral("In place of --values: who holds each tile of the typed "
-                                     "board, 25 role codes g (unclaimed), b (you), r (opponent), "
-                                     "case ignored; several states of the game separated by "
-                                     "commas, oldest first."),
+                      QStringLiteral("The typed board's owners in place of --values, one code per "
+                                     "tile in the same order: g unclaimed, b yours, r the "
+                                     "opponent's (either case; protection is worked out). "
+                                     "Several states of the game, oldest first, separated by "
+                                     "commas, read the move between each two."),
                       QStringLiteral("CODES")});
     parser.addOption({kPlayed,
                       QStringLiteral("Words already played in the game, separated by commas: they "
@@ -184,16 +202,25 @@ CommandLine parseCommandLine(const QStringList& arguments,
         }
     }
     const bool board = parser.isSet(kBoard);
-    for (const QLatin1String& needsBoard : {kValues, kOwners}) {
-        if (parser.isSet(needsBoard) && !board)
-            return usageError(QStringLiteral("--%1 needs --board.").arg(needsBoard));
-    }
+    options.moves = parser.isSet(kMoves);
+    const bool values = parser.isSet(kValues);
+    const bool owners = parser.isSet(kOwners);
+    if (values && !board)
+        return usageError(QStringLiteral("--values needs --board."));
+    if (owners && !board)
+        return usageError(QStringLiteral("--owners needs --board."));
+    if (values && owners)
+        return usageError(
+            QStringLiteral("--values and --owners are two ways to give the same "
+                           "value classes: give one."));
+    if (board && !values && !owners)
+        return usageError(QStringLiteral("--board needs --values or --owners."));
     if (board) {
-        const auto optional = [&](QLatin1String name) {
+        const auto given = [&](QLatin1String name) {
             return parser.isSet(name) ? std::optional<QString>(parser.value(name)) : std::nullopt;
         };
         auto boards =
-            parseTypedBoards(parser.value(kBoard), optional(kValues), optional(kOwners), &error);
+            parseTypedBoards(parser.value(kBoard), given(kValues), given(kOwners), &error);
         if (!boards)
             return usageError(error);
         options.typedBoards = *std::move(boards);

@@ -19,6 +19,7 @@ struct ScanOptions {
     DeviceOptions device;
     bool json = false;
     bool all = false;                     // every word, not only the best kDefaultWordCount
+    bool moves = false;                   // moves in place of words
     std::vector<TypedBoard> typedBoards;  // printed before the files, oldest first
     std::vector<std::string> played;      // --played: words played by hand, lower case
     bool remember = false;                // read and write the game files

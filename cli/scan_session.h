@@ -23,10 +23,11 @@ class BoardRecorder;
 
 class ScanSession {
   public:
-    // wordLimit: how many of the ranked words a report keeps; none keeps them all. store: where
-    // games are remembered, or null; played: words played by hand in every game.
-    explicit ScanSession(std::optional<std::size_t> wordLimit, GameStore* store = nullptr,
-                         std::vector<std::string> played = {});
+    // wordLimit: how many of the ranked words a report keeps; none keeps them all. moves: also
+    // report the moves. store: where games are remembered, or null; played: words played by hand
+    // in every game.
+    explicit ScanSession(std::optional<std::size_t> wordLimit, bool moves = false,
+                         GameStore* store = nullptr, std::vector<std::string> played = {});
 
     // Loads the word lists of folder; call once, before the first board.
     void loadDictionary(const QString& folder);
@@ -44,7 +45,10 @@ class ScanSession {
     // search runs.
     void readGame(const BoardRecorder& recorder, BoardReport& report);
 
+    void collectMoves(BoardReport& report) const;
+
     std::optional<std::size_t> wordLimit_;
+    bool moves_;
     TaskQueueHost queue_;
     BoardState state_{queue_};
     GameMemory memory_;

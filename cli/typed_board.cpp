@@ -1,6 +1,7 @@
 #include "typed_board.h"
 
 #include <QStringList>
+#include <string_view>
 
 #include "vellicor/board_reading.h"
 #include "vellicor/platform/device_options.h"
@@ -27,12 +28,12 @@ Color typedTileColor(int valueClass) {
     return replacementColorOfValueClass(valueClass);
 }
 
-std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString& values,
-                                          QString* error) {
+namespace {
+
+// The letters of --board into board, or false and a sentence in *error.
+bool parseLetters(const QString& letters, TypedBoard& board, QString* error) {
     // Counted by code points, so that a character outside the basic plane is one position.
     const QList<uint> letterChars = letters.toUcs4();
-    const QList<uint> valueChars = values.toUcs4();
-    TypedBoard board;
     for (qsizetype i = 0; i < letterChars.size(); ++i) {
         const auto c = static_cast<char32_t>(letterChars[i]);
         const bool lower = c >= U'a' && c <= U'z';
@@ -40,7 +41,7 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
             *error = QStringLiteral("--board: character %1, %2, is not a letter A-Z.")
                          .arg(i + 1)
                          .arg(nameOf(c));
-            return std::nullopt;
+            return false;
         }
         const auto capital = static_cast<char>(lower ? c - U'a' + U'A' : c);
         board.letters.emplace_back(1, capital);
@@ -50,8 +51,19 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
                      .arg(kTiles)
                      .arg(shortenedArgument(letters))
                      .arg(letterChars.size());
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString& values,
+                                          QString* error) {
+    TypedBoard board;
+    if (!parseLetters(letters, board, error))
+        return std::nullopt;
+    const QList<uint> valueChars = values.toUcs4();
     for (qsizetype i = 0; i < valueChars.size(); ++i) {
         const auto c = static_cast<char32_t>(valueChars[i]);
         if (c < U'0' || c > U'2') {
@@ -75,20 +87,54 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
     return board;
 }
 
+std::optional<TypedBoard> parseTypedBoardWithOwners(const QString& letters, const QString& owners,
+                                                    QString* error) {
+    TypedBoard board;
+    if (!parseLetters(letters, board, error))
+        return std::nullopt;
+    const QList<uint> codes = owners.toUcs4();
+    std::string text;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const auto c = static_cast<char32_t>(codes[i]);
+        if (c >= 0x80 ||
+            std::string_view("gGbBrR").find(static_cast<char>(c)) == std::string_view::npos) {
+            *error = QStringLiteral("--owners: character %1, %2, is not a role code g, b or r.")
+                         .arg(i + 1)
+                         .arg(nameOf(c));
+            return std::nullopt;
+        }
+        text += static_cast<char>(c);
+    }
+    const auto position = game::parseRoleCodes(text);
+    if (!position) {
+        *error = QStringLiteral(
+                     "--owners takes %1 role codes g, b or r, one per tile row by row; '%2' has "
+                     "%3.")
+                     .arg(kTiles)
+                     .arg(owners)
+                     .arg(codes.size());
+        return std::nullopt;
+    }
+    // The value classes the default reader gives the same owners: the opponent's open tiles are
+    // worth 2, the unclaimed 1, the rest nothing.
+    const game::TileMask open = position->opponent & ~position->protectedOf(game::Side::Opponent);
+    const game::TileMask unclaimed = position->unclaimed();
+    for (int tile = 0; tile < kTiles; ++tile) {
+        const game::TileMask bit = game::tileBit(tile);
+        const int value = (open & bit) != 0 ? 2 : (unclaimed & bit) != 0 ? 1 : 0;
+        board.values.push_back(value);
+        board.colors.push_back(typedTileColor(value));
+    }
+    board.position = position;
+    return board;
+}
+
 std::optional<std::vector<TypedBoard>> parseTypedBoards(const QString& letters,
                                                         const std::optional<QString>& values,
                                                         const std::optional<QString>& owners,
                                                         QString* error) {
-    if (values && owners) {
-        *error = QStringLiteral("--owners takes the place of --values: give one of them.");
-        return std::nullopt;
-    }
-    if (!values && !owners) {
-        *error = QStringLiteral("--board needs --values or --owners.");
-        return std::nullopt;
-    }
-    if (values) {
-        auto board = parseTypedBoard(letters, *values, error);
+    if (values || !owners) {
+        auto board = parseTypedBoard(letters, values.value_or(QString()), error);
         if (!board)
             return std::nullopt;
         return std::vector<TypedBoard>{*std::move(board)};
@@ -96,31 +142,13 @@ std::optional<std::vector<TypedBoard>> parseTypedBoards(const QString& letters,
     std::vector<TypedBoard> boards;
     const QStringList states = owners->split(QLatin1Char(','));
     for (qsizetype s = 0; s < states.size(); ++s) {
-        const QString& codes = states[s];
-        const auto position = game::parseRoleCodes(codes.toLower().toStdString());
-        if (!position) {
-            *error = QStringLiteral(
-                         "--owners: state %1, '%2', is not %3 role codes g, b or r, one per tile "
-                         "row by row.")
-                         .arg(s + 1)
-                         .arg(codes)
-                         .arg(kTiles);
+        auto board = parseTypedBoardWithOwners(letters, states[s], error);
+        if (!board) {
+            if (states.size() > 1)
+                *error =
+                    QStringLiteral("state %1 of %2 %3").arg(s + 1).arg(states.size()).arg(*error);
             return std::nullopt;
         }
-        // The value classes the owners give: 2 an opponent's tile it can lose, 1 an unclaimed one.
-        const game::TileMask open =
-            position->opponent & ~position->protectedOf(game::Side::Opponent);
-        QString digits;
-        for (int tile = 0; tile < kTiles; ++tile) {
-            const game::TileMask bit = game::tileBit(tile);
-            digits += (open & bit) != 0                    ? QLatin1Char('2')
-                      : (position->unclaimed() & bit) != 0 ? QLatin1Char('1')
-                                                           : QLatin1Char('0');
-        }
-        auto board = parseTypedBoard(letters, digits, error);
-        if (!board)
-            return std::nullopt;
-        board->position = position;
         boards.push_back(*std::move(board));
     }
     return boards;

@@ -30,10 +30,16 @@ Color typedTileColor(int valueClass);
 // *error saying what is wrong (the length, or which character at which position).
 std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString& values,
                                           QString* error);
+// The board of 25 letters and 25 role codes (g unclaimed, b player, r opponent, either case; which
+// tiles are protected is worked out), its value classes following from the owners; or no board
+// and a sentence in *error.
+std::optional<TypedBoard> parseTypedBoardWithOwners(const QString& letters, const QString& owners,
+                                                    QString* error);
 
-// The typed board of --board with either --values (one board) or --owners (one board per
-// comma-separated state, oldest first: 25 role codes g, b, r each, case ignored; the value
-// classes follow from the owners). No board and a sentence in *error when something is wrong.
+// The typed boards of --board with --values (one board, as parseTypedBoard reads it) or else
+// --owners (one board per comma-separated state of the game, oldest first, each as
+// parseTypedBoardWithOwners reads it).
+// No board and a sentence in *error when something is wrong.
 std::optional<std::vector<TypedBoard>> parseTypedBoards(const QString& letters,
                                                         const std::optional<QString>& values,
                                                         const std::optional<QString>& owners,

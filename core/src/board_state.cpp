@@ -74,6 +74,7 @@ void BoardState::start() {
                             wertigkeiten_ ? std::string_view(*wertigkeiten_) : std::string_view());
     results_ = findWords(pool);
     removePlayedWords();
+    findMoves(pool);
     host_.searchFinished();
 }
 
@@ -82,11 +83,15 @@ std::optional<std::vector<QVWord*>> BoardState::findWords(const QVSearchWord& po
 }
 
 void BoardState::removePlayedWords() {
-    if (!results_ || refused_.empty()) {
+    if (refused_.empty()) {
         return;
     }
     // A played word's duplicates and prefixes go with it: the game refuses them by their text.
-    std::erase_if(*results_, [this](const QVWord* row) { return refused_.refuses(row->word()); });
+    const auto refused = [this](const QVWord* record) { return refused_.refuses(record->word()); };
+    if (results_) {
+        std::erase_if(*results_, refused);
+    }
+    std::erase_if(moves_, [&](const game::Move& move) { return refused(move.play.word); });
 }
 
 void BoardState::setRefusedWords(game::RefusedWords refused) {
@@ -103,11 +108,44 @@ void BoardState::loadWords(const std::filesystem::path& folder) {
     });
 }
 
+void BoardState::findMoves(const QVSearchWord& pool) {
+    moves_.clear();
+    moveSearch_.reset();
+    if (!position_) {
+        return;
+    }
+    // One character per tile, so that each letter keeps its tile's index.
+    std::string letters(kastles_.size(), ' ');
+    for (std::size_t i = 0; i < kastles_.size(); ++i) {
+        if (kastles_[i].character && kastles_[i].character->size() == 1) {
+            letters[i] = kastles_[i].character->front();
+        }
+    }
+    moveSearch_.emplace(letters, *position_);
+    if (!results_) {
+        return;
+    }
+    // The opponent's replies may use any word the letters spell, also those that take nothing
+    // of the player's, so the dictionary is asked for them all, in its own order.
+    // The game refuses the played words to the opponent too.
+    std::vector<const QVWord*> spellable = worte_.spelledBy(pool);
+    std::erase_if(spellable,
+                  [this](const QVWord* record) { return refused_.refuses(record->word()); });
+    const std::vector<const QVWord*> candidates(results_->begin(), results_->end());
+    moves_ = moveSearch_->findMoves(candidates, spellable, moveSettings_);
+}
+
 int BoardState::numberOfRows() const {
+    if (moveSearch_) {
+        return static_cast<int>(moves_.size());
+    }
     return results_ ? static_cast<int>(results_->size()) : 0;
 }
 
 const QVWord& BoardState::resultAt(int row) const {
+    if (moveSearch_) {
+        return *moves_[static_cast<std::size_t>(row)].play.word;
+    }
     return *(*results_)[static_cast<std::size_t>(row)];
 }
 
@@ -115,10 +153,26 @@ void BoardState::didSelectRow(int row) {
     if (row < 0 || row >= numberOfRows()) {
         return;
     }
+    if (moveSearch_) {
+        const auto move = moves_.begin() + row;
+        const QVWord* const record = move->play.word;
+        moves_.erase(move);
+        refused_.add(record->word());
+        const auto at = std::find(results_->begin(), results_->end(), record);
+        if (at != results_->end()) {
+            playedWords_.push_back(*at);
+            results_->erase(at);
+        }
+        return;
+    }
     const auto at = results_->begin() + row;
     playedWords_.push_back(*at);
     refused_.add((*at)->word());
     results_->erase(at);
+}
+
+std::vector<const QVWord*> BoardState::spelledBy(const QVSearchWord& pool) const {
+    return worte_.spelledBy(pool);
 }
 
 std::size_t BoardState::wordCount() const {

@@ -1,5 +1,5 @@
 // The dictionary words that a board's letters can spell, whatever their worth: the candidates that
-// an inferred move is chosen from. Runs on the main thread, like the board state's search.
+// an inferred move is chosen from. Main thread, like the board state's search.
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@
 namespace vellicor::game {
 
 // letters: the board's 25 letters in board order (either case). The words in dictionary order.
-[[nodiscard]] std::vector<std::string> spellableWords(BoardState& state, std::string_view letters);
+[[nodiscard]] std::vector<std::string> spellableWords(const BoardState& state,
+                                                      std::string_view letters);
 
 }  // namespace vellicor::game
