@@ -129,6 +129,33 @@ TEST_F(BoardStateTest, APlayedWordLeavesWithItsDuplicatesAndPrefixesButNotLonger
     EXPECT_EQ(rows(), all);
 }
 
+// With owners the rows are moves: the game's refused words leave them, and the opponent is not
+// answered with one either.
+TEST_F(BoardStateTest, RefusedWordsLeaveTheMovesAndTheReplies) {
+    load("cat\ncats\ndog\ndogs\ngod\n");
+    state.setPosition(game::parseRoleCodes(std::string(25, 'g')));
+    show(kCatBoard);
+    const auto words = [&] {
+        std::vector<std::string> listed;
+        for (int row = 0; row < state.numberOfRows(); ++row)
+            listed.push_back(state.resultAt(row).word());
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    };
+    ASSERT_EQ(words(), (std::vector<std::string>{"cat", "cats", "dog", "dogs", "god"}));
+
+    game::RefusedWords refused;
+    refused.add("cats");
+    refused.add("dogs");
+    state.setRefusedWords(refused);
+    EXPECT_EQ(words(), std::vector<std::string>{"god"});  // at once, without a search
+    state.start();
+    ASSERT_EQ(words(), std::vector<std::string>{"god"});
+    // Unrefused, CATS would be the answer to GOD.
+    const std::optional<game::Play>& reply = state.moves().front().reply;
+    EXPECT_FALSE(reply && refused.refuses(reply->word->word())) << reply->word->word();
+}
+
 TEST_F(BoardStateTest, SearchesOnlyOnceTheLastTileHoldsSomething) {
     load("cat\n");  // the end of the load finds no board: nothing happens
     EXPECT_FALSE(state.loaded());
