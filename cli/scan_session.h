@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QString>
@@ -29,7 +30,8 @@ class ScanSession {
     explicit ScanSession(std::optional<std::size_t> wordLimit, bool moves = false,
                          GameStore* store = nullptr, std::vector<std::string> played = {});
 
-    // Loads the word lists of folder; call once, before the first board.
+    // Starts loading the word lists of folder on a thread of its own; call once, before the first
+    // board. The first board waits for the load's end, after its own picture is decoded.
     void loadDictionary(const QString& folder);
 
     // Reads path (the system's bytes of the name) as a screenshot of profile's device and, when it
@@ -40,6 +42,8 @@ class ScanSession {
     [[nodiscard]] const QString& memoryProblem() const { return memory_.problem(); }
 
   private:
+    // Waits for the load to end and runs its end-of-load step.
+    void awaitDictionary();
     void collectWords(BoardReport& report) const;
     // The board just handed over: its game's move read and its played words set, before the
     // search runs.
@@ -52,6 +56,7 @@ class ScanSession {
     TaskQueueHost queue_;
     BoardState state_{queue_};
     GameMemory memory_;
+    std::jthread loader_;  // last: it uses state_, and is joined before state_ goes
 };
 
 }  // namespace vellicor

@@ -99,8 +99,9 @@ void BoardState::setRefusedWords(game::RefusedWords refused) {
     removePlayedWords();
 }
 
-void BoardState::loadWords(const std::filesystem::path& folder) {
-    worte_.load(folder, [this](const std::string& line) { host_.logLine(line); });
+void BoardState::loadWords(const std::filesystem::path& folder, std::span<const std::byte> image) {
+    worte_.load(
+        folder, [this](const std::string& line) { host_.logLine(line); }, image);
     // The tile records and loaded_ belong to the main thread (see the top of this file).
     host_.queueOnMainThread([this] {
         loaded_ = boardPresent();
@@ -171,7 +172,7 @@ void BoardState::didSelectRow(int row) {
     results_->erase(at);
 }
 
-std::vector<const QVWord*> BoardState::spelledBy(const QVSearchWord& pool) const {
+std::vector<const QVWord*> BoardState::spelledBy(const QVSearchWord& pool) {
     return worte_.spelledBy(pool);
 }
 

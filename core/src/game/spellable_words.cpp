@@ -4,7 +4,7 @@
 
 namespace vellicor::game {
 
-std::vector<std::string> spellableWords(const BoardState& state, std::string_view letters) {
+std::vector<std::string> spellableWords(BoardState& state, std::string_view letters) {
     // No value classes: what a word would score plays no part here.
     const QVSearchWord pool(letters, std::string_view());
     std::vector<std::string> words;

@@ -11,7 +11,6 @@
 namespace vellicor::game {
 
 // letters: the board's 25 letters in board order (either case). The words in dictionary order.
-[[nodiscard]] std::vector<std::string> spellableWords(const BoardState& state,
-                                                      std::string_view letters);
+[[nodiscard]] std::vector<std::string> spellableWords(BoardState& state, std::string_view letters);
 
 }  // namespace vellicor::game
