@@ -31,6 +31,7 @@ struct ColorClass {
     Color replacement;
     int valueClass;
     TileOwner owner;
+    bool darkShade;
 };
 
 constexpr std::nullopt_t kOpen = std::nullopt;
@@ -44,35 +45,40 @@ constexpr std::array<ColorClass, 5> kColorClasses{{
      {0.93, kOpen},
      {0.466667f, 0.784314f, 0.960784f, 1.0f},
      0,
-     TileOwner::Player},
+     TileOwner::Player,
+     false},
     // player, protected (dark blue)
     {{kOpen, 0.05},
      {0.6, 0.7},
      {0.95, kOpen},
      {0.0f, 0.635294f, 0.992157f, 1.0f},
      0,
-     TileOwner::Player},
+     TileOwner::Player,
+     true},
     // opponent (light red): the tiles worth the most to take
     {{0.95, kOpen},
      {0.55, 0.65},
      {0.5, 0.6},
      {0.968627f, 0.6f, 0.552941f, 1.0f},
      2,
-     TileOwner::Opponent},
+     TileOwner::Opponent,
+     false},
     // opponent, protected (dark red)
     {{0.95, kOpen},
      {0.2, 0.3},
      {0.15, 0.25},
      {1.0f, 36 / 255.0f, 27 / 255.0f, 1.0f},
      0,
-     TileOwner::Opponent},
+     TileOwner::Opponent,
+     true},
     // unclaimed (light grey)
     {{0.85, 0.95},
      {0.85, 0.95},
      {0.85, 0.95},
      {0.913725f, 0.909804f, 0.894118f, 1.0f},
      1,
-     TileOwner::Unclaimed},
+     TileOwner::Unclaimed,
+     false},
 }};
 
 // Where the board starts and how its tiles are spaced, in points.
@@ -90,7 +96,8 @@ ClassifiedColor classifyTileColor(const Color& components) {
     for (const ColorClass& colorClass : kColorClasses) {
         if (colorClass.red.holds(components.red) && colorClass.green.holds(components.green) &&
             colorClass.blue.holds(components.blue)) {
-            return {colorClass.replacement, colorClass.valueClass, colorClass.owner};
+            return {colorClass.replacement, colorClass.valueClass, colorClass.owner,
+                    colorClass.darkShade};
         }
     }
     return {components, 0};

@@ -50,6 +50,7 @@ struct ClassifiedColor {
     Color color;
     int valueClass = 0;  // 2 opponent, 1 unclaimed, 0 anything else
     TileOwner owner = TileOwner::Unknown;
+    bool darkShade = false;  // the darker shade of its side: the game's mark of a protected tile
 };
 
 // Sorts sampled components into the five colour classes.
