@@ -57,16 +57,16 @@ struct GlyphMatch {
 };
 [[nodiscard]] GlyphMatch matchGlyph(const Glyph& glyph, std::span<const GlyphTemplate> templates);
 
-// Role colours of a theme, in the order of the role codes g b B r R; present says which of them
-// were measured.
+// One fill a theme draws tiles of a role in (role codes g b B r R); a theme may draw one role in
+// more than one shade (the game's versions differ), each its own entry.
 inline constexpr std::string_view kRoleCodes = "gbBrR";
-struct ThemeColors {
-    std::string_view name;
-    std::array<Rgb, 5> roles;
-    std::array<bool, 5> present;
+struct ThemeColor {
+    std::string_view theme;
+    char role;
+    Rgb fill;
 };
 
 std::span<const GlyphTemplate> glyphTemplates();
-std::span<const ThemeColors> knownThemes();
+std::span<const ThemeColor> knownThemeColors();
 
 }  // namespace vellicor::reading::detail

@@ -452,16 +452,52 @@ constexpr std::array<GlyphTemplate, 26> kGlyphs{{
         0,0,0,13,229,255,255,255,255,255,255,255,255,255,255,227,0,0,0,0,}},
 }};
 
-// Role colours g b B r R of each theme.
-constexpr std::array<ThemeColors, 8> kThemes{{
-    {"contrast", {{{245, 245, 245}, {143, 255, 128}, {32, 255, 0}, {128, 128, 128}, {0, 0, 0}, }}, {true, true, true, true, true, }},
-    {"dark", {{{56, 56, 56}, {26, 117, 152}, {0, 186, 255}, {147, 56, 53}, {251, 70, 50}, }}, {true, true, true, true, true, }},
-    {"default", {{{232, 231, 228}, {120, 200, 245}, {0, 162, 255}, {247, 153, 141}, {255, 67, 47}, }}, {true, true, true, true, true, }},
-    {"forest", {{{216, 222, 208}, {239, 193, 108}, {255, 156, 0}, {122, 164, 137}, {21, 99, 59}, }}, {true, true, true, true, true, }},
-    {"glow", {{{56, 56, 56}, {73, 152, 119}, {97, 255, 190}, {141, 24, 77}, {234, 0, 105}, }}, {true, true, true, true, true, }},
-    {"pink", {{{246, 216, 229}, {255, 112, 232}, {255, 0, 228}, {171, 140, 142}, {87, 56, 47}, }}, {true, true, true, true, true, }},
-    {"pop", {{{56, 56, 56}, {87, 152, 24}, {126, 255, 0}, {152, 24, 123}, {255, 0, 198}, }}, {true, true, true, true, true, }},
-    {"retro", {{{242, 228, 190}, {195, 136, 226}, {140, 37, 255}, {244, 166, 133}, {237, 97, 70}, }}, {true, true, true, true, true, }},
+// The fills of each theme's roles, grouped by theme.
+constexpr std::array<ThemeColor, 44> kThemeColors{{
+    {"contrast", 'B', {32, 255, 0}},
+    {"contrast", 'R', {0, 0, 0}},
+    {"contrast", 'b', {143, 255, 128}},
+    {"contrast", 'g', {245, 245, 245}},
+    {"contrast", 'r', {128, 128, 128}},
+    {"dark", 'B', {0, 186, 255}},
+    {"dark", 'R', {255, 67, 47}},
+    {"dark", 'R', {235, 83, 61}},
+    {"dark", 'b', {24, 117, 152}},
+    {"dark", 'b', {55, 115, 148}},
+    {"dark", 'g', {56, 56, 56}},
+    {"dark", 'r', {152, 58, 48}},
+    {"dark", 'r', {141, 64, 52}},
+    {"dark", 'r', {141, 24, 77}},
+    {"default", 'B', {0, 162, 255}},
+    {"default", 'R', {255, 67, 47}},
+    {"default", 'b', {120, 200, 245}},
+    {"default", 'g', {232, 231, 228}},
+    {"default", 'r', {247, 153, 141}},
+    {"forest", 'B', {255, 156, 0}},
+    {"forest", 'R', {21, 99, 59}},
+    {"forest", 'b', {239, 193, 108}},
+    {"forest", 'g', {216, 222, 208}},
+    {"forest", 'r', {122, 164, 137}},
+    {"glow", 'B', {97, 255, 190}},
+    {"glow", 'R', {234, 0, 105}},
+    {"glow", 'b', {73, 152, 119}},
+    {"glow", 'g', {56, 56, 56}},
+    {"glow", 'r', {141, 24, 77}},
+    {"pink", 'B', {255, 0, 228}},
+    {"pink", 'R', {87, 56, 47}},
+    {"pink", 'b', {255, 112, 232}},
+    {"pink", 'g', {246, 216, 229}},
+    {"pink", 'r', {171, 140, 142}},
+    {"pop", 'B', {126, 255, 0}},
+    {"pop", 'R', {255, 0, 198}},
+    {"pop", 'b', {87, 152, 24}},
+    {"pop", 'g', {56, 56, 56}},
+    {"pop", 'r', {152, 24, 123}},
+    {"retro", 'B', {140, 37, 255}},
+    {"retro", 'R', {237, 97, 70}},
+    {"retro", 'b', {195, 136, 226}},
+    {"retro", 'g', {242, 228, 190}},
+    {"retro", 'r', {244, 166, 133}},
 }};
 
 }  // namespace
@@ -470,8 +506,8 @@ std::span<const GlyphTemplate> glyphTemplates() {
     return kGlyphs;
 }
 
-std::span<const ThemeColors> knownThemes() {
-    return kThemes;
+std::span<const ThemeColor> knownThemeColors() {
+    return kThemeColors;
 }
 
 }  // namespace vellicor::reading::detail
