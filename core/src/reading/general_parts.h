@@ -21,7 +21,12 @@ struct Rgb {
 };
 
 // The largest difference of one component between a and b.
-[[nodiscard]] int difference(const Rgb& a, const Rgb& b);
+[[nodiscard]] inline int difference(const Rgb& a, const Rgb& b) {
+    const int r = a.r > b.r ? a.r - b.r : b.r - a.r;
+    const int g = a.g > b.g ? a.g - b.g : b.g - a.g;
+    const int bl = a.b > b.b ? a.b - b.b : b.b - a.b;
+    return r > g ? (r > bl ? r : bl) : (g > bl ? g : bl);
+}
 
 // Where the 5 x 5 grid lies: its square (which may run past the picture's bottom edge when the
 // picture is cut off) and the background colour around it.

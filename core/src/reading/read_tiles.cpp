@@ -10,7 +10,7 @@ namespace vellicor::reading::detail {
 
 namespace {
 
-Rgb pixelClamped(const ImageView& image, int x, int y) {
+inline Rgb pixelClamped(const ImageView& image, int x, int y) {
     x = std::clamp(x, 0, image.width - 1);
     y = std::clamp(y, 0, image.height - 1);
     const std::uint8_t* p = image.bytes + static_cast<std::ptrdiff_t>(y) * image.stride +
@@ -31,7 +31,7 @@ constexpr int kLeastInk = 48;
 // enough in that a neighbour tilted by a few degrees does not reach them.
 constexpr double kRing = 0.12;
 constexpr double kInkBox = 0.15;
-constexpr int kCoarse = 48;
+constexpr int kCoarse = 36;
 // A glyph is read with confidence when its mean squared step from the template stays under
 // kConfidentDistance per cell and under kConfidentRatio tenths of the next letter's.
 constexpr long kConfidentDistance = 2500;
