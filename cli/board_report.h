@@ -20,6 +20,7 @@ struct ReportedTile {
     int value = 0;                   // value class 0, 1 or 2
     std::optional<TileOwner> owner;  // as read from a picture; none for a typed board
     bool isProtected = false;
+    bool confident = true;  // false: the reader could not read this tile with confidence
 };
 
 struct ReportedWord {

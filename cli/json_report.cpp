@@ -124,6 +124,8 @@ std::string jsonLine(const BoardReport& report) {
                                                         : "null";
             out += ", \"protected\": ";
             out += tile.isProtected ? "true" : "false";
+            out += ", \"confident\": ";
+            out += tile.confident ? "true" : "false";
         }
         out += '}';
     }

@@ -52,6 +52,7 @@ BoardReport ScanSession::scanFile(const QString& path, const DeviceOptions& devi
         for (std::size_t i = 0; i < report.tiles.size() && i < board.tiles.size(); ++i) {
             report.tiles[i].owner = board.tiles[i].owner;
             report.tiles[i].isProtected = board.tiles[i].isProtected;
+            report.tiles[i].confident = board.tiles[i].confident;
         }
         report.board = board.rect;
         report.theme = board.theme;
