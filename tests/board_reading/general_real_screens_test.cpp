@@ -233,6 +233,27 @@ TEST(AutoReader, TakesTheDefaultBoardOfDefaultScreenshots) {
     EXPECT_GT(compared, 0);
 }
 
+// A newer phone's screenshot scaled to the other sizes of its kind reads the same.
+TEST(GeneralReaderSizes, TallScreenshotScaledToOtherPhones) {
+    Shot source;
+    for (const Shot& shot : loadShots()) {
+        if (shot.file == "devices/device-1125x2436-02.png")
+            source = shot;
+    }
+    ASSERT_FALSE(source.file.empty());
+    const QImage image = loaded(source);
+    for (const QSize size : {QSize(1170, 2532), QSize(1284, 2778), QSize(828, 1792),
+                             QSize(750, 1624), QSize(1080, 2340)}) {
+        const QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        const Board board = readBoardGeneral(viewOf(scaled));
+        ASSERT_TRUE(board.read()) << size.width() << " x " << size.height() << ": " << board.reason;
+        EXPECT_EQ(lettersOf(board), source.letters) << size.width() << " x " << size.height();
+        EXPECT_EQ(rolesOf(board), source.roles) << size.width() << " x " << size.height();
+        EXPECT_NEAR(board.rect.size, size.width(), size.width() / 50);
+    }
+}
+
 // --- Pictures made from a real board -----------------------------------------------------------
 
 struct Made {
