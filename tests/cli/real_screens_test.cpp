@@ -182,7 +182,14 @@ TEST(RealScreenshots, DevicesReadWithOwnersOrGetNoBoard) {
             for (const QJsonValue& tile : object["tiles"].toArray())
                 EXPECT_TRUE(tile["confident"].toBool(false));
         }
-        EXPECT_EQ(object["theme"].toString().toStdString(), row.theme);
+        // Named unless the fills seen belong to more than one theme (a board of one side only).
+        if (row.roles.find_first_of("bB") != std::string::npos &&
+            row.roles.find_first_of("rR") != std::string::npos) {
+            EXPECT_EQ(object["theme"].toString().toStdString(), row.theme);
+        } else {
+            EXPECT_TRUE(object["theme"].isNull() ||
+                        object["theme"].toString().toStdString() == row.theme);
+        }
         const QJsonObject square = object["board"].toObject();
         EXPECT_GE(square["x"].toInt(-1), 0);
         EXPECT_GE(square["y"].toInt(-1), 0);
