@@ -150,6 +150,21 @@ TEST(RealScreenshots, DevicesReadWithOwnersOrGetNoBoard) {
         EXPECT_GE(square["y"].toInt(-1), 0);
         EXPECT_GT(square["size"].toInt(), 0);
     }
+
+    // The text shows the owners row by row and the theme.
+    for (const Row& row : rows) {
+        if (row.letters.empty() || row.roles.find_first_of("bB") == std::string::npos ||
+            row.roles.find_first_of("rR") == std::string::npos)
+            continue;
+        const ToolRun text = runTool({folder + '/' + row.file});
+        ASSERT_EQ(text.status, 0) << text.err;
+        std::string rolesByRow;
+        for (std::size_t i = 0; i < row.roles.size(); ++i)
+            rolesByRow += (i > 0 && i % 5 == 0 ? "/" : "") + row.roles.substr(i, 1);
+        EXPECT_NE(text.out.find("owners " + rolesByRow + ", theme " + row.theme), std::string::npos)
+            << text.out;
+        break;
+    }
 }
 
 }  // namespace
