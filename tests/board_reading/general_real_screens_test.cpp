@@ -326,6 +326,14 @@ const Made kMade[] = {
          return out;
      },
      BoardStatus::Read, false},
+    {"StatusBarOfAnotherColour",
+     [](const QImage& b, const QImage& s) {
+         QImage out = onScreen(b, s, 750, 1334, 0, 1334 - 750, 750);
+         QPainter painter(&out);
+         painter.fillRect(0, 0, 750, 40, Qt::black);
+         return out;
+     },
+     BoardStatus::Read, true},
     {"HoleInTheBoard",
      [](const QImage& b, const QImage& s) {
          QImage out = onScreen(b, s, 750, 1334, 0, 1334 - 750, 750);
