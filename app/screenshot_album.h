@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <filesystem>
 
 #include "vellicor/device_profile.h"
 #include "vellicor/platform/screenshot_file.h"
@@ -35,9 +36,9 @@ class ScreenshotAlbum {
     // the path is empty and *error says why.
     [[nodiscard]] QString newestAsset(QString* error) const;
 
-    // Lists the folder, reads the newest file's header and decodes it when policy lets its size
-    // through (the default reader needs the device's screenshot size). Blocking: run it off the
-    // main thread.
+    // Lists the folder, reads the newest file's header and decodes it only when its size is the
+    // device's screenshot size. Blocking: run it off the main thread.
+    // policy: which sizes are decoded (the default reader needs the device's screenshot size).
     [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile,
                                          SizePolicy policy = SizePolicy::DeviceScreenshot) const;
 
@@ -45,11 +46,16 @@ class ScreenshotAlbum {
     // were the album's newest. Blocking: run it off the main thread.
     [[nodiscard]] static AlbumFetch fetchFile(const QString& path, const DeviceProfile& profile,
                                               SizePolicy policy = SizePolicy::DeviceScreenshot);
+    [[nodiscard]] static AlbumFetch fetchFile(const std::filesystem::path& file,
+                                              const DeviceProfile& profile,
+                                              SizePolicy policy = SizePolicy::DeviceScreenshot);
     // The same for a picture already in memory (pasted).
     [[nodiscard]] static AlbumFetch fetchImage(const QImage& image, const DeviceProfile& profile,
                                                SizePolicy policy = SizePolicy::DeviceScreenshot);
 
   private:
+    [[nodiscard]] std::filesystem::path newestAssetPath(QString* error) const;
+
     QString folder_;
 };
 
