@@ -63,6 +63,8 @@ std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* se
         return usageError(error);
     settings->profile = device.profile;
     settings->wordsFolder = device.wordsFolder;
+    settings->reader = device.reader;
+    settings->sizePolicy = device.sizePolicy();
     settings->resourcesFolder = resourcesFolder();
     settings->gamesFolder = GameStore::defaultFolder();
     settings->albumFolder =

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "vellicor/device_profile.h"
+#include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/board.h"
 
 namespace vellicor {
 
@@ -16,6 +18,8 @@ struct AppSettings {
     QString wordsFolder;
     QString albumFolder;
     QString resourcesFolder;
+    reading::ReaderChoice reader = reading::ReaderChoice::Auto;
+    SizePolicy sizePolicy = SizePolicy::AnySize;  // device screenshots only for the default reader
     QString gamesFolder;  // where each game's played words are kept; empty: kept for this run only
 };
 

@@ -303,19 +303,20 @@ void QVViewController::resultsChanged() {
 
 void QVViewController::updateLastPhotoThumbnail() {
     qInfo("Frage um Screenshot");
-    fetch([album = assetsLibrary_, profile = settings_.profile] {
-        return album.fetchNewest(profile);
+    fetch([album = assetsLibrary_, profile = settings_.profile, policy = settings_.sizePolicy] {
+        return album.fetchNewest(profile, policy);
     });
 }
 
 void QVViewController::readPictureFile(const QString& path) {
-    fetch(
-        [path, profile = settings_.profile] { return ScreenshotAlbum::fetchFile(path, profile); });
+    fetch([path, profile = settings_.profile, policy = settings_.sizePolicy] {
+        return ScreenshotAlbum::fetchFile(path, profile, policy);
+    });
 }
 
 void QVViewController::readPictureImage(const QImage& image) {
-    fetch([image, profile = settings_.profile] {
-        return ScreenshotAlbum::fetchImage(image, profile);
+    fetch([image, profile = settings_.profile, policy = settings_.sizePolicy] {
+        return ScreenshotAlbum::fetchImage(image, profile, policy);
     });
 }
 
@@ -370,15 +371,21 @@ void QVViewController::closeNotAScreenshotAlert() {
         errorAlert_->close();
 }
 
-void QVViewController::showNotAScreenshotAlert() {
-    // One alert says it; a second identical one on top would only have to be closed twice.
-    if (errorAlert_ && errorAlert_->isVisible())
+void QVViewController::showNotAScreenshotAlert(const QString& reason) {
+    // One alert says it; a second identical one on top would only have to be closed twice. Its
+    // details follow the newest picture.
+    if (errorAlert_ && errorAlert_->isVisible()) {
+        if (!reason.isEmpty())
+            errorAlert_->setDetailedText(reason);
         return;
+    }
     auto* alert = new QMessageBox(
         QMessageBox::NoIcon, QStringLiteral("Error"),
         QStringLiteral("Last Photo is not a Screenshot of Vellicor.\nTo use this app make a "
                        "Screenshot of a running Vellicor game and return to this app."),
         QMessageBox::Ok, view_->window());
+    if (!reason.isEmpty())
+        alert->setDetailedText(reason);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     errorAlert_ = alert;
     alert->open();  // window-modal, and the event loop goes on
@@ -389,8 +396,16 @@ void QVViewController::startCheckWithImage(const QImage& image) {
                               ? image
                               : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const ImageView view = viewOf(pixels);
+    const reading::Board board = reading::readBoard(view, settings_.profile, settings_.reader);
+    if (!board.read()) {
+        showNotAScreenshotAlert(QString::fromStdString(board.reason));
+        return;
+    }
     ScreenReceiver receiver(*kastelView_, *view_);
-    vellicor::startCheckWithImage(&view, settings_.profile, receiver);
+    if (settings_.reader == reading::ReaderChoice::Default || board.fromDefaultReader)
+        vellicor::startCheckWithImage(&view, settings_.profile, receiver);
+    else
+        reading::handOver(board, view, receiver);
     qInfo("Fertig analysiert und angezeigt");
 }
 

@@ -82,7 +82,8 @@ class QVViewController : public QObject {
   private:
     void viewDidLoad();
     void deliverFetch(const AlbumFetch& fetch);
-    void showNotAScreenshotAlert();
+    // reason, when given, goes into the alert's detailed text.
+    void showNotAScreenshotAlert(const QString& reason = {});
     void closeNotAScreenshotAlert();
     void setStatus(const QString& text);
     void resultsChanged();

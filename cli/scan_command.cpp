@@ -105,7 +105,7 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
     for (const TypedBoard& board : options.typedBoards)
         printer.print(session.showTypedBoard(board));
     for (const std::string& file : options.files) {
-        allScanned = printer.print(session.scanFile(file, options.device.profile)) && allScanned;
+        allScanned = printer.print(session.scanFile(file, options.device)) && allScanned;
         if (std::ferror(stdout) != 0)
             break;  // nothing more can be said; finish reports it
     }

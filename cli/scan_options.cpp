@@ -25,13 +25,17 @@ QString description() {
         "Reads screenshots of a running Vellicor game, or a board typed in, and prints each board\n"
         "with the words that its tiles can spell, best first.\n"
         "\n"
-        "A FILE must be a whole-screen screenshot of the device: by default 640 x 1136 pixels (a\n"
-        "320 x 568 frame at scale 2); --frame 320x480 reads 640 x 960 screenshots. Each tile is\n"
-        "printed as its letter and value class: 2 an opponent's tile, 1 an unclaimed one, 0 any\n"
-        "other. A word scores the value classes of the tiles it takes, the most valuable first.\n"
-        "In a terminal the tiles are shown in their colours. A FILE that is not read is named\n"
-        "on standard error with the reason (with --json, in its line), and the next FILE is\n"
-        "read.");
+        "A FILE is a screenshot of the game from any phone or tablet, in any of its colour\n"
+        "themes; the board is found wherever it is. With --reader default, a FILE must be a\n"
+        "whole-screen screenshot of the device in the default colours: by default 640 x 1136\n"
+        "pixels (a 320 x 568 frame at scale 2); --frame 320x480 reads 640 x 960 screenshots.\n"
+        "Each tile is printed as its letter and value class: 2 an opponent's tile, 1 an\n"
+        "unclaimed one, 0 any other; below, who holds each tile (g unclaimed, b/B yours, r/R\n"
+        "the opponent's, upper case protected) and the theme. A word scores the value classes\n"
+        "of the tiles it takes, the most valuable first. In a terminal the tiles are shown in\n"
+        "their colours. A FILE that is not read (no board in it, a word being composed, the\n"
+        "board cut off) is named on standard error with the reason (with --json, in its line),\n"
+        "and the next FILE is read.");
 }
 
 QString epilogue() {

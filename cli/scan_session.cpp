@@ -28,10 +28,18 @@ void ScanSession::awaitDictionary() {
     }
 }
 
-BoardReport ScanSession::scanFile(const std::string& path, const DeviceProfile& profile) {
+std::string BoardReport::statusWord() const {
+    if (noBoard)
+        return std::string(reading::statusWord(reading::BoardStatus::NoBoard));
+    return vellicor::statusWord(status).toStdString();
+}
+
+BoardReport ScanSession::scanFile(const std::string& path, const DeviceOptions& device) {
     BoardReport report;
     report.file = path;
-    const ScreenshotFile screenshot = readScreenshot(std::filesystem::path(path), profile);
+    const DeviceProfile& profile = device.profile;
+    const ScreenshotFile screenshot =
+        readScreenshot(std::filesystem::path(path), profile, device.sizePolicy());
     awaitDictionary();
     report.status = screenshot.status;
     if (!report.scanned()) {
@@ -40,11 +48,30 @@ BoardReport ScanSession::scanFile(const std::string& path, const DeviceProfile& 
     }
     BoardRecorder recorder(state_);
     const ImageView view = viewOf(screenshot.image);
-    startCheckWithImage(&view, profile, recorder);
+    const reading::Board board = reading::readBoard(view, profile, device.reader);
+    if (device.reader == reading::ReaderChoice::Default || board.fromDefaultReader) {
+        // Exactly the scan of old, whatever the frame.
+        startCheckWithImage(&view, profile, recorder);
+    } else if (board.read()) {
+        reading::handOver(board, view, recorder);
+    } else {
+        report.noBoard = true;
+        report.error = report.file.value() + ": " + board.reason;
+        return report;
+    }
     readGame(recorder, report);
     queue_.runQueued();
     report.background = recorder.background();
     report.tiles = recorder.tiles();
+    if (board.read() && device.reader != reading::ReaderChoice::Default) {
+        for (std::size_t i = 0; i < report.tiles.size() && i < board.tiles.size(); ++i) {
+            report.tiles[i].owner = board.tiles[i].owner;
+            report.tiles[i].isProtected = board.tiles[i].isProtected;
+            report.tiles[i].confident = board.tiles[i].confident;
+        }
+        report.board = board.rect;
+        report.theme = board.theme;
+    }
     collectWords(report);
     return report;
 }

@@ -14,7 +14,7 @@
 #include "board_report.h"
 #include "typed_board.h"
 #include "vellicor/board_state.h"
-#include "vellicor/device_profile.h"
+#include "vellicor/platform/device_options.h"
 #include "vellicor/platform/game_memory.h"
 #include "vellicor/task_queue_host.h"
 
@@ -34,9 +34,9 @@ class ScanSession {
     // board. The first board waits for the load's end, after its own picture is decoded.
     void loadDictionary(const QString& folder);
 
-    // Reads path (the system's bytes of the name) as a screenshot of profile's device and, when it
-    // is one, scans it.
-    BoardReport scanFile(const std::string& path, const DeviceProfile& profile);
+    // Reads path (the system's bytes of the name) as a picture (of the device's screenshot size for
+    // the default reader) and reads its board with the reader device names.
+    BoardReport scanFile(const std::string& path, const DeviceOptions& device);
     BoardReport showTypedBoard(const TypedBoard& board);
     // Why the games cannot be remembered (with a store), or empty.
     [[nodiscard]] const QString& memoryProblem() const { return memory_.problem(); }
