@@ -8,9 +8,12 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "vellicor/dictionary/bundled_words.h"
+#include "vellicor/game/spellable_words.h"
 
 namespace vellicor {
 
@@ -86,6 +89,23 @@ QColor toQColor(const Color& color) {
     return QColor::fromRgbF(color.red, color.green, color.blue, color.alpha);
 }
 
+// Black letters unless white stands out better from the fill (the dark themes' tiles): the
+// contrast of relative luminances, as the web's accessibility rules measure it. Every fill of the
+// default colours keeps its black letters.
+QColor letterColorOn(const std::optional<Color>& fill) {
+    if (!fill)
+        return Qt::black;
+    const auto linear = [](float c) {
+        const double v = c;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(fill->red) + 0.7152 * linear(fill->green) + 0.0722 * linear(fill->blue);
+    const double againstBlack = (luminance + 0.05) / 0.05;
+    const double againstWhite = 1.05 / (luminance + 0.05);
+    return againstWhite > againstBlack ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 }  // namespace
 
 void QVKastelView::MainThreadHost::queueOnMainThread(std::function<void()> task) {
@@ -157,7 +177,104 @@ void QVKastelView::setCharacters(const std::vector<std::string>* letters) {
     if (!letters)
         return;
     state_.setCharacters(letters);
+    // Before the search that setCharacters queued: it must already leave the game's words out.
+    boardName_ = game::gameName(*letters);
+    if (dictionaryLoaded_) {
+        readGame();
+    } else {
+        gameUnread_ = true;  // the candidates need the whole dictionary
+    }
     update();
+}
+
+void QVKastelView::rememberGamesIn(const QString& folder) {
+    store_ = std::make_unique<GameStore>(folder);
+    memory_.setStore(store_.get());
+}
+
+namespace {
+
+QString upper(const std::string& word) {
+    return QString::fromStdString(word).toUpper();
+}
+
+// "You played CAT." or "The opponent played CAT."
+QString playedSentence(game::Side by, const std::string& word) {
+    return by == game::Side::Player ? QStringLiteral("You played %1.").arg(upper(word))
+                                    : QStringLiteral("The opponent played %1.").arg(upper(word));
+}
+
+}  // namespace
+
+void QVKastelView::readGame() {
+    gameUnread_ = false;
+    const GameMemory::Observation seen = memory_.observe(boardName_, state_.position(), [this] {
+        return game::spellableWords(state_, *boardName_);
+    });
+    if (seen.unchanged && !seen.newGame) {
+        // The same board again (each activation reads the newest picture): what was said stands.
+        playedWordsChanged();
+        return;
+    }
+    choices_.clear();
+    moveLine_.clear();
+    if (seen.move) {
+        const game::Inference& inference = *seen.move;
+        if (!inference.move) {
+            moveLine_ = QStringLiteral("The last move cannot be read: %1")
+                            .arg(QString::fromStdString(inference.why));
+        } else {
+            const game::Side by = inference.move->by;
+            const QString who = by == game::Side::Player ? QStringLiteral("your")
+                                                         : QStringLiteral("the opponent's");
+            if (inference.alreadyPlayed) {
+                moveLine_ = playedSentence(by, *inference.alreadyPlayed);
+            } else if (inference.words.size() == 1) {
+                moveLine_ = playedSentence(by, inference.words.front());
+            } else if (inference.words.empty()) {
+                moveLine_ = QStringLiteral("No word in the dictionary fits %1 last move.").arg(who);
+            } else {
+                moveLine_ = QStringLiteral("Which word was %1 move? Click it below.").arg(who);
+                choices_ = inference.words;
+                choiceSide_ = by;
+            }
+        }
+    }
+    playedWordsChanged();
+}
+
+void QVKastelView::playedWordsChanged() {
+    const game::GameRecord* record = memory_.current();
+    state_.setRefusedWords(record ? record->refused() : game::RefusedWords());
+    model_.reloadData();
+    emit gameChanged();
+}
+
+QString QVKastelView::gameLine() const {
+    if (memory_.problem().isEmpty())
+        return moveLine_;
+    const QString problem =
+        QStringLiteral("Played words cannot be remembered. %1").arg(memory_.problem());
+    return moveLine_.isEmpty() ? problem : moveLine_ + QLatin1Char(' ') + problem;
+}
+
+void QVKastelView::chooseWord(const std::string& word) {
+    if (std::find(choices_.begin(), choices_.end(), word) == choices_.end())
+        return;
+    memory_.choose(word, choiceSide_);
+    moveLine_ = playedSentence(choiceSide_, word);
+    choices_.clear();
+    playedWordsChanged();
+}
+
+void QVKastelView::undoLastWord() {
+    const std::optional<game::PlayedWord> taken = memory_.undo();
+    if (!taken)
+        return;
+    moveLine_ = QStringLiteral("%1 is listed again.").arg(upper(taken->word));
+    playedWordsChanged();
+    // The words it refused come back only with a fresh search.
+    state_.start();
 }
 
 void QVKastelView::drawRect(QPainter& painter, const QRect&) const {
@@ -168,7 +285,7 @@ void QVKastelView::drawRect(QPainter& painter, const QRect&) const {
         if (record.color)
             painter.fillRect(QRect(x, y, kTileSize, kTileSize), toQColor(*record.color));
         if (record.character) {
-            painter.setPen(Qt::black);
+            painter.setPen(letterColorOn(record.color));
             // Without Qt::TextDontClip the letter is clipped to its rectangle.
             painter.drawText(QRect(x, y + kLetterDrop, kTileSize, kTileSize),
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
@@ -261,9 +378,14 @@ void QVKastelView::paintEvent(QPaintEvent* event) {
 }
 
 void QVKastelView::didSelectRowAtIndexPath(const QModelIndex& indexPath) {
-    if (!indexPath.isValid())
+    if (!indexPath.isValid() || indexPath.row() >= state_.numberOfRows())
         return;
+    const std::string word = state_.resultAt(indexPath.row()).word();
     model_.didSelectRow(indexPath.row());
+    if (memory_.play(word, game::Side::Player, game::Source::Clicked)) {
+        choices_.clear();
+        playedWordsChanged();
+    }
 }
 
 void QVKastelView::searchFinished() {
@@ -275,6 +397,8 @@ void QVKastelView::searchFinished() {
 
 void QVKastelView::loadDidEnd() {
     dictionaryLoaded_ = true;
+    if (gameUnread_)
+        readGame();
     // With no board yet there is nothing left to wait for: a player who opened the application
     // before taking a screenshot must not face a window blocked for good.
     dismissLoadingAlert();

@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "banner_view.h"
+#include "game_panel.h"
 #include "qv_kastel_view.h"
 #include "results_model.h"
 #include "tile_font.h"
@@ -118,7 +119,12 @@ void QVViewController::layoutScreen(QSize size) {
     // The status line, when it speaks, pushes the list down rather than hiding its best words.
     const int status = statusLine_->isVisibleTo(view_) ? statusLine_->height() : 0;
     statusLine_->setGeometry(0, table.y(), width, statusLine_->height());
-    tableView_->setGeometry(0, table.y() + status, width, table.height() - status);
+    const QRect list(0, table.y() + status, width, table.height() - status);
+    if (gamePanel_) {
+        gamePanel_->setTableFrame(list);  // the game's strip takes the list's foot
+    } else {
+        tableView_->setGeometry(list);
+    }
 }
 
 void QVViewController::installDesktopInput(QWidget* window) {
@@ -279,6 +285,10 @@ void QVViewController::viewDidLoad() {
         QStringLiteral("QLabel { background: #fff4d6; color: black; padding: 4px 8px; }"));
     statusLine_->setGeometry(tableFrame(height).x(), tableFrame(height).y(), kScreenWidth, 48);
     statusLine_->hide();
+
+    if (!settings_.gamesFolder.isEmpty())
+        kastelView_->rememberGamesIn(settings_.gamesFolder);
+    gamePanel_ = new GamePanel(*kastelView_, *tableView_, view_);
 }
 
 void QVViewController::setStatus(const QString& text) {
@@ -300,20 +310,23 @@ void QVViewController::resultsChanged() {
 
 void QVViewController::updateLastPhotoThumbnail() {
     qInfo("Frage um Screenshot");
-    fetch([album = assetsLibrary_, profile = settings_.profile](std::stop_token stop) {
-        return album.fetchNewest(profile, std::move(stop));
+    fetch([album = assetsLibrary_, profile = settings_.profile,
+           policy = settings_.sizePolicy](std::stop_token stop) {
+        return album.fetchNewest(profile, policy, std::move(stop));
     });
 }
 
 void QVViewController::readPictureFile(const QString& path) {
-    fetch([path, profile = settings_.profile](std::stop_token stop) {
-        return ScreenshotAlbum::fetchFile(path, profile, std::move(stop));
+    fetch([path, profile = settings_.profile, policy = settings_.sizePolicy](std::stop_token stop) {
+        return ScreenshotAlbum::fetchFile(path, profile, policy, std::move(stop));
     });
 }
 
 void QVViewController::readPictureImage(const QImage& image) {
-    fetch([image, profile = settings_.profile](const std::stop_token& /*stop*/) {
-        return ScreenshotAlbum::fetchImage(image, profile);  // decoded already: nothing to stop
+    fetch([image, profile = settings_.profile,
+           policy = settings_.sizePolicy](const std::stop_token& /*stop*/) {
+        // decoded already: nothing to stop
+        return ScreenshotAlbum::fetchImage(image, profile, policy);
     });
 }
 
@@ -386,15 +399,21 @@ void QVViewController::closeNotAScreenshotAlert() {
         errorAlert_->close();
 }
 
-void QVViewController::showNotAScreenshotAlert() {
-    // One alert says it; a second identical one on top would only have to be closed twice.
-    if (errorAlert_ && errorAlert_->isVisible())
+void QVViewController::showNotAScreenshotAlert(const QString& reason) {
+    // One alert says it; a second identical one on top would only have to be closed twice. Its
+    // details follow the newest picture.
+    if (errorAlert_ && errorAlert_->isVisible()) {
+        if (!reason.isEmpty())
+            errorAlert_->setDetailedText(reason);
         return;
+    }
     auto* alert = new QMessageBox(
         QMessageBox::NoIcon, QStringLiteral("Error"),
         QStringLiteral("Last Photo is not a Screenshot of Vellicor.\nTo use this app make a "
                        "Screenshot of a running Vellicor game and return to this app."),
         QMessageBox::Ok, view_->window());
+    if (!reason.isEmpty())
+        alert->setDetailedText(reason);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     errorAlert_ = alert;
     alert->open();  // window-modal, and the event loop goes on
@@ -405,8 +424,16 @@ void QVViewController::startCheckWithImage(const QImage& image) {
                               ? image
                               : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const ImageView view = viewOf(pixels);
+    const reading::Board board = reading::readBoard(view, settings_.profile, settings_.reader);
+    if (!board.read()) {
+        showNotAScreenshotAlert(QString::fromStdString(board.reason));
+        return;
+    }
     ScreenReceiver receiver(*kastelView_, *view_);
-    vellicor::startCheckWithImage(&view, settings_.profile, receiver);
+    if (settings_.reader == reading::ReaderChoice::Default || board.fromDefaultReader)
+        vellicor::startCheckWithImage(&view, settings_.profile, receiver);
+    else
+        reading::handOver(board, view, receiver);
     qInfo("Fertig analysiert und angezeigt");
 }
 

@@ -52,7 +52,8 @@ std::filesystem::path ScreenshotAlbum::newestAssetPath(QString* error) const {
     return newest;
 }
 
-AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, std::stop_token stop) const {
+AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy policy,
+                                        std::stop_token stop) const {
     AlbumFetch fetch;
     QString error;
     const fs::path newest = newestAssetPath(&error);
@@ -64,19 +65,21 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, std::stop_
     if (newest.empty())
         return fetch;
     // By the name's own bytes: a name that is not UTF-8 does not survive a QString.
-    return fetchFile(newest, profile, std::move(stop));
+    return fetchFile(newest, profile, policy, std::move(stop));
 }
 
 AlbumFetch ScreenshotAlbum::fetchFile(const QString& path, const DeviceProfile& profile,
-                                      std::stop_token stop) {
-    return fetchFile(fs::path(QFile::encodeName(path).toStdString()), profile, std::move(stop));
+                                      SizePolicy policy, std::stop_token stop) {
+    return fetchFile(fs::path(QFile::encodeName(path).toStdString()), profile, policy,
+                     std::move(stop));
 }
 
 AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
-                                      const DeviceProfile& profile, std::stop_token stop) {
+                                      const DeviceProfile& profile, SizePolicy policy,
+                                      std::stop_token stop) {
     AlbumFetch fetch;
     fetch.path = QFile::decodeName(file.c_str());
-    ScreenshotFile picture = readScreenshot(file, profile, std::move(stop));
+    ScreenshotFile picture = readScreenshot(file, profile, policy, std::move(stop));
     switch (picture.status) {
         case ScreenshotFile::Status::Accepted:
             fetch.outcome = AlbumFetch::Outcome::Screenshot;
@@ -96,11 +99,13 @@ AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
     return fetch;
 }
 
-AlbumFetch ScreenshotAlbum::fetchImage(const QImage& image, const DeviceProfile& profile) {
+AlbumFetch ScreenshotAlbum::fetchImage(const QImage& image, const DeviceProfile& profile,
+                                       SizePolicy policy) {
     AlbumFetch fetch;
     if (image.isNull() || image.width() <= 0)
         return fetch;
-    if (!profile.acceptsScreenshotSize(image.width(), image.height())) {
+    if (policy == SizePolicy::DeviceScreenshot &&
+        !profile.acceptsScreenshotSize(image.width(), image.height())) {
         fetch.outcome = AlbumFetch::Outcome::NotAScreenshot;
         return fetch;
     }

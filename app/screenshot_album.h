@@ -10,6 +10,7 @@
 #include <stop_token>
 
 #include "vellicor/device_profile.h"
+#include "vellicor/platform/screenshot_file.h"
 
 namespace vellicor {
 
@@ -40,18 +41,23 @@ class ScreenshotAlbum {
 
     // Lists the folder, reads the newest file's header and decodes it only when its size is the
     // device's screenshot size. Blocking: run it off the main thread.
+    // policy: which sizes are decoded (the default reader needs the device's screenshot size).
     [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile,
+                                         SizePolicy policy = SizePolicy::DeviceScreenshot,
                                          std::stop_token stop = {}) const;
 
     // The same for one picture file chosen by the player (opened, dropped or pasted) as if it
     // were the album's newest. Blocking: run it off the main thread.
     [[nodiscard]] static AlbumFetch fetchFile(const QString& path, const DeviceProfile& profile,
+                                              SizePolicy policy = SizePolicy::DeviceScreenshot,
                                               std::stop_token stop = {});
     [[nodiscard]] static AlbumFetch fetchFile(const std::filesystem::path& file,
                                               const DeviceProfile& profile,
+                                              SizePolicy policy = SizePolicy::DeviceScreenshot,
                                               std::stop_token stop = {});
     // The same for a picture already in memory (pasted).
-    [[nodiscard]] static AlbumFetch fetchImage(const QImage& image, const DeviceProfile& profile);
+    [[nodiscard]] static AlbumFetch fetchImage(const QImage& image, const DeviceProfile& profile,
+                                               SizePolicy policy = SizePolicy::DeviceScreenshot);
 
   private:
     [[nodiscard]] std::filesystem::path newestAssetPath(QString* error) const;

@@ -63,7 +63,19 @@ class StoppableBytes final : public QIODevice {
 
 // False, with file made the answer, when size is not a screenshot of profile's device.
 bool acceptsSize(const QSize& size, const QString& name, const DeviceProfile& profile,
-                 ScreenshotFile& file) {
+                 SizePolicy policy, ScreenshotFile& file) {
+    if (policy == SizePolicy::AnySize) {
+        if (static_cast<qint64>(size.width()) * size.height() <= kLargestPicturePixels)
+            return true;
+        file.status = ScreenshotFile::Status::NotAScreenshot;
+        file.error = QStringLiteral(
+                         "%1: not a screenshot: the picture is %2 x %3 pixels, more "
+                         "than any screen has.")
+                         .arg(name)
+                         .arg(size.width())
+                         .arg(size.height());
+        return false;
+    }
     if (profile.acceptsScreenshotSize(size.width(), size.height()))
         return true;
     file.status = ScreenshotFile::Status::NotAScreenshot;
@@ -156,14 +168,14 @@ QString openFailure(int error) {
 
 }  // namespace
 
-ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile,
+ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile, SizePolicy policy,
                               std::stop_token stop) {
     return readScreenshot(std::filesystem::path(QFile::encodeName(path).toStdString()), profile,
-                          std::move(stop));
+                          policy, std::move(stop));
 }
 
 ScreenshotFile readScreenshot(const std::filesystem::path& file, const DeviceProfile& profile,
-                              std::stop_token stop) {
+                              SizePolicy policy, std::stop_token stop) {
     // The name's bytes are kept as they are: a name that is not UTF-8 still opens.
     const QString path = QFile::decodeName(file.c_str());
     struct stat info {};
@@ -184,11 +196,11 @@ ScreenshotFile readScreenshot(const std::filesystem::path& file, const DevicePro
         ::close(descriptor);
         return unreadable(path, source.errorString().toLower());
     }
-    return readScreenshot(source, path, profile, std::move(stop));
+    return readScreenshot(source, path, profile, policy, std::move(stop));
 }
 
 ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const DeviceProfile& profile,
-                              std::stop_token stop) {
+                              SizePolicy policy, std::stop_token stop) {
     if (stop.stop_requested())
         return cancelled(name);
     // A PNG that the fast decoder takes never starts Qt's image reader, whose format probing
@@ -196,7 +208,7 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const Devi
     if (const std::optional<QSize> size = pngSize(source)) {
         ScreenshotFile file;
         file.size = *size;
-        if (!acceptsSize(*size, name, profile, file))
+        if (!acceptsSize(*size, name, profile, policy, file))
             return file;
         std::optional<QByteArray> bytes = readWhole(source, name, file, stop);
         if (file.status == ScreenshotFile::Status::Cancelled)
@@ -225,7 +237,7 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const Devi
 
     ScreenshotFile file;
     file.size = size;
-    if (!acceptsSize(size, name, profile, file))
+    if (!acceptsSize(size, name, profile, policy, file))
         return file;
     std::optional<QByteArray> bytes = readWhole(source, name, file, stop);
     if (!bytes)

@@ -89,7 +89,8 @@ TEST(StoppedReading, DeliversNothingWheneverTheStopComes) {
             StoppingSource source(picture.bytes, stop, StoppingSource::When::Never);
             ASSERT_TRUE(source.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
             const ScreenshotFile file =
-                readScreenshot(source, QStringLiteral("shot"), profile, stop.get_token());
+                readScreenshot(source, QStringLiteral("shot"), profile,
+                               SizePolicy::DeviceScreenshot, stop.get_token());
             ASSERT_EQ(file.status, ScreenshotFile::Status::Accepted)
                 << picture.name << ": " << file.error.toStdString();
         }
@@ -100,7 +101,8 @@ TEST(StoppedReading, DeliversNothingWheneverTheStopComes) {
             StoppingSource source(picture.bytes, stop, moment.when);
             ASSERT_TRUE(source.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
             const ScreenshotFile file =
-                readScreenshot(source, QStringLiteral("shot"), profile, stop.get_token());
+                readScreenshot(source, QStringLiteral("shot"), profile,
+                               SizePolicy::DeviceScreenshot, stop.get_token());
             EXPECT_EQ(file.status, ScreenshotFile::Status::Cancelled)
                 << picture.name << ", stopped " << moment.what;
             EXPECT_TRUE(file.image.isNull()) << picture.name << ", stopped " << moment.what;
