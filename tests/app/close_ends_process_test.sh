@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Closing the window ends the program by itself, with status 0, even while a long word load and a
 # picture's decode are still going on: the player presses Ctrl+Q on a helper whose word folder
-# would keep it loading for many minutes. Run by ctest under xvfb-run.
+# would keep it loading for many minutes. And ending so loses nothing: a word played just before
+# Ctrl+Q is in its game's file, whole, once the helper has ended. Run by ctest under xvfb-run.
 # Usage: close_ends_process_test.sh HELPER ALBUM [XDOTOOL]
 set -euo pipefail
 helper=${1:?the vellicor-helper program}
@@ -20,35 +21,65 @@ for i in $(seq -w 1 3999); do
     ln "$work/words/list0000.txt" "$work/words/list$i.txt"
 done
 
-env -u QT_QPA_PLATFORM HOME="$work" "$helper" --album "$album" --words "$work/words" \
-    >"$work/log" 2>&1 &
-pid=$!
-window=
-for _ in $(seq 600); do
-    window=$("$xdotool" search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
-    [[ -n "$window" ]] && grep -q "Frage um Screenshot" "$work/log" && break
-    kill -0 "$pid" 2>/dev/null || { cat "$work/log"; echo "the helper stopped before its window showed" >&2; exit 1; }
-    sleep 0.1
-done
-[[ -n "$window" ]] || { cat "$work/log"; echo "no window within a minute" >&2; exit 1; }
+# Starts the helper with the given options, its home in $work/$1; sets pid and window.
+start() {
+    local home=$work/$1
+    shift
+    mkdir -p "$home"
+    env -u QT_QPA_PLATFORM HOME="$home" "$helper" --album "$album" "$@" >"$work/log" 2>&1 &
+    pid=$!
+    window=
+    for _ in $(seq 600); do
+        window=$("$xdotool" search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
+        [[ -n "$window" ]] && grep -q "Frage um Screenshot" "$work/log" && return 0
+        kill -0 "$pid" 2>/dev/null || fail "the helper stopped before its window showed"
+        sleep 0.1
+    done
+    fail "no window within a minute"
+}
 
-"$xdotool" windowfocus --sync "$window"
-"$xdotool" key --clearmodifiers ctrl+q
-# A hang guard, not a speed goal: the load alone would take far longer than this.
-for _ in $(seq 600); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        wait "$pid" && status=0 || status=$?
-        pid=
-        cat "$work/log"
-        if [[ $status -ne 0 ]]; then
-            echo "the helper ended with status $status after its window closed" >&2
-            exit 1
+fail() {
+    cat "$work/log"
+    echo "$1" >&2
+    exit 1
+}
+
+# Ctrl+Q, then the helper must end by itself with status 0. A hang guard, not a speed goal: the
+# load alone would take far longer than this.
+quit_and_wait() {
+    "$xdotool" windowfocus --sync "$window"
+    "$xdotool" key --clearmodifiers ctrl+q
+    for _ in $(seq 600); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid" && status=0 || status=$?
+            pid=
+            [[ $status -eq 0 ]] || fail "the helper ended with status $status after its window closed"
+            return 0
         fi
-        echo "the helper ended by itself once its window closed"
-        exit 0
-    fi
-    sleep 0.1
+        sleep 0.1
+    done
+    fail "the helper was still running a minute after Ctrl+Q closed its window"
+}
+
+start loading --words "$work/words"
+quit_and_wait
+echo "the helper ended by itself once its window closed, its words still loading"
+
+# The bundled words: a click on the table's top row plays its word and writes the game's file.
+start playing
+played() { cat "$work/playing/.local/share/vellicor-helper/games/"*.game 2>/dev/null | grep -c "^played " || true; }
+for _ in $(seq 600); do
+    "$xdotool" mousemove --window "$window" 160 70 click 1
+    sleep 0.5
+    [[ $(played) -ge 1 ]] && break
 done
-cat "$work/log"
-echo "the helper was still running a minute after Ctrl+Q closed its window" >&2
-exit 1
+[[ $(played) -ge 1 ]] || fail "no word was played within a minute of clicks"
+before=$(played)
+sleep 1  # past the double-click time: a second click a moment later would play nothing
+"$xdotool" mousemove --window "$window" 160 70 click 1
+quit_and_wait
+file=$(ls "$work/playing/.local/share/vellicor-helper/games/"*.game)
+cat "$file"
+[[ $(played) -eq $((before + 1)) ]] || fail "the word played just before Ctrl+Q is not in $file"
+[[ $(tail -n 1 "$file") == end ]] || fail "$file was cut short"
+echo "the word played just before Ctrl+Q was kept"
