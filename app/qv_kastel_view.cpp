@@ -1,5 +1,6 @@
 #include "qv_kastel_view.h"
 
+#include <QDebug>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
@@ -62,6 +63,10 @@ void QVKastelView::MainThreadHost::queueOnMainThread(std::function<void()> task)
 
 void QVKastelView::MainThreadHost::searchFinished() {
     view_.searchFinished();
+}
+
+void QVKastelView::MainThreadHost::logLine(const std::string& line) {
+    qInfo().noquote() << QString::fromStdString(line);
 }
 
 QVKastelView::QVKastelView(const QRect& frame, const QString& wordsFolder, const QFont& tileFont,

@@ -66,6 +66,8 @@ class QVKastelView : public QWidget {
         explicit MainThreadHost(QVKastelView& view) : view_(view) {}
         void queueOnMainThread(std::function<void()> task) override;
         void searchFinished() override;
+        // Through Qt's message handler, like the program's other log lines.
+        void logLine(const std::string& line) override;
 
       private:
         QVKastelView& view_;

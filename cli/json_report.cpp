@@ -4,49 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "vellicor/text/utf8.h"
+
 namespace vellicor {
 
 namespace {
 
 constexpr std::string_view kReplacement = "\\ufffd";
-
-// The length of the well-formed UTF-8 sequence at the start of bytes, or 0 when it is not one
-// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short).
-std::size_t utf8SequenceLength(std::string_view bytes) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
-    const std::uint8_t lead = byte(0);
-    std::size_t length = 0;
-    std::uint8_t low = 0x80;  // bounds of the second byte, narrower after some leads
-    std::uint8_t high = 0xBF;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;  // overlong
-        if (lead == 0xED)
-            high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;  // overlong
-        if (lead == 0xF4)
-            high = 0x8F;  // beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length)
-        return 0;
-    if (byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    }
-    return length;
-}
 
 void appendColor(std::string& out, const Color& color) {
     out += '[';
@@ -97,7 +61,7 @@ void appendJsonString(std::string& out, std::string_view text) {
                     out += kHex[c & 0xF];
                 } else if (c < 0x80) {
                     out += static_cast<char>(c);
-                } else if (const std::size_t length = utf8SequenceLength(text); length > 0) {
+                } else if (const std::size_t length = utf8::sequenceLength(text); length > 0) {
                     out += text.substr(0, length);
                     used = length;
                 } else {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "vellicor/text/utf8.h"
+
 namespace vellicor {
 
 QVSearchWord::QVSearchWord(std::string_view buchstaben, std::string_view werte)
@@ -12,11 +14,12 @@ QVSearchWord::QVSearchWord(std::string_view buchstaben, std::string_view werte)
     std::size_t position = 0;
     for (const char ch : word_) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c & 0xC0) == 0x80) {
+        const std::size_t units = utf8::utf16UnitsLedBy(c);
+        if (units == 0) {
             continue;  // the rest of a character already counted
         }
         const std::size_t p = position;
-        position += c >= 0xF0 ? 2 : 1;
+        position += units;
         if (c < 'a' || c > 'z') {
             continue;  // no tile carries it: it can spell nothing
         }

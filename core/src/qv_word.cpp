@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "utf8.h"
+#include "vellicor/text/utf8.h"
 
 namespace vellicor {
 
@@ -63,9 +63,7 @@ std::uint64_t QVWord::countText() {
         for (char& ch : word_) {
             ch = lowerAscii(ch);
             const auto k = static_cast<unsigned>(static_cast<unsigned char>(ch) - 'a');
-            if (k < kLetters) {
-                ++counts[k];
-            } else {
+            if (k >= kLetters || !detail::countOneMore(counts[k])) {
                 usable = false;
             }
         }

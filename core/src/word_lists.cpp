@@ -1,11 +1,12 @@
 #include "vellicor/word_lists.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <system_error>
-
-#include "utf8.h"
 
 namespace vellicor {
 
@@ -34,15 +35,29 @@ std::vector<fs::path> wordListFiles(const fs::path& folder) {
     return files;
 }
 
-std::optional<std::string> readWordListFile(const fs::path& file) {
+std::optional<std::string> readWordListFile(const fs::path& file, std::string* problem) {
+    const auto fail = [problem](std::string why) -> std::optional<std::string> {
+        if (problem) {
+            *problem = std::move(why);
+        }
+        return std::nullopt;
+    };
+    const auto tooLarge = [&fail] {
+        return fail("it holds more than the " + std::to_string(kWordListByteLimit >> 20) +
+                    " MB that a word list may hold");
+    };
+    errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
                                                                  &std::fclose);
     if (!stream) {
-        return std::nullopt;
+        return fail(std::string("it cannot be opened: ") + std::strerror(errno));
     }
-    std::string bytes;
     std::error_code sizeError;
     const auto size = fs::file_size(file, sizeError);
+    if (!sizeError && size > kWordListByteLimit) {
+        return tooLarge();
+    }
+    std::string bytes;
     // The size is a first guess only: a file may grow while it is read, or report no size.
     bytes.resize(sizeError ? 0 : static_cast<std::size_t>(size));
     std::size_t filled = 0;
@@ -55,18 +70,17 @@ std::optional<std::string> readWordListFile(const fs::path& file) {
         if (next == EOF) {
             break;
         }
-        bytes.resize(std::max<std::size_t>(4096, bytes.size() * 2));
+        if (filled >= kWordListByteLimit) {
+            return tooLarge();
+        }
+        bytes.resize(std::min(kWordListByteLimit, std::max<std::size_t>(4096, bytes.size() * 2)));
         bytes[filled++] = static_cast<char>(next);
     }
     if (std::ferror(stream.get())) {
-        return std::nullopt;
+        return fail(std::string("it cannot be read: ") + std::strerror(errno));
     }
     bytes.resize(filled);
     return bytes;
-}
-
-bool isValidUtf8(std::string_view bytes) {
-    return utf8::isValid(bytes);
 }
 
 std::vector<QVWord> parseWordList(std::string_view bytes) {

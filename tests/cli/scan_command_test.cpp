@@ -453,6 +453,23 @@ INSTANTIATE_TEST_SUITE_P(
             "OnlyClassZeroTiles", "QQQQQQQQQQQQQQQQQQQQQQQQQ", "0000000000000000000000000", {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A word list far past the size cap (sparse, so it costs no disk) is passed over with a sentence
+// naming it; the tool goes on with the other lists instead of dying of the allocation.
+TEST_F(ScanTool, AHugeWordListIsPassedOverByName) {
+    const std::string folder = path("huge-words");
+    writeWordList(folder, {"cat", "act"});
+    { std::ofstream(folder + "/huge.txt"); }
+    fs::resize_file(folder + "/huge.txt", std::uintmax_t{200} << 30);
+    const ToolRun run =
+        runTool({"--json", "--words", folder, "--board", "CATQQQQQQQQQQQQQQQQQQQQQQ", "--values",
+                 std::string(kTiles, '1')});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.err, "huge.txt")) << run.err;
+    const std::vector<QJsonObject> lines = jsonLines(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front()["words"].toArray().size(), 2);
+}
+
 // Without --all only the best 40 are printed; they are the best of all, in order.
 TEST_F(ScanTool, AllListsEveryWordAndTheDefaultTheBest40) {
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";

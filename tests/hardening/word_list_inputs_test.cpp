@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "../word_finding/word_finding_support.h"
 #include "vellicor/board_state.h"
@@ -119,6 +122,89 @@ TEST(WordListInputs, UnreadableListIsPassedOver) {
     std::filesystem::permissions(folder.path() / "a.txt", std::filesystem::perms::none);
     EXPECT_EQ(loadedWords(folder), (std::vector<std::string>{"cat"}));
 }
+
+// A list passed over is named in one log line with its reason, and the lists after it still load;
+// a load that finds nothing to load says so. Lists that load say nothing.
+struct PassedOverCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+    std::string sparseList;  // a list made larger than the cap, when named
+    std::string subfolder;   // loads this subfolder of the scratch folder, when named
+    std::vector<std::string> words;
+    std::vector<std::vector<std::string>> logged;  // per line, the pieces it holds
+};
+
+void PrintTo(const PassedOverCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PassedOverLists : public ::testing::TestWithParam<PassedOverCase> {};
+
+TEST_P(PassedOverLists, AreNamedInOneLogLineEach) {
+    const PassedOverCase& c = GetParam();
+    TempFolder folder;
+    for (const auto& [name, bytes] : c.files) {
+        folder.write(name, bytes);
+    }
+    if (!c.sparseList.empty()) {
+        folder.write(c.sparseList, "");
+        std::filesystem::resize_file(folder.path() / c.sparseList, std::uintmax_t{200} << 30);
+    }
+    FakeBoardHost host;
+    BoardState state(host);
+    std::thread loader([&] { state.loadWords(folder.path() / c.subfolder); });
+    loader.join();
+    EXPECT_EQ(host.runQueued(), 1);  // the end-of-load step still runs
+    std::vector<std::string> words;
+    state.forEachWord([&](QVWord& record) { words.push_back(record.getWord()); });
+    EXPECT_EQ(words, c.words);
+
+    const std::vector<std::string> logged = host.logged();
+    ASSERT_EQ(logged.size(), c.logged.size()) << ::testing::PrintToString(logged);
+    for (std::size_t i = 0; i < logged.size(); ++i) {
+        for (const std::string& piece : c.logged[i]) {
+            EXPECT_NE(logged[i].find(piece), std::string::npos)
+                << "line " << i << ": " << logged[i] << "\nlacks: " << piece;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PassedOverLists,
+    ::testing::Values(
+        PassedOverCase{"good lists say nothing", {{"a.txt", "cat\n"}}, "", "", {"cat"}, {}},
+        PassedOverCase{"bad UTF-8 names its line",
+                       {{"a.txt", "good\nfine\nbad\xC3\x28here\nwords\n"}, {"b.txt", "cat\n"}},
+                       "",
+                       "",
+                       {"cat"},
+                       {{"a.txt\"", "not valid UTF-8", "(line 3)"}}},
+        PassedOverCase{"a list past the size cap",
+                       {{"b.txt", "cat\n"}},
+                       "a.txt",
+                       "",
+                       {"cat"},
+                       {{"a.txt\"", "64 MB"}}},
+        PassedOverCase{"every list passed over",
+                       {{"a.txt", "\xFF\n"}},
+                       "",
+                       "",
+                       {},
+                       {{"a.txt\"", "(line 1)"}, {"No word list was loaded"}}},
+        PassedOverCase{"a folder with no list",
+                       {{"notes.md", "cat\n"}},
+                       "",
+                       "",
+                       {},
+                       {{"No word list was loaded"}}},
+        PassedOverCase{"a missing folder", {}, "", "missing", {}, {{"No word list", "missing\""}}}),
+    [](const ::testing::TestParamInfo<PassedOverCase>& test) {
+        std::string name;
+        for (const char c : std::string(test.param.name)) {
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
 
 TEST(WordListInputs, MissingFolderGivesAnEmptyDictionaryAndStillEndsTheLoad) {
     FakeBoardHost host;

@@ -24,6 +24,10 @@ class FakeBoardHost : public BoardHost {
         tasks_.push_back(std::move(task));
     }
     void searchFinished() override { ++searches_; }
+    void logLine(const std::string& line) override {
+        std::lock_guard lock(mutex_);
+        logged_.push_back(line);
+    }
 
     // Runs every task queued so far, and those they queue; the number run.
     int runQueued() {
@@ -49,10 +53,16 @@ class FakeBoardHost : public BoardHost {
     }
     // Searches that got past the loaded test (each reloads the table, dismisses the alert).
     [[nodiscard]] int searches() const { return searches_; }
+    // The log lines so far, in order.
+    [[nodiscard]] std::vector<std::string> logged() const {
+        std::lock_guard lock(mutex_);
+        return logged_;
+    }
 
   private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
+    std::vector<std::string> logged_;
     std::atomic<int> searches_{0};
 };
 

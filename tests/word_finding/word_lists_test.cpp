@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"duplicates kept", "cat\ncat\n", {"cat", "cat"}},
         ListCase{"carriage returns", "cat\r\ndog\r\n", {"cat", "dog"}},
         ListCase{"one carriage return dropped", "cat\r\r\nx\r\n", {"cat\r"}},
+        ListCase{"carriage return ends the list", "cat\r", {"cat"}},
+        ListCase{"CR LF list without its last line feed", "dog\r\ncat\r", {"dog", "cat"}},
         ListCase{"byte-order mark",
                  "\xEF\xBB\xBF"
                  "cat\ndog\n",
@@ -94,6 +96,34 @@ TEST(WordListFiles, ReadWholeOrNotAtAll) {
     folder.write("big.txt", bytes);
     EXPECT_EQ(readWordListFile(folder.path() / "big.txt"), bytes);
     EXPECT_FALSE(readWordListFile(folder.path() / "missing.txt").has_value());
+}
+
+// A list is read up to the cap and not a byte past it; the reason names what is wrong.
+TEST(WordListFiles, LargerThanTheCapIsNotReadAndSaysWhy) {
+    testing::TempFolder folder;
+    struct SizeCase {
+        std::uintmax_t size;
+        bool read;
+    };
+    for (const SizeCase c :
+         {SizeCase{kWordListByteLimit, true}, SizeCase{kWordListByteLimit + 1, false},
+          SizeCase{std::uintmax_t{200} << 30, false}}) {
+        const auto file = folder.path() / "list.txt";
+        folder.write("list.txt", "");
+        std::filesystem::resize_file(file, c.size);  // sparse: no disk is used
+        std::string problem;
+        const auto bytes = readWordListFile(file, &problem);
+        EXPECT_EQ(bytes.has_value(), c.read) << c.size;
+        if (c.read) {
+            EXPECT_EQ(bytes->size(), c.size);
+            EXPECT_TRUE(problem.empty()) << problem;
+        } else {
+            EXPECT_NE(problem.find("64 MB"), std::string::npos) << problem;
+        }
+    }
+    std::string problem;
+    EXPECT_FALSE(readWordListFile(folder.path() / "missing.txt", &problem).has_value());
+    EXPECT_NE(problem.find("cannot be opened"), std::string::npos) << problem;
 }
 
 }  // namespace

@@ -89,6 +89,18 @@ TEST(WordRecord, KeepsExactCountsOfALetterRepeatedMoreThan255Times) {
     expectCounts(assigned, {{'a', 300}, {'b', 1}});
 }
 
+// A word of 2^31 equal letters would need 2 GB to make; the counting step it takes is checked at
+// the edge of the field instead: a wrapped count would be negative and fit every board.
+TEST(WordRecord, ACountThatWouldPassItsFieldIsRefused) {
+    constexpr std::int32_t kMax = INT32_MAX;
+    for (const std::int32_t start : {0, kMax - 1, kMax}) {
+        std::int32_t count = start;
+        const bool counted = detail::countOneMore(count);
+        EXPECT_EQ(counted, start != kMax) << start;
+        EXPECT_EQ(count, counted ? start + 1 : start) << start;
+    }
+}
+
 TEST(WordRecord, LetterIndexOutsideTheAlphabetReadsZero) {
     const QVWord all{std::string_view("abcdefghijklmnopqrstuvwxyz")};
     const QVWord wide{std::string(260, 'z')};

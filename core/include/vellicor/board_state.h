@@ -2,20 +2,20 @@
 // dictionary, the value-class text, the ranked results and the played words, with the board
 // operations, the search and the table operations. Everything runs on the main thread except
 // loadWords, which runs on the one loading thread; the dictionary is the only state the two share,
-// and it is guarded by a mutex (see board_state.cpp).
+// and it guards itself (see dictionary.h).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "vellicor/color.h"
+#include "vellicor/dictionary/dictionary.h"
 #include "vellicor/game/position.h"
 #include "vellicor/qv_search_word.h"
 #include "vellicor/qv_word.h"
@@ -38,6 +38,9 @@ class BoardHost {
     virtual void queueOnMainThread(std::function<void()> task) = 0;
     // A search has replaced the results: reload the table, dismiss the loading alert.
     virtual void searchFinished() = 0;
+    // One line for the log (a word list passed over, say); called from the loading thread. By
+    // default the line goes to standard error.
+    virtual void logLine(const std::string& line);
 };
 
 class BoardState {
@@ -48,7 +51,7 @@ class BoardState {
     BoardState(const BoardState&) = delete;
     BoardState& operator=(const BoardState&) = delete;
     // The loading thread must have finished (joined) before.
-    ~BoardState();
+    ~BoardState() = default;
 
     // Board operations, main thread. A null array changes nothing.
     void setWertigkeiten(const std::vector<int>* values);         // stores the digits, then start()
@@ -63,10 +66,10 @@ class BoardState {
     // list when none does.
     std::optional<std::vector<QVWord*>> findWords(const QVSearchWord& pool);
 
-    // Reads every word list of folder into the dictionary, then queues the end-of-load step
-    // (recompute loaded, start) on the main thread. Run on the loading thread; searches may run
-    // meanwhile and see the words loaded so far. The queued step uses this object: the host runs
-    // no task after the BoardState is gone.
+    // Reads every word list of folder into the dictionary (Dictionary::load, its log lines to the
+    // host), then queues the end-of-load step (recompute loaded, start) on the main thread. Run on
+    // the loading thread; searches may run meanwhile and see the words loaded so far. The queued
+    // step uses this object: the host runs no task after the BoardState is gone.
     void loadWords(const std::filesystem::path& folder);
 
     // Table operations, main thread.
@@ -89,46 +92,17 @@ class BoardState {
     void forEachWord(const std::function<void(QVWord&)>& f);
 
   private:
-    struct Hit {
-        QVWord* record;
-        std::int32_t score;
-    };
-
     [[nodiscard]] bool boardPresent() const;
-    void appendWordList(std::string_view bytes);
     void removePlayedWords();
 
     BoardHost& host_;
+    Dictionary worte_;  // the records that results_ and playedWords_ point at
     std::optional<std::vector<QVWord*>> results_{std::in_place};
     std::optional<std::string> wertigkeiten_;
     std::vector<TileRecord> kastles_;
     std::optional<game::Position> position_;
     std::vector<QVWord*> playedWords_;
     bool loaded_ = false;
-    std::vector<Hit> hits_;  // findWords' scratch, kept from search to search
-
-    // The dictionary, worte: records in fixed chunks that never move, so that results and
-    // playedWords can point at them. The loading thread constructs records past published_
-    // without the lock and then publishes them under it; searches see records below published_.
-    static constexpr std::size_t kChunkShift = 12;
-    static constexpr std::size_t kChunkRecords = std::size_t{1} << kChunkShift;
-    struct Chunk;
-    struct ChunkDeleter {
-        void operator()(Chunk* chunk) const;
-    };
-    [[nodiscard]] QVWord& recordAt(std::size_t index) const;
-
-    // A search rejects a block of kKeyBlock consecutive records at once when the AND of their
-    // keys (the letters they all hold) has a letter outside the pool.
-    static constexpr std::size_t kKeyBlockShift = 4;
-    static constexpr std::size_t kKeyBlock = std::size_t{1} << kKeyBlockShift;
-
-    mutable std::mutex worteMutex_;  // guards chunks_, published_, wortKeys_ and blockKeys_
-    std::vector<std::unique_ptr<Chunk, ChunkDeleter>> chunks_;
-    std::size_t published_ = 0;
-    std::vector<std::uint64_t> wortKeys_;   // searchKey() of record i, scanned first by a search
-    std::vector<std::uint64_t> blockKeys_;  // AND of the keys of each block
-    std::size_t constructed_ = 0;           // records made so far; the loading thread's own
 };
 
 }  // namespace vellicor

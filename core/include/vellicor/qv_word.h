@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,6 +16,18 @@
 namespace vellicor {
 
 class QVSearchWord;
+
+namespace detail {
+// Adds one occurrence to a letter count; false, leaving the count, when it would pass the 32-bit
+// field: a wrapped count is small or negative, and a board could then spell a word it cannot.
+inline bool countOneMore(std::int32_t& count) {
+    if (count == std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    ++count;
+    return true;
+}
+}  // namespace detail
 
 class QVWord {
   public:
@@ -87,7 +100,7 @@ class QVWord {
 
   private:
     friend class QVSearchWord;
-    friend class BoardState;
+    friend class Dictionary;
     // initWithWord for a dictionary load: also gives the record's searchKey(), which the
     // counting pass works out at no extra cost.
     QVWord(std::string_view text, std::uint64_t& searchKey);

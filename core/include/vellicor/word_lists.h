@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vellicor/qv_word.h"
+#include "vellicor/text/utf8.h"
 
 namespace vellicor {
 
@@ -18,16 +19,20 @@ namespace vellicor {
 // cannot be listed has none.
 std::vector<std::filesystem::path> wordListFiles(const std::filesystem::path& folder);
 
-// The whole content of a file, or nothing when it cannot be read.
-std::optional<std::string> readWordListFile(const std::filesystem::path& file);
+// The most bytes a word list may hold: a list many times the size of any language's words is a
+// mistake, and reading it whole would exhaust the memory.
+inline constexpr std::size_t kWordListByteLimit = std::size_t{64} << 20;
 
-// True when bytes are well-formed UTF-8.
-bool isValidUtf8(std::string_view bytes);
+// The whole content of a file, or nothing when it cannot be read or holds more than
+// kWordListByteLimit bytes; then *problem (when given) says why, as the end of a sentence that
+// names the file ("it cannot be opened: ...").
+std::optional<std::string> readWordListFile(const std::filesystem::path& file,
+                                            std::string* problem = nullptr);
 
 // Calls onWord(line) for every word line of a list's bytes in order: split at line feeds, one
-// carriage return before a line feed dropped, a leading byte-order mark dropped, lines shorter
-// than 2 UTF-16 code units passed over. Bytes that are not valid UTF-8 give no line at all, and
-// the result is then false.
+// carriage return at the end of a line dropped (the last line's too), a leading byte-order mark
+// dropped, lines shorter than 2 UTF-16 code units passed over. Bytes that are not valid UTF-8 give
+// no line at all, and the result is then false.
 template <class OnWord>
 bool forEachWordLine(std::string_view bytes, OnWord&& onWord);
 
@@ -42,10 +47,7 @@ inline bool isWordLine(std::string_view line) {
     }
     std::size_t units = 0;
     for (const char ch : line) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c & 0xC0) != 0x80) {
-            units += c >= 0xF0 ? 2 : 1;
-        }
+        units += utf8::utf16UnitsLedBy(static_cast<unsigned char>(ch));
     }
     return units >= 2;
 }
@@ -53,7 +55,7 @@ inline bool isWordLine(std::string_view line) {
 
 template <class OnWord>
 bool forEachWordLine(std::string_view bytes, OnWord&& onWord) {
-    if (!isValidUtf8(bytes)) {
+    if (!utf8::isValid(bytes)) {
         return false;
     }
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -67,11 +69,13 @@ bool forEachWordLine(std::string_view bytes, OnWord&& onWord) {
             line = bytes.substr(
                 0, static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()));
             bytes.remove_prefix(line.size() + 1);
-            if (line.ends_with('\r')) {
-                line.remove_suffix(1);
-            }
         } else {
             bytes = {};
+        }
+        // A list written with CR LF line ends may lack the last line feed; its last word is
+        // still a word.
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
         }
         if (detail::isWordLine(line)) {
             onWord(line);
