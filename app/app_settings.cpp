@@ -61,6 +61,8 @@ std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* se
         return usageError(error);
     settings->profile = device.profile;
     settings->wordsFolder = device.wordsFolder;
+    settings->reader = device.reader;
+    settings->sizePolicy = device.sizePolicy();
     settings->resourcesFolder = resourcesFolder();
     settings->albumFolder =
         parser.isSet(albumOption) ? parser.value(albumOption) : defaultAlbumFolder();

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "vellicor/device_profile.h"
+#include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/board.h"
 
 namespace vellicor {
 
@@ -15,6 +17,8 @@ struct AppSettings {
     QString wordsFolder;
     QString albumFolder;
     QString resourcesFolder;
+    reading::ReaderChoice reader = reading::ReaderChoice::Auto;
+    SizePolicy sizePolicy = SizePolicy::AnySize;  // device screenshots only for the default reader
 };
 
 // The user's Pictures folder, its Screenshots subfolder when that exists.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <cmath>
 #include <filesystem>
 
 namespace vellicor {
@@ -53,6 +54,23 @@ class LoadingAlert : public QDialog {
 
 QColor toQColor(const Color& color) {
     return QColor::fromRgbF(color.red, color.green, color.blue, color.alpha);
+}
+
+// Black letters unless white stands out better from the fill (the dark themes' tiles): the
+// contrast of relative luminances, as the web's accessibility rules measure it. Every fill of the
+// default colours keeps its black letters.
+QColor letterColorOn(const std::optional<Color>& fill) {
+    if (!fill)
+        return Qt::black;
+    const auto linear = [](float c) {
+        const double v = c;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(fill->red) + 0.7152 * linear(fill->green) + 0.0722 * linear(fill->blue);
+    const double againstBlack = (luminance + 0.05) / 0.05;
+    const double againstWhite = 1.05 / (luminance + 0.05);
+    return againstWhite > againstBlack ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 }  // namespace
@@ -137,7 +155,7 @@ void QVKastelView::drawRect(QPainter& painter, const QRect&) const {
         if (record.color)
             painter.fillRect(QRect(x, y, kTileSize, kTileSize), toQColor(*record.color));
         if (record.character) {
-            painter.setPen(Qt::black);
+            painter.setPen(letterColorOn(record.color));
             // Without Qt::TextDontClip the letter is clipped to its rectangle.
             painter.drawText(QRect(x, y + kLetterDrop, kTileSize, kTileSize),
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,

@@ -113,9 +113,10 @@ void QVViewController::updateLastPhotoThumbnail() {
         watcher->deleteLater();
         emit photoFetchEnded();
     });
-    watcher->setFuture(QtConcurrent::run([album = assetsLibrary_, profile = settings_.profile] {
-        return album.fetchNewest(profile);
-    }));
+    watcher->setFuture(QtConcurrent::run(
+        [album = assetsLibrary_, profile = settings_.profile, policy = settings_.sizePolicy] {
+            return album.fetchNewest(profile, policy);
+        }));
 }
 
 void QVViewController::deliverFetch(const AlbumFetch& fetch) {
@@ -135,12 +136,14 @@ void QVViewController::deliverFetch(const AlbumFetch& fetch) {
     }
 }
 
-void QVViewController::showNotAScreenshotAlert() {
+void QVViewController::showNotAScreenshotAlert(const QString& reason) {
     auto* alert = new QMessageBox(
         QMessageBox::NoIcon, QStringLiteral("Error"),
         QStringLiteral("Last Photo is not a Screenshot of Vellicor.\nTo use this app make a "
                        "Screenshot of a running Vellicor game and return to this app."),
         QMessageBox::Ok, view_->window());
+    if (!reason.isEmpty())
+        alert->setDetailedText(reason);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();  // window-modal, and the event loop goes on
 }
@@ -150,8 +153,16 @@ void QVViewController::startCheckWithImage(const QImage& image) {
                               ? image
                               : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const ImageView view = viewOf(pixels);
+    const reading::Board board = reading::readBoard(view, settings_.profile, settings_.reader);
+    if (!board.read()) {
+        showNotAScreenshotAlert(QString::fromStdString(board.reason));
+        return;
+    }
     ScreenReceiver receiver(*kastelView_, *view_);
-    vellicor::startCheckWithImage(&view, settings_.profile, receiver);
+    if (settings_.reader == reading::ReaderChoice::Default || board.fromDefaultReader)
+        vellicor::startCheckWithImage(&view, settings_.profile, receiver);
+    else
+        reading::handOver(board, view, receiver);
     qInfo("Fertig analysiert und angezeigt");
 }
 

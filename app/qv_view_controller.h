@@ -61,7 +61,8 @@ class QVViewController : public QObject {
   private:
     void viewDidLoad();
     void deliverFetch(const AlbumFetch& fetch);
-    void showNotAScreenshotAlert();
+    // reason, when given, goes into the alert's detailed text.
+    void showNotAScreenshotAlert(const QString& reason = {});
 
     AppSettings settings_;
     std::unique_ptr<Ui::QVViewController> ui_;

@@ -49,7 +49,7 @@ QString ScreenshotAlbum::newestAsset(QString* error) const {
     return QFile::decodeName(newest.c_str());
 }
 
-AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
+AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy policy) const {
     AlbumFetch fetch;
     QString error;
     fetch.path = newestAsset(&error);
@@ -61,7 +61,7 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
     if (fetch.path.isEmpty())
         return fetch;
 
-    ScreenshotFile file = readScreenshot(fetch.path, profile);
+    ScreenshotFile file = readScreenshot(fetch.path, profile, policy);
     switch (file.status) {
         case ScreenshotFile::Status::Accepted:
             fetch.outcome = AlbumFetch::Outcome::Screenshot;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "vellicor/device_profile.h"
+#include "vellicor/platform/screenshot_file.h"
 
 namespace vellicor {
 
@@ -34,9 +35,10 @@ class ScreenshotAlbum {
     // the path is empty and *error says why.
     [[nodiscard]] QString newestAsset(QString* error) const;
 
-    // Lists the folder, reads the newest file's header and decodes it only when its size is the
-    // device's screenshot size. Blocking: run it off the main thread.
-    [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile) const;
+    // Lists the folder, reads the newest file's header and decodes it when policy lets its size
+    // through. Blocking: run it off the main thread.
+    [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile,
+                                         SizePolicy policy = SizePolicy::DeviceScreenshot) const;
 
   private:
     QString folder_;

@@ -7,15 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "vellicor/board_reading.h"
 #include "vellicor/color.h"
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/board.h"
 
 namespace vellicor {
 
 struct ReportedTile {
     std::string letter;
     Color color;
-    int value = 0;  // value class 0, 1 or 2
+    int value = 0;                   // value class 0, 1 or 2
+    std::optional<TileOwner> owner;  // as read from a picture; none for a typed board
+    bool isProtected = false;
+    bool confident = true;  // false: the reader could not read this tile with confidence
 };
 
 struct ReportedWord {
@@ -26,13 +31,20 @@ struct ReportedWord {
 struct BoardReport {
     std::optional<std::string> file;  // UTF-8; none for a typed board
     ScreenshotFile::Status status = ScreenshotFile::Status::Accepted;
-    std::string error;                // the sentence naming the file, unless Accepted
-    OptionalColor background;         // board background as sampled; none for a typed board
-    std::vector<ReportedTile> tiles;  // board order
-    std::vector<ReportedWord> words;  // best first, cut to the number asked for
-    std::size_t wordsFound = 0;       // how many the search listed before the cut
+    bool noBoard = false;                     // decoded, but no whole board was read from it
+    std::string error;                        // the sentence naming the file, unless scanned
+    OptionalColor background;                 // board background as sampled; none for a typed board
+    std::vector<ReportedTile> tiles;          // board order
+    std::vector<ReportedWord> words;          // best first, cut to the number asked for
+    std::size_t wordsFound = 0;               // how many the search listed before the cut
+    std::optional<reading::BoardRect> board;  // where the board lies in the picture
+    std::optional<std::string> theme;         // the known theme it is drawn in
 
-    [[nodiscard]] bool scanned() const { return status == ScreenshotFile::Status::Accepted; }
+    [[nodiscard]] bool scanned() const {
+        return status == ScreenshotFile::Status::Accepted && !noBoard;
+    }
+    // "scanned", "not-a-screenshot", "unreadable" or "no-board".
+    [[nodiscard]] std::string statusWord() const;
 };
 
 }  // namespace vellicor

@@ -83,7 +83,7 @@ int runScanCommand(const QStringList& arguments) {
     if (options.typedBoard)
         printer.print(session.showTypedBoard(*options.typedBoard));
     for (const QString& file : options.files) {
-        allScanned = printer.print(session.scanFile(file, options.device.profile)) && allScanned;
+        allScanned = printer.print(session.scanFile(file, options.device)) && allScanned;
     }
     return allScanned ? kAllScanned : kNotAllScanned;
 }

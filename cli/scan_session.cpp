@@ -16,10 +16,17 @@ void ScanSession::loadDictionary(const QString& folder) {
     queue_.drain();
 }
 
-BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& profile) {
+std::string BoardReport::statusWord() const {
+    if (noBoard)
+        return std::string(reading::statusWord(reading::BoardStatus::NoBoard));
+    return vellicor::statusWord(status).toStdString();
+}
+
+BoardReport ScanSession::scanFile(const QString& path, const DeviceOptions& device) {
     BoardReport report;
     report.file = path.toStdString();
-    const ScreenshotFile screenshot = readScreenshot(path, profile);
+    const DeviceProfile& profile = device.profile;
+    const ScreenshotFile screenshot = readScreenshot(path, profile, device.sizePolicy());
     report.status = screenshot.status;
     if (!report.scanned()) {
         report.error = screenshot.error.toStdString();
@@ -27,10 +34,29 @@ BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& prof
     }
     BoardRecorder recorder(state_);
     const ImageView view = viewOf(screenshot.image);
-    startCheckWithImage(&view, profile, recorder);
+    const reading::Board board = reading::readBoard(view, profile, device.reader);
+    if (device.reader == reading::ReaderChoice::Default || board.fromDefaultReader) {
+        // Exactly the scan of old, whatever the frame.
+        startCheckWithImage(&view, profile, recorder);
+    } else if (board.read()) {
+        reading::handOver(board, view, recorder);
+    } else {
+        report.noBoard = true;
+        report.error = report.file.value() + ": " + board.reason;
+        return report;
+    }
     queue_.drain();
     report.background = recorder.background();
     report.tiles = recorder.tiles();
+    if (board.read() && device.reader != reading::ReaderChoice::Default) {
+        for (std::size_t i = 0; i < report.tiles.size() && i < board.tiles.size(); ++i) {
+            report.tiles[i].owner = board.tiles[i].owner;
+            report.tiles[i].isProtected = board.tiles[i].isProtected;
+            report.tiles[i].confident = board.tiles[i].confident;
+        }
+        report.board = board.rect;
+        report.theme = board.theme;
+    }
     collectWords(report);
     return report;
 }

@@ -12,7 +12,7 @@
 #include "task_queue.h"
 #include "typed_board.h"
 #include "vellicor/board_state.h"
-#include "vellicor/device_profile.h"
+#include "vellicor/platform/device_options.h"
 
 namespace vellicor {
 
@@ -24,8 +24,9 @@ class ScanSession {
     // Loads the word lists of folder; call once, before the first board.
     void loadDictionary(const QString& folder);
 
-    // Reads path as a screenshot of profile's device and, when it is one, scans it.
-    BoardReport scanFile(const QString& path, const DeviceProfile& profile);
+    // Reads path as a picture (of the device's screenshot size for the default reader) and reads
+    // its board with the reader device names.
+    BoardReport scanFile(const QString& path, const DeviceOptions& device);
     BoardReport showTypedBoard(const TypedBoard& board);
 
   private:

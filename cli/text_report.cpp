@@ -57,6 +57,31 @@ void appendBoard(std::string& out, const BoardReport& report, bool color) {
     }
 }
 
+// The role codes of the picture's board (g unclaimed, b/B player, r/R opponent, upper case
+// protected, ? unknown) row by row, and its theme.
+void appendOwners(std::string& out, const BoardReport& report) {
+    if (!report.board)
+        return;
+    out += kIndent;
+    out += "owners ";
+    for (std::size_t i = 0; i < report.tiles.size(); ++i) {
+        const ReportedTile& tile = report.tiles[i];
+        if (i > 0 && i % kBoardSide == 0)
+            out += '/';
+        char code = '?';
+        if (tile.owner == TileOwner::Unclaimed)
+            code = 'g';
+        else if (tile.owner == TileOwner::Player)
+            code = tile.isProtected ? 'B' : 'b';
+        else if (tile.owner == TileOwner::Opponent)
+            code = tile.isProtected ? 'R' : 'r';
+        out += code;
+    }
+    out += ", theme ";
+    out += report.theme ? *report.theme : std::string("unknown");
+    out += '\n';
+}
+
 // Ranked top to bottom, then the next column, as ls lists names.
 void appendWords(std::string& out, const BoardReport& report, int width) {
     const auto& words = report.words;
@@ -115,6 +140,7 @@ std::string textReport(const BoardReport& report, const TextStyle& style) {
     std::string out = report.file ? printable(*report.file) : std::string("typed board");
     out += '\n';
     appendBoard(out, report, style.color);
+    appendOwners(out, report);
     appendWords(out, report, style.width);
     return out;
 }

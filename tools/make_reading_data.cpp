@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTextStream>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "general_parts.h"
 
@@ -26,10 +28,17 @@ struct Sum {
     std::array<double, detail::kGlyphCells> cells{};
     int count = 0;
 };
-struct ColourSum {
+// Fills of one role in one theme, gathered into shades: a fill joins the first shade it lies
+// within kSameShade of, else starts one.
+struct Shade {
     double r = 0, g = 0, b = 0;
     int count = 0;
+    [[nodiscard]] detail::Rgb mean() const {
+        return {static_cast<int>(r / count + 0.5), static_cast<int>(g / count + 0.5),
+                static_cast<int>(b / count + 0.5)};
+    }
 };
+constexpr int kSameShade = 10;
 
 QString field(const QString& truth, const QString& key) {
     for (const QString& part : truth.split(' ', Qt::SkipEmptyParts)) {
@@ -49,7 +58,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::map<char, Sum> glyphs;
-    std::map<std::string, std::array<ColourSum, 5>> themes;
+    std::map<std::string, std::map<char, std::vector<Shade>>> themes;
     for (int a = 2; a < args.size(); ++a) {
         QFile truth(args[a]);
         if (!truth.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -86,14 +95,19 @@ int main(int argc, char** argv) {
                     sum.cells[static_cast<std::size_t>(c)] +=
                         sample.glyph[static_cast<std::size_t>(c)];
                 ++sum.count;
-                const auto role = detail::kRoleCodes.find(static_cast<char>(roles[i].toLatin1()));
-                if (role == std::string_view::npos)
+                const char role = static_cast<char>(roles[i].toLatin1());
+                if (detail::kRoleCodes.find(role) == std::string_view::npos)
                     continue;
-                ColourSum& colour = colours[role];
-                colour.r += sample.fill.r;
-                colour.g += sample.fill.g;
-                colour.b += sample.fill.b;
-                ++colour.count;
+                std::vector<Shade>& shades = colours[role];
+                auto shade = std::find_if(shades.begin(), shades.end(), [&](const Shade& s) {
+                    return detail::difference(s.mean(), sample.fill) <= kSameShade;
+                });
+                if (shade == shades.end())
+                    shade = shades.insert(shades.end(), Shade{});
+                shade->r += sample.fill.r;
+                shade->g += sample.fill.g;
+                shade->b += sample.fill.b;
+                ++shade->count;
             }
         }
     }
@@ -120,23 +134,28 @@ int main(int argc, char** argv) {
         out += "}},\n";
     }
     out += "}};\n\n";
-    out += "// Role colours g b B r R of each theme.\n";
-    out += "constexpr std::array<ThemeColors, " + std::to_string(themes.size()) + "> kThemes{{\n";
-    for (const auto& [name, colours] : themes) {
-        out += "    {\"" + name + "\", {{";
-        std::string present;
-        for (const ColourSum& c : colours) {
-            const int n = std::max(1, c.count);
-            out += "{" + std::to_string(static_cast<int>(c.r / n + 0.5)) + ", " +
-                   std::to_string(static_cast<int>(c.g / n + 0.5)) + ", " +
-                   std::to_string(static_cast<int>(c.b / n + 0.5)) + "}, ";
-            present += c.count > 0 ? "true, " : "false, ";
+    std::string entries;
+    std::size_t entryCount = 0;
+    for (const auto& [name, roles] : themes) {
+        for (const auto& [role, shades] : roles) {
+            for (const Shade& shade : shades) {
+                // A shade seen on a single tile is a stray sample, unless it is all there is.
+                if (shade.count < 2 && shades.size() > 1)
+                    continue;
+                const detail::Rgb fill = shade.mean();
+                entries += "    {\"" + name + "\", '" + std::string(1, role) + "', {" +
+                           std::to_string(fill.r) + ", " + std::to_string(fill.g) + ", " +
+                           std::to_string(fill.b) + "}},\n";
+                ++entryCount;
+            }
         }
-        out += "}}, {" + present + "}},\n";
     }
+    out += "// The fills of each theme's roles, grouped by theme.\n";
+    out += "constexpr std::array<ThemeColor, " + std::to_string(entryCount) + "> kThemeColors{{\n";
+    out += entries;
     out += "}};\n\n}  // namespace\n\n";
     out += "std::span<const GlyphTemplate> glyphTemplates() {\n    return kGlyphs;\n}\n\n";
-    out += "std::span<const ThemeColors> knownThemes() {\n    return kThemes;\n}\n\n";
+    out += "std::span<const ThemeColor> knownThemeColors() {\n    return kThemeColors;\n}\n\n";
     out += "}  // namespace vellicor::reading::detail\n";
     QFile file(args[1]);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

@@ -103,6 +103,40 @@ ClassifiedColor classifyTileColor(const Color& components) {
     return {components, 0};
 }
 
+std::vector<ScannedTile> scanTiles(const ImageView* image, const DeviceProfile& profile) {
+    std::vector<ScannedTile> tiles;
+    tiles.reserve(25);
+    const float width = profile.frameWidth;
+    const float height = profile.frameHeight;
+    const int firstRowY = static_cast<int>(height - kRowsAboveBottom);
+    for (int y = firstRowY; static_cast<float>(y) < height; y += kTileSpacing) {
+        for (int x = kFirstColumnX; static_cast<float>(x) < width; x += kTileSpacing) {
+            const Point field{static_cast<float>(kPointToPixel * x),
+                              static_cast<float>(kPointToPixel * y)};
+            ScannedTile& tile = tiles.emplace_back();
+            tile.letter = detectLetterOfField(field, image, profile.scale);
+            // A tile outside the image keeps these zeros: no class, value class 0.
+            Color components;
+            if (const OptionalColor sample = colorAtPixel(field, image))
+                components = *sample;
+            tile.classified = classifyTileColor(components);
+        }
+    }
+    return tiles;
+}
+
+bool isReplacementColor(const Color& color) {
+    for (const ColorClass& colorClass : kColorClasses) {
+        const Color& r = colorClass.replacement;
+        // Compared as bytes: a sampled colour is a byte over 255, the table's values are rounded.
+        const auto byte = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
+        if (byte(r.red) == byte(color.red) && byte(r.green) == byte(color.green) &&
+            byte(r.blue) == byte(color.blue))
+            return true;
+    }
+    return false;
+}
+
 void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
                          BoardReceiver& receiver) {
     receiver.setBoardBackgroundColor(colorAtPixel(kBackgroundPoint, image));
@@ -116,31 +150,18 @@ void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
     letters.reserve(25);
     std::optional<game::Position> position{std::in_place};
     int tile = 0;
-
-    const float width = profile.frameWidth;
-    const float height = profile.frameHeight;
-    const int firstRowY = static_cast<int>(height - kRowsAboveBottom);
-    for (int y = firstRowY; static_cast<float>(y) < height; y += kTileSpacing) {
-        for (int x = kFirstColumnX; static_cast<float>(x) < width; x += kTileSpacing) {
-            const Point field{static_cast<float>(kPointToPixel * x),
-                              static_cast<float>(kPointToPixel * y)};
-            letters.emplace_back(1, detectLetterOfField(field, image, profile.scale));
-
-            // A tile outside the image keeps these zeros: no class, value class 0.
-            Color components;
-            if (const OptionalColor sample = colorAtPixel(field, image))
-                components = *sample;
-            const ClassifiedColor classified = classifyTileColor(components);
-            values.push_back(classified.valueClass);
-            colors.push_back(classified.color);
-            if (classified.owner == TileOwner::Unknown || tile >= game::kTiles)
-                position.reset();
-            else if (position && classified.owner == TileOwner::Player)
-                position->player |= game::tileBit(tile);
-            else if (position && classified.owner == TileOwner::Opponent)
-                position->opponent |= game::tileBit(tile);
-            ++tile;
-        }
+    for (const ScannedTile& scanned : scanTiles(image, profile)) {
+        letters.emplace_back(1, scanned.letter);
+        const ClassifiedColor& classified = scanned.classified;
+        values.push_back(classified.valueClass);
+        colors.push_back(classified.color);
+        if (classified.owner == TileOwner::Unknown || tile >= game::kTiles)
+            position.reset();
+        else if (position && classified.owner == TileOwner::Player)
+            position->player |= game::tileBit(tile);
+        else if (position && classified.owner == TileOwner::Opponent)
+            position->opponent |= game::tileBit(tile);
+        ++tile;
     }
     if (tile != game::kTiles)
         position.reset();

@@ -13,11 +13,18 @@ void addDeviceOptions(QCommandLineParser& parser) {
                                      "320x480 for the older phones)."),
                       QStringLiteral("WxH"), QStringLiteral("320x568")});
     parser.addOption({QStringLiteral("scale"),
-                      QStringLiteral("Screenshot pixels per point (default 2)."), QStringLiteral("S"),
-                      QStringLiteral("2")});
-    parser.addOption({QStringLiteral("words"),
-                      QStringLiteral("Load the word lists (*.txt) of DIR instead of the bundled ones."),
-                      QStringLiteral("DIR")});
+                      QStringLiteral("Screenshot pixels per point (default 2)."),
+                      QStringLiteral("S"), QStringLiteral("2")});
+    parser.addOption(
+        {QStringLiteral("words"),
+         QStringLiteral("Load the word lists (*.txt) of DIR instead of the bundled ones."),
+         QStringLiteral("DIR")});
+    parser.addOption(
+        {QStringLiteral("reader"),
+         QStringLiteral("Board reader: default (the device's screenshots in the default "
+                        "colours), general (any picture, any theme) or auto (the "
+                        "default reader where it is sure, else the general one)."),
+         QStringLiteral("default|general|auto"), QStringLiteral("auto")});
 }
 
 bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options, QString* error) {
@@ -38,8 +45,9 @@ bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options,
         return false;
     }
     if (height < 320) {
-        *error = QStringLiteral("--frame: the frame must be at least 320 points high to hold the "
-                                "board, not %1.")
+        *error = QStringLiteral(
+                     "--frame: the frame must be at least 320 points high to hold the "
+                     "board, not %1.")
                      .arg(height);
         return false;
     }
@@ -47,7 +55,8 @@ bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options,
     const QString scaleText = parser.value(QStringLiteral("scale"));
     const double scale = scaleText.toDouble(&ok);
     if (!ok || !(scale > 0) || scale > 8) {
-        *error = QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'.").arg(scaleText);
+        *error = QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'.")
+                     .arg(scaleText);
         return false;
     }
     QString wordsFolder = resourcesFolder();
@@ -60,6 +69,14 @@ bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options,
             return false;
         }
     }
+    const QString readerText = parser.value(QStringLiteral("reader"));
+    const auto reader = reading::parseReaderChoice(readerText.toStdString());
+    if (!reader) {
+        *error =
+            QStringLiteral("--reader takes default, general or auto, not '%1'.").arg(readerText);
+        return false;
+    }
+    options->reader = *reader;
     options->profile.frameWidth = static_cast<float>(width);
     options->profile.frameHeight = static_cast<float>(height);
     options->profile.scale = static_cast<float>(scale);

@@ -20,7 +20,8 @@ ScreenshotFile unreadable(const QString& path, const QString& why) {
 
 }  // namespace
 
-ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile) {
+ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile,
+                              SizePolicy policy) {
     const QFileInfo info(path);
     if (!info.exists())
         return unreadable(path, QStringLiteral("no such file"));
@@ -36,11 +37,11 @@ ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile)
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
         return unreadable(path, source.errorString().toLower());
-    return readScreenshot(source, path, profile);
+    return readScreenshot(source, path, profile, policy);
 }
 
-ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
-                              const DeviceProfile& profile) {
+ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const DeviceProfile& profile,
+                              SizePolicy policy) {
     QImageReader reader(&source);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);  // pixels as stored, like the album's full-resolution image
@@ -53,7 +54,8 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
 
     ScreenshotFile file;
     file.size = size;
-    if (!profile.acceptsScreenshotSize(size.width(), size.height())) {
+    if (policy == SizePolicy::DeviceScreenshot &&
+        !profile.acceptsScreenshotSize(size.width(), size.height())) {
         file.status = ScreenshotFile::Status::NotAScreenshot;
         file.error = QStringLiteral(
                          "%1: not a screenshot of the device: the picture is %2 x %3 pixels, a "
@@ -66,6 +68,18 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
                          .arg(static_cast<double>(profile.scale))
                          .arg(profile.expectedWidth())
                          .arg(profile.expectedHeight());
+        return file;
+    }
+
+    if (policy == SizePolicy::AnySize &&
+        static_cast<qint64>(size.width()) * size.height() > kLargestPicturePixels) {
+        file.status = ScreenshotFile::Status::NotAScreenshot;
+        file.error = QStringLiteral(
+                         "%1: not a screenshot: the picture is %2 x %3 pixels, more than "
+                         "any screen has.")
+                         .arg(name)
+                         .arg(size.width())
+                         .arg(size.height());
         return file;
     }
 

@@ -155,6 +155,31 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NotAScreenshot,
                                     std::to_string(test.param.height());
                          });
 
+// With the general reader, a picture of any size is read; one that shows no board keeps the alert's
+// texts and gives the reason in its details.
+TEST(AnySizePicture, WithoutABoardRaisesTheAlertWithTheReason) {
+    Workspace workspace;
+    workspace.writeWords(kWords);
+    QImage picture(QSize(750, 1334), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    workspace.addPicture(QStringLiteral("white.png"), picture);
+    AppSettings settings = settingsFor(workspace);
+    settings.reader = reading::ReaderChoice::Auto;
+    settings.sizePolicy = SizePolicy::AnySize;
+    RunningApp app(settings);
+    ASSERT_TRUE(app.waitForDictionary());
+    ASSERT_TRUE(app.waitForFetches(1));
+
+    const QList<QMessageBox*> alerts = visibleMessageBoxes(QStringLiteral("Error"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front()->text(),
+              QStringLiteral("Last Photo is not a Screenshot of Vellicor.\nTo use this app make a "
+                             "Screenshot of a running Vellicor game and return to this app."));
+    EXPECT_TRUE(alerts.front()->detailedText().startsWith(QStringLiteral("no board found")))
+        << alerts.front()->detailedText().toStdString();
+    EXPECT_TRUE(app.rows().isEmpty());
+}
+
 TEST(QuietActivation, EmptyAlbumShowsNothing) {
     Workspace workspace;
     workspace.writeWords(kWords);

@@ -105,5 +105,90 @@ TEST(RealScreenshots, DefaultColoursReadAsTranscribed) {
     }
 }
 
+// Other devices and themes in one run of the default reader choice: every whole board read with its
+// owners, protection, square and theme; every picture without one "no-board" with the reason.
+TEST(RealScreenshots, DevicesReadWithOwnersOrGetNoBoard) {
+    const std::string folder = std::string(VELLICOR_SCREENS_DIR) + "/devices";
+    std::ifstream truth(folder + "/TRUTH.tsv");
+    if (!truth)
+        GTEST_SKIP() << "no devices folder in the screenshots folder";
+    struct Row {
+        std::string file, theme, letters, roles;
+        bool tilted = false;
+    };
+    std::vector<Row> rows;
+    std::string line;
+    std::getline(truth, line);
+    while (std::getline(truth, line)) {
+        std::istringstream fields(line);
+        Row row;
+        std::string width, height, board;
+        std::getline(fields, row.file, '\t');
+        std::getline(fields, width, '\t');
+        std::getline(fields, height, '\t');
+        std::getline(fields, row.theme, '\t');
+        std::getline(fields, board, '\t');
+        const bool whole = line.find("cut off") == std::string::npos &&
+                           board.find('_') == std::string::npos && board.find("letters=") == 0;
+        if (whole) {
+            std::istringstream parts(board);
+            for (std::string part; parts >> part;) {
+                std::string& into = part.rfind("letters=", 0) == 0 ? row.letters : row.roles;
+                for (const char c : part.substr(part.find('=') + 1)) {
+                    if (c != '/')
+                        into += c;
+                }
+            }
+        }
+        row.tilted = line.find("tilted") != std::string::npos;
+        rows.push_back(row);
+    }
+    ASSERT_FALSE(rows.empty());
+
+    std::vector<std::string> arguments{"--json"};
+    for (const Row& row : rows)
+        arguments.push_back(folder + '/' + row.file);
+    const ToolRun run = runTool(arguments);
+    EXPECT_EQ(run.status, 1) << "some pictures show no whole board";
+    std::istringstream lines(run.out);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        ASSERT_TRUE(std::getline(lines, line));
+        const QJsonObject object =
+            QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        if (row.letters.empty()) {
+            EXPECT_EQ(object["status"].toString(), QStringLiteral("no-board"));
+            EXPECT_TRUE(object["error"].toString().contains(QString::fromStdString(row.file)));
+            EXPECT_FALSE(object.contains("tiles"));
+            continue;
+        }
+        ASSERT_EQ(object["status"].toString(), QStringLiteral("scanned")) << line;
+        std::string letters, roles;
+        for (const QJsonValue& tile : object["tiles"].toArray()) {
+            letters += tile["letter"].toString().toStdString();
+            const QString owner = tile["owner"].toString();
+            const bool isProtected = tile["protected"].toBool();
+            char code = tile["owner"].isNull()              ? 'g'
+                        : owner == QStringLiteral("player") ? 'b'
+                                                            : 'r';
+            if (isProtected)
+                code = static_cast<char>(code - 'a' + 'A');
+            roles += code;
+        }
+        EXPECT_EQ(letters, row.letters);
+        EXPECT_EQ(roles, row.roles);
+        // Tilted tiles may be read without confidence, and say so; the flat ones never.
+        if (!row.tilted) {
+            for (const QJsonValue& tile : object["tiles"].toArray())
+                EXPECT_TRUE(tile["confident"].toBool(false));
+        }
+        EXPECT_EQ(object["theme"].toString().toStdString(), row.theme);
+        const QJsonObject square = object["board"].toObject();
+        EXPECT_GE(square["x"].toInt(-1), 0);
+        EXPECT_GE(square["y"].toInt(-1), 0);
+        EXPECT_GT(square["size"].toInt(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace vellicor::test

@@ -253,7 +253,7 @@ class ScanToolFile : public ScanTool, public ::testing::WithParamInterface<FileC
 TEST_P(ScanToolFile, StatusAndError) {
     const FileCase& c = GetParam();
     const std::string file = path(c.file);
-    std::vector<std::string> arguments{"--json", "--words", words()};
+    std::vector<std::string> arguments{"--json", "--reader", "default", "--words", words()};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     arguments.push_back(file);
     const ToolRun run = runTool(arguments);
@@ -312,7 +312,7 @@ TEST_F(ScanTool, GoesOnAfterAFileThatIsNotScanned) {
     const std::vector<std::string> statuses{"unreadable", "scanned", "not-a-screenshot",
                                             "unreadable", "scanned"};
 
-    std::vector<std::string> arguments{"--json", "--words", words()};
+    std::vector<std::string> arguments{"--json", "--reader", "default", "--words", words()};
     arguments.insert(arguments.end(), files.begin(), files.end());
     const ToolRun json = runTool(arguments);
     EXPECT_EQ(json.status, 1);
@@ -344,7 +344,8 @@ TEST_F(ScanTool, GoesOnAfterAFileThatIsNotScanned) {
 // The tiles reach the output in board order with the colour and value class of their colour
 // class, every component with 9 significant digits.
 TEST_F(ScanTool, JsonCarriesTheTilesAndBackgroundAsSampled) {
-    const ToolRun run = runTool({"--json", "--words", words(), path("screen.png")});
+    const ToolRun run =
+        runTool({"--json", "--reader", "default", "--words", words(), path("screen.png")});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<QJsonObject> lines = jsonLines(run.out);
     ASSERT_EQ(lines.size(), 1u);
@@ -531,7 +532,7 @@ TEST_F(ScanTool, JsonStaysValidForAnyFileName) {
     for (const std::string& name : names) {
         const std::string file = path(name);
         writeFile(file, png);
-        const ToolRun run = runTool({"--json", "--words", words(), file});
+        const ToolRun run = runTool({"--json", "--reader", "default", "--words", words(), file});
         const std::vector<QJsonObject> lines = jsonLines(run.out);
         ASSERT_EQ(lines.size(), 1u) << run.out;
         const QJsonObject& object = lines.front();

@@ -56,6 +56,10 @@ struct ClassifiedColor {
 // Sorts sampled components into the five colour classes.
 ClassifiedColor classifyTileColor(const Color& components);
 
+// True when color is one of the five colours the classes redraw tiles in: a picture already drawn
+// in them (the helper's own sample) has its tiles' owners as surely as one in the game's colours.
+bool isReplacementColor(const Color& color);
+
 // What a board scan hands out, in the order of the declarations below. Implemented by the
 // application's board view and by the command-line tool.
 class BoardReceiver {
@@ -74,6 +78,16 @@ class BoardReceiver {
         static_cast<void>(position);
     }
 };
+
+// One tile as the board scan reads it: its letter and its colour after classification.
+struct ScannedTile {
+    char letter = 'G';
+    ClassifiedColor classified;
+};
+
+// The tiles of the board in the bottom 320 x 320 points of the screenshot in board order, as
+// startCheckWithImage hands them out.
+std::vector<ScannedTile> scanTiles(const ImageView* image, const DeviceProfile& profile);
 
 // Reads the 25 tiles of the board in the bottom 320 x 320 points of the screenshot and hands them
 // to receiver. A tile whose reference point lies outside the image gets the zero colour

@@ -7,20 +7,6 @@ namespace vellicor::reading {
 
 namespace {
 
-// Keeps what the default reader hands out, to turn it into a Board.
-class Capture : public BoardReceiver {
-  public:
-    void setBoardBackgroundColor(const OptionalColor&) override {}
-    void setRootBackgroundColor(const OptionalColor&) override {}
-    void setWertigkeiten(const std::vector<int>* values) override { values_ = *values; }
-    void setColors(const std::vector<Color>* colors) override { colors_ = *colors; }
-    void setCharacters(const std::vector<std::string>* letters) override { letters_ = *letters; }
-
-    std::vector<int> values_;
-    std::vector<Color> colors_;
-    std::vector<std::string> letters_;
-};
-
 // The letter the default reader gives a tile that fits none of its rules.
 constexpr char kNoRuleLetter = 'G';
 
@@ -50,13 +36,13 @@ Board readBoardDefault(const ImageView& image, const DeviceProfile& profile) {
         board.reason = "the picture is not of the device's screenshot size.";
         return board;
     }
-    Capture capture;
-    startCheckWithImage(&image, profile, capture);
-    if (capture.letters_.size() != game::kTiles || capture.colors_.size() != game::kTiles) {
+    const std::vector<ScannedTile> scanned = scanTiles(&image, profile);
+    if (scanned.size() != game::kTiles) {
         board.reason = "the device's frame does not hold a board of 5 x 5 tiles.";
         return board;
     }
     board.status = BoardStatus::Read;
+    board.fromDefaultReader = true;
     const float scale = profile.scale;
     const int side = static_cast<int>(profile.frameWidth * scale);
     board.rect = {0, image.height - side, side};
@@ -64,10 +50,9 @@ Board readBoardDefault(const ImageView& image, const DeviceProfile& profile) {
     bool ownersKnown = true;
     for (int i = 0; i < game::kTiles; ++i) {
         Tile& tile = board.tiles[static_cast<std::size_t>(i)];
-        const Color& color = capture.colors_[static_cast<std::size_t>(i)];
-        const ClassifiedColor classified = classifyTileColor(color);
-        tile.letter = capture.letters_[static_cast<std::size_t>(i)].front();
-        tile.fill = color;
+        const ClassifiedColor& classified = scanned[static_cast<std::size_t>(i)].classified;
+        tile.letter = scanned[static_cast<std::size_t>(i)].letter;
+        tile.fill = classified.color;
         tile.owner = classified.owner;
         tile.isProtected = classified.darkShade;
         tile.confident = classified.owner != TileOwner::Unknown && tile.letter != kNoRuleLetter;
@@ -118,7 +103,7 @@ Board readBoard(const ImageView& image, const DeviceProfile& profile, ReaderChoi
         return general;
     for (std::size_t i = 0; i < sure.tiles.size(); ++i) {
         const Tile& tile = sure.tiles[i];
-        if (tile.owner == TileOwner::Unknown)
+        if (tile.owner == TileOwner::Unknown && !isReplacementColor(tile.fill))
             return general;
         if (tile.letter == kNoRuleLetter) {
             const Tile& check = general.tiles[i];

@@ -21,7 +21,12 @@ struct Rgb {
 };
 
 // The largest difference of one component between a and b.
-[[nodiscard]] int difference(const Rgb& a, const Rgb& b);
+[[nodiscard]] inline int difference(const Rgb& a, const Rgb& b) {
+    const int r = a.r > b.r ? a.r - b.r : b.r - a.r;
+    const int g = a.g > b.g ? a.g - b.g : b.g - a.g;
+    const int bl = a.b > b.b ? a.b - b.b : b.b - a.b;
+    return r > g ? (r > bl ? r : bl) : (g > bl ? g : bl);
+}
 
 // Where the 5 x 5 grid lies: its square (which may run past the picture's bottom edge when the
 // picture is cut off) and the background colour around it.
@@ -57,16 +62,16 @@ struct GlyphMatch {
 };
 [[nodiscard]] GlyphMatch matchGlyph(const Glyph& glyph, std::span<const GlyphTemplate> templates);
 
-// Role colours of a theme, in the order of the role codes g b B r R; present says which of them
-// were measured.
+// One fill a theme draws tiles of a role in (role codes g b B r R); a theme may draw one role in
+// more than one shade (the game's versions differ), each its own entry.
 inline constexpr std::string_view kRoleCodes = "gbBrR";
-struct ThemeColors {
-    std::string_view name;
-    std::array<Rgb, 5> roles;
-    std::array<bool, 5> present;
+struct ThemeColor {
+    std::string_view theme;
+    char role;
+    Rgb fill;
 };
 
 std::span<const GlyphTemplate> glyphTemplates();
-std::span<const ThemeColors> knownThemes();
+std::span<const ThemeColor> knownThemeColors();
 
 }  // namespace vellicor::reading::detail

@@ -27,8 +27,8 @@ int squaredDistance(const Rgb& a, const Rgb& b) {
 constexpr int kFarFromTheme = 24 * 24;
 
 struct ThemeChoice {
-    const detail::ThemeColors* theme = nullptr;
-    std::array<int, game::kTiles> role{};      // index into kRoleCodes
+    std::string_view theme;
+    std::array<char, game::kTiles> role{};     // a role code
     std::array<int, game::kTiles> distance{};  // squared
 };
 
@@ -37,22 +37,24 @@ ThemeChoice chooseTheme(const std::array<Rgb, game::kTiles>& fills,
                         const std::array<bool, game::kTiles>& holes) {
     ThemeChoice best;
     long bestCost = std::numeric_limits<long>::max();
-    for (const detail::ThemeColors& theme : detail::knownThemes()) {
+    const auto colors = detail::knownThemeColors();
+    for (std::size_t first = 0; first < colors.size(); ++first) {
+        const std::string_view name = colors[first].theme;
+        if (first > 0 && colors[first - 1].theme == name)
+            continue;  // each theme once: its entries stand together
         ThemeChoice choice;
-        choice.theme = &theme;
+        choice.theme = name;
         long cost = 0;
         for (int i = 0; i < game::kTiles; ++i) {
             const auto t = static_cast<std::size_t>(i);
             if (holes[t])
                 continue;
             int nearest = std::numeric_limits<int>::max();
-            for (std::size_t r = 0; r < theme.roles.size(); ++r) {
-                if (!theme.present[r])
-                    continue;
-                const int d = squaredDistance(fills[t], theme.roles[r]);
+            for (std::size_t c = first; c < colors.size() && colors[c].theme == name; ++c) {
+                const int d = squaredDistance(fills[t], colors[c].fill);
                 if (d < nearest) {
                     nearest = d;
-                    choice.role[t] = static_cast<int>(r);
+                    choice.role[t] = colors[c].role;
                 }
             }
             choice.distance[t] = nearest;
@@ -66,8 +68,7 @@ ThemeChoice chooseTheme(const std::array<Rgb, game::kTiles>& fills,
     return best;
 }
 
-TileOwner ownerOfRole(int role) {
-    const char code = detail::kRoleCodes[static_cast<std::size_t>(role)];
+TileOwner ownerOfRole(char code) {
     if (code == 'g')
         return TileOwner::Unclaimed;
     return code == 'b' || code == 'B' ? TileOwner::Player : TileOwner::Opponent;
@@ -143,14 +144,18 @@ Board readBoardGeneral(const ImageView& image) {
         out.letter = match.letter != 0 ? match.letter : '?';
         out.fill = colorOf(fills[t]);
         sureLetters += match.confident ? 1 : 0;
-        const bool colourSure = theme.theme != nullptr && theme.distance[t] <= kFarFromTheme;
-        out.owner = theme.theme != nullptr ? ownerOfRole(theme.role[t]) : TileOwner::Unknown;
+        const bool colourSure = !theme.theme.empty() && theme.distance[t] <= kFarFromTheme;
+        out.owner = !theme.theme.empty() ? ownerOfRole(theme.role[t]) : TileOwner::Unknown;
         out.confident = match.confident && colourSure && samples[t].uniform;
         if (out.owner == TileOwner::Player)
             position.player |= game::tileBit(i);
         else if (out.owner == TileOwner::Opponent)
             position.opponent |= game::tileBit(i);
     }
+    // Letters first: the squares of an upside-down photo or another app are no board, holes or
+    // not.
+    if (sureLetters < std::min(kLeastSureLetters, game::kTiles - holeCount - 3))
+        return noBoard("no board found: the squares found do not hold the game's letters.");
     if (holeCount > 0) {
         board.status = BoardStatus::Composing;
         board.reason =
@@ -163,7 +168,7 @@ Board readBoardGeneral(const ImageView& image) {
     int themeMisses = 0;
     for (int i = 0; i < game::kTiles; ++i)
         themeMisses += theme.distance[static_cast<std::size_t>(i)] > kFarFromTheme ? 1 : 0;
-    if (theme.theme == nullptr || themeMisses > 2)
+    if (theme.theme.empty() || themeMisses > 2)
         return noBoard("no board found: the tiles' colours are not those of the game's themes.");
 
     // Protection follows from the owners; the shade the game draws is the check.
@@ -174,14 +179,14 @@ Board readBoardGeneral(const ImageView& image) {
         Tile& out = board.tiles[t];
         const game::TileMask bit = game::tileBit(i);
         out.isProtected = ((guardedPlayer | guardedOpponent) & bit) != 0;
-        const char code = detail::kRoleCodes[static_cast<std::size_t>(theme.role[t])];
+        const char code = theme.role[t];
         const bool shadeSaysProtected = code == 'B' || code == 'R';
         if (shadeSaysProtected != out.isProtected)
             out.confident = false;
     }
     board.status = BoardStatus::Read;
     board.position = position;
-    board.theme = std::string(theme.theme->name);
+    board.theme = std::string(theme.theme);
     return board;
 }
 

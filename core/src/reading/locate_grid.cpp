@@ -53,7 +53,10 @@ Span spanOf(const ImageView& image, int y, int step, const Rgb& background) {
     const auto off = [&](int x) { return difference(pixel(image, x, y), background) > kSameFill; };
     for (int x = 0; x + step < image.width; x += step) {
         if (off(x) && off(x + step)) {
+            // The exact edge lies between the last sample on the background and this one.
             span.left = x;
+            while (span.left > 0 && span.left > x - step + 1 && off(span.left - 1))
+                --span.left;
             break;
         }
     }
@@ -62,6 +65,8 @@ Span spanOf(const ImageView& image, int y, int step, const Rgb& background) {
     for (int x = image.width - 1; x - step > span.left; x -= step) {
         if (off(x) && off(x - step)) {
             span.right = x;
+            while (span.right < image.width - 1 && span.right < x + step - 1 && off(span.right + 1))
+                ++span.right;
             break;
         }
     }
@@ -76,29 +81,28 @@ int median(std::vector<int> values) {
 
 }  // namespace
 
-int difference(const Rgb& a, const Rgb& b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
 std::optional<Grid> locateGrid(const ImageView& image) {
     if (image.bytes == nullptr || image.width < 50 || image.height < 50)
         return std::nullopt;
-    // Samples about 400 across the picture: enough for the thinnest stroke of a letter on the
-    // smallest board, few enough to stay fast on a tablet's picture.
-    const int step = std::max(1, image.width / 400);
+    // Rows about 600 down the picture, each searched for its ends at about 150 across (then to
+    // the pixel) and for strokes of letters at about 300 across: enough for the thinnest stroke on
+    // the smallest board, few enough to stay fast on a tablet's picture.
+    const int step = std::max(1, image.height / 600);
+    const int endStep = std::max(1, image.width / 150);
+    const int strokeStep = std::max(1, image.width / 300);
     const Rgb background = backgroundOf(image);
 
     const int rows = image.height / step;
     std::vector<Span> spans(static_cast<std::size_t>(rows));
     for (int i = 0; i < rows; ++i)
-        spans[static_cast<std::size_t>(i)] = spanOf(image, i * step, step, background);
+        spans[static_cast<std::size_t>(i)] = spanOf(image, i * step, endStep, background);
 
     // The board's columns: the span most rows share. Tiles tilted at the board's side move a
     // row's ends by a few samples, so spans within a tolerance count as one.
     const int tolerance = std::max(2, image.width / 60);
     int bestCount = 0;
     Span best;
-    for (int i = 0; i < rows; i += 2) {
+    for (int i = 0; i < rows; i += 4) {
         const Span candidate = spans[static_cast<std::size_t>(i)];
         if (candidate.right - candidate.left < image.width / 4)
             continue;
@@ -128,7 +132,7 @@ std::optional<Grid> locateGrid(const ImageView& image) {
         }
     }
     const int left = median(lefts);
-    const int right = std::min(image.width - 1, median(rights) + step - 1);
+    const int right = median(rights);
     const int side = right - left + 1;
     const int tile = side / 5;
     if (tile < 12 || side * 10 < bestCount * step * 7)
@@ -143,7 +147,7 @@ std::optional<Grid> locateGrid(const ImageView& image) {
         const int y = i * step;
         int count = 0;
         Rgb previous = pixel(image, left, y);
-        for (int x = left + step; x <= right; x += step) {
+        for (int x = left + strokeStep; x <= right; x += strokeStep) {
             const Rgb here = pixel(image, x, y);
             if (difference(here, previous) > kStroke)
                 ++count;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "general_parts.h"
@@ -9,7 +10,7 @@ namespace vellicor::reading::detail {
 
 namespace {
 
-Rgb pixelClamped(const ImageView& image, int x, int y) {
+inline Rgb pixelClamped(const ImageView& image, int x, int y) {
     x = std::clamp(x, 0, image.width - 1);
     y = std::clamp(y, 0, image.height - 1);
     const std::uint8_t* p = image.bytes + static_cast<std::ptrdiff_t>(y) * image.stride +
@@ -30,11 +31,55 @@ constexpr int kLeastInk = 48;
 // enough in that a neighbour tilted by a few degrees does not reach them.
 constexpr double kRing = 0.12;
 constexpr double kInkBox = 0.15;
-constexpr int kCoarse = 48;
+constexpr int kCoarse = 36;
 // A glyph is read with confidence when its mean squared step from the template stays under
 // kConfidentDistance per cell and under kConfidentRatio tenths of the next letter's.
 constexpr long kConfidentDistance = 2500;
 constexpr long kConfidentRatio = 7;
+
+// Where, going from outside the tile inwards along a column, the tile's fill begins: the fraction
+// of the tile from its nominal edge (negative outside), or none when no edge is seen.
+std::optional<double> fillEdge(const ImageView& image, int x, int y, int size, double u,
+                               bool fromTop, const Rgb& fill) {
+    constexpr double kReach = 0.14;
+    const int steps = std::max(8, static_cast<int>(2 * kReach * size));
+    bool outside = false;
+    for (int k = 0; k <= steps; ++k) {
+        const double t = -kReach + 2 * kReach * k / steps;
+        const double v = fromTop ? t : 1 - t;
+        const bool onFill = difference(pixelClamped(image, x + static_cast<int>(u * size),
+                                                    y + static_cast<int>(v * size)),
+                                       fill) <= 12;
+        if (!onFill)
+            outside = true;
+        else if (outside)
+            return t;
+    }
+    return std::nullopt;
+}
+
+// The tile's turn in radians, clockwise; 0 when its edges do not show (a neighbour of the same
+// fill) or disagree.
+double tiltOf(const ImageView& image, int x, int y, int size, const Rgb& fill) {
+    constexpr double kLeft = 0.3;
+    constexpr double kRight = 0.7;
+    double sum = 0;
+    int found = 0;
+    for (const bool fromTop : {true, false}) {
+        const auto a = fillEdge(image, x, y, size, kLeft, fromTop, fill);
+        const auto b = fillEdge(image, x, y, size, kRight, fromTop, fill);
+        if (!a || !b)
+            continue;
+        // Going right, a top edge that drops by d turns the tile clockwise; so does a bottom edge
+        // that rises (its inward depth grows the other way).
+        sum += fromTop ? (*b - *a) : (*a - *b);
+        ++found;
+    }
+    if (found == 0)
+        return 0;
+    const double slope = sum / found / (kRight - kLeft);
+    return std::abs(slope) < 0.2 ? std::atan(slope) : 0;
+}
 
 }  // namespace
 
@@ -62,6 +107,18 @@ TileSample sampleTile(const ImageView& image, int x, int y, int size) {
                                     [&](const Rgb& c) { return difference(c, sample.fill) <= 12; });
     sample.uniform = near * 4 >= static_cast<long>(ring.size()) * 3;
 
+    // Claimed tiles may be drawn turned by a few degrees: the tile's top and bottom edges, found
+    // at two columns each, give the turn, and the letter is sampled along the turned tile.
+    const double angle = tiltOf(image, x, y, size, sample.fill);
+    const double cosine = std::cos(angle);
+    const double sine = std::sin(angle);
+    const auto turned = [&](double u, double v) {
+        const double du = (u - 0.5) * size;
+        const double dv = (v - 0.5) * size;
+        return pixelClamped(image, static_cast<int>(x + 0.5 * size + du * cosine - dv * sine),
+                            static_cast<int>(y + 0.5 * size + du * sine + dv * cosine));
+    };
+
     // Ink: how far each point of the inner box stands from the fill, against the farthest.
     std::array<int, kCoarse * kCoarse> distance{};
     int farthest = 0;
@@ -69,7 +126,7 @@ TileSample sampleTile(const ImageView& image, int x, int y, int size) {
     for (int j = 0; j < kCoarse; ++j) {
         for (int i = 0; i < kCoarse; ++i) {
             const int d = difference(
-                at(kInkBox + span * (i + 0.5) / kCoarse, kInkBox + span * (j + 0.5) / kCoarse),
+                turned(kInkBox + span * (i + 0.5) / kCoarse, kInkBox + span * (j + 0.5) / kCoarse),
                 sample.fill);
             distance[static_cast<std::size_t>(j * kCoarse + i)] = d;
             farthest = std::max(farthest, d);
@@ -91,12 +148,13 @@ TileSample sampleTile(const ImageView& image, int x, int y, int size) {
     }
     sample.inked = true;
 
-    // The ink's box in pixels, then the glyph sampled at kGlyphRows over its height, the same
-    // scale across, centred: a letter keeps its proportions whatever the tile's size.
-    const double cell = span * size / kCoarse;
-    const double boxTop = y + (kInkBox * size) + top * cell;
+    // The ink's box in the tile's own frame, then the glyph sampled at kGlyphRows over its
+    // height, the same scale across, centred: a letter keeps its proportions whatever the tile's
+    // size.
+    const double cell = span / kCoarse;
+    const double boxTop = kInkBox + top * cell;
     const double boxHeight = (bottom - top + 1) * cell;
-    const double boxCentre = x + (kInkBox * size) + (left + right + 1) * cell / 2;
+    const double boxCentre = kInkBox + (left + right + 1) * cell / 2;
     const double pitch = boxHeight / kGlyphRows;
     const double firstColumn = boxCentre - pitch * kGlyphColumns / 2;
     for (int row = 0; row < kGlyphRows; ++row) {
@@ -104,10 +162,9 @@ TileSample sampleTile(const ImageView& image, int x, int y, int size) {
             int covered = 0;
             for (int sy = 0; sy < 2; ++sy) {
                 for (int sx = 0; sx < 2; ++sx) {
-                    const double px = firstColumn + pitch * (column + 0.25 + 0.5 * sx);
-                    const double py = boxTop + pitch * (row + 0.25 + 0.5 * sy);
                     const int d =
-                        difference(pixelClamped(image, static_cast<int>(px), static_cast<int>(py)),
+                        difference(turned(firstColumn + pitch * (column + 0.25 + 0.5 * sx),
+                                          boxTop + pitch * (row + 0.25 + 0.5 * sy)),
                                    sample.fill);
                     covered +=
                         std::clamp((d - farthest / 4) * 255 / std::max(1, farthest / 2), 0, 255);

@@ -51,6 +51,7 @@ struct Board {
     std::optional<game::Position> position;  // none when an owner could not be told
     BoardRect rect;                          // where the board was found (Read, Composing, CutOff)
     std::optional<std::string> theme;        // the known theme's name ("default", "dark", ...)
+    bool fromDefaultReader = false;  // hand it over with startCheckWithImage, exactly as of old
 
     [[nodiscard]] bool read() const { return status == BoardStatus::Read; }
     // Every tile's letter and owner read with confidence.
