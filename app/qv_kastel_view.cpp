@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -93,6 +94,8 @@ QVKastelView::QVKastelView(const QRect& frame, const QString& wordsFolder, const
     setGeometry(frame);
     // No background until the board scan sets one: the screen behind shows through.
     setAutoFillBackground(false);
+    // A click on a tile takes the keyboard, for the letter that corrects it.
+    setFocusPolicy(Qt::ClickFocus);
 
     const std::filesystem::path folder(QFile::encodeName(wordsFolder).toStdString());
     loader_ = std::thread([this, folder] {
@@ -143,30 +146,131 @@ void QVKastelView::setPosition(const std::optional<game::Position>& position) {
 void QVKastelView::setCharacters(const std::vector<std::string>* letters) {
     if (!letters)
         return;
+    pendingTile_.reset();
+    state_.setUnsureTiles(0);
     state_.setCharacters(letters);
     update();
+}
+
+void QVKastelView::setUnsureTiles(std::uint32_t tiles) {
+    state_.setUnsureTiles(tiles);
+    update();
+}
+
+void QVKastelView::dropCorrections() {
+    pendingTile_.reset();
+    state_.dropCorrections();
+    update();
+}
+
+QColor QVKastelView::letterColorFor(const std::optional<Color>& fill) {
+    return letterColorOn(fill);
+}
+
+QRect QVKastelView::tileRect(int tile) {
+    return {kTileSize * (tile % 5), kTileSize * (tile / 5), kTileSize, kTileSize};
+}
+
+void QVKastelView::drawUnsureMark(QPainter& painter, int tile, const QColor& ink) const {
+    // A dashed frame inside the tile and a small question mark in its top-right corner: the
+    // letter may be wrong, click the tile to put it right.
+    const QRect square = tileRect(tile);
+    painter.save();
+    QPen pen(ink, 2, Qt::DashLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(square.adjusted(5, 5, -6, -6));
+    QFont small = tileFont_;
+    small.setPixelSize(14);
+    painter.setFont(small);
+    painter.setPen(ink);
+    painter.drawText(QRect(square.right() - 19, square.top() + 7, 12, 16), Qt::AlignCenter,
+                     QStringLiteral("?"));
+    painter.restore();
+}
+
+void QVKastelView::drawPendingMark(QPainter& painter, int tile, const QColor& ink) const {
+    // A solid frame: this tile takes the next letter typed.
+    painter.save();
+    painter.setPen(QPen(ink, 4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(tileRect(tile).adjusted(2, 2, -2, -2));
+    painter.restore();
 }
 
 void QVKastelView::drawRect(QPainter& painter, const QRect&) const {
     painter.setFont(tileFont_);
     int x = 0;
     int y = 0;
+    int tile = 0;
     for (const TileRecord& record : state_.kastles()) {
         if (record.color)
             painter.fillRect(QRect(x, y, kTileSize, kTileSize), toQColor(*record.color));
+        const QColor ink = letterColorFor(record.color);
         if (record.character) {
-            painter.setPen(letterColorOn(record.color));
+            painter.setPen(ink);
             // Without Qt::TextDontClip the letter is clipped to its rectangle.
             painter.drawText(QRect(x, y + kLetterDrop, kTileSize, kTileSize),
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                              QString::fromStdString(*record.character));
         }
+        if (state_.unsure(tile))
+            drawUnsureMark(painter, tile, ink);
+        if (pendingTile_ == tile)
+            drawPendingMark(painter, tile, ink);
+        ++tile;
         x += kTileSize;
         if (x >= kSide) {
             x = 0;
             y += kTileSize;
         }
     }
+}
+
+void QVKastelView::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || !state_.loaded() || at.x() < 0 || at.y() < 0 ||
+        at.x() >= kSide || at.y() >= kSide) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int tile = at.y() / kTileSize * 5 + at.x() / kTileSize;
+    // A second click on the waiting tile takes the wait back.
+    if (pendingTile_ == tile)
+        pendingTile_.reset();
+    else
+        pendingTile_ = tile;
+    setFocus(Qt::MouseFocusReason);
+    update();
+}
+
+void QVKastelView::keyPressEvent(QKeyEvent* event) {
+    if (!pendingTile_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        pendingTile_.reset();
+        update();
+        return;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.front().isLetter() && text.front().toUpper().unicode() >= 'A' &&
+        text.front().toUpper().unicode() <= 'Z') {
+        const int tile = *pendingTile_;
+        pendingTile_.reset();
+        state_.correctLetter(tile, static_cast<char>(text.front().toUpper().unicode()));
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void QVKastelView::focusOutEvent(QFocusEvent* event) {
+    // The wait ends when the player turns to another part of the screen.
+    pendingTile_.reset();
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void QVKastelView::paintEvent(QPaintEvent* event) {

@@ -1,12 +1,14 @@
 // QVKastelView: the board view. It draws the board read from the latest screenshot, takes each
-// new board from the board scan and serves the results table, all on the main thread, forwarding
-// to its BoardState. The dictionary loads on one thread of the view's own, started at creation and
-// joined on destruction.
+// new board from the board scan, lets the player correct a tile (click it, type its letter) and
+// serves the results table, all on the main thread, forwarding to its BoardState. The dictionary
+// loads on one thread of the view's own, started at creation and joined on destruction.
 #pragma once
 
 #include <QFont>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +39,18 @@ class QVKastelView : public QWidget {
     void setColors(const std::vector<Color>* colors);
     void setCharacters(const std::vector<std::string>* letters);
     void setPosition(const std::optional<game::Position>& position);
+    // Marks the tiles (bit i for tile i) that were read without confidence; called after the
+    // board's letters.
+    void setUnsureTiles(std::uint32_t tiles);
+    // A new picture: the player's corrections of the last one no longer apply.
+    void dropCorrections();
+
+    // The letter colour that stands out on fill: black on light fills, white on dark ones (by
+    // relative luminance); black without a fill, over the view's light background.
+    static QColor letterColorFor(const std::optional<Color>& fill);
+
+    // The tile clicked and waiting for its letter, if any.
+    [[nodiscard]] std::optional<int> pendingTile() const { return pendingTile_; }
 
     // Draws the whole board, whatever rect says: each tile's fill, then its letter.
     void drawRect(QPainter& painter, const QRect& rect) const;
@@ -56,6 +70,9 @@ class QVKastelView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     // The board state's host. A member rather than a base, so that the loading thread, which
@@ -76,6 +93,9 @@ class QVKastelView : public QWidget {
     void searchFinished();
     void loadDidEnd();
     void dismissLoadingAlert();
+    [[nodiscard]] static QRect tileRect(int tile);
+    void drawUnsureMark(QPainter& painter, int tile, const QColor& ink) const;
+    void drawPendingMark(QPainter& painter, int tile, const QColor& ink) const;
 
     MainThreadHost host_{*this};
     BoardState state_{host_};
@@ -83,7 +103,8 @@ class QVKastelView : public QWidget {
     QFont tileFont_;
     QDialog* myAlertView_ = nullptr;  // owned as a child
     bool dictionaryLoaded_ = false;
-    std::thread loader_;  // last: started once everything it touches exists
+    std::optional<int> pendingTile_;  // clicked, waiting for the letter typed
+    std::thread loader_;              // last: started once everything it touches exists
 };
 
 }  // namespace vellicor

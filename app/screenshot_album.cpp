@@ -1,6 +1,7 @@
 #include "screenshot_album.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -61,6 +62,7 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy
     if (fetch.path.isEmpty())
         return fetch;
 
+    fetch.modified = QFileInfo(fetch.path).lastModified();
     ScreenshotFile file = readScreenshot(fetch.path, profile, policy);
     switch (file.status) {
         case ScreenshotFile::Status::Accepted:
