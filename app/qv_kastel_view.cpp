@@ -44,13 +44,42 @@ class LoadingAlert : public QDialog {
         layout->addWidget(title);
         layout->addWidget(message);
         layout->addWidget(indicator);
-        setFixedSize(260, 90);
+        // As large as its title and indicator need, at least the phone's alert width: a fixed
+        // size cut the title in some fonts.
+        setMinimumWidth(260);
+        setFixedSize(sizeHint().expandedTo(QSize(260, 90)));
+        if (parent != nullptr)
+            parent->window()->installEventFilter(this);
     }
 
     void reject() override {}
 
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window may be placed (by the window manager) after the alert was shown: the alert
+        // follows it, so that it never stands apart at the screen's corner.
+        if (isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                            event->type() == QEvent::Show)) {
+            centreOverWindow();
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
   protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        centreOverWindow();
+    }
+
+  private:
+    void centreOverWindow() {
+        if (parentWidget() == nullptr)
+            return;
+        const QRect window = parentWidget()->window()->frameGeometry();
+        QRect placed(QPoint(0, 0), frameGeometry().size());
+        placed.moveCenter(window.center());
+        move(placed.topLeft() + (pos() - frameGeometry().topLeft()));
+    }
 };
 
 QColor toQColor(const Color& color) {

@@ -5,14 +5,21 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app_settings.h"
+#include "fetch_order.h"
 #include "screenshot_album.h"
 
+class QLabel;
+class QMessageBox;
 class QWidget;
 class QTableView;
 
@@ -42,6 +49,11 @@ class QVViewController : public QObject {
     // main thread: a scan, the "Error" alert, a log line, or nothing.
     void updateLastPhotoThumbnail();
 
+    // Reads a picture the player chose (opened with Ctrl+O, dropped or pasted) like the album's
+    // newest; returns at once, the outcome arrives as a fetch's does.
+    void readPictureFile(const QString& path);
+    void readPictureImage(const QImage& image);
+
     // Reads the board of a decoded picture and hands it to the board view and the root view, or
     // shows the "Error" alert with the reason when the picture shows no board. path and modified
     // say which picture it is: the player's corrections hold while the same picture comes back,
@@ -52,12 +64,19 @@ class QVViewController : public QObject {
     [[nodiscard]] QVKastelView* kastelView() const { return kastelView_; }
     [[nodiscard]] ResultsTableView* tableView() const { return tableView_; }
     [[nodiscard]] BannerView* bannerView() const { return bannerView_; }
+    // The one line under the banner that says what went wrong when nothing else does: the album
+    // missing, the newest file unreadable, no words on the board. Hidden when all is well.
+    [[nodiscard]] QLabel* statusLine() const { return statusLine_; }
     [[nodiscard]] const AppSettings& settings() const { return settings_; }
 
     // The frames of the screen for an application frame height in points.
     static QRect bannerFrame();
     static QRect tableFrame(int frameHeight);
     static QRect boardFrame(int frameHeight);
+
+  protected:
+    // The window's resizes, drops and the like.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   signals:
     // One fetch started by updateLastPhotoThumbnail has delivered its outcome.
@@ -68,6 +87,17 @@ class QVViewController : public QObject {
     void deliverFetch(const AlbumFetch& fetch);
     // reason, when given, goes into the alert's detailed text.
     void showNotAScreenshotAlert(const QString& reason = {});
+    void closeNotAScreenshotAlert();
+    void setStatus(const QString& text);
+    void resultsChanged();
+    void fetch(std::function<AlbumFetch()> work);
+    void layoutScreen(QSize size);
+    void installDesktopInput(QWidget* window);
+    void watchAlbum();
+    void albumChanged();
+    void albumSettled();
+    void pasteFromClipboard();
+    void choosePictureFile();
 
     AppSettings settings_;
     std::unique_ptr<Ui::QVViewController> ui_;
@@ -76,6 +106,14 @@ class QVViewController : public QObject {
     QVKastelView* kastelView_ = nullptr;
     ResultsTableView* tableView_ = nullptr;
     BannerView* bannerView_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QPointer<QMessageBox> errorAlert_;  // the open "Error" alert; at most one at a time
+    FetchOrder fetchOrder_;
+    // The album folder watched: a picture that lands is read once it has stopped growing.
+    QFileSystemWatcher* albumWatcher_ = nullptr;
+    QTimer* settleTimer_ = nullptr;
+    QString settlingSnapshot_;  // the newest file's name, size and time at the last look
+    QString fetchedSnapshot_;   // the same for the picture last read because it landed
     // The picture whose board is shown, when it came with a path.
     QString picturePath_;
     QDateTime pictureModified_;

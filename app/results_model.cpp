@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace vellicor {
 
@@ -78,6 +79,8 @@ ResultsTableView::ResultsTableView(const QRect& frame, QWidget* parent) : QTable
 
 void ResultsTableView::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
+    // A new board's list starts at its best words, not where the last board's was scrolled to.
+    connect(model, &QAbstractItemModel::modelReset, this, &QAbstractItemView::scrollToTop);
     horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     horizontalHeader()->resizeSection(1, 64);
@@ -86,12 +89,29 @@ void ResultsTableView::setModel(QAbstractItemModel* model) {
 void ResultsTableView::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         currentIndex().isValid()) {
+        event->accept();
+        if (event->isAutoRepeat())
+            return;  // a held key plays one word, not ten a second
         emit rowTouched(currentIndex());
         clearSelection();
-        event->accept();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void ResultsTableView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The first click of the pair has played its word; the second must not play the row below.
+    secondClick_ = true;
+    event->accept();
+}
+
+void ResultsTableView::mouseReleaseEvent(QMouseEvent* event) {
+    if (secondClick_) {
+        secondClick_ = false;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
 }
 
 }  // namespace vellicor

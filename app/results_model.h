@@ -42,11 +42,17 @@ class ResultsTableView : public QTableView {
     void setModel(QAbstractItemModel* model) override;
 
   signals:
-    // A click on a row, or Enter/Return on the current row. Moving the selection is not a touch.
+    // A click on a row, or a press of Enter/Return on the current row: one touch each. Moving the
+    // selection is not a touch, nor is the second click of a double-click or a key's auto-repeat.
     void rowTouched(const QModelIndex& index);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    bool secondClick_ = false;  // the release that ends a double-click is not a touch
 };
 
 }  // namespace vellicor

@@ -61,7 +61,13 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy
     }
     if (fetch.path.isEmpty())
         return fetch;
+    return fetchFile(fetch.path, profile, policy);
+}
 
+AlbumFetch ScreenshotAlbum::fetchFile(const QString& path, const DeviceProfile& profile,
+                                      SizePolicy policy) {
+    AlbumFetch fetch;
+    fetch.path = path;
     fetch.modified = QFileInfo(fetch.path).lastModified();
     ScreenshotFile file = readScreenshot(fetch.path, profile, policy);
     switch (file.status) {
@@ -74,8 +80,24 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy
             break;
         case ScreenshotFile::Status::Unreadable:
             fetch.outcome = AlbumFetch::Outcome::Nothing;
+            fetch.error = file.error;
             break;
     }
+    return fetch;
+}
+
+AlbumFetch ScreenshotAlbum::fetchImage(const QImage& image, const DeviceProfile& profile,
+                                       SizePolicy policy) {
+    AlbumFetch fetch;
+    if (image.isNull() || image.width() <= 0)
+        return fetch;
+    if (policy == SizePolicy::DeviceScreenshot &&
+        !profile.acceptsScreenshotSize(image.width(), image.height())) {
+        fetch.outcome = AlbumFetch::Outcome::NotAScreenshot;
+        return fetch;
+    }
+    fetch.outcome = AlbumFetch::Outcome::Screenshot;
+    fetch.image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     return fetch;
 }
 

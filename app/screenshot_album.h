@@ -24,7 +24,7 @@ struct AlbumFetch {
     QString path;        // the newest file, when there is one
     QDateTime modified;  // its modification time: with path, which picture this is
     QImage image;        // Format_RGBA8888_Premultiplied, only for Screenshot
-    QString error;       // for AlbumUnreadable
+    QString error;       // for AlbumUnreadable, and for Nothing when the newest file cannot be read
 };
 
 class ScreenshotAlbum {
@@ -38,9 +38,18 @@ class ScreenshotAlbum {
     [[nodiscard]] QString newestAsset(QString* error) const;
 
     // Lists the folder, reads the newest file's header and decodes it when policy lets its size
-    // through. Blocking: run it off the main thread.
+    // through (the default reader needs the device's screenshot size). Blocking: run it off the
+    // main thread.
     [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile,
                                          SizePolicy policy = SizePolicy::DeviceScreenshot) const;
+
+    // The same for one picture file chosen by the player (opened, dropped or pasted) as if it
+    // were the album's newest. Blocking: run it off the main thread.
+    [[nodiscard]] static AlbumFetch fetchFile(const QString& path, const DeviceProfile& profile,
+                                              SizePolicy policy = SizePolicy::DeviceScreenshot);
+    // The same for a picture already in memory (pasted).
+    [[nodiscard]] static AlbumFetch fetchImage(const QImage& image, const DeviceProfile& profile,
+                                               SizePolicy policy = SizePolicy::DeviceScreenshot);
 
   private:
     QString folder_;

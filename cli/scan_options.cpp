@@ -17,37 +17,46 @@ QString description() {
         "Reads screenshots of a running Vellicor game, or a board typed in, and prints each board\n"
         "with the words that its tiles can spell, best first.\n"
         "\n"
-        "A FILE must be a whole-screen screenshot of the device: by default 640 x 1136 pixels (a\n"
-        "320 x 568 frame at scale 2); --frame 320x480 reads 640 x 960 screenshots. Each tile is\n"
-        "printed as its letter and value class: 2 an opponent's tile, 1 an unclaimed one, 0 any\n"
-        "other. A word scores the value classes of the tiles it takes, the most valuable first.\n"
-        "In a terminal the tiles are shown in their colours. A FILE that is not read is named\n"
-        "on standard error with the reason (with --json, in its line), and the next FILE is\n"
-        "read.");
+        "A FILE is a screenshot of the game from any phone or tablet, in any of its colour\n"
+        "themes; the board is found wherever it is. With --reader default, a FILE must be a\n"
+        "whole-screen screenshot of the device in the default colours: by default 640 x 1136\n"
+        "pixels (a 320 x 568 frame at scale 2); --frame 320x480 reads 640 x 960 screenshots.\n"
+        "Each tile is printed as its letter and value class: 2 an opponent's tile, 1 an\n"
+        "unclaimed one, 0 any other; below, who holds each tile (g unclaimed, b/B yours, r/R\n"
+        "the opponent's, upper case protected) and the theme. A word scores the value classes\n"
+        "of the tiles it takes, the most valuable first. In a terminal the tiles are shown in\n"
+        "their colours. A FILE that is not read (no board in it, a word being composed, the\n"
+        "board cut off) is named on standard error with the reason (with --json, in its line),\n"
+        "and the next FILE is read.");
 }
 
 QString epilogue() {
     return QStringLiteral(
-        "\n"
-        "JSON (--json): one object per board, one per line:\n"
-        "  {\"file\": \"shot.png\", \"status\": \"scanned\", \"background\": [r, g, b, a],\n"
-        "   \"tiles\": [{\"letter\": \"A\", \"color\": [r, g, b, a], \"value\": 1}, ...],\n"
-        "   \"words\": [{\"word\": \"cat\", \"score\": 3}, ...]}\n"
-        "  Tiles in board order (rows from the top, each from the left); colour components\n"
-        "  0 to 1 with 9 significant digits; \"background\" null when the pixel has no colour.\n"
-        "  A file not scanned gives only \"file\", \"status\" (\"not-a-screenshot\" or\n"
-        "  \"unreadable\") and \"error\". A typed board gives \"file\": null.\n"
-        "\n"
-        "Examples:\n"
-        "  vellicor-scan IMG_0042.PNG\n"
-        "  vellicor-scan --frame 320x480 --all old-phone.png\n"
-        "  vellicor-scan --json ~/Pictures/Screenshots/*.png\n"
-        "  vellicor-scan --board BNETSSKPCNSMTPHSNJTVFVPAA --values 2002000202001120112121100\n"
-        "\n"
-        "Exit status:\n"
-        "  0  every board was scanned\n"
-        "  1  a FILE was not scanned (not a screenshot of the device, or not readable)\n"
-        "  2  wrong usage: an unknown option, a bad value, no FILE and no --board\n");
+               "\n"
+               "JSON (--json): one object per board, one per line:\n"
+               "  {\"file\": \"shot.png\", \"status\": \"scanned\", \"background\": [r, g, b, a],\n"
+               "   \"tiles\": [{\"letter\": \"A\", \"color\": [r, g, b, a], \"value\": 1}, ...],\n"
+               "   \"words\": [{\"word\": \"cat\", \"score\": 3}, ...]}\n"
+               "  Every word found, best first (no cut to the best %1).\n"
+               "  Tiles in board order (rows from the top, each from the left); colour components\n"
+               "  0 to 1 with 9 significant digits; \"background\" null when the pixel has no "
+               "colour.\n"
+               "  A file not scanned gives only \"file\", \"status\" (\"not-a-screenshot\" or\n"
+               "  \"unreadable\") and \"error\". A typed board gives \"file\": null.\n"
+               "\n"
+               "Examples:\n"
+               "  vellicor-scan IMG_0042.PNG\n"
+               "  vellicor-scan --frame 320x480 --all old-phone.png\n"
+               "  vellicor-scan --json ~/Pictures/Screenshots/*.png\n"
+               "  vellicor-scan --board BNETSSKPCNSMTPHSNJTVFVPAA --values "
+               "2002000202001120112121100\n"
+               "\n"
+               "Exit status:\n"
+               "  0  every board was scanned\n"
+               "  1  a FILE was not scanned (not a screenshot of the device, or not readable)\n"
+               "  2  wrong usage: an unknown option, a bad value, no FILE and no --board\n"
+               "  3  the output could not be written (a full disk, for one)\n")
+        .arg(kDefaultWordCount);
 }
 
 void addScanOptions(QCommandLineParser& parser) {
@@ -56,8 +65,9 @@ void addScanOptions(QCommandLineParser& parser) {
                                  QStringLiteral("Screenshot to read (PNG, JPEG, ...)."),
                                  QStringLiteral("FILE..."));
     parser.addOption(
-        {kAll,
-         QStringLiteral("Print every word found, not only the best %1.").arg(kDefaultWordCount)});
+        {kAll, QStringLiteral("Print every word found, not only the best %1 (--json always carries "
+                              "every word).")
+                   .arg(kDefaultWordCount)});
     parser.addOption({kJson, QStringLiteral("Print one JSON object per board, one per line.")});
     parser.addOption({kBoard,
                       QStringLiteral("Read a typed board: 25 letters A-Z, row by row from the top "
@@ -79,7 +89,33 @@ CommandLine usageError(QString text) {
 
 }  // namespace
 
-CommandLine parseCommandLine(const QStringList& arguments) {
+namespace {
+
+// The positional arguments with the bytes they had on the command line. Qt decodes every argument,
+// and a byte that is not UTF-8 does not survive; each positional argument is matched, in order,
+// with the next raw argument that decodes to it.
+std::vector<std::string> rawFiles(const QStringList& files, const std::vector<std::string>& raw) {
+    std::vector<std::string> bytes;
+    std::size_t next = raw.empty() ? 0 : 1;
+    for (const QString& file : files) {
+        std::size_t i = next;
+        while (i < raw.size() &&
+               QString::fromLocal8Bit(raw[i].data(), static_cast<qsizetype>(raw[i].size())) != file)
+            ++i;
+        if (i < raw.size()) {
+            bytes.push_back(raw[i]);
+            next = i + 1;
+        } else {
+            bytes.push_back(file.toStdString());
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments,
+                             const std::vector<std::string>& rawArguments) {
     QCommandLineParser parser;
     // Not addHelpOption: it brings --help-all, which lists Qt's own options, none of them ours.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -90,7 +126,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.addOption(version);
     addScanOptions(parser);
     if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+        return usageError(parseErrorText(parser));
 
     CommandLine line;
     if (parser.isSet(help)) {
@@ -111,7 +147,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return usageError(error);
     options.json = parser.isSet(kJson);
     options.all = parser.isSet(kAll);
-    options.files = parser.positionalArguments();
+    options.files = rawFiles(parser.positionalArguments(), rawArguments);
     const bool board = parser.isSet(kBoard);
     const bool values = parser.isSet(kValues);
     if (values && !board)
@@ -123,7 +159,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         if (!options.typedBoard)
             return usageError(error);
     }
-    if (!board && options.files.isEmpty()) {
+    if (!board && options.files.empty()) {
         return usageError(QStringLiteral("no FILE given, and no --board."));
     }
     line.action = CommandLine::Action::Scan;

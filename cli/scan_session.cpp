@@ -13,7 +13,7 @@ void ScanSession::loadDictionary(const QString& folder) {
     // The tool has nothing to show meanwhile, so the load runs here rather than on a thread of
     // its own; its end-of-load step is queued like any other task.
     state_.loadWords(std::filesystem::path(folder.toStdString()));
-    queue_.drain();
+    queue_.runQueued();
 }
 
 std::string BoardReport::statusWord() const {
@@ -22,11 +22,12 @@ std::string BoardReport::statusWord() const {
     return vellicor::statusWord(status).toStdString();
 }
 
-BoardReport ScanSession::scanFile(const QString& path, const DeviceOptions& device) {
+BoardReport ScanSession::scanFile(const std::string& path, const DeviceOptions& device) {
     BoardReport report;
-    report.file = path.toStdString();
+    report.file = path;
     const DeviceProfile& profile = device.profile;
-    const ScreenshotFile screenshot = readScreenshot(path, profile, device.sizePolicy());
+    const ScreenshotFile screenshot =
+        readScreenshot(std::filesystem::path(path), profile, device.sizePolicy());
     report.status = screenshot.status;
     if (!report.scanned()) {
         report.error = screenshot.error.toStdString();
@@ -45,7 +46,7 @@ BoardReport ScanSession::scanFile(const QString& path, const DeviceOptions& devi
         report.error = report.file.value() + ": " + board.reason;
         return report;
     }
-    queue_.drain();
+    queue_.runQueued();
     report.background = recorder.background();
     report.tiles = recorder.tiles();
     if (board.read() && device.reader != reading::ReaderChoice::Default) {
@@ -68,7 +69,7 @@ BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
     recorder.setWertigkeiten(&board.values);
     recorder.setColors(&board.colors);
     recorder.setCharacters(&board.letters);
-    queue_.drain();
+    queue_.runQueued();
     report.tiles = recorder.tiles();
     collectWords(report);
     return report;

@@ -5,14 +5,15 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include <QString>
 
 #include "board_report.h"
-#include "task_queue.h"
 #include "typed_board.h"
 #include "vellicor/board_state.h"
 #include "vellicor/platform/device_options.h"
+#include "vellicor/task_queue_host.h"
 
 namespace vellicor {
 
@@ -24,16 +25,16 @@ class ScanSession {
     // Loads the word lists of folder; call once, before the first board.
     void loadDictionary(const QString& folder);
 
-    // Reads path as a picture (of the device's screenshot size for the default reader) and reads
-    // its board with the reader device names.
-    BoardReport scanFile(const QString& path, const DeviceOptions& device);
+    // Reads path (the system's bytes of the name) as a picture (of the device's screenshot size for
+    // the default reader) and reads its board with the reader device names.
+    BoardReport scanFile(const std::string& path, const DeviceOptions& device);
     BoardReport showTypedBoard(const TypedBoard& board);
 
   private:
     void collectWords(BoardReport& report) const;
 
     std::optional<std::size_t> wordLimit_;
-    TaskQueue queue_;
+    TaskQueueHost queue_;
     BoardState state_{queue_};
 };
 

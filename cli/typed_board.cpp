@@ -1,5 +1,8 @@
 #include "typed_board.h"
 
+#include "vellicor/board_reading.h"
+#include "vellicor/platform/device_options.h"
+
 namespace vellicor {
 
 namespace {
@@ -18,14 +21,8 @@ QString nameOf(char32_t c) {
 }  // namespace
 
 Color typedTileColor(int valueClass) {
-    switch (valueClass) {
-        case 2:
-            return {0.968627f, 0.6f, 0.552941f, 1};
-        case 1:
-            return {0.913725f, 0.909804f, 0.894118f, 1};
-        default:
-            return {0.466667f, 0.784314f, 0.960784f, 1};
-    }
+    // Drawn as a scan would redraw the board: the colour class's own replacement.
+    return replacementColorOfValueClass(valueClass);
 }
 
 std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString& values,
@@ -49,7 +46,7 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
     if (letterChars.size() != kTiles) {
         *error = QStringLiteral("--board takes %1 letters, one per tile row by row; '%2' has %3.")
                      .arg(kTiles)
-                     .arg(letters)
+                     .arg(shortenedArgument(letters))
                      .arg(letterChars.size());
         return std::nullopt;
     }
@@ -69,7 +66,7 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
         *error =
             QStringLiteral("--values takes %1 digits 0-2, one per tile row by row; '%2' has %3.")
                 .arg(kTiles)
-                .arg(values)
+                .arg(shortenedArgument(values))
                 .arg(valueChars.size());
         return std::nullopt;
     }

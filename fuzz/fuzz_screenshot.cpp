@@ -17,24 +17,11 @@
 #include "vellicor/board_state.h"
 #include "vellicor/platform/screenshot_file.h"
 #include "vellicor/reading/board.h"
+#include "vellicor/task_queue_host.h"
 
 namespace {
 
-class InlineHost : public vellicor::BoardHost {
-  public:
-    void queueOnMainThread(std::function<void()> task) override {
-        tasks.push_back(std::move(task));
-    }
-    void searchFinished() override {}
-    void runAll() {
-        while (!tasks.empty()) {
-            auto task = std::move(tasks.front());
-            tasks.erase(tasks.begin());
-            task();
-        }
-    }
-    std::vector<std::function<void()>> tasks;
-};
+using InlineHost = vellicor::TaskQueueHost;
 
 class Forward : public vellicor::BoardReceiver {
   public:
@@ -73,7 +60,7 @@ struct Fixture {
 
     Fixture() {
         state.loadWords(VELLICOR_FUZZ_WORDS_DIR);
-        host.runAll();
+        host.runQueued();
     }
 };
 
@@ -95,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const vellicor::ImageView view = vellicor::viewOf(file.image);
         Forward receiver(fixture.state);
         vellicor::startCheckWithImage(&view, profile, receiver);
-        fixture.host.runAll();
+        fixture.host.runQueued();
     }
     // A picture of any size, through the reader that finds the board.
     QBuffer buffer(&bytes);
@@ -110,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         Forward receiver(fixture.state);
         vellicor::reading::handOver(board, view, receiver);
-        fixture.host.runAll();
+        fixture.host.runQueued();
     } else if (file.error.isEmpty()) {
         std::abort();
     }

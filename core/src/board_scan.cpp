@@ -137,6 +137,14 @@ bool isReplacementColor(const Color& color) {
     return false;
 }
 
+Color replacementColorOfValueClass(int valueClass) {
+    for (const ColorClass& colorClass : kColorClasses) {
+        if (colorClass.valueClass == valueClass)
+            return colorClass.replacement;
+    }
+    return kColorClasses.front().replacement;
+}
+
 void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
                          BoardReceiver& receiver) {
     receiver.setBoardBackgroundColor(colorAtPixel(kBackgroundPoint, image));

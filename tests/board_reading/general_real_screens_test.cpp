@@ -143,7 +143,14 @@ TEST_P(GeneralReader, ReadsAsTranscribedOrSaysWhyNot) {
     EXPECT_EQ(lettersOf(board), shot.letters);
     EXPECT_EQ(rolesOf(board), shot.roles);
     EXPECT_EQ(protectionOf(board), protectionOfRoles(shot.roles));
-    EXPECT_EQ(board.theme.value_or("none"), shot.theme);
+    // The theme is named unless the fills seen belong to more than one (the dark themes share
+    // their unclaimed grey); a board with both sides' tiles always tells.
+    if (shot.roles.find_first_of("bB") != std::string::npos &&
+        shot.roles.find_first_of("rR") != std::string::npos) {
+        EXPECT_EQ(board.theme.value_or("none"), shot.theme);
+    } else {
+        EXPECT_TRUE(!board.theme || *board.theme == shot.theme) << *board.theme;
+    }
     // A board found is a square of the picture's width on phones, inside the picture.
     EXPECT_GE(board.rect.x, 0);
     EXPECT_LE(board.rect.x + board.rect.size, image.width());

@@ -13,62 +13,17 @@
 #include <QJsonObject>
 
 #include "tool_run.h"
+#include "truth_table.h"
 
 namespace vellicor::test {
 namespace {
-
-struct TruthRow {
-    std::string file;
-    int height = 0;
-    bool defaultColors = false;
-    std::string letters;  // 25, board order
-    std::string values;   // 25 digits
-};
-
-// "letters=ABCDE/..." and "colours=gbrRB/...": the slashes dropped, the colours as value classes.
-std::vector<TruthRow> readTruth(const std::string& folder) {
-    std::vector<TruthRow> rows;
-    std::ifstream file(folder + "/TRUTH.tsv");
-    std::string line;
-    std::getline(file, line);  // header
-    while (std::getline(file, line)) {
-        std::istringstream fields(line);
-        TruthRow row;
-        std::string width, height, theme, truth;
-        std::getline(fields, row.file, '\t');
-        std::getline(fields, width, '\t');
-        std::getline(fields, height, '\t');
-        std::getline(fields, theme, '\t');
-        std::getline(fields, truth);
-        if (row.file.empty())
-            continue;
-        row.height = std::stoi(height);
-        row.defaultColors = theme == "default";
-        std::istringstream parts(truth);
-        std::string part;
-        while (parts >> part) {
-            const bool letters = part.rfind("letters=", 0) == 0;
-            const bool colours = part.rfind("colours=", 0) == 0;
-            for (const char c : part.substr(part.find('=') + 1)) {
-                if (c == '/')
-                    continue;
-                if (letters)
-                    row.letters += c;
-                if (colours)
-                    row.values += c == 'g' ? '1' : c == 'r' ? '2' : '0';
-            }
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 // One run per frame size, all of its screenshots at once, as a user would run it.
 TEST(RealScreenshots, DefaultColoursReadAsTranscribed) {
     const std::string folder = VELLICOR_SCREENS_DIR;
     if (folder.empty())
         GTEST_SKIP() << "no screenshots folder given (VELLICOR_SCREENS_DIR)";
-    const std::vector<TruthRow> rows = readTruth(folder);
+    const std::vector<TruthRow> rows = readTruthTable(folder);
     ASSERT_FALSE(rows.empty()) << folder << "/TRUTH.tsv";
     std::map<int, std::vector<TruthRow>> byHeight;
     for (const TruthRow& row : rows)
@@ -91,7 +46,7 @@ TEST(RealScreenshots, DefaultColoursReadAsTranscribed) {
             EXPECT_EQ(object["file"].toString().toStdString(), folder + '/' + row.file);
             const QJsonArray tiles = object["tiles"].toArray();
             ASSERT_EQ(tiles.size(), 25);
-            if (!row.defaultColors)
+            if (!row.defaultColours)
                 continue;  // other themes: read without fault, letters unknown
             std::string letters;
             std::string values;
@@ -182,11 +137,33 @@ TEST(RealScreenshots, DevicesReadWithOwnersOrGetNoBoard) {
             for (const QJsonValue& tile : object["tiles"].toArray())
                 EXPECT_TRUE(tile["confident"].toBool(false));
         }
-        EXPECT_EQ(object["theme"].toString().toStdString(), row.theme);
+        // Named unless the fills seen belong to more than one theme (a board of one side only).
+        if (row.roles.find_first_of("bB") != std::string::npos &&
+            row.roles.find_first_of("rR") != std::string::npos) {
+            EXPECT_EQ(object["theme"].toString().toStdString(), row.theme);
+        } else {
+            EXPECT_TRUE(object["theme"].isNull() ||
+                        object["theme"].toString().toStdString() == row.theme);
+        }
         const QJsonObject square = object["board"].toObject();
         EXPECT_GE(square["x"].toInt(-1), 0);
         EXPECT_GE(square["y"].toInt(-1), 0);
         EXPECT_GT(square["size"].toInt(), 0);
+    }
+
+    // The text shows the owners row by row and the theme.
+    for (const Row& row : rows) {
+        if (row.letters.empty() || row.roles.find_first_of("bB") == std::string::npos ||
+            row.roles.find_first_of("rR") == std::string::npos)
+            continue;
+        const ToolRun text = runTool({folder + '/' + row.file});
+        ASSERT_EQ(text.status, 0) << text.err;
+        std::string rolesByRow;
+        for (std::size_t i = 0; i < row.roles.size(); ++i)
+            rolesByRow += (i > 0 && i % 5 == 0 ? "/" : "") + row.roles.substr(i, 1);
+        EXPECT_NE(text.out.find("owners " + rolesByRow + ", theme " + row.theme), std::string::npos)
+            << text.out;
+        break;
     }
 }
 

@@ -144,6 +144,8 @@ class ScanTool : public ::testing::Test {
         writeFile(path("cut.png"), png.left(png.size() / 2));
         writeFile(path("cut.jpg"), jpeg.left(jpeg.size() / 2));
         writeFile(path("notes.png"), "these are notes, not a picture\n");
+        fs::create_symlink("loop.png", path("loop.png"));
+        fs::create_symlink("gone.png", path("dangling.png"));
         fs::create_directories(path("folder.png"));
         writeWordList(path("words"), {"cat", "act", "tea", "at", "tree", "sass", "ass", "as", "ss",
                                       "qq", "dog", "x"});
@@ -233,7 +235,16 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FrameNotOfTheBoardWidth", {"--frame", "400x568", "SCREEN"}, 2, {"--frame"}},
         UsageCase{"ScaleZero", {"--scale", "0", "SCREEN"}, 2, {"--scale"}},
         UsageCase{"ScaleNotANumber", {"--scale", "two", "SCREEN"}, 2, {"--scale", "two"}},
-        UsageCase{"WordsNotAFolder", {"--words", "/no/such/folder", "SCREEN"}, 2, {"--words"}}),
+        UsageCase{"WordsNotAFolder", {"--words", "/no/such/folder", "SCREEN"}, 2, {"--words"}},
+        // A scale that gives a fraction of a pixel would refuse every screenshot with a message
+        // naming the same size twice; one too small to be a single-precision number is zero.
+        UsageCase{"ScaleOfAFractionOfAPixel",
+                  {"--scale", "2.001", "SCREEN"},
+                  2,
+                  {"--scale 2.001", "whole pixels"}},
+        UsageCase{"ScaleTooSmallForAFloat", {"--scale", "1e-300", "SCREEN"}, 2, {"--scale"}},
+        UsageCase{"ScaleOfLessThanAPixel", {"--scale", "0.001", "SCREEN"}, 2, {"--scale"}},
+        UsageCase{"ScaleOfWholePixels", {"--scale", "1.5", "--version"}, 0, {"vellicor-scan"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // --- What each kind of file gets -----------------------------------------------------------------
@@ -301,7 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"CutPng", "cut.png", {}, "unreadable", {}},
         FileCase{"CutJpeg", "cut.jpg", {}, "unreadable", {}},
         FileCase{"NotAPicture", "notes.png", {}, "unreadable", {}},
-        FileCase{"Missing", "missing.png", {}, "unreadable", {}},
+        FileCase{"Missing", "missing.png", {}, "unreadable", {"no such file"}},
+        FileCase{"LinkToItself", "loop.png", {}, "unreadable", {"loop"}},
+        FileCase{"DanglingLink", "dangling.png", {}, "unreadable", {"no such file"}},
         FileCase{"Folder", "folder.png", {}, "unreadable", {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -471,7 +484,7 @@ TEST_F(ScanTool, AHugeWordListIsPassedOverByName) {
     EXPECT_EQ(lines.front()["words"].toArray().size(), 2);
 }
 
-// Without --all only the best 40 are printed; they are the best of all, in order.
+// Without --all the text shows only the best 40, the best of all in order; JSON carries them all.
 TEST_F(ScanTool, AllListsEveryWordAndTheDefaultTheBest40) {
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";
     std::vector<std::string> list{"abc", "def", "ghi"};  // 3 points each
@@ -495,8 +508,9 @@ TEST_F(ScanTool, AllListsEveryWordAndTheDefaultTheBest40) {
         ASSERT_EQ(json.status, 0) << json.err;
         const std::vector<QJsonObject> lines = jsonLines(json.out);
         ASSERT_EQ(lines.size(), 1u);
+        // A program reading the JSON gets every word, with or without --all.
         const QJsonArray words = lines.front()["words"].toArray();
-        ASSERT_EQ(words.size(), all ? 60 : 40);
+        ASSERT_EQ(words.size(), 60);
         for (int i = 0; i < words.size(); ++i) {
             EXPECT_EQ(words[i]["score"].toInt(), i < 3 ? 3 : 2) << "rank " << i;
         }
@@ -536,15 +550,49 @@ TEST_F(ScanTool, JsonStaysValidForAnyFileName) {
         const std::vector<QJsonObject> lines = jsonLines(run.out);
         ASSERT_EQ(lines.size(), 1u) << run.out;
         const QJsonObject& object = lines.front();
+        // Every picture is read, whatever bytes its name holds; a name in UTF-8 comes back as
+        // given, any other still as a string.
+        EXPECT_EQ(object["status"].toString(), QStringLiteral("scanned")) << run.out << run.err;
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(object["file"].isString()) << run.out;
         if (QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())).toUtf8() ==
             QByteArray::fromStdString(file)) {
-            // A name in UTF-8 comes back as given and its picture is read.
             EXPECT_EQ(object["file"].toString().toStdString(), file);
-            EXPECT_EQ(object["status"].toString(), QStringLiteral("scanned")) << run.out;
-            EXPECT_EQ(run.status, 0);
-        } else {
-            EXPECT_TRUE(object["file"].isString()) << run.out;
         }
+    }
+}
+
+// --- Output that cannot be written ---------------------------------------------------------------
+
+// A full disk is a failed run: a non-zero status and a sentence on standard error, never a success
+// with nothing written.
+TEST_F(ScanTool, FailedOutputIsAnError) {
+    const std::vector<std::vector<std::string>> commandLines{
+        {"--json", "--reader", "default", "--words", words(), path("screen.png")},
+        {"--reader", "default", "--words", words(), path("screen.png")},
+        {"--help"},
+    };
+    for (const std::vector<std::string>& arguments : commandLines) {
+        const ToolRun run = runTool(arguments, "/dev/full");
+        EXPECT_EQ(run.status, 3) << arguments.front() << ": " << run.err;
+        EXPECT_TRUE(contains(run.err, "cannot write the output")) << run.err;
+    }
+}
+
+// An argument of any length is named in the error by its start and its length, not echoed whole.
+TEST_F(ScanTool, LongArgumentsAreShortenedInErrors) {
+    const std::string huge(130000, 'Q');  // near the longest one argument can be
+    const std::vector<std::vector<std::string>> commandLines{
+        {"--board", huge, "--values", kValues},
+        {"--" + huge, path("screen.png")},
+        {"--frame", huge, path("screen.png")},
+        {"--scale", huge, path("screen.png")},
+    };
+    for (const std::vector<std::string>& arguments : commandLines) {
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_LT(run.err.size(), 1000u) << run.err.substr(0, 300);
+        EXPECT_TRUE(contains(run.err, "130000 characters")) << run.err.substr(0, 300);
     }
 }
 

@@ -60,6 +60,10 @@ ClassifiedColor classifyTileColor(const Color& components);
 // in them (the helper's own sample) has its tiles' owners as surely as one in the game's colours.
 bool isReplacementColor(const Color& color);
 
+// The replacement colour of the first colour class worth valueClass (0: the player's light blue,
+// 1: unclaimed grey, 2: the opponent's light red), for a board known only by its value classes.
+Color replacementColorOfValueClass(int valueClass);
+
 // What a board scan hands out, in the order of the declarations below. Implemented by the
 // application's board view and by the command-line tool.
 class BoardReceiver {

@@ -94,23 +94,29 @@ std::string_view readerWord(ReaderChoice choice) {
 Board readBoard(const ImageView& image, const DeviceProfile& profile, ReaderChoice choice) {
     if (choice == ReaderChoice::Default)
         return readBoardDefault(image, profile);
-    Board general = readBoardGeneral(image);
     if (choice == ReaderChoice::General)
-        return general;
+        return readBoardGeneral(image);
 
     Board sure = readBoardDefault(image, profile);
     if (!sure.read())
-        return general;
+        return readBoardGeneral(image);
+    // The general reader runs only when the default one needs it: for a check of its "G"s, or
+    // to read the board itself.
+    std::optional<Board> general;
+    const auto generalBoard = [&]() -> const Board& {
+        if (!general)
+            general = readBoardGeneral(image);
+        return *general;
+    };
     for (std::size_t i = 0; i < sure.tiles.size(); ++i) {
         const Tile& tile = sure.tiles[i];
         if (tile.owner == TileOwner::Unknown && !isReplacementColor(tile.fill))
-            return general;
+            return generalBoard();
         if (tile.letter == kNoRuleLetter) {
-            const Tile& check = general.tiles[i];
-            if (!general.read() || !check.confident || check.letter != kNoRuleLetter)
-                return general;
-        } else {
-            sure.tiles[i].confident = true;
+            const Board& check = generalBoard();
+            if (!check.read() || !check.tiles[i].confident ||
+                check.tiles[i].letter != kNoRuleLetter)
+                return check;
         }
     }
     for (Tile& tile : sure.tiles)

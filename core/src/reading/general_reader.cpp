@@ -28,6 +28,7 @@ constexpr int kFarFromTheme = 24 * 24;
 
 struct ThemeChoice {
     std::string_view theme;
+    bool ambiguous = false;                    // another theme draws these fills as well
     std::array<char, game::kTiles> role{};     // a role code
     std::array<int, game::kTiles> distance{};  // squared
 };
@@ -61,8 +62,13 @@ ThemeChoice chooseTheme(const std::array<Rgb, game::kTiles>& fills,
             cost += std::min(nearest, 4 * kFarFromTheme);
         }
         if (cost < bestCost) {
+            // Themes that share the fills seen (the dark ones' unclaimed grey) fit alike.
+            const bool tie = bestCost - cost <= 25L * game::kTiles;
             bestCost = cost;
             best = choice;
+            best.ambiguous = tie;
+        } else if (cost - bestCost <= 25L * game::kTiles) {
+            best.ambiguous = true;
         }
     }
     return best;
@@ -186,7 +192,9 @@ Board readBoardGeneral(const ImageView& image) {
     }
     board.status = BoardStatus::Read;
     board.position = position;
-    board.theme = std::string(theme.theme);
+    // The roles follow from the fills either way; only the name is left open.
+    if (!theme.ambiguous)
+        board.theme = std::string(theme.theme);
     return board;
 }
 

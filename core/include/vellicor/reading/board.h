@@ -50,7 +50,8 @@ struct Board {
     std::array<Tile, game::kTiles> tiles;    // board order, row by row from the top-left
     std::optional<game::Position> position;  // none when an owner could not be told
     BoardRect rect;                          // where the board was found (Read, Composing, CutOff)
-    std::optional<std::string> theme;        // the known theme's name ("default", "dark", ...)
+    // The known theme's name ("default", "dark", ...); none when the fills seen fit more than one.
+    std::optional<std::string> theme;
     bool fromDefaultReader = false;  // hand it over with startCheckWithImage, exactly as of old
 
     [[nodiscard]] bool read() const { return status == BoardStatus::Read; }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <filesystem>
 
 #include "vellicor/color.h"
 #include "vellicor/device_profile.h"
@@ -27,6 +28,9 @@ struct ScreenshotFile {
 enum class SizePolicy { DeviceScreenshot, AnySize };
 
 ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile,
+                              SizePolicy policy = SizePolicy::DeviceScreenshot);
+// The same for a path given as the system's bytes, which need not be UTF-8.
+ScreenshotFile readScreenshot(const std::filesystem::path& file, const DeviceProfile& profile,
                               SizePolicy policy = SizePolicy::DeviceScreenshot);
 
 // The same from an open device; name stands for it in the error sentences.
