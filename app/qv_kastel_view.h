@@ -52,8 +52,15 @@ class QVKastelView : public QWidget {
     // The tile clicked and waiting for its letter, if any.
     [[nodiscard]] std::optional<int> pendingTile() const { return pendingTile_; }
 
-    // Draws the whole board, whatever rect says: each tile's fill, then its letter.
+    // Draws the whole board, whatever rect says: each tile's fill, then its letter, a frame on
+    // each protected tile, and the outlined tiles of the move looked at, numbered in word order.
     void drawRect(QPainter& painter, const QRect& rect) const;
+
+    // Outlines the tiles of the move in row of the results table; -1 (or a row that holds no
+    // move) outlines nothing.
+    void showMoveOfRow(int row);
+    // The tiles outlined, in word order.
+    [[nodiscard]] const std::vector<int>& outlinedTiles() const { return outlined_; }
 
     // The results table's data source, and its delegate's tableView:didSelectRowAtIndexPath:.
     [[nodiscard]] ResultsModel* resultsModel() { return &model_; }
@@ -90,10 +97,15 @@ class QVKastelView : public QWidget {
         QVKastelView& view_;
     };
 
+    static constexpr int kProtectionFrame = 4;
+    static constexpr int kOutlineWidth = 4;
+    static constexpr int kBadgeSize = 18;
+    [[nodiscard]] static QRect tileRect(int tile);
+    void drawProtection(QPainter& painter) const;
+    void drawOutlines(QPainter& painter) const;
     void searchFinished();
     void loadDidEnd();
     void dismissLoadingAlert();
-    [[nodiscard]] static QRect tileRect(int tile);
     void drawUnsureMark(QPainter& painter, int tile, const QColor& ink) const;
     void drawPendingMark(QPainter& painter, int tile, const QColor& ink) const;
 
@@ -101,6 +113,7 @@ class QVKastelView : public QWidget {
     BoardState state_{host_};
     ResultsModel model_{state_};
     QFont tileFont_;
+    std::vector<int> outlined_;
     QDialog* myAlertView_ = nullptr;  // owned as a child
     bool dictionaryLoaded_ = false;
     std::optional<int> pendingTile_;  // clicked, waiting for the letter typed

@@ -262,6 +262,7 @@ void QVViewController::viewDidLoad() {
     tableView_->setModel(kastelView_->resultsModel());
     connect(tableView_, &ResultsTableView::rowTouched, kastelView_,
             &QVKastelView::didSelectRowAtIndexPath);
+    connect(tableView_, &ResultsTableView::rowLookedAt, kastelView_, &QVKastelView::showMoveOfRow);
     connect(kastelView_->resultsModel(), &QAbstractItemModel::modelReset, this,
             &QVViewController::resultsChanged);
 

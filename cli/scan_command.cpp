@@ -94,7 +94,8 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
     const ScanOptions& options = line.options;
     // A program reading the JSON gets every word; the cut is for a person reading the text.
     const bool everyWord = options.all || options.json;
-    ScanSession session(everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount));
+    ScanSession session(everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount),
+                        options.moves);
     session.loadDictionary(options.device.wordsFolder);
     Printer printer(options.json);
     bool allScanned = true;

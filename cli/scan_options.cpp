@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "vellicor/game/move_search.h"
+
 namespace vellicor {
 
 namespace {
@@ -11,6 +13,8 @@ constexpr QLatin1String kAll("all");
 constexpr QLatin1String kJson("json");
 constexpr QLatin1String kBoard("board");
 constexpr QLatin1String kValues("values");
+constexpr QLatin1String kOwners("owners");
+constexpr QLatin1String kMoves("moves");
 
 QString description() {
     return QStringLiteral(
@@ -38,6 +42,12 @@ QString epilogue() {
                "   \"tiles\": [{\"letter\": \"A\", \"color\": [r, g, b, a], \"value\": 1}, ...],\n"
                "   \"words\": [{\"word\": \"cat\", \"score\": 3}, ...]}\n"
                "  Every word found, best first (no cut to the best %1).\n"
+               "  With --moves each line also has \"moves\", every move best first (null when the\n"
+               "  owners are not known): [{\"word\", \"tiles\": [0-24 in word order], \"player\",\n"
+               "   \"opponent\", \"playerProtected\", \"opponentProtected\", \"wins\", \"reply\":\n"
+               "   {\"word\", \"tiles\", \"player\", \"opponent\"} or null}, ...], the tiles each "
+               "side\n"
+               "  holds after the move (and after the reply).\n"
                "  Tiles in board order (rows from the top, each from the left); colour components\n"
                "  0 to 1 with 9 significant digits; \"background\" null when the pixel has no "
                "colour.\n"
@@ -50,6 +60,8 @@ QString epilogue() {
                "  vellicor-scan --json ~/Pictures/Screenshots/*.png\n"
                "  vellicor-scan --board BNETSSKPCNSMTPHSNJTVFVPAA --values "
                "2002000202001120112121100\n"
+               "  vellicor-scan --moves --board BNETSSKPCNSMTPHSNJTVFVPAA --owners "
+               "rbbrRbbrbrBbggrbggrgrggbb\n"
                "\n"
                "Exit status:\n"
                "  0  every board was scanned\n"
@@ -68,6 +80,12 @@ void addScanOptions(QCommandLineParser& parser) {
         {kAll, QStringLiteral("Print every word found, not only the best %1 (--json always carries "
                               "every word).")
                    .arg(kDefaultWordCount)});
+    parser.addOption(
+        {kMoves, QStringLiteral("List moves in place of words: the tiles each word takes (A1 "
+                                "top-left to E5 bottom-right), the tiles each side holds "
+                                "after it, W for a move that wins, and the opponent's best "
+                                "reply for the best %1 moves.")
+                     .arg(game::MoveSettings{}.repliesSearched)});
     parser.addOption({kJson, QStringLiteral("Print one JSON object per board, one per line.")});
     parser.addOption({kBoard,
                       QStringLiteral("Read a typed board: 25 letters A-Z, row by row from the top "
@@ -77,6 +95,11 @@ void addScanOptions(QCommandLineParser& parser) {
                       QStringLiteral("The typed board's value classes, one digit per tile in the "
                                      "same order: 2 opponent, 1 unclaimed, 0 other."),
                       QStringLiteral("DIGITS")});
+    parser.addOption({kOwners,
+                      QStringLiteral("The typed board's owners in place of --values, one code per "
+                                     "tile in the same order: g unclaimed, b yours, r the "
+                                     "opponent's (either case; protection is worked out)."),
+                      QStringLiteral("CODES")});
     addDeviceOptions(parser);
 }
 
@@ -149,13 +172,23 @@ CommandLine parseCommandLine(const QStringList& arguments,
     options.all = parser.isSet(kAll);
     options.files = rawFiles(parser.positionalArguments(), rawArguments);
     const bool board = parser.isSet(kBoard);
+    options.moves = parser.isSet(kMoves);
     const bool values = parser.isSet(kValues);
+    const bool owners = parser.isSet(kOwners);
     if (values && !board)
         return usageError(QStringLiteral("--values needs --board."));
-    if (board && !values)
-        return usageError(QStringLiteral("--board needs --values."));
+    if (owners && !board)
+        return usageError(QStringLiteral("--owners needs --board."));
+    if (values && owners)
+        return usageError(
+            QStringLiteral("--values and --owners are two ways to give the same "
+                           "value classes: give one."));
+    if (board && !values && !owners)
+        return usageError(QStringLiteral("--board needs --values or --owners."));
     if (board) {
-        options.typedBoard = parseTypedBoard(parser.value(kBoard), parser.value(kValues), &error);
+        options.typedBoard =
+            owners ? parseTypedBoardWithOwners(parser.value(kBoard), parser.value(kOwners), &error)
+                   : parseTypedBoard(parser.value(kBoard), parser.value(kValues), &error);
         if (!options.typedBoard)
             return usageError(error);
     }

@@ -19,6 +19,7 @@ struct ScanOptions {
     DeviceOptions device;
     bool json = false;
     bool all = false;                      // every word, not only the best kDefaultWordCount
+    bool moves = false;                    // moves in place of words
     std::optional<TypedBoard> typedBoard;  // printed before the files
     std::vector<std::string> files;        // the names' bytes as given, which need not be UTF-8
 };

@@ -7,7 +7,8 @@
 
 namespace vellicor {
 
-ScanSession::ScanSession(std::optional<std::size_t> wordLimit) : wordLimit_(wordLimit) {}
+ScanSession::ScanSession(std::optional<std::size_t> wordLimit, bool moves)
+    : wordLimit_(wordLimit), moves_(moves) {}
 
 void ScanSession::loadDictionary(const QString& folder) {
     // The tool has nothing to show meanwhile, so the load runs here rather than on a thread of
@@ -68,6 +69,7 @@ BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
     // The order in which a scan hands a board over; there is no background to give.
     recorder.setWertigkeiten(&board.values);
     recorder.setColors(&board.colors);
+    recorder.setPosition(board.position);
     recorder.setCharacters(&board.letters);
     queue_.runQueued();
     report.tiles = recorder.tiles();
@@ -75,7 +77,39 @@ BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
     return report;
 }
 
+void ScanSession::collectMoves(BoardReport& report) const {
+    report.movesAsked = true;
+    const auto& search = state_.moveSearch();
+    if (!search)
+        return;
+    const std::vector<game::Move>& moves = state_.moves();
+    report.movesFound = moves.size();
+    const std::size_t kept = std::min(moves.size(), wordLimit_.value_or(moves.size()));
+    const auto reported = [&](const game::Play& play) {
+        return ReportedPlay{play.word->word(), search->tilesInWordOrder(*play.word, play.used),
+                            game::tileCount(play.after.player),
+                            game::tileCount(play.after.opponent)};
+    };
+    auto& out = report.moves.emplace();
+    out.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const game::Move& move = moves[i];
+        ReportedMove entry;
+        entry.play = reported(move.play);
+        entry.playerProtected = game::tileCount(move.play.after.protectedOf(game::Side::Player));
+        entry.opponentProtected =
+            game::tileCount(move.play.after.protectedOf(game::Side::Opponent));
+        entry.wins = move.wins();
+        entry.opponentCanWin = move.opponentCanWin();
+        if (move.reply)
+            entry.reply = reported(*move.reply);
+        out.push_back(std::move(entry));
+    }
+}
+
 void ScanSession::collectWords(BoardReport& report) const {
+    if (moves_)
+        collectMoves(report);
     // The scores live in the dictionary's records and the next board overwrites them: copy now.
     const auto& results = state_.results();
     if (!results)

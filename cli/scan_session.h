@@ -20,7 +20,8 @@ namespace vellicor {
 class ScanSession {
   public:
     // wordLimit: how many of the ranked words a report keeps; none keeps them all.
-    explicit ScanSession(std::optional<std::size_t> wordLimit);
+    // moves: also report the moves.
+    explicit ScanSession(std::optional<std::size_t> wordLimit, bool moves = false);
 
     // Loads the word lists of folder; call once, before the first board.
     void loadDictionary(const QString& folder);
@@ -33,7 +34,10 @@ class ScanSession {
   private:
     void collectWords(BoardReport& report) const;
 
+    void collectMoves(BoardReport& report) const;
+
     std::optional<std::size_t> wordLimit_;
+    bool moves_;
     TaskQueueHost queue_;
     BoardState state_{queue_};
 };

@@ -235,7 +235,8 @@ TEST(ThemedScreenshot, IsShownInItsOwnFillsWithLettersThatStandOut) {
                   std::string(1, read.letter));
         EXPECT_EQ(view->state().unsure(tile), !read.confident);
         const QColor fill = QColor::fromRgbF(read.fill.red, read.fill.green, read.fill.blue);
-        EXPECT_EQ(drawn.pixel(tileSquare(tile).topLeft() + QPoint(1, 1)), fill.rgb());
+        // Inside the frames a protected or unsure tile gets, above its letter.
+        EXPECT_EQ(drawn.pixel(tileSquare(tile).topLeft() + QPoint(8, 8)), fill.rgb());
         const bool light = QVKastelView::letterColorFor(read.fill) == QColor(Qt::white);
         lightLetters += light;
         const Ink ink = inkOn(drawn, tileSquare(tile).adjusted(8, 8, -8, -8), fill);
