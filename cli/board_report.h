@@ -48,18 +48,18 @@ struct ReportedMove {
 struct BoardReport {
     std::optional<std::string> file;  // UTF-8; none for a typed board
     ScreenshotFile::Status status = ScreenshotFile::Status::Accepted;
-    bool noBoard = false;                     // decoded, but no whole board was read from it
-    std::string error;                        // the sentence naming the file, unless scanned
-    OptionalColor background;                 // board background as sampled; none for a typed board
-    std::vector<ReportedTile> tiles;          // board order
-    std::vector<ReportedWord> words;          // best first, cut to the number asked for
-    std::size_t wordsFound = 0;               // how many the search listed before the cut
-    std::optional<reading::BoardRect> board;  // where the board lies in the picture
-    std::optional<std::string> theme;         // the known theme it is drawn in
-    bool movesAsked = false;                  // --moves
+    bool noBoard = false;             // decoded, but no whole board was read from it
+    std::string error;                // the sentence naming the file, unless scanned
+    OptionalColor background;         // board background as sampled; none for a typed board
+    std::vector<ReportedTile> tiles;  // board order
+    std::vector<ReportedWord> words;  // best first, cut to the number asked for
+    std::size_t wordsFound = 0;       // how many the search listed before the cut
+    bool movesAsked = false;          // --moves
     // Best first, cut like the words; none when the board's owners are not known.
     std::optional<std::vector<ReportedMove>> moves;
     std::size_t movesFound = 0;
+    std::optional<reading::BoardRect> board;  // where the board lies in the picture
+    std::optional<std::string> theme;         // the known theme it is drawn in
 
     [[nodiscard]] bool scanned() const {
         return status == ScreenshotFile::Status::Accepted && !noBoard;

@@ -316,6 +316,16 @@ const Made kMade[] = {
          return out;
      },
      BoardStatus::Read, false},
+    {"WhiteBubbleOverMostOfTheTopRow",
+     [](const QImage& b, const QImage& s) {
+         QImage out = onScreen(b, s, 720, 1280, 0, 1280 - 720 - 40, 720);
+         QPainter painter(&out);
+         painter.setBrush(Qt::white);
+         painter.setPen(Qt::NoPen);
+         painter.drawRoundedRect(180, 1280 - 720 - 40 - 36, 360, 120, 20, 20);
+         return out;
+     },
+     BoardStatus::Read, false},
     {"HoleInTheBoard",
      [](const QImage& b, const QImage& s) {
          QImage out = onScreen(b, s, 750, 1334, 0, 1334 - 750, 750);
@@ -374,13 +384,19 @@ TEST_P(MadeFromARealBoard, ReadsOrSaysWhyNot) {
         EXPECT_EQ(rolesOf(read), source.roles);
     }
     if (GetParam().status == BoardStatus::Read && !GetParam().sameBoard) {
-        // Covered tiles may be unsure; every tile the reader is sure of reads as the source.
+        // Covered tiles may be unsure; every tile the reader is sure of reads as the source:
+        // letter, owner and protection.
         const std::string letters = lettersOf(read);
+        const std::string roles = rolesOf(read);
+        int sure = 0;
         for (std::size_t i = 0; i < 25; ++i) {
             if (read.tiles[i].confident) {
                 EXPECT_EQ(letters[i], source.letters[i]) << i;
+                EXPECT_EQ(roles[i], source.roles[i]) << i;
+                ++sure;
             }
         }
+        EXPECT_GE(sure, 15);
     }
 }
 

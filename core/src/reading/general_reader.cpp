@@ -177,9 +177,19 @@ Board readBoardGeneral(const ImageView& image) {
     if (theme.theme.empty() || themeMisses > 2)
         return noBoard("no board found: the tiles' colours are not those of the game's themes.");
 
-    // Protection follows from the owners; the shade the game draws is the check.
+    // Protection follows from the owners; the shade the game draws is the check. A tile's
+    // protection is only as sure as its neighbours' owners: a covered neighbour leaves it open.
     const game::TileMask guardedPlayer = game::protectedTiles(position.player);
     const game::TileMask guardedOpponent = game::protectedTiles(position.opponent);
+    game::TileMask unsure = 0;
+    for (int i = 0; i < game::kTiles; ++i) {
+        if (!board.tiles[static_cast<std::size_t>(i)].confident)
+            unsure |= game::tileBit(i);
+    }
+    for (int i = 0; i < game::kTiles; ++i) {
+        if ((game::neighbours(game::tileBit(i)) & unsure & ~game::tileBit(i)) != 0)
+            board.tiles[static_cast<std::size_t>(i)].confident = false;
+    }
     for (int i = 0; i < game::kTiles; ++i) {
         const auto t = static_cast<std::size_t>(i);
         Tile& out = board.tiles[t];

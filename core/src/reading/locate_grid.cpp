@@ -196,6 +196,12 @@ std::optional<Grid> locateGrid(const ImageView& image) {
     }
     if (!top || bestScore <= 0)
         return std::nullopt;
+    // Where the board's bottom edge shows inside the picture, it is exact: the rhythm of the
+    // letters may be pulled by something drawn over the top row. A bottom far from the rhythm's is
+    // something else's (a navigation bar of the board's width).
+    const int bottomEdge = lastRow * step + step;
+    if (bottomEdge < image.height - step && std::abs(bottomEdge - side - *top) <= tile / 4)
+        top = bottomEdge - side;
     return Grid{{left, *top, side}, background};
 }
 
