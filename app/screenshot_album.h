@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <filesystem>
 
 #include "vellicor/device_profile.h"
 #include "vellicor/platform/screenshot_file.h"
@@ -47,11 +48,16 @@ class ScreenshotAlbum {
     // were the album's newest. Blocking: run it off the main thread.
     [[nodiscard]] static AlbumFetch fetchFile(const QString& path, const DeviceProfile& profile,
                                               SizePolicy policy = SizePolicy::DeviceScreenshot);
+    [[nodiscard]] static AlbumFetch fetchFile(const std::filesystem::path& file,
+                                              const DeviceProfile& profile,
+                                              SizePolicy policy = SizePolicy::DeviceScreenshot);
     // The same for a picture already in memory (pasted).
     [[nodiscard]] static AlbumFetch fetchImage(const QImage& image, const DeviceProfile& profile,
                                                SizePolicy policy = SizePolicy::DeviceScreenshot);
 
   private:
+    [[nodiscard]] std::filesystem::path newestAssetPath(QString* error) const;
+
     QString folder_;
 };
 
