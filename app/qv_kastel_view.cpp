@@ -177,7 +177,8 @@ void QVKastelView::setPosition(const std::optional<game::Position>& position) {
 void QVKastelView::setCharacters(const std::vector<std::string>* letters) {
     if (!letters)
         return;
-    pendingTile_.reset();
+    // A tile waiting for its letter keeps waiting while the same picture is read again (the
+    // click that activates the window reads it again); a new picture drops the wait.
     state_.setUnsureTiles(0);
     state_.setCharacters(letters);
     update();
@@ -366,9 +367,14 @@ void QVKastelView::keyPressEvent(QKeyEvent* event) {
 }
 
 void QVKastelView::focusOutEvent(QFocusEvent* event) {
-    // The wait ends when the player turns to another part of the screen.
-    pendingTile_.reset();
-    update();
+    // The wait ends when the player turns to another part of the screen, not when the window
+    // loses or gains activation around the click.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+        reason == Qt::BacktabFocusReason) {
+        pendingTile_.reset();
+        update();
+    }
     QWidget::focusOutEvent(event);
 }
 

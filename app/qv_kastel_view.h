@@ -42,7 +42,8 @@ class QVKastelView : public QWidget {
     // Marks the tiles (bit i for tile i) that were read without confidence; called after the
     // board's letters.
     void setUnsureTiles(std::uint32_t tiles);
-    // A new picture: the player's corrections of the last one no longer apply.
+    // A new picture: the player's corrections of the last one, and a tile waiting for its
+    // letter, no longer apply.
     void dropCorrections();
 
     // The letter colour that stands out on fill: black on light fills, white on dark ones (by

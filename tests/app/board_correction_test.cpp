@@ -154,13 +154,16 @@ const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
 const QStringList kWithX{QStringLiteral("cats 4"), QStringLiteral("cats 4"),
                          QStringLiteral("cat 3"), QStringLiteral("ab 2")};
 
-enum class Then { Nothing, SamePictureAgain, NewPicture };
+// What the album brings: nothing, the same picture again (each activation reads it, the click
+// into an inactive window too), or a new picture of the same board.
+enum class Arrival { Nothing, SamePicture, NewPicture };
 
 struct CorrectionCase {
     const char* what;
-    QList<int> keys;  // typed after the click on tile 6
-    Then then;        // what the album brings next
-    char letter;      // tile 6 afterwards
+    Arrival beforeKeys;  // between the click on tile 6 and the keys
+    QList<int> keys;
+    Arrival afterKeys;
+    char letter;  // tile 6 at the end
     const QStringList* rows;
 };
 void PrintTo(const CorrectionCase& c, std::ostream* out) {
@@ -178,18 +181,20 @@ TEST_P(Correction, ClickAndKeyPutTheLetterForThatPictureAndTheListFollows) {
     ASSERT_TRUE(app.waitForDictionary());
     ASSERT_TRUE(app.waitForFetches(1));
     ASSERT_EQ(app.rows(), kRanked);
+    const auto arrive = [&](Arrival arrival) {
+        if (arrival == Arrival::NewPicture)
+            workspace.addPicture(QStringLiteral("b.png"), paintedScreenshot(kBoard));
+        return arrival == Arrival::Nothing || app.activate();
+    };
 
     QVKastelView* view = app.controller().kastelView();
     QTest::mouseClick(view, Qt::LeftButton, {}, tileSquare(6).center());
     EXPECT_EQ(view->pendingTile(), std::optional<int>(6));
+    ASSERT_TRUE(arrive(c.beforeKeys));
     for (const int key : c.keys)
         QTest::keyClick(view, static_cast<Qt::Key>(key));
     EXPECT_EQ(view->pendingTile(), std::nullopt);
-    if (c.then == Then::NewPicture)
-        workspace.addPicture(QStringLiteral("b.png"), paintedScreenshot(kBoard));
-    if (c.then != Then::Nothing) {
-        ASSERT_TRUE(app.activate());
-    }
+    ASSERT_TRUE(arrive(c.afterKeys));
     EXPECT_EQ(view->state().kastles()[6].character, std::string(1, c.letter));
     EXPECT_EQ(app.rows(), *c.rows);
 }
@@ -197,12 +202,43 @@ TEST_P(Correction, ClickAndKeyPutTheLetterForThatPictureAndTheListFollows) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, Correction,
     ::testing::Values(
-        CorrectionCase{"Letter", {Qt::Key_X}, Then::Nothing, 'X', &kWithX},
-        CorrectionCase{"EscapeCancels", {Qt::Key_Escape, Qt::Key_X}, Then::Nothing, 'G', &kRanked},
-        CorrectionCase{
-            "NotALetterWaitsForOne", {Qt::Key_5, Qt::Key_X}, Then::Nothing, 'X', &kWithX},
-        CorrectionCase{"SamePictureKeepsIt", {Qt::Key_X}, Then::SamePictureAgain, 'X', &kWithX},
-        CorrectionCase{"NewPictureDropsIt", {Qt::Key_X}, Then::NewPicture, 'G', &kRanked}),
+        CorrectionCase{"Letter", Arrival::Nothing, {Qt::Key_X}, Arrival::Nothing, 'X', &kWithX},
+        CorrectionCase{"EscapeCancels",
+                       Arrival::Nothing,
+                       {Qt::Key_Escape, Qt::Key_X},
+                       Arrival::Nothing,
+                       'G',
+                       &kRanked},
+        CorrectionCase{"NotALetterWaitsForOne",
+                       Arrival::Nothing,
+                       {Qt::Key_5, Qt::Key_X},
+                       Arrival::Nothing,
+                       'X',
+                       &kWithX},
+        CorrectionCase{"WaitOutlastsTheSamePicture",
+                       Arrival::SamePicture,
+                       {Qt::Key_X},
+                       Arrival::Nothing,
+                       'X',
+                       &kWithX},
+        CorrectionCase{"NewPictureEndsTheWait",
+                       Arrival::NewPicture,
+                       {Qt::Key_X},
+                       Arrival::Nothing,
+                       'G',
+                       &kRanked},
+        CorrectionCase{"SamePictureKeepsIt",
+                       Arrival::Nothing,
+                       {Qt::Key_X},
+                       Arrival::SamePicture,
+                       'X',
+                       &kWithX},
+        CorrectionCase{"NewPictureDropsIt",
+                       Arrival::Nothing,
+                       {Qt::Key_X},
+                       Arrival::NewPicture,
+                       'G',
+                       &kRanked}),
     [](const auto& test) { return std::string(test.param.what); });
 
 TEST(ThemedScreenshot, IsShownInItsOwnFillsWithLettersThatStandOut) {
