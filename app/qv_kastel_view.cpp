@@ -9,10 +9,12 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "vellicor/dictionary/bundled_words.h"
+#include "vellicor/game/spellable_words.h"
 
 namespace vellicor {
 
@@ -181,6 +183,13 @@ void QVKastelView::setCharacters(const std::vector<std::string>* letters) {
     // click that activates the window reads it again); a new picture drops the wait.
     state_.setUnsureTiles(0);
     state_.setCharacters(letters);
+    // Before the search that setCharacters queued: it must already leave the game's words out.
+    boardName_ = game::gameName(*letters);
+    if (dictionaryLoaded_) {
+        readGame();
+    } else {
+        gameUnread_ = true;  // the candidates need the whole dictionary
+    }
     update();
 }
 
@@ -224,6 +233,96 @@ void QVKastelView::drawPendingMark(QPainter& painter, int tile, const QColor& in
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(tileRect(tile).adjusted(2, 2, -2, -2));
     painter.restore();
+}
+
+void QVKastelView::rememberGamesIn(const QString& folder) {
+    store_ = std::make_unique<GameStore>(folder);
+    memory_.setStore(store_.get());
+}
+
+namespace {
+
+QString upper(const std::string& word) {
+    return QString::fromStdString(word).toUpper();
+}
+
+// "You played CAT." or "The opponent played CAT."
+QString playedSentence(game::Side by, const std::string& word) {
+    return by == game::Side::Player ? QStringLiteral("You played %1.").arg(upper(word))
+                                    : QStringLiteral("The opponent played %1.").arg(upper(word));
+}
+
+}  // namespace
+
+void QVKastelView::readGame() {
+    gameUnread_ = false;
+    const GameMemory::Observation seen = memory_.observe(boardName_, state_.position(), [this] {
+        return game::spellableWords(state_, *boardName_);
+    });
+    if (seen.unchanged && !seen.newGame) {
+        // The same board again (each activation reads the newest picture): what was said stands.
+        playedWordsChanged();
+        return;
+    }
+    choices_.clear();
+    moveLine_.clear();
+    if (seen.move) {
+        const game::Inference& inference = *seen.move;
+        if (!inference.move) {
+            moveLine_ = QStringLiteral("The last move cannot be read: %1")
+                            .arg(QString::fromStdString(inference.why));
+        } else {
+            const game::Side by = inference.move->by;
+            const QString who = by == game::Side::Player ? QStringLiteral("your")
+                                                         : QStringLiteral("the opponent's");
+            if (inference.alreadyPlayed) {
+                moveLine_ = playedSentence(by, *inference.alreadyPlayed);
+            } else if (inference.words.size() == 1) {
+                moveLine_ = playedSentence(by, inference.words.front());
+            } else if (inference.words.empty()) {
+                moveLine_ = QStringLiteral("No word in the dictionary fits %1 last move.").arg(who);
+            } else {
+                moveLine_ = QStringLiteral("Which word was %1 move? Click it below.").arg(who);
+                choices_ = inference.words;
+                choiceSide_ = by;
+            }
+        }
+    }
+    playedWordsChanged();
+}
+
+void QVKastelView::playedWordsChanged() {
+    const game::GameRecord* record = memory_.current();
+    state_.setRefusedWords(record ? record->refused() : game::RefusedWords());
+    model_.reloadData();
+    emit gameChanged();
+}
+
+QString QVKastelView::gameLine() const {
+    if (memory_.problem().isEmpty())
+        return moveLine_;
+    const QString problem =
+        QStringLiteral("Played words cannot be remembered. %1").arg(memory_.problem());
+    return moveLine_.isEmpty() ? problem : moveLine_ + QLatin1Char(' ') + problem;
+}
+
+void QVKastelView::chooseWord(const std::string& word) {
+    if (std::find(choices_.begin(), choices_.end(), word) == choices_.end())
+        return;
+    memory_.choose(word, choiceSide_);
+    moveLine_ = playedSentence(choiceSide_, word);
+    choices_.clear();
+    playedWordsChanged();
+}
+
+void QVKastelView::undoLastWord() {
+    const std::optional<game::PlayedWord> taken = memory_.undo();
+    if (!taken)
+        return;
+    moveLine_ = QStringLiteral("%1 is listed again.").arg(upper(taken->word));
+    playedWordsChanged();
+    // The words it refused come back only with a fresh search.
+    state_.start();
 }
 
 void QVKastelView::drawRect(QPainter& painter, const QRect&) const {
@@ -385,9 +484,14 @@ void QVKastelView::paintEvent(QPaintEvent* event) {
 }
 
 void QVKastelView::didSelectRowAtIndexPath(const QModelIndex& indexPath) {
-    if (!indexPath.isValid())
+    if (!indexPath.isValid() || indexPath.row() >= state_.numberOfRows())
         return;
+    const std::string word = state_.resultAt(indexPath.row()).word();
     model_.didSelectRow(indexPath.row());
+    if (memory_.play(word, game::Side::Player, game::Source::Clicked)) {
+        choices_.clear();
+        playedWordsChanged();
+    }
 }
 
 void QVKastelView::searchFinished() {
@@ -399,6 +503,8 @@ void QVKastelView::searchFinished() {
 
 void QVKastelView::loadDidEnd() {
     dictionaryLoaded_ = true;
+    if (gameUnread_)
+        readGame();
     // With no board yet there is nothing left to wait for: a player who opened the application
     // before taking a screenshot must not face a window blocked for good.
     dismissLoadingAlert();

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +17,8 @@
 #include "results_model.h"
 #include "vellicor/board_state.h"
 #include "vellicor/color.h"
+#include "vellicor/platform/game_memory.h"
+#include "vellicor/platform/game_store.h"
 
 class QDialog;
 
@@ -68,6 +71,22 @@ class QVKastelView : public QWidget {
     void didSelectRowAtIndexPath(const QModelIndex& indexPath);
 
     [[nodiscard]] const BoardState& state() const { return state_; }
+
+    // A game's memory: the played words of the game on screen, kept in folder's game files from
+    // now on (without a call, for this run only).
+    void rememberGamesIn(const QString& folder);
+    [[nodiscard]] const GameMemory& memory() const { return memory_; }
+    // One line on the game: the move read from the last board, and why the games cannot be
+    // remembered when they cannot. Empty when there is nothing to say.
+    [[nodiscard]] QString gameLine() const;
+    // The words that may have made the last move, when more than one fits, and whose move it was.
+    [[nodiscard]] const std::vector<std::string>& choices() const { return choices_; }
+    [[nodiscard]] game::Side choiceSide() const { return choiceSide_; }
+    // The player says which of choices() was played.
+    void chooseWord(const std::string& word);
+    // Takes back the last word marked played, by click or by inference; its words are listed
+    // again.
+    void undoLastWord();
     // The "Loading Dictionary" alert (myAlertView); it stays the view's child once dismissed.
     [[nodiscard]] QDialog* loadingAlert() const { return myAlertView_; }
     [[nodiscard]] bool dictionaryLoaded() const { return dictionaryLoaded_; }
@@ -75,6 +94,8 @@ class QVKastelView : public QWidget {
   signals:
     // The loading thread has read every word list and the search it queued has run.
     void dictionaryLoadEnded();
+    // The game on screen, its played words, the move read or the choices changed.
+    void gameChanged();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,6 +127,9 @@ class QVKastelView : public QWidget {
     void drawOutlines(QPainter& painter) const;
     void searchFinished();
     void loadDidEnd();
+    // The board just handed over: its game found, its move read, its played words set aside.
+    void readGame();
+    void playedWordsChanged();
     void dismissLoadingAlert();
     void drawUnsureMark(QPainter& painter, int tile, const QColor& ink) const;
     void drawPendingMark(QPainter& painter, int tile, const QColor& ink) const;
@@ -114,6 +138,13 @@ class QVKastelView : public QWidget {
     BoardState state_{host_};
     ResultsModel model_{state_};
     QFont tileFont_;
+    std::unique_ptr<GameStore> store_;
+    GameMemory memory_{nullptr};
+    std::optional<std::string> boardName_;  // the game of the board on screen
+    bool gameUnread_ = false;               // a board arrived before the dictionary was whole
+    QString moveLine_;
+    std::vector<std::string> choices_;
+    game::Side choiceSide_ = game::Side::Opponent;
     std::vector<int> outlined_;
     QDialog* myAlertView_ = nullptr;  // owned as a child
     bool dictionaryLoaded_ = false;

@@ -17,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "banner_view.h"
+#include "game_panel.h"
 #include "qv_kastel_view.h"
 #include "results_model.h"
 #include "tile_font.h"
@@ -122,7 +123,12 @@ void QVViewController::layoutScreen(QSize size) {
     // The status line, when it speaks, pushes the list down rather than hiding its best words.
     const int status = statusLine_->isVisibleTo(view_) ? statusLine_->height() : 0;
     statusLine_->setGeometry(0, table.y(), width, statusLine_->height());
-    tableView_->setGeometry(0, table.y() + status, width, table.height() - status);
+    const QRect list(0, table.y() + status, width, table.height() - status);
+    if (gamePanel_) {
+        gamePanel_->setTableFrame(list);  // the game's strip takes the list's foot
+    } else {
+        tableView_->setGeometry(list);
+    }
 }
 
 void QVViewController::installDesktopInput(QWidget* window) {
@@ -283,6 +289,10 @@ void QVViewController::viewDidLoad() {
         QStringLiteral("QLabel { background: #fff4d6; color: black; padding: 4px 8px; }"));
     statusLine_->setGeometry(tableFrame(height).x(), tableFrame(height).y(), kScreenWidth, 48);
     statusLine_->hide();
+
+    if (!settings_.gamesFolder.isEmpty())
+        kastelView_->rememberGamesIn(settings_.gamesFolder);
+    gamePanel_ = new GamePanel(*kastelView_, *tableView_, view_);
 }
 
 void QVViewController::setStatus(const QString& text) {

@@ -30,6 +30,7 @@ class QVViewController;
 namespace vellicor {
 
 class BannerView;
+class GamePanel;
 class QVKastelView;
 class ResultsTableView;
 
@@ -64,6 +65,7 @@ class QVViewController : public QObject {
     [[nodiscard]] QVKastelView* kastelView() const { return kastelView_; }
     [[nodiscard]] ResultsTableView* tableView() const { return tableView_; }
     [[nodiscard]] BannerView* bannerView() const { return bannerView_; }
+    [[nodiscard]] GamePanel* gamePanel() const { return gamePanel_; }
     // The one line under the banner that says what went wrong when nothing else does: the album
     // missing, the newest file unreadable, no words on the board. Hidden when all is well.
     [[nodiscard]] QLabel* statusLine() const { return statusLine_; }
@@ -106,6 +108,7 @@ class QVViewController : public QObject {
     QVKastelView* kastelView_ = nullptr;
     ResultsTableView* tableView_ = nullptr;
     BannerView* bannerView_ = nullptr;
+    GamePanel* gamePanel_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QPointer<QMessageBox> errorAlert_;  // the open "Error" alert; at most one at a time
     FetchOrder fetchOrder_;

@@ -38,9 +38,9 @@ class ScreenshotAlbum {
     // the path is empty and *error says why.
     [[nodiscard]] QString newestAsset(QString* error) const;
 
-    // Lists the folder, reads the newest file's header and decodes it when policy lets its size
-    // through (the default reader needs the device's screenshot size). Blocking: run it off the
-    // main thread.
+    // Lists the folder, reads the newest file's header and decodes it only when its size is the
+    // device's screenshot size. Blocking: run it off the main thread.
+    // policy: which sizes are decoded (the default reader needs the device's screenshot size).
     [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile,
                                          SizePolicy policy = SizePolicy::DeviceScreenshot) const;
 

@@ -28,6 +28,12 @@ struct ReportedWord {
     int score = 0;
 };
 
+// The move read from the board before of the same game.
+struct ReportedInference {
+    std::string by;                  // "player" or "opponent"
+    std::vector<std::string> words;  // the words that fit, not yet played
+};
+
 // A word played on the board: its tiles (0-24, word order) and the tiles each side holds after.
 struct ReportedPlay {
     std::string word;
@@ -54,7 +60,13 @@ struct BoardReport {
     std::vector<ReportedTile> tiles;  // board order
     std::vector<ReportedWord> words;  // best first, cut to the number asked for
     std::size_t wordsFound = 0;       // how many the search listed before the cut
-    bool movesAsked = false;          // --moves
+    // Whether the board was compared with an earlier board of its game, and what that gave: no
+    // inference when one move cannot explain the change (whyNot says why).
+    bool compared = false;
+    std::optional<ReportedInference> inferred;
+    std::string whyNot;
+    std::optional<std::string> alreadyPlayed;  // a played word explains the move already
+    bool movesAsked = false;                   // --moves
     // Best first, cut like the words; none when the board's owners are not known.
     std::optional<std::vector<ReportedMove>> moves;
     std::size_t movesFound = 0;

@@ -192,6 +192,22 @@ std::string jsonLine(const BoardReport& report) {
         out += '}';
     }
     out += ']';
+    if (report.compared) {
+        out += ", \"inferred\": ";
+        if (report.inferred) {
+            out += "{\"by\": ";
+            appendJsonString(out, report.inferred->by);
+            out += ", \"words\": [";
+            for (std::size_t i = 0; i < report.inferred->words.size(); ++i) {
+                if (i > 0)
+                    out += ", ";
+                appendJsonString(out, report.inferred->words[i]);
+            }
+            out += "]}";
+        } else {
+            out += "null";
+        }
+    }
     if (report.movesAsked) {
         out += ", \"moves\": ";
         appendMoves(out, report.moves);

@@ -5,11 +5,13 @@
 #include "board_recorder.h"
 #include "vellicor/board_reading.h"
 #include "vellicor/dictionary/bundled_words.h"
+#include "vellicor/game/spellable_words.h"
 
 namespace vellicor {
 
-ScanSession::ScanSession(std::optional<std::size_t> wordLimit, bool moves)
-    : wordLimit_(wordLimit), moves_(moves) {}
+ScanSession::ScanSession(std::optional<std::size_t> wordLimit, bool moves, GameStore* store,
+                         std::vector<std::string> played)
+    : wordLimit_(wordLimit), moves_(moves), memory_(store, std::move(played)) {}
 
 void ScanSession::loadDictionary(const QString& folder) {
     // The load and the first picture's decoding are the two long parts of a run, and neither
@@ -57,6 +59,7 @@ BoardReport ScanSession::scanFile(const std::string& path, const DeviceOptions& 
         report.error = report.file.value() + ": " + board.reason;
         return report;
     }
+    readGame(recorder, report);
     queue_.runQueued();
     report.background = recorder.background();
     report.tiles = recorder.tiles();
@@ -82,10 +85,29 @@ BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
     recorder.setColors(&board.colors);
     recorder.setPosition(board.position);
     recorder.setCharacters(&board.letters);
+    readGame(recorder, report);
     queue_.runQueued();
     report.tiles = recorder.tiles();
     collectWords(report);
     return report;
+}
+
+void ScanSession::readGame(const BoardRecorder& recorder, BoardReport& report) {
+    const std::optional<std::string> name = game::gameName(recorder.letters());
+    const GameMemory::Observation seen = memory_.observe(
+        name, state_.position(), [&] { return game::spellableWords(state_, *name); });
+    if (const game::Inference* move = seen.move ? &*seen.move : nullptr) {
+        report.compared = true;
+        if (move->move) {
+            report.inferred =
+                ReportedInference{std::string(game::sideName(move->move->by)), move->words};
+            report.alreadyPlayed = move->alreadyPlayed;
+        } else {
+            report.whyNot = move->why;
+        }
+    }
+    const game::GameRecord* record = memory_.current();
+    state_.setRefusedWords(record ? record->refused() : game::RefusedWords());
 }
 
 void ScanSession::collectMoves(BoardReport& report) const {

@@ -134,6 +134,31 @@ void appendWords(std::string& out, const BoardReport& report, int width) {
     }
 }
 
+// One line on the move read from the board before, when there was one of the same game.
+void appendInference(std::string& out, const BoardReport& report) {
+    if (!report.compared)
+        return;
+    out += kIndent;
+    if (!report.inferred) {
+        out += "move not read: " + report.whyNot + '\n';
+        return;
+    }
+    const std::string who = report.inferred->by == "player" ? "you" : "the opponent";
+    const auto& words = report.inferred->words;
+    if (report.alreadyPlayed) {
+        out += "move: " + who + " played " + *report.alreadyPlayed + '\n';
+    } else if (words.empty()) {
+        out += "move by " + who + ": no word fits\n";
+    } else if (words.size() == 1) {
+        out += "move: " + who + " played " + words.front() + '\n';
+    } else {
+        out += "move by " + who + ", one of:";
+        for (const std::string& word : words)
+            out += ' ' + word;
+        out += '\n';
+    }
+}
+
 std::string tileNames(const std::vector<int>& tiles) {
     std::string names;
     for (const int tile : tiles) {
@@ -201,6 +226,7 @@ std::string textReport(const BoardReport& report, const TextStyle& style) {
     out += '\n';
     appendBoard(out, report, style.color);
     appendOwners(out, report);
+    appendInference(out, report);
     if (report.moves) {
         appendMoves(out, report);
     } else {

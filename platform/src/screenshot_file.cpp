@@ -33,8 +33,8 @@ bool acceptsSize(const QSize& size, const QString& name, const DeviceProfile& pr
             return true;
         file.status = ScreenshotFile::Status::NotAScreenshot;
         file.error = QStringLiteral(
-                         "%1: not a screenshot: the picture is %2 x %3 pixels, more than "
-                         "any screen has.")
+                         "%1: not a screenshot: the picture is %2 x %3 pixels, more "
+                         "than any screen has.")
                          .arg(name)
                          .arg(size.width())
                          .arg(size.height());

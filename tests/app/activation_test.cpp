@@ -81,29 +81,27 @@ TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
     EXPECT_GT(letter.height(), 20);
 }
 
-TEST_F(Activation, TouchedWordStaysOutWhileItsDuplicateStaysIn) {
+TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
     const auto app = launch();
     ResultsTableView* table = app->controller().tableView();
     ResultsModel* model = app->controller().kastelView()->resultsModel();
     ASSERT_EQ(app->rows(), kRanked);
 
-    // A click on the first "cats" row plays that record only.
+    // A click on the first "cats" row plays it: the other "cats" and the prefix "cat" go too.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(model->index(2, 0)).center());
     EXPECT_EQ(app->rows(), (QStringList{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
-                                        QStringLiteral("cats 4"), QStringLiteral("cat 3"),
                                         QStringLiteral("ab 2")}));
     // Return on the current row is a touch too.
     table->setCurrentIndex(model->index(0, 0));
     QTest::keyClick(table, Qt::Key_Return);
     // Moving the current row is not.
     QTest::keyClick(table, Qt::Key_Down);
-    const QStringList played{QStringLiteral("cog 5"), QStringLiteral("cats 4"),
-                             QStringLiteral("cat 3"), QStringLiteral("ab 2")};
+    const QStringList played{QStringLiteral("cog 5"), QStringLiteral("ab 2")};
     EXPECT_EQ(app->rows(), played);
     EXPECT_EQ(app->controller().kastelView()->state().playedWords().size(), 2u);
 
-    // The same screenshot again: a fresh search, and the played records stay out.
+    // The same screenshot again: a fresh search, and the played words stay out.
     int resets = 0;
     QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
     ASSERT_TRUE(app->activate());

@@ -261,6 +261,26 @@ TEST(GeneralReaderSizes, TallScreenshotScaledToOtherPhones) {
     }
 }
 
+// JPEG re-saves of the default screenshots through auto: whichever reader it takes, no letter
+// and no owner is wrong.
+TEST(AutoReader, JpegResavesOfDefaultScreenshotsReadRight) {
+    int compared = 0;
+    for (const Shot& shot : loadShots()) {
+        if (shot.theme != "default" || shot.file.find('/') != std::string::npos)
+            continue;
+        for (const int quality : {70, 50}) {
+            const QImage copy = resaved(loaded(shot), quality);
+            const DeviceProfile profile{320, static_cast<float>(copy.height()) / 2, 2};
+            const Board board = readBoard(viewOf(copy), profile, ReaderChoice::Auto);
+            ASSERT_TRUE(board.read()) << shot.file << " at " << quality << ": " << board.reason;
+            EXPECT_EQ(lettersOf(board), shot.letters) << shot.file << " at " << quality;
+            EXPECT_EQ(rolesOf(board), shot.roles) << shot.file << " at " << quality;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
 // --- Pictures made from a real board -----------------------------------------------------------
 
 struct Made {
@@ -326,6 +346,14 @@ const Made kMade[] = {
          return out;
      },
      BoardStatus::Read, false},
+    {"StatusBarOfAnotherColour",
+     [](const QImage& b, const QImage& s) {
+         QImage out = onScreen(b, s, 750, 1334, 0, 1334 - 750, 750);
+         QPainter painter(&out);
+         painter.fillRect(0, 0, 750, 40, Qt::black);
+         return out;
+     },
+     BoardStatus::Read, true},
     {"HoleInTheBoard",
      [](const QImage& b, const QImage& s) {
          QImage out = onScreen(b, s, 750, 1334, 0, 1334 - 750, 750);

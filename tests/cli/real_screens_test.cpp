@@ -167,5 +167,56 @@ TEST(RealScreenshots, DevicesReadWithOwnersOrGetNoBoard) {
     }
 }
 
+// A real picture read after an earlier state of its game typed by hand: the board as transcribed
+// for default-640x960-02.png with V, O, T and E (the player's, unprotected) still unclaimed. The
+// picture's owners must show the player's move through those four tiles.
+TEST(RealScreenshots, TheMoveFromATypedStateToAPictureIsRead) {
+    const std::string folder = VELLICOR_SCREENS_DIR;
+    if (folder.empty())
+        GTEST_SKIP() << "no screenshots folder given (VELLICOR_SCREENS_DIR)";
+    const ToolRun run =
+        runTool({"--json", "--frame", "320x480", "--board", "KTVHROBDRBDLCYTPLEWAFZYMB", "--owners",
+                 "gggrRgrrbrbrbBbgbgBBgggbB", folder + "/default-640x960-02.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string typed, picture;
+    ASSERT_TRUE(std::getline(lines, typed) && std::getline(lines, picture)) << run.out;
+    const QJsonObject inferred =
+        QJsonDocument::fromJson(QByteArray::fromStdString(picture)).object()["inferred"].toObject();
+    EXPECT_EQ(inferred["by"].toString(), QStringLiteral("player")) << picture;
+    const QJsonArray words = inferred["words"].toArray();
+    EXPECT_TRUE(words.contains(QStringLiteral("vote"))) << picture;
+    for (const QJsonValue& word : words) {
+        std::string letters = word.toString().toStdString();
+        for (const char needed : {'v', 'o', 't', 'e'}) {
+            const auto at = letters.find(needed);
+            ASSERT_NE(at, std::string::npos) << letters;
+            letters.erase(at, 1);
+        }
+    }
+}
+
+// The same game one move apart in two pictures: default-640x960-02.png, then the forest theme's
+// theme-640x960-12.png, after the opponent took V, O, R, T and E. Needs a reader of the themes.
+TEST(RealScreenshots, TheOpponentsMoveBetweenTwoPicturesIsRead) {
+    const std::string folder = VELLICOR_SCREENS_DIR;
+    if (folder.empty())
+        GTEST_SKIP() << "no screenshots folder given (VELLICOR_SCREENS_DIR)";
+    const ToolRun run = runTool({"--json", "--frame", "320x480", folder + "/default-640x960-02.png",
+                                 folder + "/themes/theme-640x960-12.png"});
+    std::istringstream lines(run.out);
+    std::string before, after;
+    ASSERT_TRUE(std::getline(lines, before) && std::getline(lines, after)) << run.out;
+    const QJsonObject later = QJsonDocument::fromJson(QByteArray::fromStdString(after)).object();
+    std::string letters;
+    for (const QJsonValue& tile : later["tiles"].toArray())
+        letters += tile["letter"].toString().toStdString();
+    if (letters != "KTVHROBDRBDLCYTPLEWAFZYMB")
+        GTEST_SKIP() << "the themed picture is not read as the same game by this reader";
+    const QJsonObject inferred = later["inferred"].toObject();
+    EXPECT_EQ(inferred["by"].toString(), QStringLiteral("opponent")) << after;
+    EXPECT_TRUE(inferred["words"].toArray().contains(QStringLiteral("voter"))) << after;
+}
+
 }  // namespace
 }  // namespace vellicor::test

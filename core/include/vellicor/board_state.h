@@ -18,6 +18,7 @@
 
 #include "vellicor/color.h"
 #include "vellicor/dictionary/dictionary.h"
+#include "vellicor/game/game_record.h"
 #include "vellicor/game/move_search.h"
 #include "vellicor/game/position.h"
 #include "vellicor/qv_search_word.h"
@@ -97,9 +98,13 @@ class BoardState {
     // best first; otherwise they are results().
     [[nodiscard]] int numberOfRows() const;
     [[nodiscard]] const QVWord& resultAt(int row) const;
-    // The user played the word in row: its record moves to playedWords. No search runs; a row
-    // outside the results changes nothing.
+    // The user played the word in row: its record moves to playedWords, and its text and
+    // prefixes leave the list from the next search on. No search runs; a row outside the results
+    // changes nothing.
     void didSelectRow(int row);
+    // The words the current game refuses (its played words and their prefixes), in place of the
+    // ones so far; the rows they refuse leave the results at once, without a search.
+    void setRefusedWords(game::RefusedWords refused);
 
     [[nodiscard]] const std::vector<TileRecord>& kastles() const { return kastles_; }
     [[nodiscard]] const std::optional<std::vector<QVWord*>>& results() const { return results_; }
@@ -112,6 +117,9 @@ class BoardState {
     [[nodiscard]] const std::vector<game::Move>& moves() const { return moves_; }
     // The letters and position the latest moves were found on.
     [[nodiscard]] const std::optional<game::MoveSearch>& moveSearch() const { return moveSearch_; }
+    // Every dictionary record that pool's letters can spell, whatever it would score, in
+    // dictionary order. Main thread, like the search.
+    [[nodiscard]] std::vector<const QVWord*> spelledBy(const QVSearchWord& pool);
     // Number of dictionary records so far; safe from any thread.
     [[nodiscard]] std::size_t wordCount() const;
     // Runs f on every dictionary record in loading order while holding the dictionary lock (so f
@@ -136,6 +144,7 @@ class BoardState {
     std::optional<game::MoveSearch> moveSearch_;
     std::vector<game::Move> moves_;
     std::vector<QVWord*> playedWords_;
+    game::RefusedWords refused_;
     bool loaded_ = false;
 };
 

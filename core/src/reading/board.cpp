@@ -100,23 +100,20 @@ Board readBoard(const ImageView& image, const DeviceProfile& profile, ReaderChoi
     Board sure = readBoardDefault(image, profile);
     if (!sure.read())
         return readBoardGeneral(image);
-    // The general reader runs only when the default one needs it: for a check of its "G"s, or
-    // to read the board itself.
-    std::optional<Board> general;
-    const auto generalBoard = [&]() -> const Board& {
-        if (!general)
-            general = readBoardGeneral(image);
-        return *general;
-    };
+    // The glyph classifier confirms every "G" (what a tile fitting no rule reads as), and a
+    // letter it reads with confidence as another one leaves the board to it: a re-saved JPEG can
+    // move a probe across the dark test and the rules would name the wrong letter.
+    const Board general = readBoardGeneral(image);
     for (std::size_t i = 0; i < sure.tiles.size(); ++i) {
         const Tile& tile = sure.tiles[i];
         if (tile.owner == TileOwner::Unknown && !isReplacementColor(tile.fill))
-            return generalBoard();
+            return general;
+        const Tile& check = general.tiles[i];
         if (tile.letter == kNoRuleLetter) {
-            const Board& check = generalBoard();
-            if (!check.read() || !check.tiles[i].confident ||
-                check.tiles[i].letter != kNoRuleLetter)
-                return check;
+            if (!general.read() || !check.confident || check.letter != kNoRuleLetter)
+                return general;
+        } else if (general.read() && check.confident && check.letter != tile.letter) {
+            return general;
         }
     }
     for (Tile& tile : sure.tiles)

@@ -20,25 +20,29 @@ constexpr int kSameFill = 3;
 // A step between neighbouring samples at least this large is a stroke of a letter or an edge.
 constexpr int kStroke = 24;
 
-// The background: the colour of the picture's top-left corner, where the game shows nothing but
-// its background (and the status bar's text starts further in).
+// The background: the colour most common down both sides of the picture's upper part, below
+// where a status bar of another colour may lie and above where any board starts.
 Rgb backgroundOf(const ImageView& image) {
-    std::array<int, 9> r{}, g{}, b{};
-    int n = 0;
-    for (int dy = 0; dy < 3; ++dy) {
-        for (int dx = 0; dx < 3; ++dx) {
-            const Rgb c =
-                pixel(image, std::min(image.width - 1, 1 + dx), std::min(image.height - 1, 1 + dy));
-            r[static_cast<std::size_t>(n)] = c.r;
-            g[static_cast<std::size_t>(n)] = c.g;
-            b[static_cast<std::size_t>(n)] = c.b;
-            ++n;
+    std::vector<Rgb> samples;
+    const int first = image.height * 6 / 100;
+    const int last = image.height * 28 / 100;
+    const int step = std::max(1, (last - first) / 48);
+    for (int y = first; y <= last; y += step) {
+        samples.push_back(pixel(image, std::min(1, image.width - 1), y));
+        samples.push_back(pixel(image, std::max(0, image.width - 2), y));
+    }
+    Rgb best = pixel(image, 0, 0);
+    long bestCount = 0;
+    for (const Rgb& candidate : samples) {
+        const auto count = std::count_if(samples.begin(), samples.end(), [&](const Rgb& other) {
+            return difference(candidate, other) <= kSameFill;
+        });
+        if (count > bestCount) {
+            bestCount = count;
+            best = candidate;
         }
     }
-    std::nth_element(r.begin(), r.begin() + 4, r.end());
-    std::nth_element(g.begin(), g.begin() + 4, g.end());
-    std::nth_element(b.begin(), b.begin() + 4, b.end());
-    return {r[4], g[4], b[4]};
+    return best;
 }
 
 struct Span {

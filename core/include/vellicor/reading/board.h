@@ -79,8 +79,8 @@ enum class ReaderChoice { Default, General, Auto };
 
 // Auto: the default reader's board when the picture has the profile's size and the default reader
 // is sure of every tile (each in one of its colour classes, each letter from a rule, and each "G",
-// which is what a tile fitting no rule reads as, confirmed by the glyph classifier); the general
-// reader's board otherwise.
+// which is what a tile fitting no rule reads as, confirmed by the glyph classifier; nor any letter
+// that the classifier reads with confidence as another); the general reader's board otherwise.
 [[nodiscard]] Board readBoard(const ImageView& image, const DeviceProfile& profile,
                               ReaderChoice choice);
 
