@@ -3,11 +3,13 @@
 #include <QDebug>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -424,6 +426,22 @@ void QVKastelView::showMoveOfRow(int row) {
         outlined_ = std::move(tiles);
         update();
     }
+}
+
+bool QVKastelView::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // Only an unsure tile explains itself; elsewhere any tip still showing goes.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint at = help->pos();
+    const bool inside = at.x() >= 0 && at.y() >= 0 && at.x() < kSide && at.y() < kSide;
+    if (inside && state_.unsure(at.y() / kTileSize * 5 + at.x() / kTileSize)) {
+        QToolTip::showText(help->globalPos(), QString::fromLatin1(kUnsureTip), this);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void QVKastelView::mousePressEvent(QMouseEvent* event) {

@@ -53,6 +53,10 @@ class QVKastelView : public QWidget {
     // relative luminance); black without a fill, over the view's light background.
     static QColor letterColorFor(const std::optional<Color>& fill);
 
+    // What the tool tip says over an unsure tile.
+    static constexpr const char* kUnsureTip =
+        "This letter may be misread: click the tile and type the letter it shows.";
+
     // The tile clicked and waiting for its letter, if any.
     [[nodiscard]] std::optional<int> pendingTile() const { return pendingTile_; }
 
@@ -98,6 +102,7 @@ class QVKastelView : public QWidget {
     void gameChanged();
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,7 +3,10 @@
 // from, and a themed screenshot shown in its own colours.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include "app_test_support.h"
 #include "qv_kastel_view.h"
@@ -134,6 +137,20 @@ TEST_F(BoardViewFixture, MarksTheUnsureTilesUntilCorrected) {
             EXPECT_EQ(marked(drawn, tile, qfill), 0);
     }
 
+    // Hovering says what the mark means, over a marked tile only.
+    const auto hover = [&](int tile) {
+        const QPoint at = tileSquare(tile).center();
+        QHelpEvent help(QEvent::ToolTip, at, view_->mapToGlobal(at));
+        QApplication::sendEvent(view_.get(), &help);
+    };
+    // A tip goes after a short fade.
+    const auto noTip = [] { return QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000); };
+    hover(6);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QString::fromLatin1(QVKastelView::kUnsureTip));
+    hover(7);
+    EXPECT_TRUE(noTip());
+
     // The player's letter is sure: its mark goes, the other stays.
     QTest::mouseClick(view_.get(), Qt::LeftButton, {}, tileSquare(6).center());
     QTest::keyClick(view_.get(), Qt::Key_Q);
@@ -141,6 +158,8 @@ TEST_F(BoardViewFixture, MarksTheUnsureTilesUntilCorrected) {
     EXPECT_FALSE(view_->state().unsure(6));
     EXPECT_EQ(marked(drawn, 6, qfill), 0);
     EXPECT_GT(marked(drawn, 18, qfill), 60);
+    hover(6);
+    EXPECT_TRUE(noTip());
 
     // A new board brings its own marks only.
     showBoard(fill);
