@@ -1,6 +1,7 @@
 #include "screenshot_album.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -76,6 +77,7 @@ AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
                                       const DeviceProfile& profile, SizePolicy policy) {
     AlbumFetch fetch;
     fetch.path = QFile::decodeName(file.c_str());
+    fetch.modified = QFileInfo(fetch.path).lastModified();
     ScreenshotFile picture = readScreenshot(file, profile, policy);
     switch (picture.status) {
         case ScreenshotFile::Status::Accepted:

@@ -3,6 +3,7 @@
 // (ties: the later name). Stateless apart from the folder; fetchNewest is safe from any thread.
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <filesystem>
@@ -21,9 +22,10 @@ struct AlbumFetch {
         AlbumUnreadable  // the folder itself could not be listed; error says why
     };
     Outcome outcome = Outcome::Nothing;
-    QString path;   // the newest file, when there is one
-    QImage image;   // Format_RGBA8888_Premultiplied, only for Screenshot
-    QString error;  // for AlbumUnreadable, and for Nothing when the newest file cannot be read
+    QString path;        // the newest file, when there is one
+    QDateTime modified;  // its modification time: with path, which picture this is
+    QImage image;        // Format_RGBA8888_Premultiplied, only for Screenshot
+    QString error;       // for AlbumUnreadable, and for Nothing when the newest file cannot be read
 };
 
 class ScreenshotAlbum {
