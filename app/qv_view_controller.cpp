@@ -25,6 +25,7 @@
 #include "ui_QVViewController.h"
 #include "vellicor/board_reading.h"
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/board.h"
 
 namespace vellicor {
 
@@ -65,6 +66,16 @@ class ScreenReceiver final : public BoardReceiver {
     QVKastelView& board_;
     QWidget& root_;
 };
+
+// The tiles read without confidence, bit i for tile i.
+std::uint32_t unsureTiles(const reading::Board& board) {
+    std::uint32_t unsure = 0;
+    for (int i = 0; i < game::kTiles; ++i) {
+        if (!board.tiles[static_cast<std::size_t>(i)].confident)
+            unsure |= game::tileBit(i);
+    }
+    return unsure;
+}
 
 }  // namespace
 
@@ -366,7 +377,7 @@ void QVViewController::deliverFetch(const AlbumFetch& fetch) {
             qInfo("Erhalte Screenshot");
             closeNotAScreenshotAlert();
             setStatus({});
-            startCheckWithImage(fetch.image);
+            startCheckWithImage(fetch.image, fetch.path, fetch.modified);
             break;
         case AlbumFetch::Outcome::NotAScreenshot:
             setStatus({});
@@ -419,7 +430,8 @@ void QVViewController::showNotAScreenshotAlert(const QString& reason) {
     alert->open();  // window-modal, and the event loop goes on
 }
 
-void QVViewController::startCheckWithImage(const QImage& image) {
+bool QVViewController::startCheckWithImage(const QImage& image, const QString& path,
+                                           const QDateTime& modified) {
     const QImage pixels = image.format() == QImage::Format_RGBA8888_Premultiplied
                               ? image
                               : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
@@ -427,14 +439,22 @@ void QVViewController::startCheckWithImage(const QImage& image) {
     const reading::Board board = reading::readBoard(view, settings_.profile, settings_.reader);
     if (!board.read()) {
         showNotAScreenshotAlert(QString::fromStdString(board.reason));
-        return;
+        return false;
     }
+    const bool samePicture =
+        !path.isEmpty() && path == picturePath_ && modified == pictureModified_;
+    if (!samePicture)
+        kastelView_->dropCorrections();
+    picturePath_ = path;
+    pictureModified_ = modified;
     ScreenReceiver receiver(*kastelView_, *view_);
     if (settings_.reader == reading::ReaderChoice::Default || board.fromDefaultReader)
         vellicor::startCheckWithImage(&view, settings_.profile, receiver);
     else
         reading::handOver(board, view, receiver);
+    kastelView_->setUnsureTiles(unsureTiles(board));
     qInfo("Fertig analysiert und angezeigt");
+    return true;
 }
 
 }  // namespace vellicor

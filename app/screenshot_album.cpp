@@ -1,6 +1,7 @@
 #include "screenshot_album.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -79,6 +80,7 @@ AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
                                       std::stop_token stop) {
     AlbumFetch fetch;
     fetch.path = QFile::decodeName(file.c_str());
+    fetch.modified = QFileInfo(fetch.path).lastModified();
     ScreenshotFile picture = readScreenshot(file, profile, policy, std::move(stop));
     switch (picture.status) {
         case ScreenshotFile::Status::Accepted:

@@ -4,6 +4,7 @@
 // a stop requested on a fetch's token from any thread ends its decode early.
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <filesystem>
@@ -24,9 +25,10 @@ struct AlbumFetch {
         Cancelled         // a stop was requested before the fetch ended; it delivers nothing
     };
     Outcome outcome = Outcome::Nothing;
-    QString path;   // the newest file, when there is one
-    QImage image;   // Format_RGBA8888_Premultiplied, only for Screenshot
-    QString error;  // for AlbumUnreadable, and for Nothing when the newest file cannot be read
+    QString path;        // the newest file, when there is one
+    QDateTime modified;  // its modification time: with path, which picture this is
+    QImage image;        // Format_RGBA8888_Premultiplied, only for Screenshot
+    QString error;       // for AlbumUnreadable, and for Nothing when the newest file cannot be read
 };
 
 class ScreenshotAlbum {

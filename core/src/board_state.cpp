@@ -55,8 +55,35 @@ void BoardState::setCharacters(const std::vector<std::string>* letters) {
     for (std::size_t i = 0; i < count; ++i) {
         kastles_[i].character = (*letters)[i];
     }
+    applyCorrections();
     loaded_ = boardPresent();
     host_.queueOnMainThread([this] { start(); });
+}
+
+bool BoardState::correctLetter(int tile, char letter) {
+    if (!loaded_ || tile < 0 || tile >= kTiles || letter < 'A' || letter > 'Z') {
+        return false;
+    }
+    corrections_[static_cast<std::size_t>(tile)] = letter;
+    applyCorrections();
+    start();
+    return true;
+}
+
+void BoardState::applyCorrections() {
+    for (std::size_t i = 0; i < corrections_.size(); ++i) {
+        if (corrections_[i] != 0) {
+            kastles_[i].character = std::string(1, corrections_[i]);
+        }
+    }
+}
+
+bool BoardState::corrected(int tile) const {
+    return tile >= 0 && tile < kTiles && corrections_[static_cast<std::size_t>(tile)] != 0;
+}
+
+bool BoardState::unsure(int tile) const {
+    return tile >= 0 && tile < kTiles && (unsureTiles_ >> tile & 1U) != 0 && !corrected(tile);
 }
 
 void BoardState::start() {

@@ -144,12 +144,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NotAScreenshot,
 
 // With the general reader, a picture of any size is read; one that shows no board keeps the alert's
 // texts and gives the reason in its details.
-TEST(AnySizePicture, WithoutABoardRaisesTheAlertWithTheReason) {
+struct NoBoardCase {
+    const char* what;
+    QSize size;
+    Qt::GlobalColor fill;
+};
+void PrintTo(const NoBoardCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class AnySizePicture : public ::testing::TestWithParam<NoBoardCase> {};
+
+TEST_P(AnySizePicture, WithoutABoardRaisesTheAlertWithTheReason) {
     Workspace workspace;
     workspace.writeWords(kWords);
-    QImage picture(QSize(750, 1334), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    workspace.addPicture(QStringLiteral("white.png"), picture);
+    QImage picture(GetParam().size, QImage::Format_RGB32);
+    picture.fill(GetParam().fill);
+    workspace.addPicture(QStringLiteral("picture.png"), picture);
     AppSettings settings = settingsFor(workspace);
     settings.reader = reading::ReaderChoice::Auto;
     settings.sizePolicy = SizePolicy::AnySize;
@@ -166,6 +177,13 @@ TEST(AnySizePicture, WithoutABoardRaisesTheAlertWithTheReason) {
         << alerts.front()->detailedText().toStdString();
     EXPECT_TRUE(app.rows().isEmpty());
 }
+
+// Black on the old phones' size is a picture that the default reader alone would read as a board
+// of "G" tiles.
+INSTANTIATE_TEST_SUITE_P(Pictures, AnySizePicture,
+                         ::testing::Values(NoBoardCase{"WhiteNewerPhone", {750, 1334}, Qt::white},
+                                           NoBoardCase{"BlackOldPhone", {640, 1136}, Qt::black}),
+                         [](const auto& test) { return std::string(test.param.what); });
 
 TEST(QuietActivation, EmptyAlbumShowsNothing) {
     Workspace workspace;

@@ -5,6 +5,7 @@
 // and it guards itself (see dictionary.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -57,11 +58,26 @@ class BoardState {
     ~BoardState() = default;
 
     // Board operations, main thread. A null array changes nothing.
-    void setWertigkeiten(const std::vector<int>* values);         // stores the digits, then start()
-    void setColors(const std::vector<Color>* colors);             // at most the first 25 are stored
-    void setCharacters(const std::vector<std::string>* letters);  // then queues start()
+    void setWertigkeiten(const std::vector<int>* values);  // stores the digits, then start()
+    void setColors(const std::vector<Color>* colors);      // at most the first 25 are stored
+    // Stores the letters, then the player's corrections over them, then queues start().
+    void setCharacters(const std::vector<std::string>* letters);
     // Who holds each tile, or no position when the board's owners are not known.
     void setPosition(const std::optional<game::Position>& position) { position_ = position; }
+    // The tiles (bit i for tile i) that the reader could not read with confidence.
+    void setUnsureTiles(std::uint32_t tiles) { unsureTiles_ = tiles; }
+
+    // The player's corrections of the board as read, main thread. correctLetter puts letter
+    // ('A'..'Z') on tile (0..24) and searches at once; the correction stays over the letters
+    // that later setCharacters calls bring (the same picture read again) until dropCorrections
+    // (a new picture). False, and nothing changes, without a board or for a tile or letter out of
+    // range.
+    bool correctLetter(int tile, char letter);
+    void dropCorrections() { corrections_.fill(0); }
+    // Unsure as read and not corrected since.
+    [[nodiscard]] bool unsure(int tile) const;
+    [[nodiscard]] bool corrected(int tile) const;
+
     // How far the next searches look ahead for moves.
     void setMoveSettings(const game::MoveSettings& settings) { moveSettings_ = settings; }
 
@@ -113,6 +129,7 @@ class BoardState {
   private:
     [[nodiscard]] bool boardPresent() const;
     void removePlayedWords();
+    void applyCorrections();
     void findMoves(const QVSearchWord& pool);
 
     BoardHost& host_;
@@ -121,6 +138,8 @@ class BoardState {
     std::optional<std::string> wertigkeiten_;
     std::vector<TileRecord> kastles_;
     std::optional<game::Position> position_;
+    std::uint32_t unsureTiles_ = 0;
+    std::array<char, kTiles> corrections_{};  // 0: the tile keeps the letter as read
     game::MoveSettings moveSettings_;
     std::optional<game::MoveSearch> moveSearch_;
     std::vector<game::Move> moves_;
