@@ -68,7 +68,7 @@ echo "the helper ended by itself once its window closed, its words still loading
 # The bundled words: a click on the table's top row plays its word and writes the game's file.
 start playing
 played() { cat "$work/playing/.local/share/vellicor-helper/games/"*.game 2>/dev/null | grep -c "^played " || true; }
-for _ in $(seq 600); do
+for _ in $(seq 120); do
     "$xdotool" mousemove --window "$window" 160 70 click 1
     sleep 0.5
     [[ $(played) -ge 1 ]] && break
