@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,26 @@ void BM_StartWithMoves(benchmark::State& state) {
     board.setPosition(std::nullopt);
 }
 BENCHMARK(BM_StartWithMoves)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Made up: twenty Es of mixed owners and words made mostly of E, so that each word has a great
+// many ways of taking the Es' copies (the exact choice must still be quick).
+void BM_ManyCopiesOfOneLetter(benchmark::State& state) {
+    const Position position = *vellicor::game::parseRoleCodes("gbgbrrgrgbgrgbrbrbrbrbrbr");
+    const MoveSearch search("EEEESEEEEEEEETEEEEEEEREEE", position);
+    std::vector<std::unique_ptr<QVWord>> records;
+    std::vector<const QVWord*> words;
+    for (int es = 1; es <= 20; ++es) {
+        for (const char* rest : {"", "s", "t", "r", "st", "sr", "tr", "str", "rts"}) {
+            records.push_back(std::make_unique<QVWord>(std::string(rest) + std::string(es, 'e')));
+            words.push_back(records.back().get());
+        }
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(search.findMoves(words, words).data());
+    }
+    state.counters["words"] = static_cast<double>(words.size());
+}
+BENCHMARK(BM_ManyCopiesOfOneLetter)->Unit(benchmark::kMillisecond);
 
 void BM_FullTwoPly(benchmark::State& state) {
     const Board& b = kBoards[state.range(0)];
