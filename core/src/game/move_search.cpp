@@ -578,7 +578,12 @@ std::vector<Move> MoveSearch::rankMoves(std::span<const QVWord* const> candidate
     std::vector<Move> found;
     found.reserve(candidates.size());
     Spelling spelling;
+    // The records lie all over memory in the candidates' order: fetch a few ahead.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i + kAhead < candidates.size() && candidates[i + kAhead] != nullptr) {
+            __builtin_prefetch(candidates[i + kAhead]);
+        }
         if (candidates[i] == nullptr || !spell(*candidates[i], spelling)) {
             continue;
         }
