@@ -94,6 +94,10 @@ void QVKastelView::MainThreadHost::searchFinished() {
     view_.searchFinished();
 }
 
+void QVKastelView::MainThreadHost::repliesFound() {
+    view_.repliesFound();
+}
+
 void QVKastelView::MainThreadHost::logLine(const std::string& line) {
     qInfo().noquote() << QString::fromStdString(line);
 }
@@ -104,6 +108,8 @@ QVKastelView::QVKastelView(const QRect& frame, const QString& wordsFolder, const
     setGeometry(frame);
     // No background until the board scan sets one: the screen behind shows through.
     setAutoFillBackground(false);
+    // The table shows the ranked moves at once; the replies reorder the best ones when they come.
+    state_.searchRepliesAside(true);
 
     const std::filesystem::path folder(QFile::encodeName(wordsFolder).toStdString());
     loader_ = std::thread([this, folder] {
@@ -269,6 +275,12 @@ void QVKastelView::searchFinished() {
     showMoveOfRow(-1);
     model_.reloadData();
     dismissLoadingAlert();
+}
+
+void QVKastelView::repliesFound() {
+    // The best rows changed places: the row looked at is not the same move any more.
+    showMoveOfRow(-1);
+    model_.reloadData();
 }
 
 void QVKastelView::loadDidEnd() {

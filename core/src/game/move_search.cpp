@@ -710,9 +710,15 @@ std::vector<Move> MoveSearch::findMoves(std::span<const QVWord* const> candidate
                                         std::span<const QVWord* const> words,
                                         const MoveSettings& settings) const {
     std::vector<Move> moves = rankMoves(candidates);
+    addReplies(moves, words, settings);
+    return moves;
+}
+
+void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const QVWord* const> words,
+                            const MoveSettings& settings) const {
     const std::size_t searched = std::min(settings.repliesSearched, moves.size());
     if (searched == 0) {
-        return moves;
+        return;
     }
     const std::vector<Spelling> spellings = spellAll(words);
     for (std::size_t i = 0; i < searched; ++i) {
@@ -725,7 +731,6 @@ std::vector<Move> MoveSearch::findMoves(std::span<const QVWord* const> candidate
         const Outcome y = outcomeOf(b.afterReply(), Side::Player);
         return std::pair(x.end, x.tiles) > std::pair(y.end, y.tiles);
     });
-    return moves;
 }
 
 std::vector<int> MoveSearch::tilesInWordOrder(const QVWord& word, TileMask used) const {
