@@ -248,6 +248,14 @@ class RepliesAsideTest : public BoardStateTest {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // The move words loaded into the state that searches replies aside, owners set.
+    void loadAside() {
+        lists.write("words.txt", kMoveWords);
+        state.searchRepliesAside(true);
+        state.loadWords(lists.path());
+        aside.runQueued();
+        state.setPosition(position);
+    }
     void showAside(const Board& board) {
         handOver(state, board);
         aside.runQueued();
@@ -260,11 +268,7 @@ class RepliesAsideTest : public BoardStateTest {
 };
 
 TEST_F(RepliesAsideTest, RankedMovesFirstThenTheRepliesOfAWaitingSearch) {
-    lists.write("words.txt", kMoveWords);
-    state.searchRepliesAside(true);
-    state.loadWords(lists.path());
-    aside.runQueued();
-    state.setPosition(position);
+    loadAside();
     showAside(kMoveBoardA);
     ASSERT_FALSE(state.moves().empty());
     runUntilReplied();
@@ -276,11 +280,7 @@ TEST_F(RepliesAsideTest, RankedMovesFirstThenTheRepliesOfAWaitingSearch) {
 }
 
 TEST_F(RepliesAsideTest, NewestBoardWins) {
-    lists.write("words.txt", kMoveWords);
-    state.searchRepliesAside(true);
-    state.loadWords(lists.path());
-    aside.runQueued();
-    state.setPosition(position);
+    loadAside();
     showAside(kMoveBoardA);
     showAside(kMoveBoardB);
     runUntilReplied();
@@ -289,14 +289,10 @@ TEST_F(RepliesAsideTest, NewestBoardWins) {
 }
 
 TEST_F(RepliesAsideTest, ReplySearchedBeforeARowWasPlayedDoesNotBringItBack) {
-    lists.write("words.txt", kMoveWords);
     game::MoveSettings settings;
     settings.repliesSearched = 2;  // fewer than the rows, so that the rest stay
     state.setMoveSettings(settings);
-    state.searchRepliesAside(true);
-    state.loadWords(lists.path());
-    aside.runQueued();
-    state.setPosition(position);
+    loadAside();
     showAside(kMoveBoardA);
     ASSERT_FALSE(state.moves().empty());
     // The replies are on their way to the main thread when the player plays the best row.
