@@ -1,6 +1,7 @@
 #include "screenshot_album.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +12,11 @@ namespace vellicor {
 namespace fs = std::filesystem;
 
 QString ScreenshotAlbum::newestAsset(QString* error) const {
+    const std::filesystem::path newest = newestAssetPath(error);
+    return newest.empty() ? QString() : QFile::decodeName(newest.c_str());
+}
+
+std::filesystem::path ScreenshotAlbum::newestAssetPath(QString* error) const {
     const fs::path folder(QFile::encodeName(folder_).toStdString());
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -44,50 +50,58 @@ QString ScreenshotAlbum::newestAsset(QString* error) const {
             newestTime = time;
         }
     }
-    if (newest.empty())
-        return {};
-    return QFile::decodeName(newest.c_str());
+    return newest;
 }
 
-AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
+AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy policy) const {
     AlbumFetch fetch;
     QString error;
-    fetch.path = newestAsset(&error);
+    const fs::path newest = newestAssetPath(&error);
     if (!error.isEmpty()) {
         fetch.outcome = AlbumFetch::Outcome::AlbumUnreadable;
         fetch.error = error;
         return fetch;
     }
-    if (fetch.path.isEmpty())
+    if (newest.empty())
         return fetch;
-    return fetchFile(fetch.path, profile);
+    // By the name's own bytes: a name that is not UTF-8 does not survive a QString.
+    return fetchFile(newest, profile, policy);
 }
 
-AlbumFetch ScreenshotAlbum::fetchFile(const QString& path, const DeviceProfile& profile) {
+AlbumFetch ScreenshotAlbum::fetchFile(const QString& path, const DeviceProfile& profile,
+                                      SizePolicy policy) {
+    return fetchFile(fs::path(QFile::encodeName(path).toStdString()), profile, policy);
+}
+
+AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
+                                      const DeviceProfile& profile, SizePolicy policy) {
     AlbumFetch fetch;
-    fetch.path = path;
-    ScreenshotFile file = readScreenshot(fetch.path, profile);
-    switch (file.status) {
+    fetch.path = QFile::decodeName(file.c_str());
+    fetch.modified = QFileInfo(fetch.path).lastModified();
+    ScreenshotFile picture = readScreenshot(file, profile, policy);
+    switch (picture.status) {
         case ScreenshotFile::Status::Accepted:
             fetch.outcome = AlbumFetch::Outcome::Screenshot;
-            fetch.image = std::move(file.image);
+            fetch.image = std::move(picture.image);
             break;
         case ScreenshotFile::Status::NotAScreenshot:
             fetch.outcome = AlbumFetch::Outcome::NotAScreenshot;
             break;
         case ScreenshotFile::Status::Unreadable:
             fetch.outcome = AlbumFetch::Outcome::Nothing;
-            fetch.error = file.error;
+            fetch.error = picture.error;
             break;
     }
     return fetch;
 }
 
-AlbumFetch ScreenshotAlbum::fetchImage(const QImage& image, const DeviceProfile& profile) {
+AlbumFetch ScreenshotAlbum::fetchImage(const QImage& image, const DeviceProfile& profile,
+                                       SizePolicy policy) {
     AlbumFetch fetch;
     if (image.isNull() || image.width() <= 0)
         return fetch;
-    if (!profile.acceptsScreenshotSize(image.width(), image.height())) {
+    if (policy == SizePolicy::DeviceScreenshot &&
+        !profile.acceptsScreenshotSize(image.width(), image.height())) {
         fetch.outcome = AlbumFetch::Outcome::NotAScreenshot;
         return fetch;
     }
