@@ -78,7 +78,8 @@ bool unfilter(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
 
 }  // namespace
 
-std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int rowsNeeded) {
+std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int rowsNeeded,
+                                          std::stop_token stop) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const auto* const data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const auto size = static_cast<std::size_t>(bytes.size());
@@ -165,6 +166,9 @@ std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int rowsNeede
         separate = std::make_unique_for_overwrite<std::uint8_t[]>(rawSize);
         raw = separate.get();
     }
+    if (stop.stop_requested()) {
+        return std::nullopt;
+    }
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
         libdeflate_alloc_decompressor());
     if (!decompressor ||
@@ -177,7 +181,11 @@ std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int rowsNeede
         rowsNeeded < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(rowsNeeded), height);
     std::vector<std::uint8_t> prior(rowBytes, 0);
     std::vector<std::uint8_t> current(opaque ? rowBytes : 0);
+    constexpr std::size_t kRowsBetweenStopChecks = 64;
     for (std::size_t y = 0; y < rows; ++y) {
+        if (y % kRowsBetweenStopChecks == 0 && stop.stop_requested()) {
+            return std::nullopt;
+        }
         const std::uint8_t* const in = raw + y * stride;
         if (!opaque) {
             // Straight into the picture: the row above it is the prior row.
