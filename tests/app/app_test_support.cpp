@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "qv_kastel_view.h"
@@ -71,6 +73,18 @@ RunningApp::RunningApp(const AppSettings& settings)
     delegate_->didFinishLaunching();
     QObject::connect(delegate_->viewController(), &QVViewController::photoFetchEnded,
                      [this] { ++fetchesEnded_; });
+    // A picture a test adds would also reach the album watcher, whose own fetch could overtake
+    // and stop the test's activation; tests activate by hand unless they watch.
+    setAlbumWatched(false);
+}
+
+void RunningApp::setAlbumWatched(bool watched) {
+    if (auto* watcher = controller().findChild<QFileSystemWatcher*>())
+        watcher->blockSignals(!watched);
+    if (!watched) {
+        for (QTimer* timer : controller().findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+            timer->stop();
+    }
 }
 
 RunningApp::~RunningApp() {

@@ -79,6 +79,8 @@ class RunningApp {
     bool waitForDictionary();
     // One more activation, waited for.
     bool activate();
+    // The album watcher is off after launch, so that only the test's activations fetch.
+    void setAlbumWatched(bool watched);
 
     [[nodiscard]] int fetchesEnded() const { return fetchesEnded_; }
     // The table's rows as "word score".

@@ -241,6 +241,7 @@ class DesktopInput : public ::testing::Test {
 };
 
 TEST_F(DesktopInput, PictureLandingInTheAlbumIsReadWithoutAnActivation) {
+    app_->setAlbumWatched(true);
     // Written in two halves a moment apart, as a slow copy does: read once it is whole.
     QFile source(picture_);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));

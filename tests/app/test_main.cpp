@@ -10,8 +10,11 @@
 // Qt is not built with ThreadSanitizer: its locks (the futex-based QMutex, the posted-event
 // queue, the thread pool) are invisible to it, so every hand-over through Qt looks like a race.
 // Races in our own code, such as on the dictionary under its std::mutex, are still reported.
+// glibc's time-zone set-up (reached through QDateTime on the album's workers and the main thread)
+// takes a lock of glibc's own, equally invisible.
 extern "C" const char* __tsan_default_suppressions() {
-    return "race:libQt6Core.so\n"
+    return "race:tzset_internal\n"
+           "race:libQt6Core.so\n"
            "race:libQt6Gui.so\n"
            "race:libQt6Widgets.so\n"
            "race:libQt6Concurrent.so\n";
