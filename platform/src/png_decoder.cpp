@@ -36,6 +36,30 @@ bool isType(const std::uint8_t* type, const char* name) {
     return std::memcmp(type, name, 4) == 0;
 }
 
+// The eight bytes of x and y added each on its own, modulo 256, without carries between them.
+std::uint64_t addBytes(std::uint64_t x, std::uint64_t y) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kHigh = ~kLow7;
+    return ((x & kLow7) + (y & kLow7)) ^ ((x ^ y) & kHigh);
+}
+
+// The and of every fourth byte of a row of 4-byte pixels (their alpha), 0xFF when all are.
+std::uint8_t alphasOf(const std::uint8_t* row, std::size_t size) {
+    std::uint64_t all = ~std::uint64_t{0};
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, row + i, 8);
+        all &= eight;
+    }
+    std::uint8_t bytes[8];
+    std::memcpy(bytes, &all, 8);
+    std::uint8_t alphas = bytes[3] & bytes[7];  // the alphas of two whole pixels
+    for (i += 3; i < size; i += 4)
+        alphas &= row[i];
+    return alphas;
+}
+
 // Undoes the filter of one row: out from in (its filtered bytes) and prior (the row above,
 // unfiltered; zeros for the first). out must not overlap in or prior. The first pixel, which has
 // no left neighbour, is done apart so that the loops over the rest carry no test.
@@ -51,10 +75,20 @@ bool unfilter(std::uint8_t filter, const std::uint8_t* __restrict in, std::uint8
             for (std::size_t i = first; i < size; ++i)
                 out[i] = static_cast<std::uint8_t>(in[i] + out[i - pixelBytes]);
             return true;
-        case 2:  // Up
-            for (std::size_t i = 0; i < size; ++i)
+        case 2: {  // Up, most rows of a screenshot: eight bytes at a time
+            std::size_t i = 0;
+            for (; i + 8 <= size; i += 8) {
+                std::uint64_t x = 0;
+                std::uint64_t p = 0;
+                std::memcpy(&x, in + i, 8);
+                std::memcpy(&p, prior + i, 8);
+                const std::uint64_t sum = addBytes(x, p);
+                std::memcpy(out + i, &sum, 8);
+            }
+            for (; i < size; ++i)
                 out[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
             return true;
+        }
         case 3:  // Average
             for (std::size_t i = 0; i < first; ++i)
                 out[i] = static_cast<std::uint8_t>(in[i] + (prior[i] >> 1));
@@ -201,8 +235,7 @@ std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int rowsNeede
         if (!threeBytes) {
             // The row's place begins before its filtered bytes and may run into them.
             std::memmove(out, current.data(), rowBytes);
-            for (std::size_t x = 3; x < rowBytes; x += 4)
-                alphas &= current[x];
+            alphas &= alphasOf(current.data(), rowBytes);
         } else if (!transparent) {
             for (std::size_t x = 0; x < width; ++x) {
                 out[4 * x] = current[3 * x];
