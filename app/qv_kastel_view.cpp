@@ -3,10 +3,13 @@
 #include <QDebug>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -116,6 +119,10 @@ void QVKastelView::MainThreadHost::searchFinished() {
     view_.searchFinished();
 }
 
+void QVKastelView::MainThreadHost::repliesFound() {
+    view_.repliesFound();
+}
+
 void QVKastelView::MainThreadHost::logLine(const std::string& line) {
     qInfo().noquote() << QString::fromStdString(line);
 }
@@ -126,6 +133,10 @@ QVKastelView::QVKastelView(const QRect& frame, const QString& wordsFolder, const
     setGeometry(frame);
     // No background until the board scan sets one: the screen behind shows through.
     setAutoFillBackground(false);
+    // The table shows the ranked moves at once; the replies reorder the best ones when they come.
+    state_.searchRepliesAside(true);
+    // A click on a tile takes the keyboard, for the letter that corrects it.
+    setFocusPolicy(Qt::ClickFocus);
 
     const std::filesystem::path folder(QFile::encodeName(wordsFolder).toStdString());
     loader_ = std::thread([this, folder] {
@@ -176,6 +187,9 @@ void QVKastelView::setPosition(const std::optional<game::Position>& position) {
 void QVKastelView::setCharacters(const std::vector<std::string>* letters) {
     if (!letters)
         return;
+    // A tile waiting for its letter keeps waiting while the same picture is read again (the
+    // click that activates the window reads it again); a new picture drops the wait.
+    state_.setUnsureTiles(0);
     state_.setCharacters(letters);
     // Before the search that setCharacters queued: it must already leave the game's words out.
     boardName_ = game::gameName(*letters);
@@ -185,6 +199,48 @@ void QVKastelView::setCharacters(const std::vector<std::string>* letters) {
         gameUnread_ = true;  // the candidates need the whole dictionary
     }
     update();
+}
+
+void QVKastelView::setUnsureTiles(std::uint32_t tiles) {
+    state_.setUnsureTiles(tiles);
+    update();
+}
+
+void QVKastelView::dropCorrections() {
+    pendingTile_.reset();
+    state_.dropCorrections();
+    update();
+}
+
+QColor QVKastelView::letterColorFor(const std::optional<Color>& fill) {
+    return letterColorOn(fill);
+}
+
+void QVKastelView::drawUnsureMark(QPainter& painter, int tile, const QColor& ink) const {
+    // A dashed frame inside the tile and a small question mark in its top-right corner: the
+    // letter may be wrong, click the tile to put it right.
+    const QRect square = tileRect(tile);
+    painter.save();
+    QPen pen(ink, 2, Qt::DashLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(square.adjusted(5, 5, -6, -6));
+    QFont small = tileFont_;
+    small.setPixelSize(14);
+    painter.setFont(small);
+    painter.setPen(ink);
+    painter.drawText(QRect(square.right() - 19, square.top() + 7, 12, 16), Qt::AlignCenter,
+                     QStringLiteral("?"));
+    painter.restore();
+}
+
+void QVKastelView::drawPendingMark(QPainter& painter, int tile, const QColor& ink) const {
+    // A solid frame: this tile takes the next letter typed.
+    painter.save();
+    painter.setPen(QPen(ink, 4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(tileRect(tile).adjusted(2, 2, -2, -2));
+    painter.restore();
 }
 
 void QVKastelView::rememberGamesIn(const QString& folder) {
@@ -281,16 +337,23 @@ void QVKastelView::drawRect(QPainter& painter, const QRect&) const {
     painter.setFont(tileFont_);
     int x = 0;
     int y = 0;
+    int tile = 0;
     for (const TileRecord& record : state_.kastles()) {
         if (record.color)
             painter.fillRect(QRect(x, y, kTileSize, kTileSize), toQColor(*record.color));
+        const QColor ink = letterColorFor(record.color);
         if (record.character) {
-            painter.setPen(letterColorOn(record.color));
+            painter.setPen(ink);
             // Without Qt::TextDontClip the letter is clipped to its rectangle.
             painter.drawText(QRect(x, y + kLetterDrop, kTileSize, kTileSize),
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                              QString::fromStdString(*record.character));
         }
+        if (state_.unsure(tile))
+            drawUnsureMark(painter, tile, ink);
+        if (pendingTile_ == tile)
+            drawPendingMark(painter, tile, ink);
+        ++tile;
         x += kTileSize;
         if (x >= kSide) {
             x = 0;
@@ -371,6 +434,73 @@ void QVKastelView::showMoveOfRow(int row) {
     }
 }
 
+bool QVKastelView::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // Only an unsure tile explains itself; elsewhere any tip still showing goes.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint at = help->pos();
+    const bool inside = at.x() >= 0 && at.y() >= 0 && at.x() < kSide && at.y() < kSide;
+    if (inside && state_.unsure(at.y() / kTileSize * 5 + at.x() / kTileSize)) {
+        QToolTip::showText(help->globalPos(), QString::fromLatin1(kUnsureTip), this);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
+}
+
+void QVKastelView::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || !state_.loaded() || at.x() < 0 || at.y() < 0 ||
+        at.x() >= kSide || at.y() >= kSide) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int tile = at.y() / kTileSize * 5 + at.x() / kTileSize;
+    // A second click on the waiting tile takes the wait back.
+    if (pendingTile_ == tile)
+        pendingTile_.reset();
+    else
+        pendingTile_ = tile;
+    setFocus(Qt::MouseFocusReason);
+    update();
+}
+
+void QVKastelView::keyPressEvent(QKeyEvent* event) {
+    if (!pendingTile_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        pendingTile_.reset();
+        update();
+        return;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.front().isLetter() && text.front().toUpper().unicode() >= 'A' &&
+        text.front().toUpper().unicode() <= 'Z') {
+        const int tile = *pendingTile_;
+        pendingTile_.reset();
+        state_.correctLetter(tile, static_cast<char>(text.front().toUpper().unicode()));
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void QVKastelView::focusOutEvent(QFocusEvent* event) {
+    // The wait ends when the player turns to another part of the screen, not when the window
+    // loses or gains activation around the click.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+        reason == Qt::BacktabFocusReason) {
+        pendingTile_.reset();
+        update();
+    }
+    QWidget::focusOutEvent(event);
+}
+
 void QVKastelView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -393,6 +523,12 @@ void QVKastelView::searchFinished() {
     showMoveOfRow(-1);
     model_.reloadData();
     dismissLoadingAlert();
+}
+
+void QVKastelView::repliesFound() {
+    // The best rows changed places: the row looked at is not the same move any more.
+    showMoveOfRow(-1);
+    model_.reloadData();
 }
 
 void QVKastelView::loadDidEnd() {

@@ -1,11 +1,12 @@
 // QVKastelView: the board view. It draws the board read from the latest screenshot, takes each
-// new board from the board scan and serves the results table, all on the main thread, forwarding
-// to its BoardState. The dictionary loads on one thread of the view's own, started at creation and
-// joined on destruction.
+// new board from the board scan, lets the player correct a tile (click it, type its letter) and
+// serves the results table, all on the main thread, forwarding to its BoardState. The dictionary
+// loads on one thread of the view's own, started at creation and joined on destruction.
 #pragma once
 
 #include <QFont>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,23 @@ class QVKastelView : public QWidget {
     void setColors(const std::vector<Color>* colors);
     void setCharacters(const std::vector<std::string>* letters);
     void setPosition(const std::optional<game::Position>& position);
+    // Marks the tiles (bit i for tile i) that were read without confidence; called after the
+    // board's letters.
+    void setUnsureTiles(std::uint32_t tiles);
+    // A new picture: the player's corrections of the last one, and a tile waiting for its
+    // letter, no longer apply.
+    void dropCorrections();
+
+    // The letter colour that stands out on fill: black on light fills, white on dark ones (by
+    // relative luminance); black without a fill, over the view's light background.
+    static QColor letterColorFor(const std::optional<Color>& fill);
+
+    // What the tool tip says over an unsure tile.
+    static constexpr const char* kUnsureTip =
+        "This letter may be misread: click the tile and type the letter it shows.";
+
+    // The tile clicked and waiting for its letter, if any.
+    [[nodiscard]] std::optional<int> pendingTile() const { return pendingTile_; }
 
     // Draws the whole board, whatever rect says: each tile's fill, then its letter, a frame on
     // each protected tile, and the outlined tiles of the move looked at, numbered in word order.
@@ -84,7 +102,11 @@ class QVKastelView : public QWidget {
     void gameChanged();
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     // The board state's host. A member rather than a base, so that the loading thread, which
@@ -95,6 +117,7 @@ class QVKastelView : public QWidget {
         explicit MainThreadHost(QVKastelView& view) : view_(view) {}
         void queueOnMainThread(std::function<void()> task) override;
         void searchFinished() override;
+        void repliesFound() override;
         // Through Qt's message handler, like the program's other log lines.
         void logLine(const std::string& line) override;
 
@@ -109,11 +132,14 @@ class QVKastelView : public QWidget {
     void drawProtection(QPainter& painter) const;
     void drawOutlines(QPainter& painter) const;
     void searchFinished();
+    void repliesFound();
     void loadDidEnd();
     // The board just handed over: its game found, its move read, its played words set aside.
     void readGame();
     void playedWordsChanged();
     void dismissLoadingAlert();
+    void drawUnsureMark(QPainter& painter, int tile, const QColor& ink) const;
+    void drawPendingMark(QPainter& painter, int tile, const QColor& ink) const;
 
     MainThreadHost host_{*this};
     BoardState state_{host_};
@@ -129,7 +155,8 @@ class QVKastelView : public QWidget {
     std::vector<int> outlined_;
     QDialog* myAlertView_ = nullptr;  // owned as a child
     bool dictionaryLoaded_ = false;
-    std::thread loader_;  // last: started once everything it touches exists
+    std::optional<int> pendingTile_;  // clicked, waiting for the letter typed
+    std::thread loader_;              // last: started once everything it touches exists
 };
 
 }  // namespace vellicor

@@ -1,9 +1,10 @@
 // QVViewController: the main screen. It builds the screen (banner, results table, board view) on
 // the root view from the interface file, fetches the album's newest picture at each activation
-// and reads the board from an accepted screenshot. Main thread only; the album is listed and the
-// picture decoded on worker threads, whose outcome comes back to the main thread.
+// and reads the board from it with the chosen reader. Main thread only; the album is listed and
+// the picture decoded on worker threads, whose outcome comes back to the main thread.
 #pragma once
 
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QImage>
 #include <QObject>
@@ -11,7 +12,9 @@
 #include <QRect>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
+#include <stop_token>
 
 #include "app_settings.h"
 #include "fetch_order.h"
@@ -54,8 +57,16 @@ class QVViewController : public QObject {
     void readPictureFile(const QString& path);
     void readPictureImage(const QImage& image);
 
-    // The board scan of an accepted screenshot, handed to the board view and the root view.
-    void startCheckWithImage(const QImage& image);
+    // Stops every fetch still running: each ends soon after, delivers nothing and still counts as
+    // ended. Called as the application quits; a newer fetch stops the older ones by itself.
+    void cancelFetches();
+
+    // Reads the board of a decoded picture and hands it to the board view and the root view, or
+    // shows the "Error" alert with the reason when the picture shows no board. path and modified
+    // say which picture it is: the player's corrections hold while the same picture comes back,
+    // and a picture without a path is always a new one. False when no board was read.
+    bool startCheckWithImage(const QImage& image, const QString& path = {},
+                             const QDateTime& modified = {});
 
     [[nodiscard]] QVKastelView* kastelView() const { return kastelView_; }
     [[nodiscard]] ResultsTableView* tableView() const { return tableView_; }
@@ -87,7 +98,7 @@ class QVViewController : public QObject {
     void closeNotAScreenshotAlert();
     void setStatus(const QString& text);
     void resultsChanged();
-    void fetch(std::function<AlbumFetch()> work);
+    void fetch(std::function<AlbumFetch(std::stop_token)> work);
     void layoutScreen(QSize size);
     void installDesktopInput(QWidget* window);
     void watchAlbum();
@@ -107,11 +118,15 @@ class QVViewController : public QObject {
     QLabel* statusLine_ = nullptr;
     QPointer<QMessageBox> errorAlert_;  // the open "Error" alert; at most one at a time
     FetchOrder fetchOrder_;
+    std::map<FetchOrder::Ticket, std::stop_source> runningFetches_;  // until each has ended
     // The album folder watched: a picture that lands is read once it has stopped growing.
     QFileSystemWatcher* albumWatcher_ = nullptr;
     QTimer* settleTimer_ = nullptr;
     QString settlingSnapshot_;  // the newest file's name, size and time at the last look
     QString fetchedSnapshot_;   // the same for the picture last read because it landed
+    // The picture whose board is shown, when it came with a path.
+    QString picturePath_;
+    QDateTime pictureModified_;
 };
 
 }  // namespace vellicor

@@ -116,7 +116,8 @@ bool unfilter(std::uint8_t filter, const std::uint8_t* __restrict in, std::uint8
 
 }  // namespace
 
-std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int rowsNeeded) {
+std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int rowsNeeded,
+                                          std::stop_token stop) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const auto* const data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const auto size = static_cast<std::size_t>(bytes.size());
@@ -213,6 +214,9 @@ std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int rowsNeede
     std::uint8_t* const pixels = buffer;
     const auto pixelRow = [&](std::size_t y) { return pixels + y * width * 4; };
     std::uint8_t* const raw = pixels + bufferSize - rawSize;
+    if (stop.stop_requested()) {
+        return std::nullopt;
+    }
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
         libdeflate_alloc_decompressor());
     if (!decompressor ||
@@ -226,7 +230,11 @@ std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int rowsNeede
     std::vector<std::uint8_t> prior(rowBytes, 0);
     std::vector<std::uint8_t> current(rowBytes);
     std::uint8_t alphas = 0xFF;  // every alpha byte and-ed: 0xFF when the picture is opaque
+    constexpr std::size_t kRowsBetweenStopChecks = 64;
     for (std::size_t y = 0; y < rows; ++y) {
+        if (y % kRowsBetweenStopChecks == 0 && stop.stop_requested()) {
+            return std::nullopt;
+        }
         const std::uint8_t* const in = raw + y * stride;
         if (!unfilter(in[0], in + 1, current.data(), prior.data(), rowBytes, pixelBytes)) {
             return std::nullopt;

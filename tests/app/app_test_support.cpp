@@ -79,6 +79,20 @@ RunningApp::~RunningApp() {
     QTest::qWait(1);
 }
 
+RunningApp& BoardLaunch::start(const QStringList& words) {
+    workspace_.writeWords(words);
+    workspace_.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
+    app_ = std::make_unique<RunningApp>(settingsFor(workspace_));
+    return *app_;
+}
+
+RunningApp& BoardLaunch::launch(const QStringList& words) {
+    start(words);
+    EXPECT_TRUE(app_->waitForDictionary());
+    EXPECT_TRUE(app_->waitForFetches(1));
+    return *app_;
+}
+
 QVViewController& RunningApp::controller() {
     return *delegate_->viewController();
 }

@@ -2,6 +2,8 @@
 // screenshots, a running application, and a capture of the log lines. Main thread only.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QSize>
 #include <QStringList>
@@ -85,6 +87,20 @@ class RunningApp {
   private:
     std::unique_ptr<QVAppDelegate> delegate_;
     int fetchesEnded_ = 0;
+};
+
+// A test of the application launched on a workspace whose album holds one painted screenshot of
+// kBoard. Tests that take a parameter add ::testing::WithParamInterface.
+class BoardLaunch : public ::testing::Test {
+  protected:
+    // Writes words, adds the screenshot and launches; the launch fetch is under way.
+    RunningApp& start(const QStringList& words = kWords);
+    // The same, then waits for the dictionary and the launch fetch (the test fails when either
+    // does not come).
+    RunningApp& launch(const QStringList& words = kWords);
+
+    Workspace workspace_;
+    std::unique_ptr<RunningApp> app_;  // after the workspace: it ends first
 };
 
 // Visible message boxes titled title.

@@ -5,6 +5,7 @@
 // and it guards itself (see dictionary.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,10 @@
 
 namespace vellicor {
 
+namespace game {
+class ReplyWorker;
+}
+
 // One tile of the board view: its letter ("char") and its colour ("color"), each may be absent.
 struct TileRecord {
     std::optional<std::string> character;
@@ -44,6 +49,9 @@ class BoardHost {
     // One line for the log (a word list passed over, say); called from the loading thread. By
     // default the line goes to standard error.
     virtual void logLine(const std::string& line);
+    // The opponent's replies searched aside (BoardState::searchRepliesAside) have arrived and
+    // reordered the best moves: refresh the rows. Main thread.
+    virtual void repliesFound() {}
 };
 
 class BoardState {
@@ -53,17 +61,38 @@ class BoardState {
     explicit BoardState(BoardHost& host);
     BoardState(const BoardState&) = delete;
     BoardState& operator=(const BoardState&) = delete;
-    // The loading thread must have finished (joined) before.
-    ~BoardState() = default;
+    // The loading thread must have finished (joined) before; a reply search running aside is
+    // waited for.
+    ~BoardState();
 
     // Board operations, main thread. A null array changes nothing.
-    void setWertigkeiten(const std::vector<int>* values);         // stores the digits, then start()
-    void setColors(const std::vector<Color>* colors);             // at most the first 25 are stored
-    void setCharacters(const std::vector<std::string>* letters);  // then queues start()
+    void setWertigkeiten(const std::vector<int>* values);  // stores the digits, then start()
+    void setColors(const std::vector<Color>* colors);      // at most the first 25 are stored
+    // Stores the letters, then the player's corrections over them, then queues start().
+    void setCharacters(const std::vector<std::string>* letters);
     // Who holds each tile, or no position when the board's owners are not known.
     void setPosition(const std::optional<game::Position>& position) { position_ = position; }
+    // The tiles (bit i for tile i) that the reader could not read with confidence.
+    void setUnsureTiles(std::uint32_t tiles) { unsureTiles_ = tiles; }
+
+    // The player's corrections of the board as read, main thread. correctLetter puts letter
+    // ('A'..'Z') on tile (0..24) and searches at once; the correction stays over the letters
+    // that later setCharacters calls bring (the same picture read again) until dropCorrections
+    // (a new picture). False, and nothing changes, without a board or for a tile or letter out of
+    // range.
+    bool correctLetter(int tile, char letter);
+    void dropCorrections() { corrections_.fill(0); }
+    // Unsure as read and not corrected since.
+    [[nodiscard]] bool unsure(int tile) const;
+    [[nodiscard]] bool corrected(int tile) const;
+
     // How far the next searches look ahead for moves.
     void setMoveSettings(const game::MoveSettings& settings) { moveSettings_ = settings; }
+    // With aside, a search lists the moves ranked without replies and the opponent's replies are
+    // searched on a thread of their own, the best moves reordered on the main thread when they
+    // arrive (host repliesFound; a newer search or a played row discards them). Without (the
+    // default), the search waits for the replies.
+    void searchRepliesAside(bool aside);
 
     // The search, main thread: nothing while no board is present.
     void start();
@@ -113,6 +142,7 @@ class BoardState {
   private:
     [[nodiscard]] bool boardPresent() const;
     void removePlayedWords();
+    void applyCorrections();
     void findMoves(const QVSearchWord& pool);
 
     BoardHost& host_;
@@ -121,9 +151,15 @@ class BoardState {
     std::optional<std::string> wertigkeiten_;
     std::vector<TileRecord> kastles_;
     std::optional<game::Position> position_;
+    std::uint32_t unsureTiles_ = 0;
+    std::array<char, kTiles> corrections_{};  // 0: the tile keeps the letter as read
     game::MoveSettings moveSettings_;
     std::optional<game::MoveSearch> moveSearch_;
     std::vector<game::Move> moves_;
+    std::unique_ptr<game::ReplyWorker> replyWorker_;  // while replies are searched aside
+    std::uint64_t movesGeneration_ = 0;               // changes whenever moves_ does
+    // The board's value classes have come, its letters not yet: no moves on the old letters.
+    bool lettersPending_ = false;
     std::vector<QVWord*> playedWords_;
     game::RefusedWords refused_;
     bool loaded_ = false;
