@@ -1,8 +1,8 @@
-// A fast decoder for the PNG pictures that screenshots are: 8-bit truecolour (RGB or RGBA),
-// not interlaced, with no transparency chunk and every chunk's CRC right. Every other PNG, and any
-// PNG this decoder cannot read, is left to Qt's reader, so pictures decode exactly as Qt decodes
-// them. Pure function; safe from any thread, and a stop requested on its token from another thread
-// ends the decode between rows.
+// A fast decoder for the PNG pictures that screenshots are: 8-bit truecolour (RGB or RGBA, an RGB
+// one with or without a see-through colour), not interlaced, one run of image data, any ancillary
+// chunks, and every chunk's CRC right. Every other PNG, and any PNG this decoder cannot read, is
+// left to Qt's reader, so pictures decode exactly as Qt decodes them. Pure function; safe from any
+// thread, and a stop requested on its token from another thread ends the decode between rows.
 #pragma once
 
 #include <QByteArray>
