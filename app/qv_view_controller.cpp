@@ -148,8 +148,12 @@ void QVViewController::installDesktopInput(QWidget* window) {
     auto* open = new QShortcut(QKeySequence::Open, window);
     connect(open, &QShortcut::activated, this, &QVViewController::choosePictureFile);
     // Ctrl+Q (and the desktop's close-window keys) close the window, and with it the program.
+    // Quitting works from the loading alert and the error alert too, which hold the focus while
+    // they are open.
     for (const QKeySequence::StandardKey keys : {QKeySequence::Quit, QKeySequence::Close}) {
         auto* close = new QShortcut(keys, window);
+        if (keys == QKeySequence::Quit)
+            close->setContext(Qt::ApplicationShortcut);
         connect(close, &QShortcut::activated, window, &QWidget::close);
     }
 }
