@@ -40,7 +40,7 @@ std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* se
         return 2;
     };
     if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+        return usageError(parseErrorText(parser));
     if (parser.isSet(helpOption)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
@@ -52,7 +52,7 @@ std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* se
     }
     if (!parser.positionalArguments().isEmpty()) {
         return usageError(QStringLiteral("Unexpected argument '%1'.")
-                              .arg(parser.positionalArguments().constFirst()));
+                              .arg(shortenedArgument(parser.positionalArguments().constFirst())));
     }
 
     DeviceOptions device;

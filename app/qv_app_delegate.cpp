@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHash>
+#include <QStringList>
 #include <QWidget>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "qv_view_controller.h"
 
@@ -17,18 +21,40 @@ void nameApplication() {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellicor Helper"));
 }
 
-// Help and version need no display: answered before a QApplication would ask for one.
-bool asksOnlyForText(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (std::strcmp(argument, "--") == 0)
+// The options that QGuiApplication and QApplication take for themselves (with the number of values
+// each takes). The settings are read before the application object exists, so these are set aside
+// here and left for it.
+QStringList withoutQtOptions(const QStringList& arguments) {
+    static const QHash<QString, int> qtOptions{
+        {QStringLiteral("platform"), 1},        {QStringLiteral("platformpluginpath"), 1},
+        {QStringLiteral("platformtheme"), 1},   {QStringLiteral("plugin"), 1},
+        {QStringLiteral("qwindowgeometry"), 1}, {QStringLiteral("qwindowicon"), 1},
+        {QStringLiteral("qwindowtitle"), 1},    {QStringLiteral("reverse"), 0},
+        {QStringLiteral("session"), 1},         {QStringLiteral("display"), 1},
+        {QStringLiteral("geometry"), 1},        {QStringLiteral("name"), 1},
+        {QStringLiteral("title"), 1},           {QStringLiteral("visual"), 1},
+        {QStringLiteral("style"), 1},           {QStringLiteral("stylesheet"), 1},
+        {QStringLiteral("widgetcount"), 0},     {QStringLiteral("nograb"), 0},
+        {QStringLiteral("dograb"), 0},          {QStringLiteral("sync"), 0}};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            kept += arguments.mid(i);
             break;
-        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
-            if (std::strcmp(argument, option) == 0)
-                return true;
         }
+        // Qt's own options have a single dash; ours have two.
+        if (i > 0 && argument.startsWith(QLatin1Char('-')) &&
+            !argument.startsWith(QLatin1String("--"))) {
+            const auto found = qtOptions.constFind(argument.mid(1));
+            if (found != qtOptions.cend()) {
+                i += *found;
+                continue;
+            }
+        }
+        kept += argument;
     }
-    return false;
+    return kept;
 }
 
 }  // namespace
@@ -43,8 +69,10 @@ bool QVAppDelegate::didFinishLaunching() {
     const int height = static_cast<int>(settings_.profile.frameHeight);
     window_ = std::make_unique<QWidget>();
     window_->setWindowTitle(QStringLiteral("Vellicor Helper"));
-    // The client area is the device's application frame, and the board scan's geometry with it.
-    window_->setFixedSize(width, height);
+    // The client area starts as the device's application frame, which is also the smallest it
+    // gets; the board scan's geometry stays the frame's whatever the window's size.
+    window_->setMinimumSize(width, height);
+    window_->resize(width, height);
 
     viewController_ = std::make_unique<QVViewController>(settings_);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -68,23 +96,31 @@ void QVAppDelegate::applicationDidBecomeActive() {
 }
 
 int applicationMain(int argc, char* argv[]) {
-    if (asksOnlyForText(argc, argv)) {
-        QCoreApplication app(argc, argv);
+    // The options are read before anything needs a display: help, the version and a usage error
+    // are answered on any machine, with no window system at all.
+    AppSettings settings;
+    {
+        QCoreApplication reader(argc, argv);
         nameApplication();
-        AppSettings unused;
-        return readAppSettings(QCoreApplication::arguments(), &unused).value_or(0);
+        if (const auto status =
+                readAppSettings(withoutQtOptions(QCoreApplication::arguments()), &settings)) {
+            return *status;
+        }
     }
     QApplication app(argc, argv);
     nameApplication();
     // Log lines carry their text alone (QT_MESSAGE_PATTERN still overrides).
     qSetMessagePattern(QStringLiteral("%{message}"));
-    AppSettings settings;
-    if (const auto status = readAppSettings(QCoreApplication::arguments(), &settings)) {
-        return *status;
-    }
-    QVAppDelegate delegate(std::move(settings));
-    delegate.didFinishLaunching();
-    return QApplication::exec();
+    auto delegate = std::make_unique<QVAppDelegate>(std::move(settings));
+    delegate->didFinishLaunching();
+    const int status = QApplication::exec();
+    // The window is closed: the player is done. A dictionary still loading or a picture still
+    // decoding would hold the process for seconds in the destructors that wait for them, and
+    // neither has anything to keep (nothing is written but whole files renamed into place), so the
+    // process ends here without waiting.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
 
 }  // namespace vellicor

@@ -42,13 +42,42 @@ class LoadingAlert : public QDialog {
         layout->addWidget(title);
         layout->addWidget(message);
         layout->addWidget(indicator);
-        setFixedSize(260, 90);
+        // As large as its title and indicator need, at least the phone's alert width: a fixed
+        // size cut the title in some fonts.
+        setMinimumWidth(260);
+        setFixedSize(sizeHint().expandedTo(QSize(260, 90)));
+        if (parent != nullptr)
+            parent->window()->installEventFilter(this);
     }
 
     void reject() override {}
 
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window may be placed (by the window manager) after the alert was shown: the alert
+        // follows it, so that it never stands apart at the screen's corner.
+        if (isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                            event->type() == QEvent::Show)) {
+            centreOverWindow();
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
   protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        centreOverWindow();
+    }
+
+  private:
+    void centreOverWindow() {
+        if (parentWidget() == nullptr)
+            return;
+        const QRect window = parentWidget()->window()->frameGeometry();
+        QRect placed(QPoint(0, 0), frameGeometry().size());
+        placed.moveCenter(window.center());
+        move(placed.topLeft() + (pos() - frameGeometry().topLeft()));
+    }
 };
 
 QColor toQColor(const Color& color) {
@@ -149,6 +178,78 @@ void QVKastelView::drawRect(QPainter& painter, const QRect&) const {
             y += kTileSize;
         }
     }
+    drawProtection(painter);
+    drawOutlines(painter);
+}
+
+QRect QVKastelView::tileRect(int tile) {
+    return {(tile % 5) * kTileSize, (tile / 5) * kTileSize, kTileSize, kTileSize};
+}
+
+void QVKastelView::drawProtection(QPainter& painter) const {
+    const auto& position = state_.position();
+    if (!position)
+        return;
+    // A protected tile is framed in a deeper shade of its own colour, as a wall round it.
+    const game::TileMask shielded =
+        position->protectedOf(game::Side::Player) | position->protectedOf(game::Side::Opponent);
+    const auto& tiles = state_.kastles();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int tile = 0; tile < game::kTiles && static_cast<std::size_t>(tile) < tiles.size();
+         ++tile) {
+        if ((shielded & game::tileBit(tile)) == 0)
+            continue;
+        const auto& color = tiles[static_cast<std::size_t>(tile)].color;
+        const QColor wall = color ? toQColor(*color).darker(150) : QColor(60, 60, 60);
+        painter.setPen(QPen(wall, kProtectionFrame, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        const int inset = kProtectionFrame / 2;
+        painter.drawRect(tileRect(tile).adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
+    painter.restore();
+}
+
+void QVKastelView::drawOutlines(QPainter& painter) const {
+    if (outlined_.empty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QColor outline(255, 176, 0);
+    QFont numberFont = font();
+    numberFont.setBold(true);
+    numberFont.setPixelSize(kBadgeSize - 5);
+    painter.setFont(numberFont);
+    for (std::size_t i = 0; i < outlined_.size(); ++i) {
+        const QRect square = tileRect(outlined_[i]);
+        painter.setPen(QPen(outline, kOutlineWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = kOutlineWidth / 2.0 + 1;
+        painter.drawRoundedRect(QRectF(square).adjusted(inset, inset, -inset, -inset), 6, 6);
+        // The letter's place in the word, in a badge at the tile's lower left.
+        const QRectF badge(square.left() + 4, square.bottom() - kBadgeSize - 3, kBadgeSize,
+                           kBadgeSize);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(30, 30, 30));
+        painter.drawEllipse(badge);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, QString::number(i + 1));
+    }
+    painter.restore();
+}
+
+void QVKastelView::showMoveOfRow(int row) {
+    std::vector<int> tiles;
+    const auto& search = state_.moveSearch();
+    const auto& moves = state_.moves();
+    if (search && row >= 0 && static_cast<std::size_t>(row) < moves.size()) {
+        const game::Move& move = moves[static_cast<std::size_t>(row)];
+        tiles = search->tilesInWordOrder(*move.play.word, move.play.used);
+    }
+    if (tiles != outlined_) {
+        outlined_ = std::move(tiles);
+        update();
+    }
 }
 
 void QVKastelView::paintEvent(QPaintEvent* event) {
@@ -164,6 +265,8 @@ void QVKastelView::didSelectRowAtIndexPath(const QModelIndex& indexPath) {
 }
 
 void QVKastelView::searchFinished() {
+    // The rows are new: the table tells again which one is looked at.
+    showMoveOfRow(-1);
     model_.reloadData();
     dismissLoadingAlert();
 }

@@ -38,8 +38,15 @@ class QVKastelView : public QWidget {
     void setCharacters(const std::vector<std::string>* letters);
     void setPosition(const std::optional<game::Position>& position);
 
-    // Draws the whole board, whatever rect says: each tile's fill, then its letter.
+    // Draws the whole board, whatever rect says: each tile's fill, then its letter, a frame on
+    // each protected tile, and the outlined tiles of the move looked at, numbered in word order.
     void drawRect(QPainter& painter, const QRect& rect) const;
+
+    // Outlines the tiles of the move in row of the results table; -1 (or a row that holds no
+    // move) outlines nothing.
+    void showMoveOfRow(int row);
+    // The tiles outlined, in word order.
+    [[nodiscard]] const std::vector<int>& outlinedTiles() const { return outlined_; }
 
     // The results table's data source, and its delegate's tableView:didSelectRowAtIndexPath:.
     [[nodiscard]] ResultsModel* resultsModel() { return &model_; }
@@ -73,6 +80,12 @@ class QVKastelView : public QWidget {
         QVKastelView& view_;
     };
 
+    static constexpr int kProtectionFrame = 4;
+    static constexpr int kOutlineWidth = 4;
+    static constexpr int kBadgeSize = 18;
+    [[nodiscard]] static QRect tileRect(int tile);
+    void drawProtection(QPainter& painter) const;
+    void drawOutlines(QPainter& painter) const;
     void searchFinished();
     void loadDidEnd();
     void dismissLoadingAlert();
@@ -81,6 +94,7 @@ class QVKastelView : public QWidget {
     BoardState state_{host_};
     ResultsModel model_{state_};
     QFont tileFont_;
+    std::vector<int> outlined_;
     QDialog* myAlertView_ = nullptr;  // owned as a child
     bool dictionaryLoaded_ = false;
     std::thread loader_;  // last: started once everything it touches exists

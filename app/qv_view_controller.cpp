@@ -1,7 +1,18 @@
 #include "qv_view_controller.h"
 
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QShortcut>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -81,6 +92,144 @@ void QVViewController::loadView(QWidget* window) {
     view_->setGeometry(0, 0, kScreenWidth, static_cast<int>(settings_.profile.frameHeight));
     viewDidLoad();
     view_->show();
+    installDesktopInput(window);
+    watchAlbum();
+}
+
+void QVViewController::layoutScreen(QSize size) {
+    // The device frame is the smallest size. A larger window gives the list the room; the banner
+    // and the board keep their sizes (the board its square), centred across the width.
+    const int height = static_cast<int>(settings_.profile.frameHeight);
+    const int width = std::max(size.width(), kScreenWidth);
+    const int tall = std::max(size.height(), height);
+    const int left = (width - kScreenWidth) / 2;
+    view_->setGeometry(0, 0, width, tall);
+    bannerView_->move(left, bannerFrame().y());
+    const QRect board = boardFrame(tall);
+    kastelView_->move(left + board.x(), board.y());
+    const QRect table = tableFrame(tall);
+    tableView_->setGeometry(0, table.y(), width, table.height());
+    statusLine_->setGeometry(0, table.y(), width, statusLine_->height());
+}
+
+void QVViewController::installDesktopInput(QWidget* window) {
+    window->installEventFilter(this);
+    window->setAcceptDrops(true);
+    // Wherever the focus is in the window (the table takes it): the window's own keys.
+    auto* paste = new QShortcut(QKeySequence::Paste, window);
+    paste->setContext(Qt::WindowShortcut);
+    connect(paste, &QShortcut::activated, this, &QVViewController::pasteFromClipboard);
+    auto* open = new QShortcut(QKeySequence::Open, window);
+    connect(open, &QShortcut::activated, this, &QVViewController::choosePictureFile);
+}
+
+namespace {
+
+// The first local file among the dropped or pasted data, if any.
+QString localFileOf(const QMimeData* data) {
+    if (data == nullptr)
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+}  // namespace
+
+bool QVViewController::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Resize:
+            layoutScreen(static_cast<QResizeEvent*>(event)->size());
+            break;
+        case QEvent::DragEnter: {
+            auto* enter = static_cast<QDragEnterEvent*>(event);
+            if (!localFileOf(enter->mimeData()).isEmpty() || enter->mimeData()->hasImage())
+                enter->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString file = localFileOf(drop->mimeData());
+            if (!file.isEmpty()) {
+                readPictureFile(file);
+            } else if (drop->mimeData()->hasImage()) {
+                readPictureImage(qvariant_cast<QImage>(drop->mimeData()->imageData()));
+            }
+            drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QVViewController::pasteFromClipboard() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QString file = localFileOf(data);
+    if (!file.isEmpty()) {
+        readPictureFile(file);
+    } else if (data != nullptr && data->hasImage()) {
+        readPictureImage(qvariant_cast<QImage>(data->imageData()));
+    }
+}
+
+void QVViewController::choosePictureFile() {
+    auto* dialog =
+        new QFileDialog(view_->window(), QStringLiteral("Open a Screenshot"), settings_.albumFolder,
+                        QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.gif)"));
+    dialog->setObjectName(QStringLiteral("openPicture"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    connect(dialog, &QFileDialog::fileSelected, this, &QVViewController::readPictureFile);
+    dialog->open();  // window-modal; the event loop goes on
+}
+
+void QVViewController::watchAlbum() {
+    albumWatcher_ = new QFileSystemWatcher(this);
+    albumWatcher_->addPath(settings_.albumFolder);
+    settleTimer_ = new QTimer(this);
+    settleTimer_->setSingleShot(true);
+    settleTimer_->setInterval(250);
+    connect(albumWatcher_, &QFileSystemWatcher::directoryChanged, this,
+            &QVViewController::albumChanged);
+    connect(albumWatcher_, &QFileSystemWatcher::fileChanged, this, &QVViewController::albumChanged);
+    connect(settleTimer_, &QTimer::timeout, this, &QVViewController::albumSettled);
+}
+
+void QVViewController::albumChanged() {
+    settleTimer_->start();  // each further change restarts the wait
+}
+
+void QVViewController::albumSettled() {
+    // A picture still being written keeps changing its size or time: it is read once two looks a
+    // moment apart find it the same.
+    QString error;
+    const QString newest = assetsLibrary_.newestAsset(&error);
+    if (newest.isEmpty())
+        return;
+    const QFileInfo info(newest);
+    const QString snapshot = QStringLiteral("%1|%2|%3")
+                                 .arg(newest)
+                                 .arg(info.size())
+                                 .arg(info.lastModified().toMSecsSinceEpoch());
+    if (!albumWatcher_->files().contains(newest)) {
+        if (!albumWatcher_->files().isEmpty())
+            albumWatcher_->removePaths(albumWatcher_->files());
+        albumWatcher_->addPath(newest);
+    }
+    if (snapshot != settlingSnapshot_) {
+        settlingSnapshot_ = snapshot;
+        settleTimer_->start();
+        return;
+    }
+    if (snapshot == fetchedSnapshot_)
+        return;
+    fetchedSnapshot_ = snapshot;
+    // As if the window had been activated.
+    updateLastPhotoThumbnail();
 }
 
 void QVViewController::viewDidLoad() {
@@ -102,46 +251,120 @@ void QVViewController::viewDidLoad() {
     tableView_->setModel(kastelView_->resultsModel());
     connect(tableView_, &ResultsTableView::rowTouched, kastelView_,
             &QVKastelView::didSelectRowAtIndexPath);
+    connect(tableView_, &ResultsTableView::rowLookedAt, kastelView_, &QVKastelView::showMoveOfRow);
+    connect(kastelView_->resultsModel(), &QAbstractItemModel::modelReset, this,
+            &QVViewController::resultsChanged);
+
+    // In the table's place, over its top rows: the table shows nothing worth seeing when it speaks.
+    statusLine_ = new QLabel(view_);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setWordWrap(true);
+    statusLine_->setAlignment(Qt::AlignCenter);
+    statusLine_->setAutoFillBackground(true);
+    statusLine_->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff4d6; color: black; padding: 4px 8px; }"));
+    statusLine_->setGeometry(tableFrame(height).x(), tableFrame(height).y(), kScreenWidth, 48);
+    statusLine_->hide();
+}
+
+void QVViewController::setStatus(const QString& text) {
+    statusLine_->setText(text);
+    statusLine_->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        statusLine_->raise();
+}
+
+void QVViewController::resultsChanged() {
+    // A board whose tiles spell nothing (a picture read as unknown tiles, for one) would otherwise
+    // leave a blank table that looks like a failure to read.
+    const BoardState& state = kastelView_->state();
+    if (kastelView_->dictionaryLoaded() && state.loaded() && state.numberOfRows() == 0) {
+        setStatus(QStringLiteral("No words on this board."));
+    } else if (statusLine_->text() == QStringLiteral("No words on this board.")) {
+        setStatus({});
+    }
 }
 
 void QVViewController::updateLastPhotoThumbnail() {
     qInfo("Frage um Screenshot");
+    fetch([album = assetsLibrary_, profile = settings_.profile] {
+        return album.fetchNewest(profile);
+    });
+}
+
+void QVViewController::readPictureFile(const QString& path) {
+    fetch(
+        [path, profile = settings_.profile] { return ScreenshotAlbum::fetchFile(path, profile); });
+}
+
+void QVViewController::readPictureImage(const QImage& image) {
+    fetch([image, profile = settings_.profile] {
+        return ScreenshotAlbum::fetchImage(image, profile);
+    });
+}
+
+void QVViewController::fetch(std::function<AlbumFetch()> work) {
     // Each fetch has its own watcher: overlapping activations each deliver their own outcome.
     auto* watcher = new QFutureWatcher<AlbumFetch>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        deliverFetch(watcher->result());
+    const FetchOrder::Ticket ticket = fetchOrder_.start();
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket] {
+        // A slower, older fetch that lands after a newer one must not put its picture back.
+        if (fetchOrder_.deliver(ticket))
+            deliverFetch(watcher->result());
         watcher->deleteLater();
         emit photoFetchEnded();
     });
-    watcher->setFuture(QtConcurrent::run([album = assetsLibrary_, profile = settings_.profile] {
-        return album.fetchNewest(profile);
-    }));
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 void QVViewController::deliverFetch(const AlbumFetch& fetch) {
     switch (fetch.outcome) {
         case AlbumFetch::Outcome::Screenshot:
             qInfo("Erhalte Screenshot");
+            closeNotAScreenshotAlert();
+            setStatus({});
             startCheckWithImage(fetch.image);
             break;
         case AlbumFetch::Outcome::NotAScreenshot:
+            setStatus({});
             showNotAScreenshotAlert();
             break;
         case AlbumFetch::Outcome::AlbumUnreadable:
             qInfo().noquote() << QStringLiteral("error: ") + fetch.error;
+            if (!QFileInfo::exists(settings_.albumFolder)) {
+                setStatus(QStringLiteral("No album folder at %1. Start the helper with --album DIR "
+                                         "to read the screenshots of another folder.")
+                              .arg(QDir::toNativeSeparators(settings_.albumFolder)));
+            } else {
+                setStatus(QStringLiteral("The album cannot be read: %1").arg(fetch.error));
+            }
             break;
         case AlbumFetch::Outcome::Nothing:
+            if (!fetch.error.isEmpty()) {
+                setStatus(QStringLiteral("The newest picture, %1, cannot be read; the board below "
+                                         "is from an earlier one.")
+                              .arg(QFileInfo(fetch.path).fileName()));
+            }
             break;
     }
 }
 
+void QVViewController::closeNotAScreenshotAlert() {
+    if (errorAlert_)
+        errorAlert_->close();
+}
+
 void QVViewController::showNotAScreenshotAlert() {
+    // One alert says it; a second identical one on top would only have to be closed twice.
+    if (errorAlert_ && errorAlert_->isVisible())
+        return;
     auto* alert = new QMessageBox(
         QMessageBox::NoIcon, QStringLiteral("Error"),
         QStringLiteral("Last Photo is not a Screenshot of Vellicor.\nTo use this app make a "
                        "Screenshot of a running Vellicor game and return to this app."),
         QMessageBox::Ok, view_->window());
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    errorAlert_ = alert;
     alert->open();  // window-modal, and the event loop goes on
 }
 

@@ -4,14 +4,21 @@
 // picture decoded on worker threads, whose outcome comes back to the main thread.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app_settings.h"
+#include "fetch_order.h"
 #include "screenshot_album.h"
 
+class QLabel;
+class QMessageBox;
 class QWidget;
 class QTableView;
 
@@ -41,18 +48,30 @@ class QVViewController : public QObject {
     // main thread: a scan, the "Error" alert, a log line, or nothing.
     void updateLastPhotoThumbnail();
 
+    // Reads a picture the player chose (opened with Ctrl+O, dropped or pasted) like the album's
+    // newest; returns at once, the outcome arrives as a fetch's does.
+    void readPictureFile(const QString& path);
+    void readPictureImage(const QImage& image);
+
     // The board scan of an accepted screenshot, handed to the board view and the root view.
     void startCheckWithImage(const QImage& image);
 
     [[nodiscard]] QVKastelView* kastelView() const { return kastelView_; }
     [[nodiscard]] ResultsTableView* tableView() const { return tableView_; }
     [[nodiscard]] BannerView* bannerView() const { return bannerView_; }
+    // The one line under the banner that says what went wrong when nothing else does: the album
+    // missing, the newest file unreadable, no words on the board. Hidden when all is well.
+    [[nodiscard]] QLabel* statusLine() const { return statusLine_; }
     [[nodiscard]] const AppSettings& settings() const { return settings_; }
 
     // The frames of the screen for an application frame height in points.
     static QRect bannerFrame();
     static QRect tableFrame(int frameHeight);
     static QRect boardFrame(int frameHeight);
+
+  protected:
+    // The window's resizes, drops and the like.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   signals:
     // One fetch started by updateLastPhotoThumbnail has delivered its outcome.
@@ -62,6 +81,17 @@ class QVViewController : public QObject {
     void viewDidLoad();
     void deliverFetch(const AlbumFetch& fetch);
     void showNotAScreenshotAlert();
+    void closeNotAScreenshotAlert();
+    void setStatus(const QString& text);
+    void resultsChanged();
+    void fetch(std::function<AlbumFetch()> work);
+    void layoutScreen(QSize size);
+    void installDesktopInput(QWidget* window);
+    void watchAlbum();
+    void albumChanged();
+    void albumSettled();
+    void pasteFromClipboard();
+    void choosePictureFile();
 
     AppSettings settings_;
     std::unique_ptr<Ui::QVViewController> ui_;
@@ -70,6 +100,14 @@ class QVViewController : public QObject {
     QVKastelView* kastelView_ = nullptr;
     ResultsTableView* tableView_ = nullptr;
     BannerView* bannerView_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QPointer<QMessageBox> errorAlert_;  // the open "Error" alert; at most one at a time
+    FetchOrder fetchOrder_;
+    // The album folder watched: a picture that lands is read once it has stopped growing.
+    QFileSystemWatcher* albumWatcher_ = nullptr;
+    QTimer* settleTimer_ = nullptr;
+    QString settlingSnapshot_;  // the newest file's name, size and time at the last look
+    QString fetchedSnapshot_;   // the same for the picture last read because it landed
 };
 
 }  // namespace vellicor

@@ -60,7 +60,12 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
     }
     if (fetch.path.isEmpty())
         return fetch;
+    return fetchFile(fetch.path, profile);
+}
 
+AlbumFetch ScreenshotAlbum::fetchFile(const QString& path, const DeviceProfile& profile) {
+    AlbumFetch fetch;
+    fetch.path = path;
     ScreenshotFile file = readScreenshot(fetch.path, profile);
     switch (file.status) {
         case ScreenshotFile::Status::Accepted:
@@ -72,8 +77,22 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
             break;
         case ScreenshotFile::Status::Unreadable:
             fetch.outcome = AlbumFetch::Outcome::Nothing;
+            fetch.error = file.error;
             break;
     }
+    return fetch;
+}
+
+AlbumFetch ScreenshotAlbum::fetchImage(const QImage& image, const DeviceProfile& profile) {
+    AlbumFetch fetch;
+    if (image.isNull() || image.width() <= 0)
+        return fetch;
+    if (!profile.acceptsScreenshotSize(image.width(), image.height())) {
+        fetch.outcome = AlbumFetch::Outcome::NotAScreenshot;
+        return fetch;
+    }
+    fetch.outcome = AlbumFetch::Outcome::Screenshot;
+    fetch.image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     return fetch;
 }
 

@@ -21,7 +21,7 @@ struct AlbumFetch {
     Outcome outcome = Outcome::Nothing;
     QString path;   // the newest file, when there is one
     QImage image;   // Format_RGBA8888_Premultiplied, only for Screenshot
-    QString error;  // for AlbumUnreadable
+    QString error;  // for AlbumUnreadable, and for Nothing when the newest file cannot be read
 };
 
 class ScreenshotAlbum {
@@ -37,6 +37,12 @@ class ScreenshotAlbum {
     // Lists the folder, reads the newest file's header and decodes it only when its size is the
     // device's screenshot size. Blocking: run it off the main thread.
     [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile) const;
+
+    // The same for one picture file chosen by the player (opened, dropped or pasted) as if it
+    // were the album's newest. Blocking: run it off the main thread.
+    [[nodiscard]] static AlbumFetch fetchFile(const QString& path, const DeviceProfile& profile);
+    // The same for a picture already in memory (pasted).
+    [[nodiscard]] static AlbumFetch fetchImage(const QImage& image, const DeviceProfile& profile);
 
   private:
     QString folder_;

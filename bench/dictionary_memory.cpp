@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vellicor/board_state.h"
+#include "vellicor/task_queue_host.h"
 
 namespace {
 
@@ -26,16 +27,7 @@ long statusKiB(const char* field) {
     return -1;
 }
 
-class QueueHost : public vellicor::BoardHost {
-  public:
-    void queueOnMainThread(std::function<void()> task) override {
-        tasks_.push_back(std::move(task));
-    }
-    void searchFinished() override {}
-
-  private:
-    std::vector<std::function<void()>> tasks_;
-};
+using QueueHost = vellicor::TaskQueueHost;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 
 #include "vellicor/board_state.h"
 #include "vellicor/qv_search_word.h"
+#include "vellicor/task_queue_host.h"
 #include "vellicor/word_lists.h"
 
 namespace {
@@ -25,24 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 const std::filesystem::path kResources = VELLICOR_RESOURCES_DIR;
 
-// Keeps queued tasks for run() to run on this thread, as the main thread would.
-class QueueHost : public BoardHost {
-  public:
-    void queueOnMainThread(std::function<void()> task) override {
-        tasks_.push_back(std::move(task));
-    }
-    void searchFinished() override {}
-    void run() {
-        auto tasks = std::move(tasks_);
-        tasks_.clear();
-        for (auto& task : tasks) {
-            task();
-        }
-    }
-
-  private:
-    std::vector<std::function<void()>> tasks_;
-};
+using QueueHost = vellicor::TaskQueueHost;
 
 double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -143,7 +127,7 @@ void runStart(benchmark::State& state, const Board& b) {
     }
     board.setWertigkeiten(&values);
     board.setCharacters(&letters);
-    host.run();
+    host.runQueued();
     const int rows = board.numberOfRows();
     for (int played = 0; played < 10; ++played) {
         board.didSelectRow(played * (rows - 10) / 10);

@@ -23,6 +23,23 @@ struct ReportedWord {
     int score = 0;
 };
 
+// A word played on the board: its tiles (0-24, word order) and the tiles each side holds after.
+struct ReportedPlay {
+    std::string word;
+    std::vector<int> tiles;
+    int player = 0;
+    int opponent = 0;
+};
+
+struct ReportedMove {
+    ReportedPlay play;
+    int playerProtected = 0;  // after the move
+    int opponentProtected = 0;
+    bool wins = false;
+    bool opponentCanWin = false;        // the reply ends the game with the opponent ahead
+    std::optional<ReportedPlay> reply;  // where searched, and the opponent has a word
+};
+
 struct BoardReport {
     std::optional<std::string> file;  // UTF-8; none for a typed board
     ScreenshotFile::Status status = ScreenshotFile::Status::Accepted;
@@ -31,6 +48,10 @@ struct BoardReport {
     std::vector<ReportedTile> tiles;  // board order
     std::vector<ReportedWord> words;  // best first, cut to the number asked for
     std::size_t wordsFound = 0;       // how many the search listed before the cut
+    bool movesAsked = false;          // --moves
+    // Best first, cut like the words; none when the board's owners are not known.
+    std::optional<std::vector<ReportedMove>> moves;
+    std::size_t movesFound = 0;
 
     [[nodiscard]] bool scanned() const { return status == ScreenshotFile::Status::Accepted; }
 };

@@ -24,6 +24,47 @@ void appendColor(std::string& out, const Color& color) {
     out += ']';
 }
 
+void appendPlay(std::string& out, const ReportedPlay& play) {
+    out += "\"word\": ";
+    appendJsonString(out, play.word);
+    out += ", \"tiles\": [";
+    for (std::size_t i = 0; i < play.tiles.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += std::to_string(play.tiles[i]);
+    }
+    out += "], \"player\": " + std::to_string(play.player);
+    out += ", \"opponent\": " + std::to_string(play.opponent);
+}
+
+void appendMoves(std::string& out, const std::optional<std::vector<ReportedMove>>& moves) {
+    if (!moves) {
+        out += "null";
+        return;
+    }
+    out += '[';
+    for (std::size_t i = 0; i < moves->size(); ++i) {
+        const ReportedMove& move = (*moves)[i];
+        if (i > 0)
+            out += ", ";
+        out += '{';
+        appendPlay(out, move.play);
+        out += ", \"playerProtected\": " + std::to_string(move.playerProtected);
+        out += ", \"opponentProtected\": " + std::to_string(move.opponentProtected);
+        out += move.wins ? ", \"wins\": true" : ", \"wins\": false";
+        out += ", \"reply\": ";
+        if (move.reply) {
+            out += '{';
+            appendPlay(out, *move.reply);
+            out += '}';
+        } else {
+            out += "null";
+        }
+        out += '}';
+    }
+    out += ']';
+}
+
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -130,7 +171,12 @@ std::string jsonLine(const BoardReport& report) {
         out += std::to_string(word.score);
         out += '}';
     }
-    out += "]}\n";
+    out += ']';
+    if (report.movesAsked) {
+        out += ", \"moves\": ";
+        appendMoves(out, report.moves);
+    }
+    out += "}\n";
     return out;
 }
 

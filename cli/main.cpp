@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vellicor-scan"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));
-    return vellicor::runScanCommand(QCoreApplication::arguments());
+    return vellicor::runScanCommand(QCoreApplication::arguments(),
+                                    std::vector<std::string>(argv, argv + argc));
 }

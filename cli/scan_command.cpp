@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -18,12 +20,26 @@ namespace vellicor {
 
 namespace {
 
-void write(std::FILE* stream, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
+// False once the stream has failed; a failed write stays failed (ferror) until the end.
+bool write(std::FILE* stream, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
-void write(std::FILE* stream, const QString& text) {
-    write(stream, text.toStdString());
+bool write(std::FILE* stream, const QString& text) {
+    return write(stream, text.toStdString());
+}
+
+// Everything written must have reached standard output: a full disk or a closed descriptor is a
+// failure of the run, not a success with nothing in the file.
+int finish(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        const int error = errno;
+        write(stderr, QStringLiteral("%1: cannot write the output: %2.\n")
+                          .arg(QCoreApplication::applicationName(),
+                               QString::fromLocal8Bit(std::strerror(error)).toLower()));
+        return kOutputFailed;
+    }
+    return status;
 }
 
 // Colours only for a person at a terminal; NO_COLOR set to anything turns them off there too.
@@ -60,13 +76,13 @@ class Printer {
 
 }  // namespace
 
-int runScanCommand(const QStringList& arguments) {
-    const CommandLine line = parseCommandLine(arguments);
+int runScanCommand(const QStringList& arguments, const std::vector<std::string>& rawArguments) {
+    const CommandLine line = parseCommandLine(arguments, rawArguments);
     switch (line.action) {
         case CommandLine::Action::ShowHelp:
         case CommandLine::Action::ShowVersion:
             write(stdout, line.text);
-            return kAllScanned;
+            return finish(kAllScanned);
         case CommandLine::Action::UsageError:
             write(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
                               .arg(QCoreApplication::applicationName(), line.text));
@@ -76,16 +92,21 @@ int runScanCommand(const QStringList& arguments) {
     }
 
     const ScanOptions& options = line.options;
-    ScanSession session(options.all ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount));
+    // A program reading the JSON gets every word; the cut is for a person reading the text.
+    const bool everyWord = options.all || options.json;
+    ScanSession session(everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount),
+                        options.moves);
     session.loadDictionary(options.device.wordsFolder);
     Printer printer(options.json);
     bool allScanned = true;
     if (options.typedBoard)
         printer.print(session.showTypedBoard(*options.typedBoard));
-    for (const QString& file : options.files) {
+    for (const std::string& file : options.files) {
         allScanned = printer.print(session.scanFile(file, options.device.profile)) && allScanned;
+        if (std::ferror(stdout) != 0)
+            break;  // nothing more can be said; finish reports it
     }
-    return allScanned ? kAllScanned : kNotAllScanned;
+    return finish(allScanned ? kAllScanned : kNotAllScanned);
 }
 
 }  // namespace vellicor

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "vellicor/game/move_search.h"
+
 namespace vellicor {
 
 namespace {
@@ -11,6 +13,8 @@ constexpr QLatin1String kAll("all");
 constexpr QLatin1String kJson("json");
 constexpr QLatin1String kBoard("board");
 constexpr QLatin1String kValues("values");
+constexpr QLatin1String kOwners("owners");
+constexpr QLatin1String kMoves("moves");
 
 QString description() {
     return QStringLiteral(
@@ -28,26 +32,39 @@ QString description() {
 
 QString epilogue() {
     return QStringLiteral(
-        "\n"
-        "JSON (--json): one object per board, one per line:\n"
-        "  {\"file\": \"shot.png\", \"status\": \"scanned\", \"background\": [r, g, b, a],\n"
-        "   \"tiles\": [{\"letter\": \"A\", \"color\": [r, g, b, a], \"value\": 1}, ...],\n"
-        "   \"words\": [{\"word\": \"cat\", \"score\": 3}, ...]}\n"
-        "  Tiles in board order (rows from the top, each from the left); colour components\n"
-        "  0 to 1 with 9 significant digits; \"background\" null when the pixel has no colour.\n"
-        "  A file not scanned gives only \"file\", \"status\" (\"not-a-screenshot\" or\n"
-        "  \"unreadable\") and \"error\". A typed board gives \"file\": null.\n"
-        "\n"
-        "Examples:\n"
-        "  vellicor-scan IMG_0042.PNG\n"
-        "  vellicor-scan --frame 320x480 --all old-phone.png\n"
-        "  vellicor-scan --json ~/Pictures/Screenshots/*.png\n"
-        "  vellicor-scan --board BNETSSKPCNSMTPHSNJTVFVPAA --values 2002000202001120112121100\n"
-        "\n"
-        "Exit status:\n"
-        "  0  every board was scanned\n"
-        "  1  a FILE was not scanned (not a screenshot of the device, or not readable)\n"
-        "  2  wrong usage: an unknown option, a bad value, no FILE and no --board\n");
+               "\n"
+               "JSON (--json): one object per board, one per line:\n"
+               "  {\"file\": \"shot.png\", \"status\": \"scanned\", \"background\": [r, g, b, a],\n"
+               "   \"tiles\": [{\"letter\": \"A\", \"color\": [r, g, b, a], \"value\": 1}, ...],\n"
+               "   \"words\": [{\"word\": \"cat\", \"score\": 3}, ...]}\n"
+               "  Every word found, best first (no cut to the best %1).\n"
+               "  With --moves each line also has \"moves\", every move best first (null when the\n"
+               "  owners are not known): [{\"word\", \"tiles\": [0-24 in word order], \"player\",\n"
+               "   \"opponent\", \"playerProtected\", \"opponentProtected\", \"wins\", \"reply\":\n"
+               "   {\"word\", \"tiles\", \"player\", \"opponent\"} or null}, ...], the tiles each "
+               "side\n"
+               "  holds after the move (and after the reply).\n"
+               "  Tiles in board order (rows from the top, each from the left); colour components\n"
+               "  0 to 1 with 9 significant digits; \"background\" null when the pixel has no "
+               "colour.\n"
+               "  A file not scanned gives only \"file\", \"status\" (\"not-a-screenshot\" or\n"
+               "  \"unreadable\") and \"error\". A typed board gives \"file\": null.\n"
+               "\n"
+               "Examples:\n"
+               "  vellicor-scan IMG_0042.PNG\n"
+               "  vellicor-scan --frame 320x480 --all old-phone.png\n"
+               "  vellicor-scan --json ~/Pictures/Screenshots/*.png\n"
+               "  vellicor-scan --board BNETSSKPCNSMTPHSNJTVFVPAA --values "
+               "2002000202001120112121100\n"
+               "  vellicor-scan --moves --board BNETSSKPCNSMTPHSNJTVFVPAA --owners "
+               "rbbrRbbrbrBbggrbggrgrggbb\n"
+               "\n"
+               "Exit status:\n"
+               "  0  every board was scanned\n"
+               "  1  a FILE was not scanned (not a screenshot of the device, or not readable)\n"
+               "  2  wrong usage: an unknown option, a bad value, no FILE and no --board\n"
+               "  3  the output could not be written (a full disk, for one)\n")
+        .arg(kDefaultWordCount);
 }
 
 void addScanOptions(QCommandLineParser& parser) {
@@ -56,8 +73,15 @@ void addScanOptions(QCommandLineParser& parser) {
                                  QStringLiteral("Screenshot to read (PNG, JPEG, ...)."),
                                  QStringLiteral("FILE..."));
     parser.addOption(
-        {kAll,
-         QStringLiteral("Print every word found, not only the best %1.").arg(kDefaultWordCount)});
+        {kAll, QStringLiteral("Print every word found, not only the best %1 (--json always carries "
+                              "every word).")
+                   .arg(kDefaultWordCount)});
+    parser.addOption(
+        {kMoves, QStringLiteral("List moves in place of words: the tiles each word takes (A1 "
+                                "top-left to E5 bottom-right), the tiles each side holds "
+                                "after it, W for a move that wins, and the opponent's best "
+                                "reply for the best %1 moves.")
+                     .arg(game::MoveSettings{}.repliesSearched)});
     parser.addOption({kJson, QStringLiteral("Print one JSON object per board, one per line.")});
     parser.addOption({kBoard,
                       QStringLiteral("Read a typed board: 25 letters A-Z, row by row from the top "
@@ -67,6 +91,11 @@ void addScanOptions(QCommandLineParser& parser) {
                       QStringLiteral("The typed board's value classes, one digit per tile in the "
                                      "same order: 2 opponent, 1 unclaimed, 0 other."),
                       QStringLiteral("DIGITS")});
+    parser.addOption({kOwners,
+                      QStringLiteral("The typed board's owners in place of --values, one code per "
+                                     "tile in the same order: g unclaimed, b yours, r the "
+                                     "opponent's (either case; protection is worked out)."),
+                      QStringLiteral("CODES")});
     addDeviceOptions(parser);
 }
 
@@ -79,7 +108,33 @@ CommandLine usageError(QString text) {
 
 }  // namespace
 
-CommandLine parseCommandLine(const QStringList& arguments) {
+namespace {
+
+// The positional arguments with the bytes they had on the command line. Qt decodes every argument,
+// and a byte that is not UTF-8 does not survive; each positional argument is matched, in order,
+// with the next raw argument that decodes to it.
+std::vector<std::string> rawFiles(const QStringList& files, const std::vector<std::string>& raw) {
+    std::vector<std::string> bytes;
+    std::size_t next = raw.empty() ? 0 : 1;
+    for (const QString& file : files) {
+        std::size_t i = next;
+        while (i < raw.size() &&
+               QString::fromLocal8Bit(raw[i].data(), static_cast<qsizetype>(raw[i].size())) != file)
+            ++i;
+        if (i < raw.size()) {
+            bytes.push_back(raw[i]);
+            next = i + 1;
+        } else {
+            bytes.push_back(file.toStdString());
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments,
+                             const std::vector<std::string>& rawArguments) {
     QCommandLineParser parser;
     // Not addHelpOption: it brings --help-all, which lists Qt's own options, none of them ours.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -90,7 +145,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.addOption(version);
     addScanOptions(parser);
     if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+        return usageError(parseErrorText(parser));
 
     CommandLine line;
     if (parser.isSet(help)) {
@@ -111,19 +166,29 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return usageError(error);
     options.json = parser.isSet(kJson);
     options.all = parser.isSet(kAll);
-    options.files = parser.positionalArguments();
+    options.files = rawFiles(parser.positionalArguments(), rawArguments);
     const bool board = parser.isSet(kBoard);
+    options.moves = parser.isSet(kMoves);
     const bool values = parser.isSet(kValues);
+    const bool owners = parser.isSet(kOwners);
     if (values && !board)
         return usageError(QStringLiteral("--values needs --board."));
-    if (board && !values)
-        return usageError(QStringLiteral("--board needs --values."));
+    if (owners && !board)
+        return usageError(QStringLiteral("--owners needs --board."));
+    if (values && owners)
+        return usageError(
+            QStringLiteral("--values and --owners are two ways to give the same "
+                           "value classes: give one."));
+    if (board && !values && !owners)
+        return usageError(QStringLiteral("--board needs --values or --owners."));
     if (board) {
-        options.typedBoard = parseTypedBoard(parser.value(kBoard), parser.value(kValues), &error);
+        options.typedBoard =
+            owners ? parseTypedBoardWithOwners(parser.value(kBoard), parser.value(kOwners), &error)
+                   : parseTypedBoard(parser.value(kBoard), parser.value(kValues), &error);
         if (!options.typedBoard)
             return usageError(error);
     }
-    if (!board && options.files.isEmpty()) {
+    if (!board && options.files.empty()) {
         return usageError(QStringLiteral("no FILE given, and no --board."));
     }
     line.action = CommandLine::Action::Scan;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -17,8 +19,9 @@ struct ScanOptions {
     DeviceOptions device;
     bool json = false;
     bool all = false;                      // every word, not only the best kDefaultWordCount
+    bool moves = false;                    // moves in place of words
     std::optional<TypedBoard> typedBoard;  // printed before the files
-    QStringList files;
+    std::vector<std::string> files;        // the names' bytes as given, which need not be UTF-8
 };
 
 inline constexpr int kDefaultWordCount = 40;
@@ -31,7 +34,10 @@ struct CommandLine {
     QString text;         // the help text, the version line, or what is wrong
 };
 
-// arguments as QCoreApplication::arguments() gives them, the program first.
-CommandLine parseCommandLine(const QStringList& arguments);
+// arguments as QCoreApplication::arguments() gives them, the program first; rawArguments the same
+// as the system passed them, whose bytes the files keep (when empty, the files are the arguments
+// in UTF-8).
+CommandLine parseCommandLine(const QStringList& arguments,
+                             const std::vector<std::string>& rawArguments = {});
 
 }  // namespace vellicor

@@ -7,19 +7,20 @@
 
 namespace vellicor {
 
-ScanSession::ScanSession(std::optional<std::size_t> wordLimit) : wordLimit_(wordLimit) {}
+ScanSession::ScanSession(std::optional<std::size_t> wordLimit, bool moves)
+    : wordLimit_(wordLimit), moves_(moves) {}
 
 void ScanSession::loadDictionary(const QString& folder) {
     // The tool has nothing to show meanwhile, so the load runs here rather than on a thread of
     // its own; its end-of-load step is queued like any other task.
     state_.loadWords(std::filesystem::path(folder.toStdString()));
-    queue_.drain();
+    queue_.runQueued();
 }
 
-BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& profile) {
+BoardReport ScanSession::scanFile(const std::string& path, const DeviceProfile& profile) {
     BoardReport report;
-    report.file = path.toStdString();
-    const ScreenshotFile screenshot = readScreenshot(path, profile);
+    report.file = path;
+    const ScreenshotFile screenshot = readScreenshot(std::filesystem::path(path), profile);
     report.status = screenshot.status;
     if (!report.scanned()) {
         report.error = screenshot.error.toStdString();
@@ -28,7 +29,7 @@ BoardReport ScanSession::scanFile(const QString& path, const DeviceProfile& prof
     BoardRecorder recorder(state_);
     const ImageView view = viewOf(screenshot.image);
     startCheckWithImage(&view, profile, recorder);
-    queue_.drain();
+    queue_.runQueued();
     report.background = recorder.background();
     report.tiles = recorder.tiles();
     collectWords(report);
@@ -41,14 +42,47 @@ BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
     // The order in which a scan hands a board over; there is no background to give.
     recorder.setWertigkeiten(&board.values);
     recorder.setColors(&board.colors);
+    recorder.setPosition(board.position);
     recorder.setCharacters(&board.letters);
-    queue_.drain();
+    queue_.runQueued();
     report.tiles = recorder.tiles();
     collectWords(report);
     return report;
 }
 
+void ScanSession::collectMoves(BoardReport& report) const {
+    report.movesAsked = true;
+    const auto& search = state_.moveSearch();
+    if (!search)
+        return;
+    const std::vector<game::Move>& moves = state_.moves();
+    report.movesFound = moves.size();
+    const std::size_t kept = std::min(moves.size(), wordLimit_.value_or(moves.size()));
+    const auto reported = [&](const game::Play& play) {
+        return ReportedPlay{play.word->word(), search->tilesInWordOrder(*play.word, play.used),
+                            game::tileCount(play.after.player),
+                            game::tileCount(play.after.opponent)};
+    };
+    auto& out = report.moves.emplace();
+    out.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const game::Move& move = moves[i];
+        ReportedMove entry;
+        entry.play = reported(move.play);
+        entry.playerProtected = game::tileCount(move.play.after.protectedOf(game::Side::Player));
+        entry.opponentProtected =
+            game::tileCount(move.play.after.protectedOf(game::Side::Opponent));
+        entry.wins = move.wins();
+        entry.opponentCanWin = move.opponentCanWin();
+        if (move.reply)
+            entry.reply = reported(*move.reply);
+        out.push_back(std::move(entry));
+    }
+}
+
 void ScanSession::collectWords(BoardReport& report) const {
+    if (moves_)
+        collectMoves(report);
     // The scores live in the dictionary's records and the next board overwrites them: copy now.
     const auto& results = state_.results();
     if (!results)

@@ -5,34 +5,40 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include <QString>
 
 #include "board_report.h"
-#include "task_queue.h"
 #include "typed_board.h"
 #include "vellicor/board_state.h"
 #include "vellicor/device_profile.h"
+#include "vellicor/task_queue_host.h"
 
 namespace vellicor {
 
 class ScanSession {
   public:
     // wordLimit: how many of the ranked words a report keeps; none keeps them all.
-    explicit ScanSession(std::optional<std::size_t> wordLimit);
+    // moves: also report the moves.
+    explicit ScanSession(std::optional<std::size_t> wordLimit, bool moves = false);
 
     // Loads the word lists of folder; call once, before the first board.
     void loadDictionary(const QString& folder);
 
-    // Reads path as a screenshot of profile's device and, when it is one, scans it.
-    BoardReport scanFile(const QString& path, const DeviceProfile& profile);
+    // Reads path (the system's bytes of the name) as a screenshot of profile's device and, when it
+    // is one, scans it.
+    BoardReport scanFile(const std::string& path, const DeviceProfile& profile);
     BoardReport showTypedBoard(const TypedBoard& board);
 
   private:
     void collectWords(BoardReport& report) const;
 
+    void collectMoves(BoardReport& report) const;
+
     std::optional<std::size_t> wordLimit_;
-    TaskQueue queue_;
+    bool moves_;
+    TaskQueueHost queue_;
     BoardState state_{queue_};
 };
 

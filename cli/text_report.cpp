@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "vellicor/game/position.h"
+
 namespace vellicor {
 
 namespace {
@@ -107,6 +109,64 @@ void appendWords(std::string& out, const BoardReport& report, int width) {
     }
 }
 
+std::string tileNames(const std::vector<int>& tiles) {
+    std::string names;
+    for (const int tile : tiles) {
+        if (!names.empty())
+            names += ' ';
+        names += game::tileName(tile);
+    }
+    return names;
+}
+
+std::string counts(const ReportedPlay& play) {
+    return std::to_string(play.player) + '-' + std::to_string(play.opponent);
+}
+
+// One move a line: the word, its tiles, the tiles each side holds after it, W for a win, and the
+// opponent's best reply (its W: the opponent wins with it).
+void appendMoves(std::string& out, const BoardReport& report) {
+    const std::vector<ReportedMove>& moves = *report.moves;
+    out += kIndent;
+    if (report.movesFound == 0) {
+        out += "no moves\n";
+        return;
+    }
+    if (moves.size() < report.movesFound) {
+        out += "best " + std::to_string(moves.size()) + " of " + std::to_string(report.movesFound) +
+               " moves (--all for all), tiles you-opponent after each:\n";
+    } else {
+        out += std::to_string(report.movesFound) + (report.movesFound == 1 ? " move" : " moves") +
+               ", tiles you-opponent after each:\n";
+    }
+    std::size_t wordWidth = 1;
+    std::size_t tilesWidth = 1;
+    std::size_t countsWidth = 1;
+    for (const ReportedMove& move : moves) {
+        wordWidth = std::max(wordWidth, move.play.word.size());
+        tilesWidth = std::max(tilesWidth, tileNames(move.play.tiles).size());
+        countsWidth = std::max(countsWidth, counts(move.play).size());
+    }
+    const auto pad = [](std::string text, std::size_t width) {
+        text.append(width - std::min(width, text.size()), ' ');
+        return text;
+    };
+    for (const ReportedMove& move : moves) {
+        std::string line(kIndent);
+        line += pad(move.play.word, wordWidth) + "  ";
+        line += pad(tileNames(move.play.tiles), tilesWidth) + "  ";
+        line += pad(counts(move.play), countsWidth);
+        line += move.wins ? " W" : "  ";
+        if (move.reply) {
+            line += "  reply " + move.reply->word + ' ' + tileNames(move.reply->tiles) + "  " +
+                    counts(*move.reply) + (move.opponentCanWin ? " W" : "");
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line;
+        out += '\n';
+    }
+}
+
 }  // namespace
 
 std::string textReport(const BoardReport& report, const TextStyle& style) {
@@ -115,7 +175,15 @@ std::string textReport(const BoardReport& report, const TextStyle& style) {
     std::string out = report.file ? printable(*report.file) : std::string("typed board");
     out += '\n';
     appendBoard(out, report, style.color);
-    appendWords(out, report, style.width);
+    if (report.moves) {
+        appendMoves(out, report);
+    } else {
+        if (report.movesAsked) {
+            out += kIndent;
+            out += "owners not known: words, not moves\n";
+        }
+        appendWords(out, report, style.width);
+    }
     return out;
 }
 

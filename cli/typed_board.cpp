@@ -1,5 +1,10 @@
 #include "typed_board.h"
 
+#include <string_view>
+
+#include "vellicor/board_reading.h"
+#include "vellicor/platform/device_options.h"
+
 namespace vellicor {
 
 namespace {
@@ -18,22 +23,16 @@ QString nameOf(char32_t c) {
 }  // namespace
 
 Color typedTileColor(int valueClass) {
-    switch (valueClass) {
-        case 2:
-            return {0.968627f, 0.6f, 0.552941f, 1};
-        case 1:
-            return {0.913725f, 0.909804f, 0.894118f, 1};
-        default:
-            return {0.466667f, 0.784314f, 0.960784f, 1};
-    }
+    // Drawn as a scan would redraw the board: the colour class's own replacement.
+    return replacementColorOfValueClass(valueClass);
 }
 
-std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString& values,
-                                          QString* error) {
+namespace {
+
+// The letters of --board into board, or false and a sentence in *error.
+bool parseLetters(const QString& letters, TypedBoard& board, QString* error) {
     // Counted by code points, so that a character outside the basic plane is one position.
     const QList<uint> letterChars = letters.toUcs4();
-    const QList<uint> valueChars = values.toUcs4();
-    TypedBoard board;
     for (qsizetype i = 0; i < letterChars.size(); ++i) {
         const auto c = static_cast<char32_t>(letterChars[i]);
         const bool lower = c >= U'a' && c <= U'z';
@@ -41,7 +40,7 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
             *error = QStringLiteral("--board: character %1, %2, is not a letter A-Z.")
                          .arg(i + 1)
                          .arg(nameOf(c));
-            return std::nullopt;
+            return false;
         }
         const auto capital = static_cast<char>(lower ? c - U'a' + U'A' : c);
         board.letters.emplace_back(1, capital);
@@ -49,10 +48,21 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
     if (letterChars.size() != kTiles) {
         *error = QStringLiteral("--board takes %1 letters, one per tile row by row; '%2' has %3.")
                      .arg(kTiles)
-                     .arg(letters)
+                     .arg(shortenedArgument(letters))
                      .arg(letterChars.size());
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString& values,
+                                          QString* error) {
+    TypedBoard board;
+    if (!parseLetters(letters, board, error))
+        return std::nullopt;
+    const QList<uint> valueChars = values.toUcs4();
     for (qsizetype i = 0; i < valueChars.size(); ++i) {
         const auto c = static_cast<char32_t>(valueChars[i]);
         if (c < U'0' || c > U'2') {
@@ -69,10 +79,52 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
         *error =
             QStringLiteral("--values takes %1 digits 0-2, one per tile row by row; '%2' has %3.")
                 .arg(kTiles)
-                .arg(values)
+                .arg(shortenedArgument(values))
                 .arg(valueChars.size());
         return std::nullopt;
     }
+    return board;
+}
+
+std::optional<TypedBoard> parseTypedBoardWithOwners(const QString& letters, const QString& owners,
+                                                    QString* error) {
+    TypedBoard board;
+    if (!parseLetters(letters, board, error))
+        return std::nullopt;
+    const QList<uint> codes = owners.toUcs4();
+    std::string text;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const auto c = static_cast<char32_t>(codes[i]);
+        if (c >= 0x80 ||
+            std::string_view("gGbBrR").find(static_cast<char>(c)) == std::string_view::npos) {
+            *error = QStringLiteral("--owners: character %1, %2, is not a role code g, b or r.")
+                         .arg(i + 1)
+                         .arg(nameOf(c));
+            return std::nullopt;
+        }
+        text += static_cast<char>(c);
+    }
+    const auto position = game::parseRoleCodes(text);
+    if (!position) {
+        *error = QStringLiteral(
+                     "--owners takes %1 role codes g, b or r, one per tile row by row; '%2' has "
+                     "%3.")
+                     .arg(kTiles)
+                     .arg(owners)
+                     .arg(codes.size());
+        return std::nullopt;
+    }
+    // The value classes the default reader gives the same owners: the opponent's open tiles are
+    // worth 2, the unclaimed 1, the rest nothing.
+    const game::TileMask open = position->opponent & ~position->protectedOf(game::Side::Opponent);
+    const game::TileMask unclaimed = position->unclaimed();
+    for (int tile = 0; tile < kTiles; ++tile) {
+        const game::TileMask bit = game::tileBit(tile);
+        const int value = (open & bit) != 0 ? 2 : (unclaimed & bit) != 0 ? 1 : 0;
+        board.values.push_back(value);
+        board.colors.push_back(typedTileColor(value));
+    }
+    board.position = position;
     return board;
 }
 

@@ -1,5 +1,6 @@
-// A board typed on the command line (--board LETTERS --values DIGITS): the three arrays a board
-// scan would hand out, with each tile coloured by its value class. Plain values and pure functions.
+// A board typed on the command line (--board LETTERS with --values DIGITS or --owners CODES): the
+// arrays a board scan would hand out, with each tile coloured by its value class. Plain values and
+// pure functions.
 #pragma once
 
 #include <optional>
@@ -10,13 +11,15 @@
 #include <QString>
 
 #include "vellicor/color.h"
+#include "vellicor/game/position.h"
 
 namespace vellicor {
 
 struct TypedBoard {
-    std::vector<int> values;           // 25 value classes, board order
-    std::vector<Color> colors;         // the replacement colour of a tile of that class
-    std::vector<std::string> letters;  // 25 capital letters
+    std::vector<int> values;                 // 25 value classes, board order
+    std::vector<Color> colors;               // the replacement colour of a tile of that class
+    std::vector<std::string> letters;        // 25 capital letters
+    std::optional<game::Position> position;  // who holds each tile, when typed with --owners
 };
 
 // The colour the board scan stores for a tile of valueClass 2 (light red), 1 (light grey) or any
@@ -27,5 +30,10 @@ Color typedTileColor(int valueClass);
 // *error saying what is wrong (the length, or which character at which position).
 std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString& values,
                                           QString* error);
+// The board of 25 letters and 25 role codes (g unclaimed, b player, r opponent, either case; which
+// tiles are protected is worked out), its value classes following from the owners; or no board
+// and a sentence in *error.
+std::optional<TypedBoard> parseTypedBoardWithOwners(const QString& letters, const QString& owners,
+                                                    QString* error);
 
 }  // namespace vellicor

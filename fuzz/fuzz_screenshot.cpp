@@ -15,24 +15,11 @@
 #include "vellicor/board_reading.h"
 #include "vellicor/board_state.h"
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/task_queue_host.h"
 
 namespace {
 
-class InlineHost : public vellicor::BoardHost {
-  public:
-    void queueOnMainThread(std::function<void()> task) override {
-        tasks.push_back(std::move(task));
-    }
-    void searchFinished() override {}
-    void runAll() {
-        while (!tasks.empty()) {
-            auto task = std::move(tasks.front());
-            tasks.erase(tasks.begin());
-            task();
-        }
-    }
-    std::vector<std::function<void()>> tasks;
-};
+using InlineHost = vellicor::TaskQueueHost;
 
 class Forward : public vellicor::BoardReceiver {
   public:
@@ -71,7 +58,7 @@ struct Fixture {
 
     Fixture() {
         state.loadWords(VELLICOR_FUZZ_WORDS_DIR);
-        host.runAll();
+        host.runQueued();
     }
 };
 
@@ -93,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const vellicor::ImageView view = vellicor::viewOf(file.image);
         Forward receiver(fixture.state);
         vellicor::startCheckWithImage(&view, profile, receiver);
-        fixture.host.runAll();
+        fixture.host.runQueued();
     }
     return 0;
 }

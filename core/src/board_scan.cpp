@@ -96,6 +96,14 @@ ClassifiedColor classifyTileColor(const Color& components) {
     return {components, 0};
 }
 
+Color replacementColorOfValueClass(int valueClass) {
+    for (const ColorClass& colorClass : kColorClasses) {
+        if (colorClass.valueClass == valueClass)
+            return colorClass.replacement;
+    }
+    return kColorClasses.front().replacement;
+}
+
 void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
                          BoardReceiver& receiver) {
     receiver.setBoardBackgroundColor(colorAtPixel(kBackgroundPoint, image));

@@ -74,6 +74,7 @@ void BoardState::start() {
                             wertigkeiten_ ? std::string_view(*wertigkeiten_) : std::string_view());
     results_ = findWords(pool);
     removePlayedWords();
+    findMoves(pool);
     host_.searchFinished();
 }
 
@@ -134,16 +135,57 @@ void BoardState::loadWords(const std::filesystem::path& folder) {
     });
 }
 
+void BoardState::findMoves(const QVSearchWord& pool) {
+    moves_.clear();
+    moveSearch_.reset();
+    if (!position_) {
+        return;
+    }
+    // One character per tile, so that each letter keeps its tile's index.
+    std::string letters(kastles_.size(), ' ');
+    for (std::size_t i = 0; i < kastles_.size(); ++i) {
+        if (kastles_[i].character && kastles_[i].character->size() == 1) {
+            letters[i] = kastles_[i].character->front();
+        }
+    }
+    moveSearch_.emplace(letters, *position_);
+    if (!results_) {
+        return;
+    }
+    // The opponent's replies may use any word the letters spell, also those that take nothing
+    // of the player's, so the dictionary is asked for them all, in its own order.
+    const std::vector<const QVWord*> spellable = worte_.spelledBy(pool);
+    const std::vector<const QVWord*> candidates(results_->begin(), results_->end());
+    moves_ = moveSearch_->findMoves(candidates, spellable, moveSettings_);
+}
+
 int BoardState::numberOfRows() const {
+    if (moveSearch_) {
+        return static_cast<int>(moves_.size());
+    }
     return results_ ? static_cast<int>(results_->size()) : 0;
 }
 
 const QVWord& BoardState::resultAt(int row) const {
+    if (moveSearch_) {
+        return *moves_[static_cast<std::size_t>(row)].play.word;
+    }
     return *(*results_)[static_cast<std::size_t>(row)];
 }
 
 void BoardState::didSelectRow(int row) {
     if (row < 0 || row >= numberOfRows()) {
+        return;
+    }
+    if (moveSearch_) {
+        const auto move = moves_.begin() + row;
+        const QVWord* const record = move->play.word;
+        moves_.erase(move);
+        const auto at = std::find(results_->begin(), results_->end(), record);
+        if (at != results_->end()) {
+            playedWords_.push_back(*at);
+            results_->erase(at);
+        }
         return;
     }
     const auto at = results_->begin() + row;

@@ -10,7 +10,11 @@ bool DeviceProfile::acceptsScreenshotSize(int width, int height) const {
            static_cast<float>(height) == expectedH;
 }
 
-int DeviceProfile::expectedWidth() const { return static_cast<int>(frameWidth * scale); }
-int DeviceProfile::expectedHeight() const { return static_cast<int>(frameHeight * scale); }
+int DeviceProfile::expectedWidth() const {
+    return static_cast<int>(frameWidth * scale);
+}
+int DeviceProfile::expectedHeight() const {
+    return static_cast<int>(frameHeight * scale);
+}
 
 }  // namespace vellicor

@@ -48,6 +48,7 @@ JpegEnd findJpegEnd(std::span<const std::uint8_t> bytes) {
     if (size < 2 || bytes[0] != kMarker || bytes[1] != kStartOfImage)
         return JpegEnd::Unknown;
     std::size_t pos = 2;
+    int scans = 0;
     while (pos < size) {
         if (bytes[pos] != kMarker)
             return JpegEnd::Unknown;
@@ -69,6 +70,8 @@ JpegEnd findJpegEnd(std::span<const std::uint8_t> bytes) {
             return JpegEnd::CutShort;
         pos += length;
         if (code == kStartOfScan) {
+            if (++scans > kMostJpegScans)
+                return JpegEnd::TooManyScans;
             pos = endOfScanData(bytes, pos);
             if (pos >= size)
                 return JpegEnd::CutShort;

@@ -2,8 +2,13 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "jpeg_end.h"
 
@@ -18,24 +23,51 @@ ScreenshotFile unreadable(const QString& path, const QString& why) {
     return file;
 }
 
+// Why a path cannot be opened, in plain words; a link that leads back to itself is not "missing".
+QString openFailure(int error) {
+    switch (error) {
+        case ENOENT:
+            return QStringLiteral("no such file");
+        case ELOOP:
+            return QStringLiteral("its symbolic links lead round in a loop");
+        case EACCES:
+            return QStringLiteral("permission denied");
+        case ENOTDIR:
+            return QStringLiteral("a part of its path is not a folder");
+        case ENAMETOOLONG:
+            return QStringLiteral("its name is too long");
+        default:
+            return QString::fromLocal8Bit(std::strerror(error)).toLower();
+    }
+}
+
 }  // namespace
 
 ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return unreadable(path, QStringLiteral("no such file"));
-    if (info.isDir())
+    return readScreenshot(std::filesystem::path(QFile::encodeName(path).toStdString()), profile);
+}
+
+ScreenshotFile readScreenshot(const std::filesystem::path& file, const DeviceProfile& profile) {
+    // The name's bytes are kept as they are: a name that is not UTF-8 still opens.
+    const QString path = QFile::decodeName(file.c_str());
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return unreadable(path, openFailure(errno));
+    if (S_ISDIR(info.st_mode))
         return unreadable(path, QStringLiteral("it is a folder"));
-    if (!info.isFile())
+    if (!S_ISREG(info.st_mode))
         return unreadable(path, QStringLiteral("it is not a regular file"));
-    if (!info.isReadable())
-        return unreadable(path, QStringLiteral("permission denied"));
-    if (info.size() == 0)
+    if (info.st_size == 0)
         return unreadable(path, QStringLiteral("the file is empty"));
 
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return unreadable(path, openFailure(errno));
+    QFile source;
+    if (!source.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         return unreadable(path, source.errorString().toLower());
+    }
     return readScreenshot(source, path, profile);
 }
 
@@ -92,10 +124,17 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
         return unreadable(name, QStringLiteral("the file is too large for a screenshot"));
     }
     const QByteArray format = reader.format();
-    if (format == "jpeg" &&
-        findJpegEnd({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                     static_cast<std::size_t>(bytes.size())}) == JpegEnd::CutShort) {
-        return unreadable(name, QStringLiteral("the file ends before the end of the picture"));
+    if (format == "jpeg") {
+        const JpegEnd end = findJpegEnd({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                         static_cast<std::size_t>(bytes.size())});
+        if (end == JpegEnd::CutShort)
+            return unreadable(name, QStringLiteral("the file ends before the end of the picture"));
+        if (end == JpegEnd::TooManyScans) {
+            return unreadable(name, QStringLiteral("the JPEG holds more than %1 scans, far more "
+                                                   "than a screenshot's, and would take minutes "
+                                                   "to decode")
+                                        .arg(kMostJpegScans));
+        }
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -140,12 +140,21 @@ TEST_P(NotAScreenshot, RaisesTheErrorAlertAndKeepsTheBoard) {
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Frage um Screenshot")});
     EXPECT_EQ(app.rows(), kRanked);
 
-    // Each such picture makes an alert of its own; OK closes one.
+    // More activations on the same picture do not stack identical alerts; OK closes the one.
     ASSERT_TRUE(app.activate());
-    EXPECT_EQ(visibleMessageBoxes(QStringLiteral("Error")).size(), 2);
+    ASSERT_TRUE(app.activate());
+    EXPECT_EQ(visibleMessageBoxes(QStringLiteral("Error")).size(), 1);
     QTest::mouseClick(alert->buttons().front(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor(
-        [] { return visibleMessageBoxes(QStringLiteral("Error")).size() == 1; }, kPatience));
+        [] { return visibleMessageBoxes(QStringLiteral("Error")).isEmpty(); }, kPatience));
+
+    // A good board closes an alert that is still open about an older picture.
+    ASSERT_TRUE(app.activate());
+    ASSERT_EQ(visibleMessageBoxes(QStringLiteral("Error")).size(), 1);
+    workspace.addPicture(QStringLiteral("c.png"), paintedScreenshot(kBoard));
+    ASSERT_TRUE(app.activate());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return visibleMessageBoxes(QStringLiteral("Error")).isEmpty(); }, kPatience));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, NotAScreenshot,
@@ -183,7 +192,7 @@ TEST(QuietActivation, AlbumThatCannotBeReadIsOnlyLogged) {
     EXPECT_TRUE(log.lines()[1].contains(settings.albumFolder));
 }
 
-TEST(OverlappingActivations, EachFoundScreenshotRunsItsOwnScan) {
+TEST(OverlappingActivations, TheNewestOutcomeIsShown) {
     Workspace workspace;
     workspace.writeWords(kWords);
     workspace.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
@@ -195,8 +204,11 @@ TEST(OverlappingActivations, EachFoundScreenshotRunsItsOwnScan) {
     ASSERT_TRUE(app.waitForFetches(3));
     ASSERT_TRUE(app.waitForDictionary());
     EXPECT_EQ(log.lines().count(QStringLiteral("Frage um Screenshot")), 3);
-    EXPECT_EQ(log.lines().count(QStringLiteral("Erhalte Screenshot")), 3);
-    EXPECT_EQ(log.lines().count(QStringLiteral("Fertig analysiert und angezeigt")), 3);
+    // Each fetch that lands in turn runs its scan; one overtaken by a newer fetch is dropped.
+    const qsizetype scans = log.lines().count(QStringLiteral("Erhalte Screenshot"));
+    EXPECT_GE(scans, 1);
+    EXPECT_LE(scans, 3);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Fertig analysiert und angezeigt")), scans);
     EXPECT_EQ(app.rows(), kRanked);
 }
 

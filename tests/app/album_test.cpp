@@ -120,6 +120,8 @@ TEST_P(FetchNewest, DecodesOnlyAScreenshot) {
     } else {
         EXPECT_TRUE(fetch.image.isNull());
     }
+    // Only a newest file that cannot be read says why; a picture of another size is no error.
+    EXPECT_EQ(fetch.error.isEmpty(), !c.size.isEmpty()) << fetch.error.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

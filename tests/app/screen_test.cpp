@@ -2,7 +2,9 @@
 // board view sit where the board scan expects the game's board.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QWidget>
 
 #include "app_test_support.h"
@@ -37,7 +39,7 @@ TEST_P(ScreenFrames, FollowTheDeviceFrame) {
 
     QWidget* window = app.delegate().window();
     EXPECT_EQ(window->minimumSize(), QSize(320, frame.height));
-    EXPECT_EQ(window->maximumSize(), QSize(320, frame.height));  // not resizable
+    EXPECT_EQ(window->size(), QSize(320, frame.height));
     EXPECT_EQ(controller.view()->geometry(), QRect(0, 0, 320, frame.height));
 
     EXPECT_EQ(controller.bannerView()->geometry(), frame.banner);
@@ -45,14 +47,15 @@ TEST_P(ScreenFrames, FollowTheDeviceFrame) {
     EXPECT_EQ(controller.kastelView()->geometry(), frame.board);
     EXPECT_EQ(controller.kastelView()->property("tag").toInt(), 999);
 
-    // Added in the order board view, banner, table: later siblings lie above earlier ones.
+    // Added in the order board view, banner, table: later siblings lie above earlier ones. The
+    // status line, hidden unless something went wrong, lies above them all.
     QList<QWidget*> order;
     for (QObject* child : controller.view()->children()) {
         if (auto* widget = qobject_cast<QWidget*>(child))
             order << widget;
     }
     const QList<QWidget*> expected{controller.kastelView(), controller.bannerView(),
-                                   controller.tableView()};
+                                   controller.tableView(), controller.statusLine()};
     EXPECT_EQ(order, expected);
 
     EXPECT_EQ(controller.tableView()->verticalHeader()->defaultSectionSize(), 30);
@@ -60,6 +63,14 @@ TEST_P(ScreenFrames, FollowTheDeviceFrame) {
     EXPECT_FALSE(controller.bannerView()->lastRequest().testing);
     EXPECT_EQ(controller.bannerView()->rootViewController(), &controller);
     ASSERT_TRUE(app.waitForFetches(1));
+
+    // A larger window gives the list the room; the banner and the board keep their sizes, the
+    // board its square at the bottom.
+    window->resize(600, frame.height + 200);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(controller.tableView()->geometry(), QRect(0, 50, 600, frame.table.height() + 200));
+    EXPECT_EQ(controller.kastelView()->geometry(), QRect(140, frame.height + 200 - 320, 320, 320));
+    EXPECT_EQ(controller.bannerView()->geometry(), QRect(140, 0, 320, 50));
 }
 
 INSTANTIATE_TEST_SUITE_P(

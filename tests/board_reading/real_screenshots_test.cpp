@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "truth_table.h"
 #include "vellicor/board_reading.h"
 #include "vellicor/platform/screenshot_file.h"
 
@@ -19,66 +20,10 @@ namespace {
 
 const std::string kScreensDir = VELLICOR_SCREENS_DIR;
 
-struct Screenshot {
-    std::string file;  // relative to the folder
-    int width = 0;
-    int height = 0;
-    bool defaultColours = false;
-    std::string letters;  // 25, row by row
-    std::string values;   // 25 value classes as digits
-    std::string roles;    // 25 role codes (g, b, B, r, R)
-};
-
-// Keeps GoogleTest from printing the record's bytes in test names and failures.
-void PrintTo(const Screenshot& shot, std::ostream* out) {
-    *out << shot.file;
-}
-
-std::string withoutSlashes(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c != '/')
-            out.push_back(c);
-    }
-    return out;
-}
-
-std::string valueClassesOf(const std::string& colourCodes) {
-    std::string values;
-    for (char code : withoutSlashes(colourCodes))
-        values.push_back(code == 'g' ? '1' : code == 'r' ? '2' : '0');
-    return values;
-}
+using Screenshot = test::TruthRow;
 
 std::vector<Screenshot> loadTruth() {
-    std::vector<Screenshot> screenshots;
-    std::ifstream in(kScreensDir + "/TRUTH.tsv");
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');)
-            fields.push_back(field);
-        if (fields.size() < 5)
-            continue;
-        Screenshot shot;
-        shot.file = fields[0];
-        shot.width = std::stoi(fields[1]);
-        shot.height = std::stoi(fields[2]);
-        shot.defaultColours = fields[3] == "default";
-        std::stringstream truth(fields[4]);
-        for (std::string item; truth >> item;) {
-            if (item.rfind("letters=", 0) == 0)
-                shot.letters = withoutSlashes(item.substr(8));
-            if (item.rfind("colours=", 0) == 0) {
-                shot.values = valueClassesOf(item.substr(8));
-                shot.roles = withoutSlashes(item.substr(8));
-            }
-        }
-        screenshots.push_back(shot);
-    }
-    return screenshots;
+    return test::readTruthTable(kScreensDir);
 }
 
 struct Reading : BoardReceiver {

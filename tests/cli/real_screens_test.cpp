@@ -13,62 +13,17 @@
 #include <QJsonObject>
 
 #include "tool_run.h"
+#include "truth_table.h"
 
 namespace vellicor::test {
 namespace {
-
-struct TruthRow {
-    std::string file;
-    int height = 0;
-    bool defaultColors = false;
-    std::string letters;  // 25, board order
-    std::string values;   // 25 digits
-};
-
-// "letters=ABCDE/..." and "colours=gbrRB/...": the slashes dropped, the colours as value classes.
-std::vector<TruthRow> readTruth(const std::string& folder) {
-    std::vector<TruthRow> rows;
-    std::ifstream file(folder + "/TRUTH.tsv");
-    std::string line;
-    std::getline(file, line);  // header
-    while (std::getline(file, line)) {
-        std::istringstream fields(line);
-        TruthRow row;
-        std::string width, height, theme, truth;
-        std::getline(fields, row.file, '\t');
-        std::getline(fields, width, '\t');
-        std::getline(fields, height, '\t');
-        std::getline(fields, theme, '\t');
-        std::getline(fields, truth);
-        if (row.file.empty())
-            continue;
-        row.height = std::stoi(height);
-        row.defaultColors = theme == "default";
-        std::istringstream parts(truth);
-        std::string part;
-        while (parts >> part) {
-            const bool letters = part.rfind("letters=", 0) == 0;
-            const bool colours = part.rfind("colours=", 0) == 0;
-            for (const char c : part.substr(part.find('=') + 1)) {
-                if (c == '/')
-                    continue;
-                if (letters)
-                    row.letters += c;
-                if (colours)
-                    row.values += c == 'g' ? '1' : c == 'r' ? '2' : '0';
-            }
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 // One run per frame size, all of its screenshots at once, as a user would run it.
 TEST(RealScreenshots, DefaultColoursReadAsTranscribed) {
     const std::string folder = VELLICOR_SCREENS_DIR;
     if (folder.empty())
         GTEST_SKIP() << "no screenshots folder given (VELLICOR_SCREENS_DIR)";
-    const std::vector<TruthRow> rows = readTruth(folder);
+    const std::vector<TruthRow> rows = readTruthTable(folder);
     ASSERT_FALSE(rows.empty()) << folder << "/TRUTH.tsv";
     std::map<int, std::vector<TruthRow>> byHeight;
     for (const TruthRow& row : rows)
@@ -91,7 +46,7 @@ TEST(RealScreenshots, DefaultColoursReadAsTranscribed) {
             EXPECT_EQ(object["file"].toString().toStdString(), folder + '/' + row.file);
             const QJsonArray tiles = object["tiles"].toArray();
             ASSERT_EQ(tiles.size(), 25);
-            if (!row.defaultColors)
+            if (!row.defaultColours)
                 continue;  // other themes: read without fault, letters unknown
             std::string letters;
             std::string values;

@@ -144,6 +144,8 @@ class ScanTool : public ::testing::Test {
         writeFile(path("cut.png"), png.left(png.size() / 2));
         writeFile(path("cut.jpg"), jpeg.left(jpeg.size() / 2));
         writeFile(path("notes.png"), "these are notes, not a picture\n");
+        fs::create_symlink("loop.png", path("loop.png"));
+        fs::create_symlink("gone.png", path("dangling.png"));
         fs::create_directories(path("folder.png"));
         writeWordList(path("words"), {"cat", "act", "tea", "at", "tree", "sass", "ass", "as", "ss",
                                       "qq", "dog", "x"});
@@ -229,11 +231,36 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "ValuesWithoutBoard", {"--values", kValues, "SCREEN"}, 2, {"--values", "--board"}},
         UsageCase{"BoardWithoutValues", {"--board", kLetters}, 2, {"--board", "--values"}},
+        UsageCase{"OwnersWithoutBoard",
+                  {"--owners", std::string(25, 'g'), "SCREEN"},
+                  2,
+                  {"--owners", "--board"}},
+        UsageCase{"OwnersAndValues",
+                  {"--board", kLetters, "--values", kValues, "--owners", std::string(25, 'g')},
+                  2,
+                  {"--values", "--owners"}},
+        UsageCase{"OwnerCodeX",
+                  {"--board", kLetters, "--owners", "gggbx" + std::string(20, 'g')},
+                  2,
+                  {"--owners", "character 5", "'x'"}},
+        UsageCase{"OwnersOf24Codes",
+                  {"--board", kLetters, "--owners", std::string(24, 'g')},
+                  2,
+                  {"--owners", "25", "24"}},
         UsageCase{"FrameWithoutHeight", {"--frame", "320", "SCREEN"}, 2, {"--frame", "320"}},
         UsageCase{"FrameNotOfTheBoardWidth", {"--frame", "400x568", "SCREEN"}, 2, {"--frame"}},
         UsageCase{"ScaleZero", {"--scale", "0", "SCREEN"}, 2, {"--scale"}},
         UsageCase{"ScaleNotANumber", {"--scale", "two", "SCREEN"}, 2, {"--scale", "two"}},
-        UsageCase{"WordsNotAFolder", {"--words", "/no/such/folder", "SCREEN"}, 2, {"--words"}}),
+        UsageCase{"WordsNotAFolder", {"--words", "/no/such/folder", "SCREEN"}, 2, {"--words"}},
+        // A scale that gives a fraction of a pixel would refuse every screenshot with a message
+        // naming the same size twice; one too small to be a single-precision number is zero.
+        UsageCase{"ScaleOfAFractionOfAPixel",
+                  {"--scale", "2.001", "SCREEN"},
+                  2,
+                  {"--scale 2.001", "whole pixels"}},
+        UsageCase{"ScaleTooSmallForAFloat", {"--scale", "1e-300", "SCREEN"}, 2, {"--scale"}},
+        UsageCase{"ScaleOfLessThanAPixel", {"--scale", "0.001", "SCREEN"}, 2, {"--scale"}},
+        UsageCase{"ScaleOfWholePixels", {"--scale", "1.5", "--version"}, 0, {"vellicor-scan"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // --- What each kind of file gets -----------------------------------------------------------------
@@ -301,7 +328,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"CutPng", "cut.png", {}, "unreadable", {}},
         FileCase{"CutJpeg", "cut.jpg", {}, "unreadable", {}},
         FileCase{"NotAPicture", "notes.png", {}, "unreadable", {}},
-        FileCase{"Missing", "missing.png", {}, "unreadable", {}},
+        FileCase{"Missing", "missing.png", {}, "unreadable", {"no such file"}},
+        FileCase{"LinkToItself", "loop.png", {}, "unreadable", {"loop"}},
+        FileCase{"DanglingLink", "dangling.png", {}, "unreadable", {"no such file"}},
         FileCase{"Folder", "folder.png", {}, "unreadable", {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -369,6 +398,151 @@ TEST_F(ScanTool, JsonCarriesTheTilesAndBackgroundAsSampled) {
         const QString letter = tile["letter"].toString();
         EXPECT_TRUE(letter.size() == 1 && letter[0] >= u'A' && letter[0] <= u'Z') << "tile " << n;
     }
+}
+
+// --- Moves on a board typed by its owners -------------------------------------------------------
+
+// C A A T E along the top: the C and the second A the opponent's and open, the T and the E
+// unclaimed, everything else the player's. "tea" takes the last two free tiles and wins; "cat"
+// leaves the E, and the opponent then avoids ending the game behind.
+TEST_F(ScanTool, MovesCarryTheirTilesCountsAndReply) {
+    const std::string letters = "CAATE" + std::string(20, 'Z');  // no word here has a Z
+    const std::string owners = "rbrgg" + std::string(20, 'b');
+    const ToolRun run =
+        runTool({"--json", "--moves", "--words", words(), "--board", letters, "--owners", owners});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<QJsonObject> lines = jsonLines(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const QJsonObject& object = lines.front();
+    // The value classes follow from the owners, and the words stay those of the value classes.
+    std::string values;
+    for (const QJsonValue& tile : object["tiles"].toArray())
+        values += std::to_string(tile["value"].toInt(-1));
+    EXPECT_EQ(values, "2021100000000000000000000");
+    EXPECT_EQ(object["words"].toArray().size(), 4);
+
+    const QJsonArray moves = object["moves"].toArray();
+    ASSERT_EQ(moves.size(), 4);
+    const QSet<QString> moveKeys{
+        "word", "tiles", "player", "opponent", "playerProtected", "opponentProtected",
+        "wins", "reply"};
+    const QSet<QString> replyKeys{"word", "tiles", "player", "opponent"};
+    for (const QJsonValue& move : moves) {
+        const QStringList keys = move.toObject().keys();
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()), moveKeys);
+        if (move["reply"].isObject()) {
+            const QStringList inner = move["reply"].toObject().keys();
+            EXPECT_EQ(QSet<QString>(inner.begin(), inner.end()), replyKeys);
+        } else {
+            EXPECT_TRUE(move["reply"].isNull());
+        }
+    }
+    const auto tiles = [](const QJsonValue& play) {
+        std::vector<int> out;
+        for (const QJsonValue& tile : play["tiles"].toArray())
+            out.push_back(tile.toInt(-1));
+        return out;
+    };
+    struct Row {
+        const char* word;
+        std::vector<int> tiles;
+        int player, opponent, playerProtected, opponentProtected;
+        bool wins;
+        const char* reply;  // nullptr: none
+        std::vector<int> replyTiles;
+        int replyPlayer, replyOpponent;
+    };
+    const Row rows[] = {
+        {"tea", {3, 4, 2}, 24, 1, 22, 0, true, nullptr, {}, 0, 0},
+        {"cat", {0, 2, 3}, 24, 0, 22, 0, false, "cat", {0, 1, 3}, 23, 1},
+        {"act", {2, 0, 3}, 24, 0, 22, 0, false, "cat", {0, 1, 3}, 23, 1},
+        {"at", {2, 3}, 23, 1, 19, 0, false, "cat", {0, 1, 3}, 21, 3},
+    };
+    for (int i = 0; i < moves.size(); ++i) {
+        const Row& row = rows[i];
+        const QJsonValue move = moves[i];
+        EXPECT_EQ(move["word"].toString().toStdString(), row.word) << i;
+        EXPECT_EQ(tiles(move), row.tiles) << row.word;
+        EXPECT_EQ(move["player"].toInt(-1), row.player) << row.word;
+        EXPECT_EQ(move["opponent"].toInt(-1), row.opponent) << row.word;
+        EXPECT_EQ(move["playerProtected"].toInt(-1), row.playerProtected) << row.word;
+        EXPECT_EQ(move["opponentProtected"].toInt(-1), row.opponentProtected) << row.word;
+        EXPECT_EQ(move["wins"].toBool(!row.wins), row.wins) << row.word;
+        if (row.reply == nullptr) {
+            EXPECT_TRUE(move["reply"].isNull()) << row.word;
+            continue;
+        }
+        const QJsonValue reply = move["reply"];
+        EXPECT_EQ(reply["word"].toString().toStdString(), row.reply) << row.word;
+        EXPECT_EQ(tiles(reply), row.replyTiles) << row.word;
+        EXPECT_EQ(reply["player"].toInt(-1), row.replyPlayer) << row.word;
+        EXPECT_EQ(reply["opponent"].toInt(-1), row.replyOpponent) << row.word;
+    }
+
+    // The same moves for people: tiles by row and column, the counts, W for the win.
+    const ToolRun text =
+        runTool({"--moves", "--words", words(), "--board", letters, "--owners", owners});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(std::regex_search(text.out, std::regex(R"(\n  tea +A4 A5 A3 +24-1 W\n)")))
+        << text.out;
+    EXPECT_TRUE(std::regex_search(text.out,
+                                  std::regex(R"(\n  at +A3 A4 +23-1 +reply cat A1 A2 A4 +21-3\n)")))
+        << text.out;
+}
+
+TEST_F(ScanTool, MovesObeyTheWordLimit) {
+    // Twenty-five letters, all unclaimed, and every word of two of them: 600 moves. The text
+    // keeps the best 40 unless --all; the JSON, like its words, carries every one.
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    std::vector<std::string> pairs;
+    for (const char first : letters)
+        for (const char second : letters)
+            if (first != second)
+                pairs.push_back(
+                    {static_cast<char>(first - 'A' + 'a'), static_cast<char>(second - 'A' + 'a')});
+    writeWordList(path("pairs"), pairs);
+    const std::vector<std::string> board{"--moves", "--words",  path("pairs"),       "--board",
+                                         letters,   "--owners", std::string(25, 'g')};
+    // One text line per move: two tiles named by row and column, then the counts.
+    const std::regex moveLine(R"(^  [a-y]{2} +[A-E][1-5] [A-E][1-5] +\d+-\d+)",
+                              std::regex::multiline);
+    const auto moveLines = [&](const std::string& text) {
+        return std::distance(std::sregex_iterator(text.begin(), text.end(), moveLine),
+                             std::sregex_iterator());
+    };
+    const ToolRun cut = runTool(board);
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(moveLines(cut.out), 40);
+    EXPECT_TRUE(contains(cut.out, "best 40 of 600 moves")) << cut.out;
+    std::vector<std::string> all = board;
+    all.push_back("--all");
+    const ToolRun whole = runTool(all);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(moveLines(whole.out), 600);
+    std::vector<std::string> json = board;
+    json.push_back("--json");
+    const ToolRun lines = runTool(json);
+    ASSERT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(jsonLines(lines.out).front()["moves"].toArray().size(), 600);
+}
+
+TEST_F(ScanTool, MovesNeedTheOwners) {
+    // Value classes alone do not say who holds a tile: the words are listed, the moves are not.
+    const ToolRun json = runTool(
+        {"--json", "--moves", "--words", words(), "--board", kLetters, "--values", kValues});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const QJsonObject object = jsonLines(json.out).front();
+    EXPECT_TRUE(object["moves"].isNull()) << json.out;
+    EXPECT_FALSE(object["words"].toArray().isEmpty());
+    const ToolRun text =
+        runTool({"--moves", "--words", words(), "--board", kLetters, "--values", kValues});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(contains(text.out, "owners not known")) << text.out;
+    EXPECT_TRUE(contains(text.out, " cat")) << text.out;
+    // Without --moves the line has no "moves" at all.
+    const ToolRun plain =
+        runTool({"--json", "--words", words(), "--board", kLetters, "--values", kValues});
+    EXPECT_FALSE(jsonLines(plain.out).front().contains("moves")) << plain.out;
 }
 
 // --- Typed boards and their ranked words ---------------------------------------------------------
@@ -470,7 +644,7 @@ TEST_F(ScanTool, AHugeWordListIsPassedOverByName) {
     EXPECT_EQ(lines.front()["words"].toArray().size(), 2);
 }
 
-// Without --all only the best 40 are printed; they are the best of all, in order.
+// Without --all the text shows only the best 40, the best of all in order; JSON carries them all.
 TEST_F(ScanTool, AllListsEveryWordAndTheDefaultTheBest40) {
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";
     std::vector<std::string> list{"abc", "def", "ghi"};  // 3 points each
@@ -494,8 +668,9 @@ TEST_F(ScanTool, AllListsEveryWordAndTheDefaultTheBest40) {
         ASSERT_EQ(json.status, 0) << json.err;
         const std::vector<QJsonObject> lines = jsonLines(json.out);
         ASSERT_EQ(lines.size(), 1u);
+        // A program reading the JSON gets every word, with or without --all.
         const QJsonArray words = lines.front()["words"].toArray();
-        ASSERT_EQ(words.size(), all ? 60 : 40);
+        ASSERT_EQ(words.size(), 60);
         for (int i = 0; i < words.size(); ++i) {
             EXPECT_EQ(words[i]["score"].toInt(), i < 3 ? 3 : 2) << "rank " << i;
         }
@@ -535,15 +710,49 @@ TEST_F(ScanTool, JsonStaysValidForAnyFileName) {
         const std::vector<QJsonObject> lines = jsonLines(run.out);
         ASSERT_EQ(lines.size(), 1u) << run.out;
         const QJsonObject& object = lines.front();
+        // Every picture is read, whatever bytes its name holds; a name in UTF-8 comes back as
+        // given, any other still as a string.
+        EXPECT_EQ(object["status"].toString(), QStringLiteral("scanned")) << run.out << run.err;
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(object["file"].isString()) << run.out;
         if (QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())).toUtf8() ==
             QByteArray::fromStdString(file)) {
-            // A name in UTF-8 comes back as given and its picture is read.
             EXPECT_EQ(object["file"].toString().toStdString(), file);
-            EXPECT_EQ(object["status"].toString(), QStringLiteral("scanned")) << run.out;
-            EXPECT_EQ(run.status, 0);
-        } else {
-            EXPECT_TRUE(object["file"].isString()) << run.out;
         }
+    }
+}
+
+// --- Output that cannot be written ---------------------------------------------------------------
+
+// A full disk is a failed run: a non-zero status and a sentence on standard error, never a success
+// with nothing written.
+TEST_F(ScanTool, FailedOutputIsAnError) {
+    const std::vector<std::vector<std::string>> commandLines{
+        {"--json", "--words", words(), path("screen.png")},
+        {"--words", words(), path("screen.png")},
+        {"--help"},
+    };
+    for (const std::vector<std::string>& arguments : commandLines) {
+        const ToolRun run = runTool(arguments, "/dev/full");
+        EXPECT_EQ(run.status, 3) << arguments.front() << ": " << run.err;
+        EXPECT_TRUE(contains(run.err, "cannot write the output")) << run.err;
+    }
+}
+
+// An argument of any length is named in the error by its start and its length, not echoed whole.
+TEST_F(ScanTool, LongArgumentsAreShortenedInErrors) {
+    const std::string huge(130000, 'Q');  // near the longest one argument can be
+    const std::vector<std::vector<std::string>> commandLines{
+        {"--board", huge, "--values", kValues},
+        {"--" + huge, path("screen.png")},
+        {"--frame", huge, path("screen.png")},
+        {"--scale", huge, path("screen.png")},
+    };
+    for (const std::vector<std::string>& arguments : commandLines) {
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_LT(run.err.size(), 1000u) << run.err.substr(0, 300);
+        EXPECT_TRUE(contains(run.err, "130000 characters")) << run.err.substr(0, 300);
     }
 }
 

@@ -34,7 +34,7 @@ std::string contentsOf(std::FILE* file) {
 
 }  // namespace
 
-ToolRun runTool(const std::vector<std::string>& arguments) {
+ToolRun runTool(const std::vector<std::string>& arguments, const char* standardOutput) {
     // Outputs go to unnamed files rather than pipes: a long word list cannot block the child.
     const File out(std::tmpfile());
     const File err(std::tmpfile());
@@ -51,7 +51,11 @@ ToolRun runTool(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fileno(out.get()), STDOUT_FILENO);
+    if (standardOutput != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutput, O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, fileno(out.get()), STDOUT_FILENO);
+    }
     posix_spawn_file_actions_adddup2(&actions, fileno(err.get()), STDERR_FILENO);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);

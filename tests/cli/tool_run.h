@@ -17,6 +17,8 @@ struct ToolRun {
     long peakKilobytes = 0;
 };
 
-ToolRun runTool(const std::vector<std::string>& arguments);
+// standardOutput, when given, is a file the tool's standard output is opened on for writing (such
+// as /dev/full) in place of the collected output.
+ToolRun runTool(const std::vector<std::string>& arguments, const char* standardOutput = nullptr);
 
 }  // namespace vellicor::test

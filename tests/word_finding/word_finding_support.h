@@ -13,57 +13,26 @@
 #include <vector>
 
 #include "vellicor/board_state.h"
+#include "vellicor/task_queue_host.h"
 
 namespace vellicor::testing {
 
-// Tasks queued from any thread wait until runQueued() runs them on the calling thread.
-class FakeBoardHost : public BoardHost {
+// The tool's task-queue host, keeping the log lines for the tests that read them.
+class FakeBoardHost : public TaskQueueHost {
   public:
-    void queueOnMainThread(std::function<void()> task) override {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-    }
-    void searchFinished() override { ++searches_; }
     void logLine(const std::string& line) override {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(logMutex_);
         logged_.push_back(line);
     }
-
-    // Runs every task queued so far, and those they queue; the number run.
-    int runQueued() {
-        int ran = 0;
-        for (;;) {
-            std::vector<std::function<void()>> tasks;
-            {
-                std::lock_guard lock(mutex_);
-                tasks.swap(tasks_);
-            }
-            if (tasks.empty()) {
-                return ran;
-            }
-            for (auto& task : tasks) {
-                task();
-                ++ran;
-            }
-        }
-    }
-    [[nodiscard]] std::size_t queued() const {
-        std::lock_guard lock(mutex_);
-        return tasks_.size();
-    }
-    // Searches that got past the loaded test (each reloads the table, dismisses the alert).
-    [[nodiscard]] int searches() const { return searches_; }
     // The log lines so far, in order.
     [[nodiscard]] std::vector<std::string> logged() const {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(logMutex_);
         return logged_;
     }
 
   private:
-    mutable std::mutex mutex_;
-    std::vector<std::function<void()>> tasks_;
+    mutable std::mutex logMutex_;
     std::vector<std::string> logged_;
-    std::atomic<int> searches_{0};
 };
 
 class TempFolder {

@@ -55,6 +55,10 @@ struct ClassifiedColor {
 // Sorts sampled components into the five colour classes.
 ClassifiedColor classifyTileColor(const Color& components);
 
+// The replacement colour of the first colour class worth valueClass (0: the player's light blue,
+// 1: unclaimed grey, 2: the opponent's light red), for a board known only by its value classes.
+Color replacementColorOfValueClass(int valueClass);
+
 // What a board scan hands out, in the order of the declarations below. Implemented by the
 // application's board view and by the command-line tool.
 class BoardReceiver {

@@ -16,6 +16,7 @@
 
 #include "vellicor/color.h"
 #include "vellicor/dictionary/dictionary.h"
+#include "vellicor/game/move_search.h"
 #include "vellicor/game/position.h"
 #include "vellicor/qv_search_word.h"
 #include "vellicor/qv_word.h"
@@ -59,6 +60,8 @@ class BoardState {
     void setCharacters(const std::vector<std::string>* letters);  // then queues start()
     // Who holds each tile, or no position when the board's owners are not known.
     void setPosition(const std::optional<game::Position>& position) { position_ = position; }
+    // How far the next searches look ahead for moves.
+    void setMoveSettings(const game::MoveSettings& settings) { moveSettings_ = settings; }
 
     // The search, main thread: nothing while no board is present.
     void start();
@@ -72,7 +75,8 @@ class BoardState {
     // step uses this object: the host runs no task after the BoardState is gone.
     void loadWords(const std::filesystem::path& folder);
 
-    // Table operations, main thread.
+    // Table operations, main thread. While the board's owners are known the rows are moves(),
+    // best first; otherwise they are results().
     [[nodiscard]] int numberOfRows() const;
     [[nodiscard]] const QVWord& resultAt(int row) const;
     // The user played the word in row: its record moves to playedWords. No search runs; a row
@@ -85,6 +89,11 @@ class BoardState {
     [[nodiscard]] const std::optional<std::string>& wertigkeiten() const { return wertigkeiten_; }
     [[nodiscard]] bool loaded() const { return loaded_; }
     [[nodiscard]] const std::optional<game::Position>& position() const { return position_; }
+    // The results as moves on the position of the latest search, best first; none when that
+    // search knew no position.
+    [[nodiscard]] const std::vector<game::Move>& moves() const { return moves_; }
+    // The letters and position the latest moves were found on.
+    [[nodiscard]] const std::optional<game::MoveSearch>& moveSearch() const { return moveSearch_; }
     // Number of dictionary records so far; safe from any thread.
     [[nodiscard]] std::size_t wordCount() const;
     // Runs f on every dictionary record in loading order while holding the dictionary lock (so f
@@ -94,6 +103,7 @@ class BoardState {
   private:
     [[nodiscard]] bool boardPresent() const;
     void removePlayedWords();
+    void findMoves(const QVSearchWord& pool);
 
     BoardHost& host_;
     Dictionary worte_;  // the records that results_ and playedWords_ point at
@@ -101,6 +111,9 @@ class BoardState {
     std::optional<std::string> wertigkeiten_;
     std::vector<TileRecord> kastles_;
     std::optional<game::Position> position_;
+    game::MoveSettings moveSettings_;
+    std::optional<game::MoveSearch> moveSearch_;
+    std::vector<game::Move> moves_;
     std::vector<QVWord*> playedWords_;
     bool loaded_ = false;
 };

@@ -139,6 +139,31 @@ void Dictionary::forEachWord(const std::function<void(QVWord&)>& f) {
     }
 }
 
+std::vector<const QVWord*> Dictionary::spelledBy(const QVSearchWord& pool) const {
+    const std::uint64_t outside = ~(pool.poolKey() | QVWord::kTripleLetterBit);
+    std::vector<const QVWord*> spelled;
+    std::lock_guard lock(mutex_);
+    const std::size_t count = keys_.size();
+    for (std::size_t block = 0; block < blockKeys_.size(); ++block) {
+        if ((blockKeys_[block] & outside) != 0) {
+            continue;  // a letter every word of the block holds is not on the board
+        }
+        const std::size_t end = std::min(count, (block + 1) << kKeyBlockShift);
+        for (std::size_t i = block << kKeyBlockShift; i < end; ++i) {
+            const std::uint64_t key = keys_[i];
+            if ((key & outside) != 0) {
+                continue;
+            }
+            // The key tells every count but where a letter occurs three times or more.
+            const QVWord& record = records_[i];
+            if ((key & QVWord::kTripleLetterBit) == 0 || pool.testAnagrammByMask(record) >= 0) {
+                spelled.push_back(&record);
+            }
+        }
+    }
+    return spelled;
+}
+
 std::optional<std::vector<QVWord*>> Dictionary::findWords(const QVSearchWord& pool) {
     // The triple-letter mark says how to score a word, not whether it fits.
     const std::uint64_t outside = ~(pool.poolKey() | QVWord::kTripleLetterBit);

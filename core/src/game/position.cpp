@@ -1,41 +1,6 @@
 #include "vellicor/game/position.h"
 
-#include <bit>
-
 namespace vellicor::game {
-namespace {
-
-// Tiles of the left and right columns: shifting by one must not wrap a row into the next.
-constexpr TileMask columnMask(int column) {
-    TileMask mask = 0;
-    for (int row = 0; row < kSide; ++row) {
-        mask |= tileBit(row * kSide + column);
-    }
-    return mask;
-}
-constexpr TileMask kLeftColumn = columnMask(0);
-constexpr TileMask kRightColumn = columnMask(kSide - 1);
-
-}  // namespace
-
-int tileCount(TileMask mask) {
-    return std::popcount(mask & kAllTiles);
-}
-
-TileMask neighbours(TileMask mask) {
-    mask &= kAllTiles;
-    const TileMask left = (mask & ~kLeftColumn) >> 1;
-    const TileMask right = (mask & ~kRightColumn) << 1;
-    const TileMask up = mask >> kSide;
-    const TileMask down = mask << kSide;
-    return (left | right | up | down) & kAllTiles;
-}
-
-TileMask protectedTiles(TileMask side) {
-    side &= kAllTiles;
-    // A tile is protected when none of its neighbours lies outside side.
-    return side & ~neighbours(kAllTiles & ~side);
-}
 
 Position play(const Position& position, Side side, TileMask used) {
     used &= kAllTiles;

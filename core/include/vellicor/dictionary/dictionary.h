@@ -46,6 +46,9 @@ class Dictionary {
     // above 0; those records best first (a score's records in loading order), or no list when
     // none scores. One thread at a time (the board's main thread); the load may run meanwhile.
     std::optional<std::vector<QVWord*>> findWords(const QVSearchWord& pool);
+    // Every published record that pool's letters can spell, whatever its score, in loading
+    // order; no score is written. One thread at a time, as findWords.
+    std::vector<const QVWord*> spelledBy(const QVSearchWord& pool) const;
 
     // Runs f on every published record in loading order under the lock (so f must not call back
     // into the dictionary).

@@ -26,14 +26,45 @@ enum class Side : std::uint8_t { Player, Opponent };
     return TileMask{1} << tile;
 }
 
-// Number of tiles in mask.
-[[nodiscard]] int tileCount(TileMask mask);
+// Number of tiles in mask. Inline bit arithmetic: the move search counts tiles millions of times,
+// and x86-64's baseline instruction set has no popcount (std::popcount becomes a library call).
+[[nodiscard]] constexpr int tileCount(TileMask mask) {
+    mask &= kAllTiles;
+    mask -= (mask >> 1) & 0x55555555u;
+    mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
+    mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((mask * 0x01010101u) >> 24);
+}
+
+namespace detail {
+// Tiles of one column: shifting by one must not wrap a row into the next.
+constexpr TileMask columnMask(int column) {
+    TileMask mask = 0;
+    for (int row = 0; row < kSide; ++row) {
+        mask |= tileBit(row * kSide + column);
+    }
+    return mask;
+}
+inline constexpr TileMask kLeftColumn = columnMask(0);
+inline constexpr TileMask kRightColumn = columnMask(kSide - 1);
+}  // namespace detail
 
 // The tiles orthogonally next to at least one tile of mask (mask's own tiles may be among them).
-[[nodiscard]] TileMask neighbours(TileMask mask);
+[[nodiscard]] constexpr TileMask neighbours(TileMask mask) {
+    mask &= kAllTiles;
+    const TileMask left = (mask & ~detail::kLeftColumn) >> 1;
+    const TileMask right = (mask & ~detail::kRightColumn) << 1;
+    const TileMask up = mask >> kSide;
+    const TileMask down = mask << kSide;
+    return (left | right | up | down) & kAllTiles;
+}
 
 // The tiles of side whose every orthogonal neighbour (2 to 4 of them) is also in side.
-[[nodiscard]] TileMask protectedTiles(TileMask side);
+[[nodiscard]] constexpr TileMask protectedTiles(TileMask side) {
+    side &= kAllTiles;
+    // A tile is protected when none of its neighbours lies outside side.
+    return side & ~neighbours(kAllTiles & ~side);
+}
 
 struct Position {
     TileMask player = 0;  // disjoint from opponent

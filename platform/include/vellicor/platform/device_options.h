@@ -15,6 +15,13 @@ struct DeviceOptions {
 
 void addDeviceOptions(QCommandLineParser& parser);
 
+// An argument as an error message echoes it: whole when short, else its start and its length, so
+// that a pasted megabyte does not flood the terminal.
+QString shortenedArgument(const QString& argument);
+
+// What is wrong when parser.parse failed, with any argument it names shortened.
+QString parseErrorText(const QCommandLineParser& parser);
+
 // Reads the options after parser.process/parse; false with a sentence in *error when a value is
 // not valid.
 bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options, QString* error);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <filesystem>
 
 #include "vellicor/color.h"
 #include "vellicor/device_profile.h"
@@ -17,12 +18,14 @@ struct ScreenshotFile {
     enum class Status { Accepted, NotAScreenshot, Unreadable };
 
     Status status = Status::Unreadable;
-    QSize size;    // from the header; invalid when it could not be read
-    QImage image;  // decoded, Format_RGBA8888_Premultiplied, only when Accepted
-    QString error; // a sentence naming the file and the problem, unless Accepted
+    QSize size;     // from the header; invalid when it could not be read
+    QImage image;   // decoded, Format_RGBA8888_Premultiplied, only when Accepted
+    QString error;  // a sentence naming the file and the problem, unless Accepted
 };
 
 ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile);
+// The same for a path given as the system's bytes, which need not be UTF-8.
+ScreenshotFile readScreenshot(const std::filesystem::path& file, const DeviceProfile& profile);
 
 // The same from an open device; name stands for it in the error sentences.
 ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const DeviceProfile& profile);

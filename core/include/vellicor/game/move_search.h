@@ -1,0 +1,115 @@
+// Moves: for each word the board can spell, the tiles that leave the best position, the moves
+// ranked by that position, and the opponent's best reply for the best few. A MoveSearch holds one
+// board's letters and position; it only reads the word records it is given (never their scores),
+// so searches on one board may run on any thread while nothing writes the records.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "vellicor/game/position.h"
+#include "vellicor/qv_word.h"
+
+namespace vellicor::game {
+
+// How good a position is for the side that has just moved, compared field by field: a greater
+// outcome is the better one.
+struct Outcome {
+    int end = 0;             // +1: the game is over and the mover is ahead; -1: over, behind
+    int tiles = 0;           // the mover's tiles minus the other side's
+    int protectedTiles = 0;  // the mover's protected tiles minus the other side's
+
+    friend auto operator<=>(const Outcome&, const Outcome&) = default;
+};
+
+[[nodiscard]] Outcome outcomeOf(const Position& after, Side mover);
+
+// One word played by one side: the tiles it uses and the position it leads to.
+struct Play {
+    const QVWord* word = nullptr;
+    TileMask used = 0;  // one tile per letter of the word
+    Position after;     // the board's own sides: player stays the player
+    Outcome outcome;    // for the side that played
+};
+
+struct Move {
+    Play play;          // the player's
+    std::size_t order;  // where the word stood in the candidates given
+    // The opponent's best answer, where it was searched and the opponent has a word to play.
+    std::optional<Play> reply;
+    bool replySearched = false;
+
+    // The move ends the game with the player ahead.
+    [[nodiscard]] bool wins() const { return play.outcome.end > 0; }
+    // The opponent's best answer ends the game with the opponent ahead.
+    [[nodiscard]] bool opponentCanWin() const { return reply && reply->outcome.end > 0; }
+    // The position the opponent's answer leaves (the move's own when there is none).
+    [[nodiscard]] const Position& afterReply() const { return reply ? reply->after : play.after; }
+};
+
+struct MoveSettings {
+    std::size_t repliesSearched = 20;  // the best this many moves get the opponent's reply
+};
+
+class MoveSearch {
+  public:
+    // letters: the 25 tiles in board order, one character each; a character outside 'a'..'z' and
+    // 'A'..'Z' (or a missing one) is a tile that spells nothing.
+    MoveSearch(std::string_view letters, const Position& position);
+
+    [[nodiscard]] const Position& position() const { return position_; }
+    // The board holds every letter of word as often as the word uses it.
+    [[nodiscard]] bool canSpell(const QVWord& word) const;
+    // The score a word gets for side on position from the value classes that position gives
+    // (2 for each of the other side's unprotected tiles, 1 for an unclaimed one, the most
+    // valuable tiles first), or -1 when the board cannot spell it.
+    [[nodiscard]] int score(const QVWord& word, Side side, const Position& position) const;
+
+    // The tiles of word that leave side the best outcome on position, trying every way of taking
+    // each letter's copies; between equal outcomes, the lowest tile indices. Nothing when the
+    // board cannot spell word.
+    [[nodiscard]] std::optional<Play> bestPlay(const QVWord& word, Side side,
+                                               const Position& position) const;
+
+    // Every candidate the board can spell as the player's move on position(), best outcome first,
+    // equal outcomes in the candidates' own order.
+    [[nodiscard]] std::vector<Move> rankMoves(std::span<const QVWord* const> candidates) const;
+
+    // The opponent's best reply on after: among words (in dictionary order), those scoring above 0
+    // for the opponent, by outcome, then score, then the order of words. Nothing when none does
+    // or the game is over.
+    [[nodiscard]] std::optional<Play> bestReply(const Position& after,
+                                                std::span<const QVWord* const> words) const;
+
+    // rankMoves, then the opponent's best reply to the best settings.repliesSearched moves, those
+    // reordered by the position after the reply (a win of either side counts first, then the
+    // tile difference; ties keep the first order); the rest follow unchanged.
+    [[nodiscard]] std::vector<Move> findMoves(std::span<const QVWord* const> candidates,
+                                              std::span<const QVWord* const> words,
+                                              const MoveSettings& settings = {}) const;
+
+    // The tiles of used, one per letter of word in word order (a letter used twice takes its
+    // tiles lowest first); empty when used does not spell word.
+    [[nodiscard]] std::vector<int> tilesInWordOrder(const QVWord& word, TileMask used) const;
+
+  private:
+    struct Spelling;  // a word as (letter, count) pairs
+    [[nodiscard]] bool spell(const QVWord& word, Spelling& out) const;
+    [[nodiscard]] std::optional<Play> bestPlay(const Spelling& word, Side side,
+                                               const Position& position) const;
+    [[nodiscard]] std::vector<Spelling> spellAll(std::span<const QVWord* const> words) const;
+    [[nodiscard]] std::optional<Play> bestReply(const Position& after,
+                                                std::span<const Spelling> words) const;
+
+    std::array<TileMask, QVWord::kLetters> letterTiles_{};
+    std::array<std::uint8_t, QVWord::kLetters> letterCounts_{};  // tiles of each letter
+    Position position_;
+};
+
+}  // namespace vellicor::game

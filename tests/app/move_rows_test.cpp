@@ -1,0 +1,114 @@
+// The results as moves: each row's position after the move, and the tiles of the row the player
+// looks at (hovered, or selected with the arrow keys) outlined on the board in word order; a
+// click or Enter still plays the word.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app_test_support.h"
+#include "qv_kastel_view.h"
+#include "qv_view_controller.h"
+#include "results_model.h"
+
+namespace vellicor::test {
+namespace {
+
+// kBoard's letters and owners, but for the D: the opponent's protected red is a colour the
+// default reader does not place, and one such tile leaves the whole board without owners.
+const PaintedBoard kOwnedBoard{kBoard.letters, QStringLiteral("rgbgr/grbbg/Bgrbb/bbgrb/bbbbg")};
+
+// The tiles of each word, in word order: every letter here has one copy only.
+const std::vector<int> kGlib{6, 12, 11, 9};
+const std::vector<int> kCog{0, 5, 6};
+const std::vector<int> kCat{0, 1, 2};
+
+class MoveRows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        workspace_.writeWords(kWords);
+        workspace_.addPicture(QStringLiteral("IMG_0001.PNG"), paintedScreenshot(kOwnedBoard));
+        app_ = std::make_unique<RunningApp>(settingsFor(workspace_));
+        ASSERT_TRUE(app_->waitForDictionary());
+        ASSERT_TRUE(app_->waitForFetches(1));
+        ASSERT_TRUE(board().state().moveSearch()) << "the default colours tell the owners";
+    }
+
+    QVKastelView& board() { return *app_->controller().kastelView(); }
+    ResultsTableView& table() { return *app_->controller().tableView(); }
+    ResultsModel& model() { return *board().resultsModel(); }
+
+    int rowOf(const QString& word) {
+        for (int row = 0; row < model().rowCount(); ++row) {
+            if (model().index(row, ResultsModel::kWordColumn).data().toString() == word)
+                return row;
+        }
+        ADD_FAILURE() << word.toStdString() << " is not listed";
+        return -1;
+    }
+
+    void hover(int row) {
+        QTest::mouseMove(
+            table().viewport(),
+            table().visualRect(model().index(row, ResultsModel::kWordColumn)).center());
+        QCoreApplication::processEvents();
+    }
+
+    Workspace workspace_;
+    std::unique_ptr<RunningApp> app_;
+};
+
+TEST_F(MoveRows, RowShowsTheTilesEachSideHoldsAfterTheMove) {
+    // Before: the player holds 13 tiles, the opponent 5. "glib" takes two of the opponent's and
+    // two unclaimed tiles.
+    const QString glib =
+        model().index(rowOf("glib"), ResultsModel::kPositionColumn).data().toString();
+    EXPECT_EQ(glib, QStringLiteral("17 \u2013 3"));
+    EXPECT_FALSE(table().isColumnHidden(ResultsModel::kPositionColumn));
+}
+
+TEST_F(MoveRows, HoverAndSelectionOutlineTheMovesTilesInWordOrder) {
+    table().setFocus();
+    hover(rowOf("glib"));
+    EXPECT_EQ(board().outlinedTiles(), kGlib);
+    hover(rowOf("cog"));
+    EXPECT_EQ(board().outlinedTiles(), kCog);
+
+    // The outline is drawn on the outlined tiles only: the top edge of tile 6 (row 1, column 1)
+    // turns the outline's colour; tile 24's stays the tile's own.
+    const QImage drawn = board().grab().toImage();
+    const QColor outline(255, 176, 0);
+    EXPECT_EQ(QColor(drawn.pixel(64 + 32, 64 + 4)), outline);
+    EXPECT_NE(QColor(drawn.pixel(4 * 64 + 32, 4 * 64 + 4)), outline);
+
+    // The mouse leaves: nothing is looked at any more.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(table().viewport(), &leave);
+    EXPECT_TRUE(board().outlinedTiles().empty());
+
+    // The arrow keys move the selection, and the outline follows it.
+    table().setCurrentIndex(model().index(rowOf("cog"), 0));
+    QTest::keyClick(&table(), Qt::Key_Down);
+    const int selected = table().currentIndex().row();
+    const QString word = model().index(selected, 0).data().toString();
+    ASSERT_EQ(word, QStringLiteral("cats")) << "cats follows cog";
+    EXPECT_EQ(board().outlinedTiles(), (std::vector<int>{0, 1, 2, 3}));
+
+    // Enter still plays the word: its row goes, and so does the outline of the played move.
+    const int rows = model().rowCount();
+    QTest::keyClick(&table(), Qt::Key_Return);
+    EXPECT_EQ(model().rowCount(), rows - 1);
+    EXPECT_EQ(board().state().playedWords().back()->word(), "cats");
+    EXPECT_TRUE(board().outlinedTiles().empty());
+
+    // A click plays the hovered word, and the row now under the mouse shows its own move.
+    const int cat = rowOf("cat");
+    hover(cat);
+    EXPECT_EQ(board().outlinedTiles(), kCat);
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {},
+                      table().visualRect(model().index(cat, 0)).center());
+    EXPECT_EQ(board().state().playedWords().back()->word(), "cat");
+    EXPECT_NE(board().outlinedTiles(), kCat);
+}
+
+}  // namespace
+}  // namespace vellicor::test
