@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "vellicor/dictionary/bundled_words.h"
+
 namespace vellicor {
 
 namespace {
@@ -107,7 +109,7 @@ QVKastelView::QVKastelView(const QRect& frame, const QString& wordsFolder, const
 
     const std::filesystem::path folder(QFile::encodeName(wordsFolder).toStdString());
     loader_ = std::thread([this, folder] {
-        state_.loadWords(folder);
+        state_.loadWords(folder, bundledWordImage());
         // Queued after the board state's own end-of-load step, so it runs once that has searched.
         host_.queueOnMainThread([this] { loadDidEnd(); });
     });

@@ -108,8 +108,10 @@ void QVViewController::layoutScreen(QSize size) {
     const QRect board = boardFrame(tall);
     kastelView_->move(left + board.x(), board.y());
     const QRect table = tableFrame(tall);
-    tableView_->setGeometry(0, table.y(), width, table.height());
+    // The status line, when it speaks, pushes the list down rather than hiding its best words.
+    const int status = statusLine_->isVisibleTo(view_) ? statusLine_->height() : 0;
     statusLine_->setGeometry(0, table.y(), width, statusLine_->height());
+    tableView_->setGeometry(0, table.y() + status, width, table.height() - status);
 }
 
 void QVViewController::installDesktopInput(QWidget* window) {
@@ -121,6 +123,11 @@ void QVViewController::installDesktopInput(QWidget* window) {
     connect(paste, &QShortcut::activated, this, &QVViewController::pasteFromClipboard);
     auto* open = new QShortcut(QKeySequence::Open, window);
     connect(open, &QShortcut::activated, this, &QVViewController::choosePictureFile);
+    // Ctrl+Q (and the desktop's close-window keys) close the window, and with it the program.
+    for (const QKeySequence::StandardKey keys : {QKeySequence::Quit, QKeySequence::Close}) {
+        auto* close = new QShortcut(keys, window);
+        connect(close, &QShortcut::activated, window, &QWidget::close);
+    }
 }
 
 namespace {
@@ -270,8 +277,7 @@ void QVViewController::viewDidLoad() {
 void QVViewController::setStatus(const QString& text) {
     statusLine_->setText(text);
     statusLine_->setVisible(!text.isEmpty());
-    if (!text.isEmpty())
-        statusLine_->raise();
+    layoutScreen(view_->size());
 }
 
 void QVViewController::resultsChanged() {

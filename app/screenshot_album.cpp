@@ -11,6 +11,11 @@ namespace vellicor {
 namespace fs = std::filesystem;
 
 QString ScreenshotAlbum::newestAsset(QString* error) const {
+    const std::filesystem::path newest = newestAssetPath(error);
+    return newest.empty() ? QString() : QFile::decodeName(newest.c_str());
+}
+
+std::filesystem::path ScreenshotAlbum::newestAssetPath(QString* error) const {
     const fs::path folder(QFile::encodeName(folder_).toStdString());
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -44,40 +49,44 @@ QString ScreenshotAlbum::newestAsset(QString* error) const {
             newestTime = time;
         }
     }
-    if (newest.empty())
-        return {};
-    return QFile::decodeName(newest.c_str());
+    return newest;
 }
 
 AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
     AlbumFetch fetch;
     QString error;
-    fetch.path = newestAsset(&error);
+    const fs::path newest = newestAssetPath(&error);
     if (!error.isEmpty()) {
         fetch.outcome = AlbumFetch::Outcome::AlbumUnreadable;
         fetch.error = error;
         return fetch;
     }
-    if (fetch.path.isEmpty())
+    if (newest.empty())
         return fetch;
-    return fetchFile(fetch.path, profile);
+    // By the name's own bytes: a name that is not UTF-8 does not survive a QString.
+    return fetchFile(newest, profile);
 }
 
 AlbumFetch ScreenshotAlbum::fetchFile(const QString& path, const DeviceProfile& profile) {
+    return fetchFile(fs::path(QFile::encodeName(path).toStdString()), profile);
+}
+
+AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
+                                      const DeviceProfile& profile) {
     AlbumFetch fetch;
-    fetch.path = path;
-    ScreenshotFile file = readScreenshot(fetch.path, profile);
-    switch (file.status) {
+    fetch.path = QFile::decodeName(file.c_str());
+    ScreenshotFile picture = readScreenshot(file, profile);
+    switch (picture.status) {
         case ScreenshotFile::Status::Accepted:
             fetch.outcome = AlbumFetch::Outcome::Screenshot;
-            fetch.image = std::move(file.image);
+            fetch.image = std::move(picture.image);
             break;
         case ScreenshotFile::Status::NotAScreenshot:
             fetch.outcome = AlbumFetch::Outcome::NotAScreenshot;
             break;
         case ScreenshotFile::Status::Unreadable:
             fetch.outcome = AlbumFetch::Outcome::Nothing;
-            fetch.error = file.error;
+            fetch.error = picture.error;
             break;
     }
     return fetch;

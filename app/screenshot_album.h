@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <filesystem>
 
 #include "vellicor/device_profile.h"
 
@@ -41,10 +42,14 @@ class ScreenshotAlbum {
     // The same for one picture file chosen by the player (opened, dropped or pasted) as if it
     // were the album's newest. Blocking: run it off the main thread.
     [[nodiscard]] static AlbumFetch fetchFile(const QString& path, const DeviceProfile& profile);
+    [[nodiscard]] static AlbumFetch fetchFile(const std::filesystem::path& file,
+                                              const DeviceProfile& profile);
     // The same for a picture already in memory (pasted).
     [[nodiscard]] static AlbumFetch fetchImage(const QImage& image, const DeviceProfile& profile);
 
   private:
+    [[nodiscard]] std::filesystem::path newestAssetPath(QString* error) const;
+
     QString folder_;
 };
 

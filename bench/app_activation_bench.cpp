@@ -86,6 +86,22 @@ void BM_AlbumFetch(benchmark::State& state) {
 }
 BENCHMARK(BM_AlbumFetch)->Unit(benchmark::kMillisecond);
 
+// The baseline of an activation: the album listing alone, which finds the newest picture.
+void BM_AlbumListing(benchmark::State& state) {
+    const AppSettings settings = sampleSettings();
+    const ScreenshotAlbum album(settings.albumFolder);
+    for (auto _ : state) {
+        QString error;
+        const QString newest = album.newestAsset(&error);
+        if (newest.isEmpty()) {
+            state.SkipWithError("the sample album holds no picture");
+            break;
+        }
+        benchmark::DoNotOptimize(newest.constData());
+    }
+}
+BENCHMARK(BM_AlbumListing)->Unit(benchmark::kMillisecond);
+
 void BM_ScanAndSearch(benchmark::State& state) {
     LaunchedSample app;
     const AlbumFetch fetch =

@@ -3,13 +3,18 @@
 // a folder of them, else a painted board written to a temporary PNG.
 #include <benchmark/benchmark.h>
 
+#include <zlib.h>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "png_decoder.h"
 #include "screenshot_painter.h"
 #include "vellicor/board_reading.h"
 #include "vellicor/platform/screenshot_file.h"
@@ -91,6 +96,82 @@ void BM_DecodeAndReadBoard(benchmark::State& state) {
     state.SetLabel(path.toStdString());
 }
 BENCHMARK(BM_DecodeAndReadBoard)->Unit(benchmark::kMillisecond);
+
+// The floor of a PNG decode: inflating the file's image data alone, no unfiltering, no pixels.
+void BM_InflateImageDataOnly(benchmark::State& state) {
+    QFile file(screenshotPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the screenshot cannot be read");
+        return;
+    }
+    const QByteArray png = file.readAll();
+    const auto be32 = [&png](qsizetype at) {
+        const auto* p = reinterpret_cast<const unsigned char*>(png.constData() + at);
+        return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+               (std::uint32_t{p[2]} << 8) | p[3];
+    };
+    QByteArray data;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    for (qsizetype at = 8; at + 8 <= png.size();) {
+        const std::uint32_t length = be32(at);
+        const QByteArray type = png.mid(at + 4, 4);
+        if (type == "IHDR") {
+            width = be32(at + 8);
+            height = be32(at + 12);
+        } else if (type == "IDAT") {
+            data += png.mid(at + 8, length);
+        }
+        at += 12 + static_cast<qsizetype>(length);
+    }
+    // Room for four channels: enough for any 8-bit truecolour picture and its filter bytes.
+    std::vector<unsigned char> raw((std::size_t{width} * 4 + 1) * height);
+    for (auto _ : state) {
+        uLongf size = static_cast<uLongf>(raw.size());
+        const int result =
+            uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(data.constData()),
+                       static_cast<uLong>(data.size()));
+        if (result != Z_OK) {
+            state.SkipWithError("the image data do not inflate");
+            break;
+        }
+        benchmark::DoNotOptimize(raw.data());
+    }
+    state.SetLabel(screenshotPath().toStdString());
+}
+BENCHMARK(BM_InflateImageDataOnly)->Unit(benchmark::kMillisecond);
+
+// The PNG decode alone, from the file's bytes in memory, every row.
+void BM_DecodePng(benchmark::State& state) {
+    QFile file(screenshotPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the screenshot cannot be read");
+        return;
+    }
+    const QByteArray png = file.readAll();
+    for (auto _ : state) {
+        const auto image = decodeScreenshotPng(png, 1 << 20);
+        if (!image) {
+            state.SkipWithError("not a PNG that the fast decoder takes");
+            break;
+        }
+        benchmark::DoNotOptimize(image->constBits());
+    }
+    state.SetLabel(screenshotPath().toStdString());
+}
+BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
+
+// What the decode cost before libspng: Qt's reader and its conversion, for the record.
+void BM_DecodeByQt(benchmark::State& state) {
+    const QString path = screenshotPath();
+    for (auto _ : state) {
+        QImage image(path);
+        benchmark::DoNotOptimize(
+            image.convertToFormat(QImage::Format_RGBA8888_Premultiplied).constBits());
+    }
+    state.SetLabel(path.toStdString());
+}
+BENCHMARK(BM_DecodeByQt)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellicor

@@ -9,11 +9,13 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "vellicor/board_state.h"
+#include "vellicor/dictionary/bundled_words.h"
 #include "vellicor/qv_search_word.h"
 #include "vellicor/task_queue_host.h"
 #include "vellicor/word_lists.h"
@@ -79,6 +81,44 @@ void BM_LoadWords(benchmark::State& state) {
     state.counters["x_baseline"] = loadTotal / baselineTotal;
 }
 BENCHMARK(BM_LoadWords)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// loadWords over the resources folder with the bundled word image: the list is checked against the
+// image and taken from it. The baseline reads the list's bytes. first_search_ms adds the first
+// search of a real board, which makes the records of the words it finds.
+void BM_LoadBundledWords(benchmark::State& state) {
+    double loadTotal = 0;
+    double baselineTotal = 0;
+    double searchTotal = 0;
+    std::vector<int> values(BoardState::kTiles, 1);
+    std::vector<std::string> letters;
+    for (const char c : std::string_view("KEGCNTIEKDARRSLTYZPDCPKFT")) {
+        letters.emplace_back(1, c);
+    }
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(vellicor::readWordListFile(kResources / "en.txt"));
+        const auto t1 = Clock::now();
+        QueueHost host;
+        auto board = std::make_unique<BoardState>(host);
+        board->loadWords(kResources, vellicor::bundledWordImage());
+        const auto t2 = Clock::now();
+        board->setWertigkeiten(&values);
+        board->setCharacters(&letters);
+        host.runQueued();
+        const auto t3 = Clock::now();
+        benchmark::DoNotOptimize(board->numberOfRows());
+        board.reset();
+        baselineTotal += seconds(t1 - t0);
+        loadTotal += seconds(t2 - t1);
+        searchTotal += seconds(t3 - t2);
+        state.SetIterationTime(seconds(t2 - t1));
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["baseline_ms"] = baselineTotal / n * 1e3;
+    state.counters["x_baseline"] = loadTotal / baselineTotal;
+    state.counters["first_search_ms"] = searchTotal / n * 1e3;
+}
+BENCHMARK(BM_LoadBundledWords)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 struct Board {
     const char* name;

@@ -4,6 +4,7 @@
 
 #include "board_recorder.h"
 #include "vellicor/board_reading.h"
+#include "vellicor/dictionary/bundled_words.h"
 
 namespace vellicor {
 
@@ -11,16 +12,25 @@ ScanSession::ScanSession(std::optional<std::size_t> wordLimit, bool moves)
     : wordLimit_(wordLimit), moves_(moves) {}
 
 void ScanSession::loadDictionary(const QString& folder) {
-    // The tool has nothing to show meanwhile, so the load runs here rather than on a thread of
-    // its own; its end-of-load step is queued like any other task.
-    state_.loadWords(std::filesystem::path(folder.toStdString()));
-    queue_.runQueued();
+    // The load and the first picture's decoding are the two long parts of a run, and neither
+    // needs the other: they run side by side. Only the loader touches the board state meanwhile.
+    loader_ = std::jthread([this, path = std::filesystem::path(folder.toStdString())] {
+        state_.loadWords(path, bundledWordImage());
+    });
+}
+
+void ScanSession::awaitDictionary() {
+    if (loader_.joinable()) {
+        loader_.join();
+        queue_.runQueued();  // the end-of-load step, queued like any other task
+    }
 }
 
 BoardReport ScanSession::scanFile(const std::string& path, const DeviceProfile& profile) {
     BoardReport report;
     report.file = path;
     const ScreenshotFile screenshot = readScreenshot(std::filesystem::path(path), profile);
+    awaitDictionary();
     report.status = screenshot.status;
     if (!report.scanned()) {
         report.error = screenshot.error.toStdString();
@@ -37,6 +47,7 @@ BoardReport ScanSession::scanFile(const std::string& path, const DeviceProfile& 
 }
 
 BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
+    awaitDictionary();
     BoardReport report;
     BoardRecorder recorder(state_);
     // The order in which a scan hands a board over; there is no background to give.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <QString>
 
@@ -23,7 +24,8 @@ class ScanSession {
     // moves: also report the moves.
     explicit ScanSession(std::optional<std::size_t> wordLimit, bool moves = false);
 
-    // Loads the word lists of folder; call once, before the first board.
+    // Starts loading the word lists of folder on a thread of its own; call once, before the first
+    // board. The first board waits for the load's end, after its own picture is decoded.
     void loadDictionary(const QString& folder);
 
     // Reads path (the system's bytes of the name) as a screenshot of profile's device and, when it
@@ -32,6 +34,8 @@ class ScanSession {
     BoardReport showTypedBoard(const TypedBoard& board);
 
   private:
+    // Waits for the load to end and runs its end-of-load step.
+    void awaitDictionary();
     void collectWords(BoardReport& report) const;
 
     void collectMoves(BoardReport& report) const;
@@ -40,6 +44,7 @@ class ScanSession {
     bool moves_;
     TaskQueueHost queue_;
     BoardState state_{queue_};
+    std::jthread loader_;  // last: it uses state_, and is joined before state_ goes
 };
 
 }  // namespace vellicor

@@ -126,8 +126,9 @@ void BoardState::removePlayedWords() {
     rows.resize(kept);
 }
 
-void BoardState::loadWords(const std::filesystem::path& folder) {
-    worte_.load(folder, [this](const std::string& line) { host_.logLine(line); });
+void BoardState::loadWords(const std::filesystem::path& folder, std::span<const std::byte> image) {
+    worte_.load(
+        folder, [this](const std::string& line) { host_.logLine(line); }, image);
     // The tile records and loaded_ belong to the main thread (see the top of this file).
     host_.queueOnMainThread([this] {
         loaded_ = boardPresent();

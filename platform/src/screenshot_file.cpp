@@ -5,12 +5,14 @@
 #include <QImageReader>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "jpeg_end.h"
+#include "png_decoder.h"
 
 namespace vellicor {
 
@@ -21,6 +23,76 @@ ScreenshotFile unreadable(const QString& path, const QString& why) {
     file.status = ScreenshotFile::Status::Unreadable;
     file.error = QStringLiteral("%1: cannot be read as a picture: %2.").arg(path, why);
     return file;
+}
+
+// False, with file made the answer, when size is not a screenshot of profile's device.
+bool acceptsSize(const QSize& size, const QString& name, const DeviceProfile& profile,
+                 ScreenshotFile& file) {
+    if (profile.acceptsScreenshotSize(size.width(), size.height()))
+        return true;
+    file.status = ScreenshotFile::Status::NotAScreenshot;
+    file.error = QStringLiteral(
+                     "%1: not a screenshot of the device: the picture is %2 x %3 pixels, a "
+                     "screenshot of a %4 x %5 frame at scale %6 is %7 x %8 pixels.")
+                     .arg(name)
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(static_cast<double>(profile.frameWidth))
+                     .arg(static_cast<double>(profile.frameHeight))
+                     .arg(static_cast<double>(profile.scale))
+                     .arg(profile.expectedWidth())
+                     .arg(profile.expectedHeight());
+    return false;
+}
+
+// The whole file from its start, or nothing with file made the answer. The whole file is read
+// once: the JPEG check needs every byte, and the decoder reads the same bytes from memory. A
+// screenshot's file is a few megabytes at most; a bigger one is refused before it is read.
+std::optional<QByteArray> readWhole(QIODevice& source, const QString& name, ScreenshotFile& file) {
+    if (!source.isSequential() && source.size() > kLargestScreenshotFile) {
+        file = unreadable(name, QStringLiteral("the file is too large for a screenshot"));
+        return std::nullopt;
+    }
+    if (!source.seek(0)) {
+        file = unreadable(name, source.errorString().toLower());
+        return std::nullopt;
+    }
+    // Read in slices: asking for the largest size at once would allocate it for every picture.
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray slice =
+            source.read(qMin<qint64>(1 << 20, kLargestScreenshotFile + 1 - bytes.size()));
+        if (slice.isEmpty())
+            break;
+        bytes += slice;
+        if (bytes.size() > kLargestScreenshotFile)
+            break;
+    }
+    if (bytes.size() > kLargestScreenshotFile) {
+        file = unreadable(name, QStringLiteral("the file is too large for a screenshot"));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The size in a PNG's header when source starts with one (width and height at least 1).
+std::optional<QSize> pngSize(QIODevice& source) {
+    static constexpr char kStart[] = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR";
+    constexpr qsizetype kStartSize = sizeof kStart - 1;
+    const QByteArray head = source.peek(kStartSize + 8);
+    if (head.size() < kStartSize + 8 || !head.startsWith(QByteArray(kStart, kStartSize)))
+        return std::nullopt;
+    const auto bigEndian = [&head](qsizetype at) {
+        const auto* p = reinterpret_cast<const unsigned char*>(head.constData() + at);
+        return (quint32{p[0]} << 24) | (quint32{p[1]} << 16) | (quint32{p[2]} << 8) | p[3];
+    };
+    const quint32 width = bigEndian(kStartSize);
+    const quint32 height = bigEndian(kStartSize + 4);
+    // Qt's reader answers the sizes it refuses.
+    constexpr quint32 kLargestSide = 32767;
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide)
+        return std::nullopt;
+    return QSize(static_cast<int>(width), static_cast<int>(height));
 }
 
 // Why a path cannot be opened, in plain words; a link that leads back to itself is not "missing".
@@ -73,6 +145,23 @@ ScreenshotFile readScreenshot(const std::filesystem::path& file, const DevicePro
 
 ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
                               const DeviceProfile& profile) {
+    // A PNG that the fast decoder takes never starts Qt's image reader, whose format probing
+    // loads every image-format plugin; any other picture, or a PNG it cannot take, goes to Qt.
+    if (const std::optional<QSize> size = pngSize(source)) {
+        ScreenshotFile file;
+        file.size = *size;
+        if (!acceptsSize(*size, name, profile, file))
+            return file;
+        if (std::optional<QByteArray> bytes = readWhole(source, name, file)) {
+            if (std::optional<QImage> decoded = decodeScreenshotPng(*bytes, size->height())) {
+                file.status = ScreenshotFile::Status::Accepted;
+                file.image = std::move(*decoded);
+                return file;
+            }
+        }
+        if (!source.seek(0))
+            return unreadable(name, source.errorString().toLower());
+    }
     QImageReader reader(&source);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);  // pixels as stored, like the album's full-resolution image
@@ -85,48 +174,15 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
 
     ScreenshotFile file;
     file.size = size;
-    if (!profile.acceptsScreenshotSize(size.width(), size.height())) {
-        file.status = ScreenshotFile::Status::NotAScreenshot;
-        file.error = QStringLiteral(
-                         "%1: not a screenshot of the device: the picture is %2 x %3 pixels, a "
-                         "screenshot of a %4 x %5 frame at scale %6 is %7 x %8 pixels.")
-                         .arg(name)
-                         .arg(size.width())
-                         .arg(size.height())
-                         .arg(static_cast<double>(profile.frameWidth))
-                         .arg(static_cast<double>(profile.frameHeight))
-                         .arg(static_cast<double>(profile.scale))
-                         .arg(profile.expectedWidth())
-                         .arg(profile.expectedHeight());
+    if (!acceptsSize(size, name, profile, file))
         return file;
-    }
-
-    // The whole file is read once: the JPEG check needs every byte, and the decoder reads the same
-    // bytes from memory. A screenshot's file is a few megabytes at most; a bigger one is refused
-    // before it is read into memory.
-    if (!source.isSequential() && source.size() > kLargestScreenshotFile) {
-        return unreadable(name, QStringLiteral("the file is too large for a screenshot"));
-    }
-    if (!source.seek(0))
-        return unreadable(name, source.errorString().toLower());
-    // Read in slices: asking for the largest size at once would allocate it for every picture.
-    QByteArray bytes;
-    for (;;) {
-        const QByteArray slice =
-            source.read(qMin<qint64>(1 << 20, kLargestScreenshotFile + 1 - bytes.size()));
-        if (slice.isEmpty())
-            break;
-        bytes += slice;
-        if (bytes.size() > kLargestScreenshotFile)
-            break;
-    }
-    if (bytes.size() > kLargestScreenshotFile) {
-        return unreadable(name, QStringLiteral("the file is too large for a screenshot"));
-    }
+    std::optional<QByteArray> bytes = readWhole(source, name, file);
+    if (!bytes)
+        return file;
     const QByteArray format = reader.format();
     if (format == "jpeg") {
-        const JpegEnd end = findJpegEnd({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                         static_cast<std::size_t>(bytes.size())});
+        const JpegEnd end = findJpegEnd({reinterpret_cast<const std::uint8_t*>(bytes->constData()),
+                                         static_cast<std::size_t>(bytes->size())});
         if (end == JpegEnd::CutShort)
             return unreadable(name, QStringLiteral("the file ends before the end of the picture"));
         if (end == JpegEnd::TooManyScans) {
@@ -136,7 +192,7 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
                                         .arg(kMostJpegScans));
         }
     }
-    QBuffer buffer(&bytes);
+    QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader decoder(&buffer, format);
     decoder.setAutoTransform(false);

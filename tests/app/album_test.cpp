@@ -133,5 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FetchCase{"NotAPicture", {}, AlbumFetch::Outcome::Nothing}),
     [](const auto& test) { return std::string(test.param.what); });
 
+// A name whose bytes are not UTF-8 is still the newest picture, and it is read.
+TEST(ScreenshotAlbum, ReadsANewestFileWhoseNameIsNotUtf8) {
+    Workspace workspace;
+    workspace.addPicture(QStringLiteral("older.png"), paintedScreenshot(kBoard));
+    const fs::path folder(QFile::encodeName(workspace.album()).toStdString());
+    const fs::path odd = folder / "IMG_\xff\xfe.png";
+    fs::copy_file(folder / "older.png", odd);
+    fs::last_write_time(odd, fs::file_time_type::clock::now());
+    const AlbumFetch fetch = ScreenshotAlbum(workspace.album()).fetchNewest({});
+    EXPECT_EQ(fetch.outcome, AlbumFetch::Outcome::Screenshot) << fetch.error.toStdString();
+}
+
 }  // namespace
 }  // namespace vellicor::test

@@ -95,6 +95,9 @@ TEST(StatusLine, UnreadableNewestFileIsNamedAndAGoodBoardClearsIt) {
     notes.close();
     ASSERT_TRUE(app.activate());
     EXPECT_TRUE(statusOf(app).contains(QStringLiteral("IMG_9.PNG"))) << statusOf(app).toStdString();
+    // The line stands above the list, which it pushes down instead of covering its best words.
+    const QRect line = app.controller().statusLine()->geometry();
+    EXPECT_LE(line.bottom(), app.controller().tableView()->geometry().top());
     EXPECT_FALSE(app.rows().isEmpty()) << "the earlier board's words stay";
 
     ASSERT_TRUE(notes.remove());
@@ -289,6 +292,13 @@ TEST_F(DesktopInput, CtrlOOpensAFileChooser) {
     QMetaObject::invokeMethod(chooser, "accept");
     ASSERT_TRUE(waitForBoard());
     EXPECT_EQ(app_->rows().size(), 6);
+}
+
+TEST_F(DesktopInput, CtrlQClosesTheWindow) {
+    QWidget* window = app_->delegate().window();
+    ASSERT_TRUE(window->isVisible());
+    press(QKeySequence::Quit);
+    EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

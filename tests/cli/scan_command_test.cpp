@@ -75,6 +75,17 @@ QByteArray encoded(const QImage& image, const char* format, bool progressive = f
     return bytes;
 }
 
+// A progressive JPEG with its last scan header repeated copies times before the end of image: the
+// empty scans that make a small file take minutes to decode.
+QByteArray withEmptyScans(QByteArray jpeg, int copies) {
+    const qsizetype scan = jpeg.lastIndexOf("\xff\xda");
+    EXPECT_GE(scan, 0);
+    const int length = (static_cast<unsigned char>(jpeg[scan + 2]) << 8) |
+                       static_cast<unsigned char>(jpeg[scan + 3]);
+    jpeg.insert(jpeg.size() - 2, jpeg.mid(scan, 2 + length).repeated(copies));
+    return jpeg;
+}
+
 void writeFile(const std::string& path, const QByteArray& bytes) {
     std::ofstream file(path, std::ios::binary);
     file.write(bytes.constData(), bytes.size());
@@ -136,7 +147,9 @@ class ScanTool : public ::testing::Test {
         const QByteArray jpeg = encoded(screen, "JPEG");
         writeFile(path("screen.png"), png);
         writeFile(path("screen.jpg"), jpeg);
-        writeFile(path("progressive.jpg"), encoded(screen, "JPEG", true));
+        const QByteArray progressive = encoded(screen, "JPEG", true);
+        writeFile(path("progressive.jpg"), progressive);
+        writeFile(path("empty-scans.jpg"), withEmptyScans(progressive, 20000));
         writeFile(path("old.png"), encoded(paintedScreen(640, 960), "PNG"));
         writeFile(path("short.png"), encoded(paintedScreen(640, 1135), "PNG"));
         writeFile(path("landscape.png"), encoded(paintedScreen(1136, 640), "PNG"));
@@ -327,6 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Empty", "empty.png", {}, "unreadable", {}},
         FileCase{"CutPng", "cut.png", {}, "unreadable", {}},
         FileCase{"CutJpeg", "cut.jpg", {}, "unreadable", {}},
+        FileCase{"JpegOfEmptyScans", "empty-scans.jpg", {}, "unreadable", {"256 scans"}},
         FileCase{"NotAPicture", "notes.png", {}, "unreadable", {}},
         FileCase{"Missing", "missing.png", {}, "unreadable", {"no such file"}},
         FileCase{"LinkToItself", "loop.png", {}, "unreadable", {"loop"}},

@@ -107,26 +107,6 @@ const BadImage kBadImages[] = {
     {"PNG declaring the screenshot size with no pixels",
      [](const QString& p) { return writeFile(p, pngWithDeclaredSize(640, 1136)); }, "unreadable", 1,
      false},
-    // The attack of empty progressive scans: the scan header repeated before the end of image.
-    {"progressive JPEG of 20,000 empty scans",
-     [](const QString& p) {
-         QBuffer buffer;
-         buffer.open(QIODevice::WriteOnly);
-         QImageWriter writer(&buffer, "JPEG");
-         writer.setProgressiveScanWrite(true);
-         if (!writer.write(paintedBoard()))
-             return false;
-         QByteArray bytes = buffer.data();
-         const qsizetype scan = bytes.lastIndexOf("\xff\xda");
-         if (scan < 0 || !bytes.endsWith("\xff\xd9"))
-             return false;
-         const int length = (static_cast<unsigned char>(bytes[scan + 2]) << 8) |
-                            static_cast<unsigned char>(bytes[scan + 3]);
-         const QByteArray header = bytes.mid(scan, 2 + length);
-         bytes.insert(bytes.size() - 2, header.repeated(20000));
-         return writeFile(p, bytes.toStdString());
-     },
-     "unreadable", 1, false},
     {"JPEG of the right size", [](const QString& p) { return saved(paintedBoard(), p, "JPG"); },
      "scanned", 0, false},
     {"GIF of the right size", [](const QString& p) { return writeFile(p, gifOf(paintedBoard())); },

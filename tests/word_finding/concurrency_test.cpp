@@ -9,16 +9,22 @@
 #include <thread>
 
 #include "vellicor/board_state.h"
+#include "vellicor/dictionary/bundled_words.h"
+#include "vellicor/word_lists.h"
 #include "word_finding_support.h"
 
 namespace vellicor {
 namespace {
 
-TEST(Concurrency, SearchWhileTheLoadAppendsSeesTheWordsLoadedSoFar) {
+// With the bundled image, a.txt comes from the image (its records made by the searches) while
+// b.txt, one line feed longer, is parsed.
+class Concurrency : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Concurrency, SearchWhileTheLoadAppendsSeesTheWordsLoadedSoFar) {
+    const bool withImage = GetParam();
     testing::TempFolder lists;
-    for (const char* name : {"a.txt", "b.txt"}) {
-        std::filesystem::create_symlink(testing::shippedWordList(), lists.path() / name);
-    }
+    std::filesystem::create_symlink(testing::shippedWordList(), lists.path() / "a.txt");
+    lists.write("b.txt", *readWordListFile(testing::shippedWordList()) + "\n");
     constexpr std::size_t kTotal = 2 * 274137;
     const testing::Board board{"KEGCNTIEKDARRSLTYZPDCPKFT", "2021000001000012111011111"};
 
@@ -30,7 +36,8 @@ TEST(Concurrency, SearchWhileTheLoadAppendsSeesTheWordsLoadedSoFar) {
 
     std::atomic<bool> loading{true};
     std::thread loader([&] {
-        state.loadWords(lists.path());
+        state.loadWords(lists.path(),
+                        withImage ? bundledWordImage() : std::span<const std::byte>());
         loading = false;
     });
     int searchesBeforeTheEnd = 0;
@@ -65,6 +72,9 @@ TEST(Concurrency, SearchWhileTheLoadAppendsSeesTheWordsLoadedSoFar) {
     EXPECT_EQ(state.numberOfRows(), expected);
     EXPECT_GT(expected, rowsBefore / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Loads, Concurrency, ::testing::Bool(),
+                         [](const auto& test) { return test.param ? "WithImage" : "Parsed"; });
 
 }  // namespace
 }  // namespace vellicor

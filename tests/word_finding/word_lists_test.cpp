@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "vellicor/dictionary/dictionary.h"
 #include "vellicor/word_lists.h"
 #include "word_finding_support.h"
 
@@ -72,6 +75,37 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// A list large enough to be parsed in slices on several threads gives the records, in the order,
+// that one pass over the whole list gives, whatever line falls at a slice's edge.
+TEST(Dictionary, ParsesALargeListInSlicesAsInOnePass) {
+    const std::string_view kinds[] = {"cat\n",
+                                      "Dog\r\n",
+                                      "\n",
+                                      "x\n",
+                                      "\xEF\xBB\xBF"
+                                      "bom\n",
+                                      "d\0g\n",
+                                      "\xC3\xA9t\xC3\xA9\n",
+                                      "ab\r\r\n"};
+    std::string list = "\xEF\xBB\xBF";
+    for (std::size_t i = 0; list.size() < 3 * 1024 * 1024; ++i) {
+        list += kinds[(i * 7 + i / 5) % std::size(kinds)];
+        list += std::to_string(i) + "w\n";
+    }
+    list += "last\r";
+    std::vector<std::string> expected;
+    for (const QVWord& record : parseWordList(list)) {
+        expected.push_back(record.getWord());
+    }
+    Dictionary dictionary;
+    ASSERT_TRUE(dictionary.appendList(list));
+    std::vector<std::string> words;
+    dictionary.forEachWord([&words](QVWord& record) { words.push_back(record.getWord()); });
+    ASSERT_EQ(words.size(), expected.size());
+    EXPECT_EQ(words, expected);
+    EXPECT_EQ(words.back(), "last");
+}
 
 TEST(WordListFiles, AreTheRegularFilesEndingInTxtByName) {
     testing::TempFolder folder;

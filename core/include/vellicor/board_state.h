@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +74,8 @@ class BoardState {
     // host), then queues the end-of-load step (recompute loaded, start) on the main thread. Run on
     // the loading thread; searches may run meanwhile and see the words loaded so far. The queued
     // step uses this object: the host runs no task after the BoardState is gone.
-    void loadWords(const std::filesystem::path& folder);
+    // A list that image (WordImage bytes that outlive this object) was made from is taken from it.
+    void loadWords(const std::filesystem::path& folder, std::span<const std::byte> image = {});
 
     // Table operations, main thread. While the board's owners are known the rows are moves(),
     // best first; otherwise they are results().

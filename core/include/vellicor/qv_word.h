@@ -80,13 +80,10 @@ class QVWord {
     [[nodiscard]] std::uint32_t letterMask() const {
         return static_cast<std::uint32_t>(searchKey()) & ~kTripleLetterBit;
     }
-    // Bit k set when letter k occurs twice or more.
-    [[nodiscard]] std::uint32_t doubledLetterMask() const {
-        return static_cast<std::uint32_t>(searchKey() >> 32);
-    }
-    // letterMask() and kTripleLetterBit in the low half, doubledLetterMask() in the high half. A
-    // pool whose QVSearchWord::poolKey() lacks one of the letter bits (or bit 31) cannot spell the
-    // word; without kTripleLetterBit the key tells every count, so it alone gives the score.
+    // letterMask() and kTripleLetterBit in the low half; in the high half, bit k set when letter k
+    // occurs twice or more. A pool whose QVSearchWord::poolKey() lacks one of the letter bits (or
+    // bit 31) cannot spell the word; without kTripleLetterBit the key tells every count, so it
+    // alone gives the score.
     [[nodiscard]] std::uint64_t searchKey() const;
 
     // The archive, a sequence of two CBOR data items: a map of "word" (text string) and

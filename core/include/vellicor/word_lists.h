@@ -53,34 +53,48 @@ inline bool isWordLine(std::string_view line) {
 }
 }  // namespace detail
 
+namespace detail {
+// forEachWordLine's splitting of well-formed text whose byte-order mark is gone; text that starts
+// just after a line feed splits into the same lines as in the whole list.
 template <class OnWord>
-bool forEachWordLine(std::string_view bytes, OnWord&& onWord) {
-    if (!utf8::isValid(bytes)) {
-        return false;
-    }
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kByteOrderMark)) {
-        bytes.remove_prefix(kByteOrderMark.size());
-    }
-    while (!bytes.empty()) {
-        const void* found = std::memchr(bytes.data(), '\n', bytes.size());
-        std::string_view line = bytes;
+void forEachWordLineOf(std::string_view text, OnWord&& onWord) {
+    while (!text.empty()) {
+        const void* found = std::memchr(text.data(), '\n', text.size());
+        std::string_view line = text;
         if (found) {
-            line = bytes.substr(
-                0, static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()));
-            bytes.remove_prefix(line.size() + 1);
+            line = text.substr(
+                0, static_cast<std::size_t>(static_cast<const char*>(found) - text.data()));
+            text.remove_prefix(line.size() + 1);
         } else {
-            bytes = {};
+            text = {};
         }
         // A list written with CR LF line ends may lack the last line feed; its last word is
         // still a word.
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        if (detail::isWordLine(line)) {
+        if (isWordLine(line)) {
             onWord(line);
         }
     }
+}
+
+// The list's text past a leading byte-order mark.
+inline std::string_view withoutByteOrderMark(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kByteOrderMark)) {
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
+    return bytes;
+}
+}  // namespace detail
+
+template <class OnWord>
+bool forEachWordLine(std::string_view bytes, OnWord&& onWord) {
+    if (!utf8::isValid(bytes)) {
+        return false;
+    }
+    detail::forEachWordLineOf(detail::withoutByteOrderMark(bytes), onWord);
     return true;
 }
 

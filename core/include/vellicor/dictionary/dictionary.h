@@ -1,7 +1,7 @@
 // Dictionary: the word records of the loaded word lists in loading order, each with its search
 // key, and the search that scores them against a board's letter pool. One thread loads (load,
-// appendList) while others may count and search: the load publishes its records in batches under
-// the dictionary's lock, and a record never moves once published, so results may point at it.
+// appendList) while others may count and search: the load publishes each list's records under the
+// dictionary's lock, and a record never moves once published, so results may point at it.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +9,15 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "vellicor/dictionary/word_image.h"
 #include "vellicor/qv_search_word.h"
 #include "vellicor/qv_word.h"
 
@@ -32,11 +35,19 @@ class Dictionary {
     // Appends the words of every word list of folder (wordListFiles' order). A list that cannot
     // be read, is too large or is not UTF-8 adds nothing and is named in one line to log with the
     // reason; so is a load that finds no list to load at all. Throws nothing: a list that runs out
-    // of memory is passed over like an unreadable one.
-    void load(const std::filesystem::path& folder, const LogLine& log);
+    // of memory is passed over like an unreadable one. A list that image (the bytes of a
+    // WordImage, which must outlive the dictionary) was made from is taken from the image instead
+    // of parsed; a damaged image is not used.
+    void load(const std::filesystem::path& folder, const LogLine& log,
+              std::span<const std::byte> image = {});
 
-    // Appends the records of one list's bytes (forEachWordLine's lines) and publishes them.
-    // Returns false, adding nothing, when bytes are not valid UTF-8. The loading thread only.
+    // Appends the words of image (which must outlive the dictionary) as appendList would those of
+    // its list; each record is made when a search or forEachWord first needs it.
+    void appendImage(const WordImage& image);
+
+    // Appends the records of one list's bytes (forEachWordLine's lines) and publishes them,
+    // parsing a large list on several threads. Returns false, adding nothing, when bytes are not
+    // valid UTF-8. The loading thread only.
     bool appendList(std::string_view bytes);
 
     // Records published so far; any thread.
@@ -47,8 +58,9 @@ class Dictionary {
     // none scores. One thread at a time (the board's main thread); the load may run meanwhile.
     std::optional<std::vector<QVWord*>> findWords(const QVSearchWord& pool);
     // Every published record that pool's letters can spell, whatever its score, in loading
-    // order; no score is written. One thread at a time, as findWords.
-    std::vector<const QVWord*> spelledBy(const QVSearchWord& pool) const;
+    // order; no score is written (an image's records are made as for findWords). One thread at a
+    // time, as findWords.
+    std::vector<const QVWord*> spelledBy(const QVSearchWord& pool);
 
     // Runs f on every published record in loading order under the lock (so f must not call back
     // into the dictionary).
@@ -60,18 +72,38 @@ class Dictionary {
         std::int32_t score;
     };
 
-    // A search rejects a block of kKeyBlock consecutive records at once when the AND of their
-    // keys (the letters they all hold) has a letter outside the pool.
-    static constexpr std::size_t kKeyBlockShift = 4;
-    static constexpr std::size_t kKeyBlock = std::size_t{1} << kKeyBlockShift;
+    // The words of one list. A parsed list owns its keys and makes every record as it loads; a
+    // list taken from its image searches the image's keys in place and makes a word's record
+    // when it is first needed.
+    struct FreeDeleter {
+        void operator()(QVWord** table) const;
+    };
+    struct Segment {
+        std::optional<WordImage> image;
+        std::vector<std::uint64_t> keys;       // a parsed list's, by word
+        std::vector<std::uint64_t> blockKeys;  // AND of the keys of each kWordKeyBlock words
+        // Reserved once for the most records the segment can hold, so that they never move,
+        // which is what lets results and played words point at them while the load goes on; the
+        // pages never filled are never touched. (A deque's small blocks cost a heap growth for
+        // every eight records in a helper thread's fresh heap.) A parsed list's records lie in
+        // its order; an image's in the order they were first needed.
+        std::vector<QVWord> records;
+        // An image's record of each word, null until made; zeroed pages that no search touches
+        // cost nothing.
+        std::unique_ptr<QVWord*[], FreeDeleter> made;
 
-    mutable std::mutex mutex_;  // guards records_, keys_ and blockKeys_
-    // A deque never moves its elements when it grows at the end, which is what lets results and
-    // played words point at records while the load goes on.
-    std::deque<QVWord> records_;
-    std::vector<std::uint64_t> keys_;       // searchKey() of record i, scanned first by a search
-    std::vector<std::uint64_t> blockKeys_;  // AND of the keys of each block
-    std::vector<Hit> hits_;                 // findWords' scratch, kept from search to search
+        [[nodiscard]] std::span<const std::uint64_t> keyView() const;
+        [[nodiscard]] std::span<const std::uint64_t> blockView() const;
+        // Word i's record, made now when it is an image's and not made yet. Under the lock.
+        QVWord& recordAt(std::size_t i);
+        // Appends record within the capacity reserved; throws rather than move the records.
+        QVWord& add(QVWord&& record);
+    };
+
+    mutable std::mutex mutex_;      // guards segments_ and published_
+    std::deque<Segment> segments_;  // in loading order
+    std::size_t published_ = 0;     // words of all segments
+    std::vector<Hit> hits_;         // findWords' scratch, kept from search to search
 };
 
 }  // namespace vellicor

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Whole-process figures of vellicor-scan: a screenshot to its full ranked list, a typed board to
+its full list, and `vellicor-scan --version` alone as the baseline, run alternately in one session
+so that the machine's load falls on all three alike. Prints each median (wall time and peak
+resident memory) and its ratio to the baseline.
+
+    bench/whole_process.py [--build build/dev] [--runs 60] [--screenshot FILE]
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parent.parent
+BOARD = ["--board", "BNETSSKPCNSMTPHSNJTVFVPAA", "--values", "2002000202001120112121100"]
+
+
+def run_once(command):
+    """Wall seconds and peak resident kilobytes of one run; exits when the command fails."""
+    start = time.perf_counter()
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(child.pid, 0)
+    elapsed = time.perf_counter() - start
+    err = child.stderr.read().decode(errors="replace")
+    child.stderr.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{' '.join(command)} failed: {err.strip()}")
+    return elapsed, usage.ru_maxrss
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=str(SOURCE / "build" / "dev"))
+    parser.add_argument("--runs", type=int, default=60)
+    parser.add_argument("--screenshot",
+                        default=str(SOURCE / "resources" / "sample-album" / "vellicor-sample.png"))
+    args = parser.parse_args()
+
+    scan = str(Path(args.build) / "cli" / "vellicor-scan")
+    commands = {
+        "--version (baseline)": [scan, "--version"],
+        "screenshot -> full list": [scan, "--all", args.screenshot],
+        "typed board -> full list": [scan, "--all", *BOARD],
+    }
+    for command in commands.values():  # warm the caches, and fail early
+        run_once(command)
+    times = {name: [] for name in commands}
+    memory = {name: [] for name in commands}
+    for _ in range(args.runs):
+        for name, command in commands.items():
+            elapsed, peak = run_once(command)
+            times[name].append(elapsed)
+            memory[name].append(peak)
+
+    load = os.getloadavg()
+    print(f"{args.runs} alternating runs each, {os.cpu_count()} cores, "
+          f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
+    baseline = statistics.median(times["--version (baseline)"])
+    for name in commands:
+        median = statistics.median(times[name])
+        print(f"{name:26} {median * 1e3:7.1f} ms  {median / baseline:5.2f} x baseline  "
+              f"peak {statistics.median(memory[name]) / 1024:5.1f} MB")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,190 @@
+// Word images: a dictionary that takes a list from its image holds and finds exactly what one
+// that parses the list does, and any difference between list and image, or damage to the image,
+// falls back to parsing.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vellicor/dictionary/bundled_words.h"
+#include "vellicor/dictionary/dictionary.h"
+#include "vellicor/dictionary/word_image.h"
+#include "word_finding_support.h"
+
+namespace vellicor {
+namespace {
+
+struct Board {
+    const char* letters;
+    const char* classes;
+};
+
+constexpr Board kBoards[] = {
+    {"KEGCNTIEKDARRSLTYZPDCPKFT", "2021000001000012111011111"},
+    {"OOYHDTUTACWBXUZASSLDONNLV", "0200002220022110212100221"},
+    {"EEESSSAAATTTRRRNNNIIIOOOL", "2102102102102102102102102"},
+    {"SSSAQQQQQQQQQQQQQQQQQQQQQ", "2102000000000000000000000"},
+};
+
+// Everything a record holds, in loading order.
+std::vector<std::string> describe(Dictionary& dictionary) {
+    std::vector<std::string> records;
+    dictionary.forEachWord([&](QVWord& record) {
+        std::string text = record.getWord() + (record.isUsable() ? " usable" : " unusable");
+        for (int k = 0; k < QVWord::kLetters; ++k) {
+            text += ' ' + std::to_string(record.getBuchstabeAtPosition(k));
+        }
+        records.push_back(std::move(text));
+    });
+    return records;
+}
+
+// The ranked words and their scores for each board, then the words it spells.
+std::vector<std::vector<std::pair<std::string, int>>> searches(Dictionary& dictionary) {
+    std::vector<std::vector<std::pair<std::string, int>>> all;
+    for (const Board& board : kBoards) {
+        const QVSearchWord pool(board.letters, board.classes);
+        auto& rows = all.emplace_back();
+        if (const auto found = dictionary.findWords(pool)) {
+            for (const QVWord* record : *found) {
+                rows.emplace_back(record->getWord(), record->getWertigkeit());
+            }
+        }
+        // Every word the board spells, scoring or not, marked apart by a score of -1.
+        for (const QVWord* record : dictionary.spelledBy(pool)) {
+            rows.emplace_back(record->getWord(), -1);
+        }
+    }
+    return all;
+}
+
+// Search first, then look at every record: an image's records are made on first use, and both
+// orders must give the same dictionary.
+void expectSameDictionary(Dictionary& fromImage, Dictionary& parsed) {
+    ASSERT_EQ(fromImage.size(), parsed.size());
+    EXPECT_EQ(searches(fromImage), searches(parsed));
+    EXPECT_EQ(describe(fromImage), describe(parsed));
+    EXPECT_EQ(searches(fromImage), searches(parsed));
+}
+
+TEST(WordImage, BundledListFromItsImageIsTheParsedList) {
+    testing::TempFolder folder;
+    std::filesystem::create_symlink(testing::shippedWordList(), folder.path() / "en.txt");
+    folder.write("more.txt", "zyzzyva\nquiz\n");  // a second list after the image's words
+    std::vector<std::string> logged;
+    Dictionary fromImage;
+    fromImage.load(
+        folder.path(), [&](const std::string& line) { logged.push_back(line); },
+        bundledWordImage());
+    Dictionary parsed;
+    parsed.load(folder.path(), [&](const std::string& line) { logged.push_back(line); });
+    EXPECT_EQ(fromImage.size(), 274137u + 2u);
+    expectSameDictionary(fromImage, parsed);
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST(WordImage, ListWithItsOddLinesFromItsImageIsTheParsedList) {
+    const std::string list = std::string("\xEF\xBB\xBF") + "Cat\r\ndog\nx\n\nd\0g\n" +
+                             std::string(300, 'a') + "\nsass\ncat\r";
+    const auto image = makeWordImage(list);
+    ASSERT_TRUE(image.has_value());
+    const auto opened = WordImage::open(*image);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_TRUE(opened->isImageOf(list));
+    Dictionary fromImage;
+    fromImage.appendImage(*opened);
+    Dictionary parsed;
+    ASSERT_TRUE(parsed.appendList(list));
+    expectSameDictionary(fromImage, parsed);
+    EXPECT_FALSE(makeWordImage("cat\n\xFF\n").has_value());
+}
+
+// A list that is not the image's source, and an image that is not whole, are parsed instead.
+struct Mismatch {
+    const char* name;
+    std::string list;                                     // the list in the folder
+    std::function<void(std::vector<std::byte>&)> damage;  // done to the image of kSource
+};
+
+const std::string kSource = "cat\ndog\nbird\ntree\n";
+
+void PrintTo(const Mismatch& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ImageNotUsed : public ::testing::TestWithParam<Mismatch> {};
+
+TEST_P(ImageNotUsed, TheListIsParsed) {
+    const Mismatch& c = GetParam();
+    std::vector<std::byte> image = *makeWordImage(kSource);
+    c.damage(image);
+    testing::TempFolder folder;
+    folder.write("a.txt", c.list);
+    std::vector<std::string> logged;
+    Dictionary dictionary;
+    dictionary.load(
+        folder.path(), [&](const std::string& line) { logged.push_back(line); }, image);
+    Dictionary parsed;
+    ASSERT_TRUE(parsed.appendList(c.list));
+    expectSameDictionary(dictionary, parsed);
+    EXPECT_TRUE(logged.empty());
+    // Damage that left the words alike would pass the comparison: the image must be refused.
+    const auto opened = WordImage::open(image);
+    EXPECT_TRUE(!opened || !opened->isImageOf(c.list));
+}
+
+void flip(std::vector<std::byte>& image, std::size_t at) {
+    image[at] ^= std::byte{0x20};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, ImageNotUsed,
+    ::testing::Values(Mismatch{"same size other bytes", "cat\ndog\nbird\ntrue\n", [](auto&) {}},
+                      Mismatch{"longer list", kSource + "fish\n", [](auto&) {}},
+                      Mismatch{"magic damaged", kSource, [](auto& image) { flip(image, 0); }},
+                      Mismatch{"version changed", kSource, [](auto& image) { flip(image, 16); }},
+                      Mismatch{"a key damaged", kSource, [](auto& image) { flip(image, 64); }},
+                      Mismatch{"the text damaged", kSource,
+                               [](auto& image) { flip(image, image.size() - 2); }},
+                      Mismatch{"cut short", kSource, [](auto& image) { image.pop_back(); }},
+                      Mismatch{"empty", kSource, [](auto& image) { image.clear(); }}),
+    [](const ::testing::TestParamInfo<Mismatch>& test) {
+        std::string name;
+        for (const char c : std::string(test.param.name)) {
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
+
+// An image made from one list but naming another as its source (the header's source size and
+// hash, bytes 24 to 39) stands in for that other list: proof that a matching list is not parsed.
+TEST(WordImage, AListThatMatchesItsImageIsTakenFromTheImage) {
+    const std::string named = "ant\nbee\n";
+    std::vector<std::byte> image = *makeWordImage(kSource);
+    const std::uint64_t size = named.size();
+    const std::uint64_t hash = contentHash(named);
+    std::memcpy(image.data() + 24, &size, sizeof size);
+    std::memcpy(image.data() + 32, &hash, sizeof hash);
+    testing::TempFolder folder;
+    folder.write("a.txt", named);
+    Dictionary dictionary;
+    dictionary.load(folder.path(), {}, image);
+    Dictionary source;
+    ASSERT_TRUE(source.appendList(kSource));
+    expectSameDictionary(dictionary, source);
+}
+
+TEST(WordImage, ChangedTextIsCaughtEvenWhenTheListMatches) {
+    std::vector<std::byte> image = *makeWordImage(kSource);
+    ASSERT_TRUE(WordImage::open(image).has_value());
+    flip(image, image.size() - 2);  // "tree" becomes "trEe" in the image only
+    EXPECT_FALSE(WordImage::open(image).has_value());
+}
+
+}  // namespace
+}  // namespace vellicor
