@@ -1,5 +1,7 @@
 #include "app_settings.h"
 
+#include "vellicor/platform/game_store.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -61,7 +63,10 @@ std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* se
         return usageError(error);
     settings->profile = device.profile;
     settings->wordsFolder = device.wordsFolder;
+    settings->reader = device.reader;
+    settings->sizePolicy = device.sizePolicy();
     settings->resourcesFolder = resourcesFolder();
+    settings->gamesFolder = GameStore::defaultFolder();
     settings->albumFolder =
         parser.isSet(albumOption) ? parser.value(albumOption) : defaultAlbumFolder();
     return std::nullopt;

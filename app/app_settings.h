@@ -1,5 +1,6 @@
 // The application's settings, read once from the command line at start: the device profile, the
-// folder of word lists, the album folder and the resources folder. A plain value.
+// folder of word lists, the album folder, the resources folder and the games folder. A plain
+// value.
 #pragma once
 
 #include <QString>
@@ -7,6 +8,8 @@
 #include <optional>
 
 #include "vellicor/device_profile.h"
+#include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/board.h"
 
 namespace vellicor {
 
@@ -15,6 +18,9 @@ struct AppSettings {
     QString wordsFolder;
     QString albumFolder;
     QString resourcesFolder;
+    reading::ReaderChoice reader = reading::ReaderChoice::Auto;
+    SizePolicy sizePolicy = SizePolicy::AnySize;  // device screenshots only for the default reader
+    QString gamesFolder;  // where each game's played words are kept; empty: kept for this run only
 };
 
 // The user's Pictures folder, its Screenshots subfolder when that exists.

@@ -3,14 +3,20 @@
 #include <QDebug>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "vellicor/dictionary/bundled_words.h"
+#include "vellicor/game/spellable_words.h"
 
 namespace vellicor {
 
@@ -86,6 +92,23 @@ QColor toQColor(const Color& color) {
     return QColor::fromRgbF(color.red, color.green, color.blue, color.alpha);
 }
 
+// Black letters unless white stands out better from the fill (the dark themes' tiles): the
+// contrast of relative luminances, as the web's accessibility rules measure it. Every fill of the
+// default colours keeps its black letters.
+QColor letterColorOn(const std::optional<Color>& fill) {
+    if (!fill)
+        return Qt::black;
+    const auto linear = [](float c) {
+        const double v = c;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(fill->red) + 0.7152 * linear(fill->green) + 0.0722 * linear(fill->blue);
+    const double againstBlack = (luminance + 0.05) / 0.05;
+    const double againstWhite = 1.05 / (luminance + 0.05);
+    return againstWhite > againstBlack ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 }  // namespace
 
 void QVKastelView::MainThreadHost::queueOnMainThread(std::function<void()> task) {
@@ -106,6 +129,8 @@ QVKastelView::QVKastelView(const QRect& frame, const QString& wordsFolder, const
     setGeometry(frame);
     // No background until the board scan sets one: the screen behind shows through.
     setAutoFillBackground(false);
+    // A click on a tile takes the keyboard, for the letter that corrects it.
+    setFocusPolicy(Qt::ClickFocus);
 
     const std::filesystem::path folder(QFile::encodeName(wordsFolder).toStdString());
     loader_ = std::thread([this, folder] {
@@ -156,24 +181,173 @@ void QVKastelView::setPosition(const std::optional<game::Position>& position) {
 void QVKastelView::setCharacters(const std::vector<std::string>* letters) {
     if (!letters)
         return;
+    // A tile waiting for its letter keeps waiting while the same picture is read again (the
+    // click that activates the window reads it again); a new picture drops the wait.
+    state_.setUnsureTiles(0);
     state_.setCharacters(letters);
+    // Before the search that setCharacters queued: it must already leave the game's words out.
+    boardName_ = game::gameName(*letters);
+    if (dictionaryLoaded_) {
+        readGame();
+    } else {
+        gameUnread_ = true;  // the candidates need the whole dictionary
+    }
     update();
+}
+
+void QVKastelView::setUnsureTiles(std::uint32_t tiles) {
+    state_.setUnsureTiles(tiles);
+    update();
+}
+
+void QVKastelView::dropCorrections() {
+    pendingTile_.reset();
+    state_.dropCorrections();
+    update();
+}
+
+QColor QVKastelView::letterColorFor(const std::optional<Color>& fill) {
+    return letterColorOn(fill);
+}
+
+void QVKastelView::drawUnsureMark(QPainter& painter, int tile, const QColor& ink) const {
+    // A dashed frame inside the tile and a small question mark in its top-right corner: the
+    // letter may be wrong, click the tile to put it right.
+    const QRect square = tileRect(tile);
+    painter.save();
+    QPen pen(ink, 2, Qt::DashLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(square.adjusted(5, 5, -6, -6));
+    QFont small = tileFont_;
+    small.setPixelSize(14);
+    painter.setFont(small);
+    painter.setPen(ink);
+    painter.drawText(QRect(square.right() - 19, square.top() + 7, 12, 16), Qt::AlignCenter,
+                     QStringLiteral("?"));
+    painter.restore();
+}
+
+void QVKastelView::drawPendingMark(QPainter& painter, int tile, const QColor& ink) const {
+    // A solid frame: this tile takes the next letter typed.
+    painter.save();
+    painter.setPen(QPen(ink, 4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(tileRect(tile).adjusted(2, 2, -2, -2));
+    painter.restore();
+}
+
+void QVKastelView::rememberGamesIn(const QString& folder) {
+    store_ = std::make_unique<GameStore>(folder);
+    memory_.setStore(store_.get());
+}
+
+namespace {
+
+QString upper(const std::string& word) {
+    return QString::fromStdString(word).toUpper();
+}
+
+// "You played CAT." or "The opponent played CAT."
+QString playedSentence(game::Side by, const std::string& word) {
+    return by == game::Side::Player ? QStringLiteral("You played %1.").arg(upper(word))
+                                    : QStringLiteral("The opponent played %1.").arg(upper(word));
+}
+
+}  // namespace
+
+void QVKastelView::readGame() {
+    gameUnread_ = false;
+    const GameMemory::Observation seen = memory_.observe(boardName_, state_.position(), [this] {
+        return game::spellableWords(state_, *boardName_);
+    });
+    if (seen.unchanged && !seen.newGame) {
+        // The same board again (each activation reads the newest picture): what was said stands.
+        playedWordsChanged();
+        return;
+    }
+    choices_.clear();
+    moveLine_.clear();
+    if (seen.move) {
+        const game::Inference& inference = *seen.move;
+        if (!inference.move) {
+            moveLine_ = QStringLiteral("The last move cannot be read: %1")
+                            .arg(QString::fromStdString(inference.why));
+        } else {
+            const game::Side by = inference.move->by;
+            const QString who = by == game::Side::Player ? QStringLiteral("your")
+                                                         : QStringLiteral("the opponent's");
+            if (inference.alreadyPlayed) {
+                moveLine_ = playedSentence(by, *inference.alreadyPlayed);
+            } else if (inference.words.size() == 1) {
+                moveLine_ = playedSentence(by, inference.words.front());
+            } else if (inference.words.empty()) {
+                moveLine_ = QStringLiteral("No word in the dictionary fits %1 last move.").arg(who);
+            } else {
+                moveLine_ = QStringLiteral("Which word was %1 move? Click it below.").arg(who);
+                choices_ = inference.words;
+                choiceSide_ = by;
+            }
+        }
+    }
+    playedWordsChanged();
+}
+
+void QVKastelView::playedWordsChanged() {
+    const game::GameRecord* record = memory_.current();
+    state_.setRefusedWords(record ? record->refused() : game::RefusedWords());
+    model_.reloadData();
+    emit gameChanged();
+}
+
+QString QVKastelView::gameLine() const {
+    if (memory_.problem().isEmpty())
+        return moveLine_;
+    const QString problem =
+        QStringLiteral("Played words cannot be remembered. %1").arg(memory_.problem());
+    return moveLine_.isEmpty() ? problem : moveLine_ + QLatin1Char(' ') + problem;
+}
+
+void QVKastelView::chooseWord(const std::string& word) {
+    if (std::find(choices_.begin(), choices_.end(), word) == choices_.end())
+        return;
+    memory_.choose(word, choiceSide_);
+    moveLine_ = playedSentence(choiceSide_, word);
+    choices_.clear();
+    playedWordsChanged();
+}
+
+void QVKastelView::undoLastWord() {
+    const std::optional<game::PlayedWord> taken = memory_.undo();
+    if (!taken)
+        return;
+    moveLine_ = QStringLiteral("%1 is listed again.").arg(upper(taken->word));
+    playedWordsChanged();
+    // The words it refused come back only with a fresh search.
+    state_.start();
 }
 
 void QVKastelView::drawRect(QPainter& painter, const QRect&) const {
     painter.setFont(tileFont_);
     int x = 0;
     int y = 0;
+    int tile = 0;
     for (const TileRecord& record : state_.kastles()) {
         if (record.color)
             painter.fillRect(QRect(x, y, kTileSize, kTileSize), toQColor(*record.color));
+        const QColor ink = letterColorFor(record.color);
         if (record.character) {
-            painter.setPen(Qt::black);
+            painter.setPen(ink);
             // Without Qt::TextDontClip the letter is clipped to its rectangle.
             painter.drawText(QRect(x, y + kLetterDrop, kTileSize, kTileSize),
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                              QString::fromStdString(*record.character));
         }
+        if (state_.unsure(tile))
+            drawUnsureMark(painter, tile, ink);
+        if (pendingTile_ == tile)
+            drawPendingMark(painter, tile, ink);
+        ++tile;
         x += kTileSize;
         if (x >= kSide) {
             x = 0;
@@ -254,6 +428,73 @@ void QVKastelView::showMoveOfRow(int row) {
     }
 }
 
+bool QVKastelView::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // Only an unsure tile explains itself; elsewhere any tip still showing goes.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint at = help->pos();
+    const bool inside = at.x() >= 0 && at.y() >= 0 && at.x() < kSide && at.y() < kSide;
+    if (inside && state_.unsure(at.y() / kTileSize * 5 + at.x() / kTileSize)) {
+        QToolTip::showText(help->globalPos(), QString::fromLatin1(kUnsureTip), this);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
+}
+
+void QVKastelView::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || !state_.loaded() || at.x() < 0 || at.y() < 0 ||
+        at.x() >= kSide || at.y() >= kSide) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int tile = at.y() / kTileSize * 5 + at.x() / kTileSize;
+    // A second click on the waiting tile takes the wait back.
+    if (pendingTile_ == tile)
+        pendingTile_.reset();
+    else
+        pendingTile_ = tile;
+    setFocus(Qt::MouseFocusReason);
+    update();
+}
+
+void QVKastelView::keyPressEvent(QKeyEvent* event) {
+    if (!pendingTile_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        pendingTile_.reset();
+        update();
+        return;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.front().isLetter() && text.front().toUpper().unicode() >= 'A' &&
+        text.front().toUpper().unicode() <= 'Z') {
+        const int tile = *pendingTile_;
+        pendingTile_.reset();
+        state_.correctLetter(tile, static_cast<char>(text.front().toUpper().unicode()));
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void QVKastelView::focusOutEvent(QFocusEvent* event) {
+    // The wait ends when the player turns to another part of the screen, not when the window
+    // loses or gains activation around the click.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+        reason == Qt::BacktabFocusReason) {
+        pendingTile_.reset();
+        update();
+    }
+    QWidget::focusOutEvent(event);
+}
+
 void QVKastelView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -261,9 +502,14 @@ void QVKastelView::paintEvent(QPaintEvent* event) {
 }
 
 void QVKastelView::didSelectRowAtIndexPath(const QModelIndex& indexPath) {
-    if (!indexPath.isValid())
+    if (!indexPath.isValid() || indexPath.row() >= state_.numberOfRows())
         return;
+    const std::string word = state_.resultAt(indexPath.row()).word();
     model_.didSelectRow(indexPath.row());
+    if (memory_.play(word, game::Side::Player, game::Source::Clicked)) {
+        choices_.clear();
+        playedWordsChanged();
+    }
 }
 
 void QVKastelView::searchFinished() {
@@ -275,6 +521,8 @@ void QVKastelView::searchFinished() {
 
 void QVKastelView::loadDidEnd() {
     dictionaryLoaded_ = true;
+    if (gameUnread_)
+        readGame();
     // With no board yet there is nothing left to wait for: a player who opened the application
     // before taking a screenshot must not face a window blocked for good.
     dismissLoadingAlert();

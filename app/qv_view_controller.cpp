@@ -17,12 +17,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "banner_view.h"
+#include "game_panel.h"
 #include "qv_kastel_view.h"
 #include "results_model.h"
 #include "tile_font.h"
 #include "ui_QVViewController.h"
 #include "vellicor/board_reading.h"
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/board.h"
 
 namespace vellicor {
 
@@ -63,6 +65,16 @@ class ScreenReceiver final : public BoardReceiver {
     QVKastelView& board_;
     QWidget& root_;
 };
+
+// The tiles read without confidence, bit i for tile i.
+std::uint32_t unsureTiles(const reading::Board& board) {
+    std::uint32_t unsure = 0;
+    for (int i = 0; i < game::kTiles; ++i) {
+        if (!board.tiles[static_cast<std::size_t>(i)].confident)
+            unsure |= game::tileBit(i);
+    }
+    return unsure;
+}
 
 }  // namespace
 
@@ -111,7 +123,12 @@ void QVViewController::layoutScreen(QSize size) {
     // The status line, when it speaks, pushes the list down rather than hiding its best words.
     const int status = statusLine_->isVisibleTo(view_) ? statusLine_->height() : 0;
     statusLine_->setGeometry(0, table.y(), width, statusLine_->height());
-    tableView_->setGeometry(0, table.y() + status, width, table.height() - status);
+    const QRect list(0, table.y() + status, width, table.height() - status);
+    if (gamePanel_) {
+        gamePanel_->setTableFrame(list);  // the game's strip takes the list's foot
+    } else {
+        tableView_->setGeometry(list);
+    }
 }
 
 void QVViewController::installDesktopInput(QWidget* window) {
@@ -272,6 +289,10 @@ void QVViewController::viewDidLoad() {
         QStringLiteral("QLabel { background: #fff4d6; color: black; padding: 4px 8px; }"));
     statusLine_->setGeometry(tableFrame(height).x(), tableFrame(height).y(), kScreenWidth, 48);
     statusLine_->hide();
+
+    if (!settings_.gamesFolder.isEmpty())
+        kastelView_->rememberGamesIn(settings_.gamesFolder);
+    gamePanel_ = new GamePanel(*kastelView_, *tableView_, view_);
 }
 
 void QVViewController::setStatus(const QString& text) {
@@ -293,19 +314,20 @@ void QVViewController::resultsChanged() {
 
 void QVViewController::updateLastPhotoThumbnail() {
     qInfo("Frage um Screenshot");
-    fetch([album = assetsLibrary_, profile = settings_.profile] {
-        return album.fetchNewest(profile);
+    fetch([album = assetsLibrary_, profile = settings_.profile, policy = settings_.sizePolicy] {
+        return album.fetchNewest(profile, policy);
     });
 }
 
 void QVViewController::readPictureFile(const QString& path) {
-    fetch(
-        [path, profile = settings_.profile] { return ScreenshotAlbum::fetchFile(path, profile); });
+    fetch([path, profile = settings_.profile, policy = settings_.sizePolicy] {
+        return ScreenshotAlbum::fetchFile(path, profile, policy);
+    });
 }
 
 void QVViewController::readPictureImage(const QImage& image) {
-    fetch([image, profile = settings_.profile] {
-        return ScreenshotAlbum::fetchImage(image, profile);
+    fetch([image, profile = settings_.profile, policy = settings_.sizePolicy] {
+        return ScreenshotAlbum::fetchImage(image, profile, policy);
     });
 }
 
@@ -329,7 +351,7 @@ void QVViewController::deliverFetch(const AlbumFetch& fetch) {
             qInfo("Erhalte Screenshot");
             closeNotAScreenshotAlert();
             setStatus({});
-            startCheckWithImage(fetch.image);
+            startCheckWithImage(fetch.image, fetch.path, fetch.modified);
             break;
         case AlbumFetch::Outcome::NotAScreenshot:
             setStatus({});
@@ -360,28 +382,51 @@ void QVViewController::closeNotAScreenshotAlert() {
         errorAlert_->close();
 }
 
-void QVViewController::showNotAScreenshotAlert() {
-    // One alert says it; a second identical one on top would only have to be closed twice.
-    if (errorAlert_ && errorAlert_->isVisible())
+void QVViewController::showNotAScreenshotAlert(const QString& reason) {
+    // One alert says it; a second identical one on top would only have to be closed twice. Its
+    // details follow the newest picture.
+    if (errorAlert_ && errorAlert_->isVisible()) {
+        if (!reason.isEmpty())
+            errorAlert_->setDetailedText(reason);
         return;
+    }
     auto* alert = new QMessageBox(
         QMessageBox::NoIcon, QStringLiteral("Error"),
         QStringLiteral("Last Photo is not a Screenshot of Vellicor.\nTo use this app make a "
                        "Screenshot of a running Vellicor game and return to this app."),
         QMessageBox::Ok, view_->window());
+    if (!reason.isEmpty())
+        alert->setDetailedText(reason);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     errorAlert_ = alert;
     alert->open();  // window-modal, and the event loop goes on
 }
 
-void QVViewController::startCheckWithImage(const QImage& image) {
+bool QVViewController::startCheckWithImage(const QImage& image, const QString& path,
+                                           const QDateTime& modified) {
     const QImage pixels = image.format() == QImage::Format_RGBA8888_Premultiplied
                               ? image
                               : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const ImageView view = viewOf(pixels);
+    const reading::Board board = reading::readBoard(view, settings_.profile, settings_.reader);
+    if (!board.read()) {
+        showNotAScreenshotAlert(QString::fromStdString(board.reason));
+        return false;
+    }
+    const bool samePicture =
+        !path.isEmpty() && path == picturePath_ && modified == pictureModified_;
+    if (!samePicture)
+        kastelView_->dropCorrections();
+    picturePath_ = path;
+    pictureModified_ = modified;
     ScreenReceiver receiver(*kastelView_, *view_);
-    vellicor::startCheckWithImage(&view, settings_.profile, receiver);
+    if (settings_.reader == reading::ReaderChoice::Default || board.fromDefaultReader)
+        vellicor::startCheckWithImage(&view, settings_.profile, receiver);
+    else
+        reading::handOver(board, view, receiver);
+    kastelView_->setUnsureTiles(unsureTiles(board));
     qInfo("Fertig analysiert und angezeigt");
+    return true;
 }
 
 }  // namespace vellicor

@@ -1,9 +1,10 @@
 // QVViewController: the main screen. It builds the screen (banner, results table, board view) on
 // the root view from the interface file, fetches the album's newest picture at each activation
-// and reads the board from an accepted screenshot. Main thread only; the album is listed and the
-// picture decoded on worker threads, whose outcome comes back to the main thread.
+// and reads the board from it with the chosen reader. Main thread only; the album is listed and
+// the picture decoded on worker threads, whose outcome comes back to the main thread.
 #pragma once
 
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QImage>
 #include <QObject>
@@ -29,6 +30,7 @@ class QVViewController;
 namespace vellicor {
 
 class BannerView;
+class GamePanel;
 class QVKastelView;
 class ResultsTableView;
 
@@ -53,12 +55,17 @@ class QVViewController : public QObject {
     void readPictureFile(const QString& path);
     void readPictureImage(const QImage& image);
 
-    // The board scan of an accepted screenshot, handed to the board view and the root view.
-    void startCheckWithImage(const QImage& image);
+    // Reads the board of a decoded picture and hands it to the board view and the root view, or
+    // shows the "Error" alert with the reason when the picture shows no board. path and modified
+    // say which picture it is: the player's corrections hold while the same picture comes back,
+    // and a picture without a path is always a new one. False when no board was read.
+    bool startCheckWithImage(const QImage& image, const QString& path = {},
+                             const QDateTime& modified = {});
 
     [[nodiscard]] QVKastelView* kastelView() const { return kastelView_; }
     [[nodiscard]] ResultsTableView* tableView() const { return tableView_; }
     [[nodiscard]] BannerView* bannerView() const { return bannerView_; }
+    [[nodiscard]] GamePanel* gamePanel() const { return gamePanel_; }
     // The one line under the banner that says what went wrong when nothing else does: the album
     // missing, the newest file unreadable, no words on the board. Hidden when all is well.
     [[nodiscard]] QLabel* statusLine() const { return statusLine_; }
@@ -80,7 +87,8 @@ class QVViewController : public QObject {
   private:
     void viewDidLoad();
     void deliverFetch(const AlbumFetch& fetch);
-    void showNotAScreenshotAlert();
+    // reason, when given, goes into the alert's detailed text.
+    void showNotAScreenshotAlert(const QString& reason = {});
     void closeNotAScreenshotAlert();
     void setStatus(const QString& text);
     void resultsChanged();
@@ -100,6 +108,7 @@ class QVViewController : public QObject {
     QVKastelView* kastelView_ = nullptr;
     ResultsTableView* tableView_ = nullptr;
     BannerView* bannerView_ = nullptr;
+    GamePanel* gamePanel_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QPointer<QMessageBox> errorAlert_;  // the open "Error" alert; at most one at a time
     FetchOrder fetchOrder_;
@@ -108,6 +117,9 @@ class QVViewController : public QObject {
     QTimer* settleTimer_ = nullptr;
     QString settlingSnapshot_;  // the newest file's name, size and time at the last look
     QString fetchedSnapshot_;   // the same for the picture last read because it landed
+    // The picture whose board is shown, when it came with a path.
+    QString picturePath_;
+    QDateTime pictureModified_;
 };
 
 }  // namespace vellicor

@@ -1,6 +1,7 @@
 #include "screenshot_album.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -52,7 +53,7 @@ std::filesystem::path ScreenshotAlbum::newestAssetPath(QString* error) const {
     return newest;
 }
 
-AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
+AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy policy) const {
     AlbumFetch fetch;
     QString error;
     const fs::path newest = newestAssetPath(&error);
@@ -64,18 +65,20 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile) const {
     if (newest.empty())
         return fetch;
     // By the name's own bytes: a name that is not UTF-8 does not survive a QString.
-    return fetchFile(newest, profile);
+    return fetchFile(newest, profile, policy);
 }
 
-AlbumFetch ScreenshotAlbum::fetchFile(const QString& path, const DeviceProfile& profile) {
-    return fetchFile(fs::path(QFile::encodeName(path).toStdString()), profile);
+AlbumFetch ScreenshotAlbum::fetchFile(const QString& path, const DeviceProfile& profile,
+                                      SizePolicy policy) {
+    return fetchFile(fs::path(QFile::encodeName(path).toStdString()), profile, policy);
 }
 
 AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
-                                      const DeviceProfile& profile) {
+                                      const DeviceProfile& profile, SizePolicy policy) {
     AlbumFetch fetch;
     fetch.path = QFile::decodeName(file.c_str());
-    ScreenshotFile picture = readScreenshot(file, profile);
+    fetch.modified = QFileInfo(fetch.path).lastModified();
+    ScreenshotFile picture = readScreenshot(file, profile, policy);
     switch (picture.status) {
         case ScreenshotFile::Status::Accepted:
             fetch.outcome = AlbumFetch::Outcome::Screenshot;
@@ -92,11 +95,13 @@ AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
     return fetch;
 }
 
-AlbumFetch ScreenshotAlbum::fetchImage(const QImage& image, const DeviceProfile& profile) {
+AlbumFetch ScreenshotAlbum::fetchImage(const QImage& image, const DeviceProfile& profile,
+                                       SizePolicy policy) {
     AlbumFetch fetch;
     if (image.isNull() || image.width() <= 0)
         return fetch;
-    if (!profile.acceptsScreenshotSize(image.width(), image.height())) {
+    if (policy == SizePolicy::DeviceScreenshot &&
+        !profile.acceptsScreenshotSize(image.width(), image.height())) {
         fetch.outcome = AlbumFetch::Outcome::NotAScreenshot;
         return fetch;
     }

@@ -3,11 +3,13 @@
 // (ties: the later name). Stateless apart from the folder; fetchNewest is safe from any thread.
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <filesystem>
 
 #include "vellicor/device_profile.h"
+#include "vellicor/platform/screenshot_file.h"
 
 namespace vellicor {
 
@@ -20,9 +22,10 @@ struct AlbumFetch {
         AlbumUnreadable  // the folder itself could not be listed; error says why
     };
     Outcome outcome = Outcome::Nothing;
-    QString path;   // the newest file, when there is one
-    QImage image;   // Format_RGBA8888_Premultiplied, only for Screenshot
-    QString error;  // for AlbumUnreadable, and for Nothing when the newest file cannot be read
+    QString path;        // the newest file, when there is one
+    QDateTime modified;  // its modification time: with path, which picture this is
+    QImage image;        // Format_RGBA8888_Premultiplied, only for Screenshot
+    QString error;       // for AlbumUnreadable, and for Nothing when the newest file cannot be read
 };
 
 class ScreenshotAlbum {
@@ -37,15 +40,20 @@ class ScreenshotAlbum {
 
     // Lists the folder, reads the newest file's header and decodes it only when its size is the
     // device's screenshot size. Blocking: run it off the main thread.
-    [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile) const;
+    // policy: which sizes are decoded (the default reader needs the device's screenshot size).
+    [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile,
+                                         SizePolicy policy = SizePolicy::DeviceScreenshot) const;
 
     // The same for one picture file chosen by the player (opened, dropped or pasted) as if it
     // were the album's newest. Blocking: run it off the main thread.
-    [[nodiscard]] static AlbumFetch fetchFile(const QString& path, const DeviceProfile& profile);
+    [[nodiscard]] static AlbumFetch fetchFile(const QString& path, const DeviceProfile& profile,
+                                              SizePolicy policy = SizePolicy::DeviceScreenshot);
     [[nodiscard]] static AlbumFetch fetchFile(const std::filesystem::path& file,
-                                              const DeviceProfile& profile);
+                                              const DeviceProfile& profile,
+                                              SizePolicy policy = SizePolicy::DeviceScreenshot);
     // The same for a picture already in memory (pasted).
-    [[nodiscard]] static AlbumFetch fetchImage(const QImage& image, const DeviceProfile& profile);
+    [[nodiscard]] static AlbumFetch fetchImage(const QImage& image, const DeviceProfile& profile,
+                                               SizePolicy policy = SizePolicy::DeviceScreenshot);
 
   private:
     [[nodiscard]] std::filesystem::path newestAssetPath(QString* error) const;

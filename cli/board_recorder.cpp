@@ -27,7 +27,7 @@ std::vector<ReportedTile> BoardRecorder::tiles() const {
     std::vector<ReportedTile> tiles;
     tiles.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        tiles.push_back({letters_[i], colors_[i], values_[i]});
+        tiles.push_back({letters_[i], colors_[i], values_[i], std::nullopt, false, true});
     return tiles;
 }
 

@@ -26,6 +26,7 @@ class BoardRecorder : public BoardReceiver {
     }
 
     [[nodiscard]] const OptionalColor& background() const { return background_; }
+    [[nodiscard]] const std::vector<std::string>& letters() const { return letters_; }
     // One tile per position that all three arrays covered, in board order.
     [[nodiscard]] std::vector<ReportedTile> tiles() const;
 

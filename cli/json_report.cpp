@@ -134,7 +134,7 @@ std::string jsonLine(const BoardReport& report) {
         out += "null";
     }
     out += ", \"status\": ";
-    appendJsonString(out, statusWord(report.status).toStdString());
+    appendJsonString(out, report.statusWord());
     if (!report.scanned()) {
         out += ", \"error\": ";
         appendJsonString(out, report.error);
@@ -158,9 +158,29 @@ std::string jsonLine(const BoardReport& report) {
         appendColor(out, tile.color);
         out += ", \"value\": ";
         out += std::to_string(tile.value);
+        if (tile.owner) {
+            out += ", \"owner\": ";
+            out += *tile.owner == TileOwner::Player     ? "\"player\""
+                   : *tile.owner == TileOwner::Opponent ? "\"opponent\""
+                                                        : "null";
+            out += ", \"protected\": ";
+            out += tile.isProtected ? "true" : "false";
+            out += ", \"confident\": ";
+            out += tile.confident ? "true" : "false";
+        }
         out += '}';
     }
-    out += "], \"words\": [";
+    out += ']';
+    if (report.board) {
+        out += ", \"board\": {\"x\": " + std::to_string(report.board->x) +
+               ", \"y\": " + std::to_string(report.board->y) +
+               ", \"size\": " + std::to_string(report.board->size) + "}, \"theme\": ";
+        if (report.theme)
+            appendJsonString(out, *report.theme);
+        else
+            out += "null";
+    }
+    out += ", \"words\": [";
     for (std::size_t i = 0; i < report.words.size(); ++i) {
         const ReportedWord& word = report.words[i];
         if (i > 0)
@@ -172,6 +192,22 @@ std::string jsonLine(const BoardReport& report) {
         out += '}';
     }
     out += ']';
+    if (report.compared) {
+        out += ", \"inferred\": ";
+        if (report.inferred) {
+            out += "{\"by\": ";
+            appendJsonString(out, report.inferred->by);
+            out += ", \"words\": [";
+            for (std::size_t i = 0; i < report.inferred->words.size(); ++i) {
+                if (i > 0)
+                    out += ", ";
+                appendJsonString(out, report.inferred->words[i]);
+            }
+            out += "]}";
+        } else {
+            out += "null";
+        }
+    }
     if (report.movesAsked) {
         out += ", \"moves\": ";
         appendMoves(out, report.moves);

@@ -8,7 +8,8 @@
 
 namespace vellicor {
 
-// {"file", "status", "background", "tiles", "words"} for a scanned board ("file" null for a typed
+// {"file", "status", "background", "tiles", "words"} for a scanned board (a picture's board adds
+// "board" and "theme", and its tiles "owner", "protected" and "confident") ("file" null for a typed
 // one, "background" null without a colour); {"file", "status", "error"} for a file not scanned.
 // Ends with a line feed.
 std::string jsonLine(const BoardReport& report);

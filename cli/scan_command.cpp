@@ -94,17 +94,25 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
     const ScanOptions& options = line.options;
     // A program reading the JSON gets every word; the cut is for a person reading the text.
     const bool everyWord = options.all || options.json;
+    std::optional<GameStore> store;
+    if (options.remember)
+        store.emplace(GameStore::defaultFolder());
     ScanSession session(everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount),
-                        options.moves);
+                        options.moves, store ? &*store : nullptr, options.played);
     session.loadDictionary(options.device.wordsFolder);
     Printer printer(options.json);
     bool allScanned = true;
-    if (options.typedBoard)
-        printer.print(session.showTypedBoard(*options.typedBoard));
+    for (const TypedBoard& board : options.typedBoards)
+        printer.print(session.showTypedBoard(board));
     for (const std::string& file : options.files) {
-        allScanned = printer.print(session.scanFile(file, options.device.profile)) && allScanned;
+        allScanned = printer.print(session.scanFile(file, options.device)) && allScanned;
         if (std::ferror(stdout) != 0)
             break;  // nothing more can be said; finish reports it
+    }
+    // Said once, at the end: the boards were all read and printed even so.
+    if (!session.memoryProblem().isEmpty()) {
+        write(stderr, QStringLiteral("%1: %2\n")
+                          .arg(QCoreApplication::applicationName(), session.memoryProblem()));
     }
     return finish(allScanned ? kAllScanned : kNotAllScanned);
 }

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "vellicor/game/move_search.h"
 
 namespace vellicor {
@@ -15,19 +17,25 @@ constexpr QLatin1String kBoard("board");
 constexpr QLatin1String kValues("values");
 constexpr QLatin1String kOwners("owners");
 constexpr QLatin1String kMoves("moves");
+constexpr QLatin1String kPlayed("played");
+constexpr QLatin1String kRemember("remember");
 
 QString description() {
     return QStringLiteral(
         "Reads screenshots of a running Vellicor game, or a board typed in, and prints each board\n"
         "with the words that its tiles can spell, best first.\n"
         "\n"
-        "A FILE must be a whole-screen screenshot of the device: by default 640 x 1136 pixels (a\n"
-        "320 x 568 frame at scale 2); --frame 320x480 reads 640 x 960 screenshots. Each tile is\n"
-        "printed as its letter and value class: 2 an opponent's tile, 1 an unclaimed one, 0 any\n"
-        "other. A word scores the value classes of the tiles it takes, the most valuable first.\n"
-        "In a terminal the tiles are shown in their colours. A FILE that is not read is named\n"
-        "on standard error with the reason (with --json, in its line), and the next FILE is\n"
-        "read.");
+        "A FILE is a screenshot of the game from any phone or tablet, in any of its colour\n"
+        "themes; the board is found wherever it is. With --reader default, a FILE must be a\n"
+        "whole-screen screenshot of the device in the default colours: by default 640 x 1136\n"
+        "pixels (a 320 x 568 frame at scale 2); --frame 320x480 reads 640 x 960 screenshots.\n"
+        "Each tile is printed as its letter and value class: 2 an opponent's tile, 1 an\n"
+        "unclaimed one, 0 any other; below, who holds each tile (g unclaimed, b/B yours, r/R\n"
+        "the opponent's, upper case protected) and the theme. A word scores the value classes\n"
+        "of the tiles it takes, the most valuable first. In a terminal the tiles are shown in\n"
+        "their colours. A FILE that is not read (no board in it, a word being composed, the\n"
+        "board cut off) is named on standard error with the reason (with --json, in its line),\n"
+        "and the next FILE is read.");
 }
 
 QString epilogue() {
@@ -49,6 +57,9 @@ QString epilogue() {
                "colour.\n"
                "  A file not scanned gives only \"file\", \"status\" (\"not-a-screenshot\" or\n"
                "  \"unreadable\") and \"error\". A typed board gives \"file\": null.\n"
+               "  A later board of the same game (same letters) adds the move read since the one\n"
+               "  before: \"inferred\": {\"by\": \"player\" | \"opponent\", \"words\": [...]},\n"
+               "  or \"inferred\": null when one move cannot explain the change.\n"
                "\n"
                "Examples:\n"
                "  vellicor-scan IMG_0042.PNG\n"
@@ -58,6 +69,8 @@ QString epilogue() {
                "2002000202001120112121100\n"
                "  vellicor-scan --moves --board BNETSSKPCNSMTPHSNJTVFVPAA --owners "
                "rbbrRbbrbrBbggrbggrgrggbb\n"
+               "  vellicor-scan --json --board CATSZDOGEZQQQQQQQQQQQQQQQ \\\n"
+               "      --owners ggggggggggggggggggggggggg,rrrgggggggggggggggggggggg\n"
                "\n"
                "Exit status:\n"
                "  0  every board was scanned\n"
@@ -83,10 +96,11 @@ void addScanOptions(QCommandLineParser& parser) {
                                 "reply for the best %1 moves.")
                      .arg(game::MoveSettings{}.repliesSearched)});
     parser.addOption({kJson, QStringLiteral("Print one JSON object per board, one per line.")});
-    parser.addOption({kBoard,
-                      QStringLiteral("Read a typed board: 25 letters A-Z, row by row from the top "
-                                     "(needs --values). It is printed before any FILE."),
-                      QStringLiteral("LETTERS")});
+    parser.addOption(
+        {kBoard,
+         QStringLiteral("Read a typed board: 25 letters A-Z, row by row from the top "
+                        "(needs --values or --owners). It is printed before any FILE."),
+         QStringLiteral("LETTERS")});
     parser.addOption({kValues,
                       QStringLiteral("The typed board's value classes, one digit per tile in the "
                                      "same order: 2 opponent, 1 unclaimed, 0 other."),
@@ -94,8 +108,17 @@ void addScanOptions(QCommandLineParser& parser) {
     parser.addOption({kOwners,
                       QStringLiteral("The typed board's owners in place of --values, one code per "
                                      "tile in the same order: g unclaimed, b yours, r the "
-                                     "opponent's (either case; protection is worked out)."),
+                                     "opponent's (either case; protection is worked out). "
+                                     "Several states of the game, oldest first, separated by "
+                                     "commas, read the move between each two."),
                       QStringLiteral("CODES")});
+    parser.addOption({kPlayed,
+                      QStringLiteral("Words already played in the game, separated by commas: they "
+                                     "and their prefixes are not listed."),
+                      QStringLiteral("WORDS")});
+    parser.addOption(
+        {kRemember, QStringLiteral("Read and update the helper's game files (the words played "
+                                   "in each game). Without it nothing is written.")});
     addDeviceOptions(parser);
 }
 
@@ -167,6 +190,21 @@ CommandLine parseCommandLine(const QStringList& arguments,
     options.json = parser.isSet(kJson);
     options.all = parser.isSet(kAll);
     options.files = rawFiles(parser.positionalArguments(), rawArguments);
+    options.remember = parser.isSet(kRemember);
+    if (parser.isSet(kPlayed)) {
+        for (const QString& word : parser.value(kPlayed).split(QLatin1Char(','))) {
+            const QString text = word.trimmed().toLower();
+            const bool letters =
+                !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+                    return c >= QLatin1Char('a') && c <= QLatin1Char('z');
+                });
+            if (!letters) {
+                return usageError(
+                    QStringLiteral("--played: '%1' is not a word of letters a-z.").arg(word));
+            }
+            options.played.push_back(text.toStdString());
+        }
+    }
     const bool board = parser.isSet(kBoard);
     options.moves = parser.isSet(kMoves);
     const bool values = parser.isSet(kValues);
@@ -182,11 +220,14 @@ CommandLine parseCommandLine(const QStringList& arguments,
     if (board && !values && !owners)
         return usageError(QStringLiteral("--board needs --values or --owners."));
     if (board) {
-        options.typedBoard =
-            owners ? parseTypedBoardWithOwners(parser.value(kBoard), parser.value(kOwners), &error)
-                   : parseTypedBoard(parser.value(kBoard), parser.value(kValues), &error);
-        if (!options.typedBoard)
+        const auto given = [&](QLatin1String name) {
+            return parser.isSet(name) ? std::optional<QString>(parser.value(name)) : std::nullopt;
+        };
+        auto boards =
+            parseTypedBoards(parser.value(kBoard), given(kValues), given(kOwners), &error);
+        if (!boards)
             return usageError(error);
+        options.typedBoards = *std::move(boards);
     }
     if (!board && options.files.empty()) {
         return usageError(QStringLiteral("no FILE given, and no --board."));

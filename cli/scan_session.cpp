@@ -5,11 +5,13 @@
 #include "board_recorder.h"
 #include "vellicor/board_reading.h"
 #include "vellicor/dictionary/bundled_words.h"
+#include "vellicor/game/spellable_words.h"
 
 namespace vellicor {
 
-ScanSession::ScanSession(std::optional<std::size_t> wordLimit, bool moves)
-    : wordLimit_(wordLimit), moves_(moves) {}
+ScanSession::ScanSession(std::optional<std::size_t> wordLimit, bool moves, GameStore* store,
+                         std::vector<std::string> played)
+    : wordLimit_(wordLimit), moves_(moves), memory_(store, std::move(played)) {}
 
 void ScanSession::loadDictionary(const QString& folder) {
     // The load and the first picture's decoding are the two long parts of a run, and neither
@@ -26,10 +28,18 @@ void ScanSession::awaitDictionary() {
     }
 }
 
-BoardReport ScanSession::scanFile(const std::string& path, const DeviceProfile& profile) {
+std::string BoardReport::statusWord() const {
+    if (noBoard)
+        return std::string(reading::statusWord(reading::BoardStatus::NoBoard));
+    return vellicor::statusWord(status).toStdString();
+}
+
+BoardReport ScanSession::scanFile(const std::string& path, const DeviceOptions& device) {
     BoardReport report;
     report.file = path;
-    const ScreenshotFile screenshot = readScreenshot(std::filesystem::path(path), profile);
+    const DeviceProfile& profile = device.profile;
+    const ScreenshotFile screenshot =
+        readScreenshot(std::filesystem::path(path), profile, device.sizePolicy());
     awaitDictionary();
     report.status = screenshot.status;
     if (!report.scanned()) {
@@ -38,10 +48,30 @@ BoardReport ScanSession::scanFile(const std::string& path, const DeviceProfile& 
     }
     BoardRecorder recorder(state_);
     const ImageView view = viewOf(screenshot.image);
-    startCheckWithImage(&view, profile, recorder);
+    const reading::Board board = reading::readBoard(view, profile, device.reader);
+    if (device.reader == reading::ReaderChoice::Default || board.fromDefaultReader) {
+        // Exactly the scan of old, whatever the frame.
+        startCheckWithImage(&view, profile, recorder);
+    } else if (board.read()) {
+        reading::handOver(board, view, recorder);
+    } else {
+        report.noBoard = true;
+        report.error = report.file.value() + ": " + board.reason;
+        return report;
+    }
+    readGame(recorder, report);
     queue_.runQueued();
     report.background = recorder.background();
     report.tiles = recorder.tiles();
+    if (board.read() && device.reader != reading::ReaderChoice::Default) {
+        for (std::size_t i = 0; i < report.tiles.size() && i < board.tiles.size(); ++i) {
+            report.tiles[i].owner = board.tiles[i].owner;
+            report.tiles[i].isProtected = board.tiles[i].isProtected;
+            report.tiles[i].confident = board.tiles[i].confident;
+        }
+        report.board = board.rect;
+        report.theme = board.theme;
+    }
     collectWords(report);
     return report;
 }
@@ -55,10 +85,29 @@ BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
     recorder.setColors(&board.colors);
     recorder.setPosition(board.position);
     recorder.setCharacters(&board.letters);
+    readGame(recorder, report);
     queue_.runQueued();
     report.tiles = recorder.tiles();
     collectWords(report);
     return report;
+}
+
+void ScanSession::readGame(const BoardRecorder& recorder, BoardReport& report) {
+    const std::optional<std::string> name = game::gameName(recorder.letters());
+    const GameMemory::Observation seen = memory_.observe(
+        name, state_.position(), [&] { return game::spellableWords(state_, *name); });
+    if (const game::Inference* move = seen.move ? &*seen.move : nullptr) {
+        report.compared = true;
+        if (move->move) {
+            report.inferred =
+                ReportedInference{std::string(game::sideName(move->move->by)), move->words};
+            report.alreadyPlayed = move->alreadyPlayed;
+        } else {
+            report.whyNot = move->why;
+        }
+    }
+    const game::GameRecord* record = memory_.current();
+    state_.setRefusedWords(record ? record->refused() : game::RefusedWords());
 }
 
 void ScanSession::collectMoves(BoardReport& report) const {

@@ -7,36 +7,47 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QString>
 
 #include "board_report.h"
 #include "typed_board.h"
 #include "vellicor/board_state.h"
-#include "vellicor/device_profile.h"
+#include "vellicor/platform/device_options.h"
+#include "vellicor/platform/game_memory.h"
 #include "vellicor/task_queue_host.h"
 
 namespace vellicor {
 
+class BoardRecorder;
+
 class ScanSession {
   public:
-    // wordLimit: how many of the ranked words a report keeps; none keeps them all.
-    // moves: also report the moves.
-    explicit ScanSession(std::optional<std::size_t> wordLimit, bool moves = false);
+    // wordLimit: how many of the ranked words a report keeps; none keeps them all. moves: also
+    // report the moves. store: where games are remembered, or null; played: words played by hand
+    // in every game.
+    explicit ScanSession(std::optional<std::size_t> wordLimit, bool moves = false,
+                         GameStore* store = nullptr, std::vector<std::string> played = {});
 
     // Starts loading the word lists of folder on a thread of its own; call once, before the first
     // board. The first board waits for the load's end, after its own picture is decoded.
     void loadDictionary(const QString& folder);
 
-    // Reads path (the system's bytes of the name) as a screenshot of profile's device and, when it
-    // is one, scans it.
-    BoardReport scanFile(const std::string& path, const DeviceProfile& profile);
+    // Reads path (the system's bytes of the name) as a picture (of the device's screenshot size for
+    // the default reader) and reads its board with the reader device names.
+    BoardReport scanFile(const std::string& path, const DeviceOptions& device);
     BoardReport showTypedBoard(const TypedBoard& board);
+    // Why the games cannot be remembered (with a store), or empty.
+    [[nodiscard]] const QString& memoryProblem() const { return memory_.problem(); }
 
   private:
     // Waits for the load to end and runs its end-of-load step.
     void awaitDictionary();
     void collectWords(BoardReport& report) const;
+    // The board just handed over: its game's move read and its played words set, before the
+    // search runs.
+    void readGame(const BoardRecorder& recorder, BoardReport& report);
 
     void collectMoves(BoardReport& report) const;
 
@@ -44,6 +55,7 @@ class ScanSession {
     bool moves_;
     TaskQueueHost queue_;
     BoardState state_{queue_};
+    GameMemory memory_;
     std::jthread loader_;  // last: it uses state_, and is joined before state_ goes
 };
 

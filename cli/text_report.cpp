@@ -59,6 +59,31 @@ void appendBoard(std::string& out, const BoardReport& report, bool color) {
     }
 }
 
+// The role codes of the picture's board (g unclaimed, b/B player, r/R opponent, upper case
+// protected, ? unknown) row by row, and its theme.
+void appendOwners(std::string& out, const BoardReport& report) {
+    if (!report.board)
+        return;
+    out += kIndent;
+    out += "owners ";
+    for (std::size_t i = 0; i < report.tiles.size(); ++i) {
+        const ReportedTile& tile = report.tiles[i];
+        if (i > 0 && i % kBoardSide == 0)
+            out += '/';
+        char code = '?';
+        if (tile.owner == TileOwner::Unclaimed)
+            code = 'g';
+        else if (tile.owner == TileOwner::Player)
+            code = tile.isProtected ? 'B' : 'b';
+        else if (tile.owner == TileOwner::Opponent)
+            code = tile.isProtected ? 'R' : 'r';
+        out += code;
+    }
+    out += ", theme ";
+    out += report.theme ? *report.theme : std::string("unknown");
+    out += '\n';
+}
+
 // Ranked top to bottom, then the next column, as ls lists names.
 void appendWords(std::string& out, const BoardReport& report, int width) {
     const auto& words = report.words;
@@ -105,6 +130,31 @@ void appendWords(std::string& out, const BoardReport& report, int width) {
         }
         line.erase(line.find_last_not_of(' ') + 1);
         out += line;
+        out += '\n';
+    }
+}
+
+// One line on the move read from the board before, when there was one of the same game.
+void appendInference(std::string& out, const BoardReport& report) {
+    if (!report.compared)
+        return;
+    out += kIndent;
+    if (!report.inferred) {
+        out += "move not read: " + report.whyNot + '\n';
+        return;
+    }
+    const std::string who = report.inferred->by == "player" ? "you" : "the opponent";
+    const auto& words = report.inferred->words;
+    if (report.alreadyPlayed) {
+        out += "move: " + who + " played " + *report.alreadyPlayed + '\n';
+    } else if (words.empty()) {
+        out += "move by " + who + ": no word fits\n";
+    } else if (words.size() == 1) {
+        out += "move: " + who + " played " + words.front() + '\n';
+    } else {
+        out += "move by " + who + ", one of:";
+        for (const std::string& word : words)
+            out += ' ' + word;
         out += '\n';
     }
 }
@@ -175,6 +225,8 @@ std::string textReport(const BoardReport& report, const TextStyle& style) {
     std::string out = report.file ? printable(*report.file) : std::string("typed board");
     out += '\n';
     appendBoard(out, report, style.color);
+    appendOwners(out, report);
+    appendInference(out, report);
     if (report.moves) {
         appendMoves(out, report);
     } else {

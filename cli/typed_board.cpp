@@ -1,5 +1,6 @@
 #include "typed_board.h"
 
+#include <QStringList>
 #include <string_view>
 
 #include "vellicor/board_reading.h"
@@ -126,6 +127,31 @@ std::optional<TypedBoard> parseTypedBoardWithOwners(const QString& letters, cons
     }
     board.position = position;
     return board;
+}
+
+std::optional<std::vector<TypedBoard>> parseTypedBoards(const QString& letters,
+                                                        const std::optional<QString>& values,
+                                                        const std::optional<QString>& owners,
+                                                        QString* error) {
+    if (values || !owners) {
+        auto board = parseTypedBoard(letters, values.value_or(QString()), error);
+        if (!board)
+            return std::nullopt;
+        return std::vector<TypedBoard>{*std::move(board)};
+    }
+    std::vector<TypedBoard> boards;
+    const QStringList states = owners->split(QLatin1Char(','));
+    for (qsizetype s = 0; s < states.size(); ++s) {
+        auto board = parseTypedBoardWithOwners(letters, states[s], error);
+        if (!board) {
+            if (states.size() > 1)
+                *error =
+                    QStringLiteral("state %1 of %2 %3").arg(s + 1).arg(states.size()).arg(*error);
+            return std::nullopt;
+        }
+        boards.push_back(*std::move(board));
+    }
+    return boards;
 }
 
 }  // namespace vellicor

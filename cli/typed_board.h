@@ -1,6 +1,6 @@
 // A board typed on the command line (--board LETTERS with --values DIGITS or --owners CODES): the
-// arrays a board scan would hand out, with each tile coloured by its value class. Plain values and
-// pure functions.
+// three arrays a board scan would hand out, with each tile coloured by its value class, and the
+// owners when they were typed. Plain values and pure functions.
 #pragma once
 
 #include <optional>
@@ -19,7 +19,7 @@ struct TypedBoard {
     std::vector<int> values;                 // 25 value classes, board order
     std::vector<Color> colors;               // the replacement colour of a tile of that class
     std::vector<std::string> letters;        // 25 capital letters
-    std::optional<game::Position> position;  // who holds each tile, when typed with --owners
+    std::optional<game::Position> position;  // with --owners
 };
 
 // The colour the board scan stores for a tile of valueClass 2 (light red), 1 (light grey) or any
@@ -35,5 +35,14 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
 // and a sentence in *error.
 std::optional<TypedBoard> parseTypedBoardWithOwners(const QString& letters, const QString& owners,
                                                     QString* error);
+
+// The typed boards of --board with --values (one board, as parseTypedBoard reads it) or else
+// --owners (one board per comma-separated state of the game, oldest first, each as
+// parseTypedBoardWithOwners reads it).
+// No board and a sentence in *error when something is wrong.
+std::optional<std::vector<TypedBoard>> parseTypedBoards(const QString& letters,
+                                                        const std::optional<QString>& values,
+                                                        const std::optional<QString>& owners,
+                                                        QString* error);
 
 }  // namespace vellicor

@@ -2,7 +2,8 @@
 // device's screenshot size, scanned and searched over a small dictionary (every 90th word of the
 // bundled list, so that an input costs a millisecond rather than a full search). Two devices are
 // tried, the phone (640 x 1136) and a tiny one (40 x 71) whose tiles lie outside the picture, so
-// that small inputs reach the scan too.
+// that small inputs reach the scan too. The same bytes as a picture of any size then go through
+// the auto reader.
 #include <QBuffer>
 #include <QCoreApplication>
 
@@ -15,6 +16,7 @@
 #include "vellicor/board_reading.h"
 #include "vellicor/board_state.h"
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/board.h"
 #include "vellicor/task_queue_host.h"
 
 namespace {
@@ -81,6 +83,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Forward receiver(fixture.state);
         vellicor::startCheckWithImage(&view, profile, receiver);
         fixture.host.runQueued();
+    }
+    // A picture of any size, through the reader that finds the board.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const auto file = vellicor::readScreenshot(buffer, QStringLiteral("input"), {},
+                                               vellicor::SizePolicy::AnySize);
+    if (file.status == vellicor::ScreenshotFile::Status::Accepted) {
+        const vellicor::ImageView view = vellicor::viewOf(file.image);
+        const auto board =
+            vellicor::reading::readBoard(view, {}, vellicor::reading::ReaderChoice::Auto);
+        if (!board.read() && board.reason.empty())
+            std::abort();
+        Forward receiver(fixture.state);
+        vellicor::reading::handOver(board, view, receiver);
+        fixture.host.runQueued();
+    } else if (file.error.isEmpty()) {
+        std::abort();
     }
     return 0;
 }

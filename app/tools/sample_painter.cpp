@@ -25,14 +25,14 @@ constexpr double kCapHeightPoints = 28.5;  // measured on the game's tiles
 
 struct Owner {
     char code;
-    QColor color;  // the colour class's replacement colour
+    QColor color;  // the fill the game paints
     int valueClass;
 };
 
 constexpr std::array<Owner, 5> kOwners{{
     {'g', QColor(233, 232, 228), 1},
     {'r', QColor(247, 153, 141), 2},
-    {'R', QColor(255, 36, 27), 0},
+    {'R', QColor(255, 67, 47), 0},  // as the game paints it; the redraw uses (255, 36, 27)
     {'b', QColor(119, 200, 245), 0},
     {'B', QColor(0, 162, 253), 0},
 }};

@@ -31,6 +31,7 @@ struct ColorClass {
     Color replacement;
     int valueClass;
     TileOwner owner;
+    bool darkShade;
 };
 
 constexpr std::nullopt_t kOpen = std::nullopt;
@@ -44,35 +45,40 @@ constexpr std::array<ColorClass, 5> kColorClasses{{
      {0.93, kOpen},
      {0.466667f, 0.784314f, 0.960784f, 1.0f},
      0,
-     TileOwner::Player},
+     TileOwner::Player,
+     false},
     // player, protected (dark blue)
     {{kOpen, 0.05},
      {0.6, 0.7},
      {0.95, kOpen},
      {0.0f, 0.635294f, 0.992157f, 1.0f},
      0,
-     TileOwner::Player},
+     TileOwner::Player,
+     true},
     // opponent (light red): the tiles worth the most to take
     {{0.95, kOpen},
      {0.55, 0.65},
      {0.5, 0.6},
      {0.968627f, 0.6f, 0.552941f, 1.0f},
      2,
-     TileOwner::Opponent},
+     TileOwner::Opponent,
+     false},
     // opponent, protected (dark red)
     {{0.95, kOpen},
      {0.2, 0.3},
      {0.15, 0.25},
      {1.0f, 36 / 255.0f, 27 / 255.0f, 1.0f},
      0,
-     TileOwner::Opponent},
+     TileOwner::Opponent,
+     true},
     // unclaimed (light grey)
     {{0.85, 0.95},
      {0.85, 0.95},
      {0.85, 0.95},
      {0.913725f, 0.909804f, 0.894118f, 1.0f},
      1,
-     TileOwner::Unclaimed},
+     TileOwner::Unclaimed,
+     false},
 }};
 
 // Where the board starts and how its tiles are spaced, in points.
@@ -90,10 +96,45 @@ ClassifiedColor classifyTileColor(const Color& components) {
     for (const ColorClass& colorClass : kColorClasses) {
         if (colorClass.red.holds(components.red) && colorClass.green.holds(components.green) &&
             colorClass.blue.holds(components.blue)) {
-            return {colorClass.replacement, colorClass.valueClass, colorClass.owner};
+            return {colorClass.replacement, colorClass.valueClass, colorClass.owner,
+                    colorClass.darkShade};
         }
     }
     return {components, 0};
+}
+
+std::vector<ScannedTile> scanTiles(const ImageView* image, const DeviceProfile& profile) {
+    std::vector<ScannedTile> tiles;
+    tiles.reserve(25);
+    const float width = profile.frameWidth;
+    const float height = profile.frameHeight;
+    const int firstRowY = static_cast<int>(height - kRowsAboveBottom);
+    for (int y = firstRowY; static_cast<float>(y) < height; y += kTileSpacing) {
+        for (int x = kFirstColumnX; static_cast<float>(x) < width; x += kTileSpacing) {
+            const Point field{static_cast<float>(kPointToPixel * x),
+                              static_cast<float>(kPointToPixel * y)};
+            ScannedTile& tile = tiles.emplace_back();
+            tile.letter = detectLetterOfField(field, image, profile.scale);
+            // A tile outside the image keeps these zeros: no class, value class 0.
+            Color components;
+            if (const OptionalColor sample = colorAtPixel(field, image))
+                components = *sample;
+            tile.classified = classifyTileColor(components);
+        }
+    }
+    return tiles;
+}
+
+bool isReplacementColor(const Color& color) {
+    for (const ColorClass& colorClass : kColorClasses) {
+        const Color& r = colorClass.replacement;
+        // Compared as bytes: a sampled colour is a byte over 255, the table's values are rounded.
+        const auto byte = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
+        if (byte(r.red) == byte(color.red) && byte(r.green) == byte(color.green) &&
+            byte(r.blue) == byte(color.blue))
+            return true;
+    }
+    return false;
 }
 
 Color replacementColorOfValueClass(int valueClass) {
@@ -117,31 +158,18 @@ void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
     letters.reserve(25);
     std::optional<game::Position> position{std::in_place};
     int tile = 0;
-
-    const float width = profile.frameWidth;
-    const float height = profile.frameHeight;
-    const int firstRowY = static_cast<int>(height - kRowsAboveBottom);
-    for (int y = firstRowY; static_cast<float>(y) < height; y += kTileSpacing) {
-        for (int x = kFirstColumnX; static_cast<float>(x) < width; x += kTileSpacing) {
-            const Point field{static_cast<float>(kPointToPixel * x),
-                              static_cast<float>(kPointToPixel * y)};
-            letters.emplace_back(1, detectLetterOfField(field, image, profile.scale));
-
-            // A tile outside the image keeps these zeros: no class, value class 0.
-            Color components;
-            if (const OptionalColor sample = colorAtPixel(field, image))
-                components = *sample;
-            const ClassifiedColor classified = classifyTileColor(components);
-            values.push_back(classified.valueClass);
-            colors.push_back(classified.color);
-            if (classified.owner == TileOwner::Unknown || tile >= game::kTiles)
-                position.reset();
-            else if (position && classified.owner == TileOwner::Player)
-                position->player |= game::tileBit(tile);
-            else if (position && classified.owner == TileOwner::Opponent)
-                position->opponent |= game::tileBit(tile);
-            ++tile;
-        }
+    for (const ScannedTile& scanned : scanTiles(image, profile)) {
+        letters.emplace_back(1, scanned.letter);
+        const ClassifiedColor& classified = scanned.classified;
+        values.push_back(classified.valueClass);
+        colors.push_back(classified.color);
+        if (classified.owner == TileOwner::Unknown || tile >= game::kTiles)
+            position.reset();
+        else if (position && classified.owner == TileOwner::Player)
+            position->player |= game::tileBit(tile);
+        else if (position && classified.owner == TileOwner::Opponent)
+            position->opponent |= game::tileBit(tile);
+        ++tile;
     }
     if (tile != game::kTiles)
         position.reset();

@@ -55,8 +55,35 @@ void BoardState::setCharacters(const std::vector<std::string>* letters) {
     for (std::size_t i = 0; i < count; ++i) {
         kastles_[i].character = (*letters)[i];
     }
+    applyCorrections();
     loaded_ = boardPresent();
     host_.queueOnMainThread([this] { start(); });
+}
+
+bool BoardState::correctLetter(int tile, char letter) {
+    if (!loaded_ || tile < 0 || tile >= kTiles || letter < 'A' || letter > 'Z') {
+        return false;
+    }
+    corrections_[static_cast<std::size_t>(tile)] = letter;
+    applyCorrections();
+    start();
+    return true;
+}
+
+void BoardState::applyCorrections() {
+    for (std::size_t i = 0; i < corrections_.size(); ++i) {
+        if (corrections_[i] != 0) {
+            kastles_[i].character = std::string(1, corrections_[i]);
+        }
+    }
+}
+
+bool BoardState::corrected(int tile) const {
+    return tile >= 0 && tile < kTiles && corrections_[static_cast<std::size_t>(tile)] != 0;
+}
+
+bool BoardState::unsure(int tile) const {
+    return tile >= 0 && tile < kTiles && (unsureTiles_ >> tile & 1U) != 0 && !corrected(tile);
 }
 
 void BoardState::start() {
@@ -83,47 +110,20 @@ std::optional<std::vector<QVWord*>> BoardState::findWords(const QVSearchWord& po
 }
 
 void BoardState::removePlayedWords() {
-    if (!results_ || playedWords_.empty()) {
+    if (refused_.empty()) {
         return;
     }
-    std::vector<QVWord*>& rows = *results_;
-    // The rows run best first, and a listed record holds the score of this search, so a played
-    // record can only sit among the rows of its own score: no need to test every row against
-    // every played word. A played record that this board does not list is simply not found.
-    struct BestFirst {
-        bool operator()(const QVWord* row, std::int32_t score) const {
-            return row->getWertigkeit() > score;
-        }
-        bool operator()(std::int32_t score, const QVWord* row) const {
-            return score > row->getWertigkeit();
-        }
-    };
-    std::vector<std::size_t> gone;
-    for (const QVWord* played : playedWords_) {
-        const std::int32_t score = played->getWertigkeit();
-        if (score <= 0) {
-            continue;
-        }
-        const auto [first, last] = std::equal_range(rows.begin(), rows.end(), score, BestFirst{});
-        const auto found = std::find(first, last, played);
-        if (found != last) {
-            gone.push_back(static_cast<std::size_t>(found - rows.begin()));
-        }
+    // A played word's duplicates and prefixes go with it: the game refuses them by their text.
+    const auto refused = [this](const QVWord* record) { return refused_.refuses(record->word()); };
+    if (results_) {
+        std::erase_if(*results_, refused);
     }
-    if (gone.empty()) {
-        return;
-    }
-    std::sort(gone.begin(), gone.end());
-    std::size_t kept = gone.front();
-    auto next = gone.begin();
-    for (std::size_t i = gone.front(); i < rows.size(); ++i) {
-        if (next != gone.end() && *next == i) {
-            ++next;
-            continue;
-        }
-        rows[kept++] = rows[i];
-    }
-    rows.resize(kept);
+    std::erase_if(moves_, [&](const game::Move& move) { return refused(move.play.word); });
+}
+
+void BoardState::setRefusedWords(game::RefusedWords refused) {
+    refused_ = std::move(refused);
+    removePlayedWords();
 }
 
 void BoardState::loadWords(const std::filesystem::path& folder, std::span<const std::byte> image) {
@@ -155,7 +155,10 @@ void BoardState::findMoves(const QVSearchWord& pool) {
     }
     // The opponent's replies may use any word the letters spell, also those that take nothing
     // of the player's, so the dictionary is asked for them all, in its own order.
-    const std::vector<const QVWord*> spellable = worte_.spelledBy(pool);
+    // The game refuses the played words to the opponent too.
+    std::vector<const QVWord*> spellable = worte_.spelledBy(pool);
+    std::erase_if(spellable,
+                  [this](const QVWord* record) { return refused_.refuses(record->word()); });
     const std::vector<const QVWord*> candidates(results_->begin(), results_->end());
     moves_ = moveSearch_->findMoves(candidates, spellable, moveSettings_);
 }
@@ -182,6 +185,7 @@ void BoardState::didSelectRow(int row) {
         const auto move = moves_.begin() + row;
         const QVWord* const record = move->play.word;
         moves_.erase(move);
+        refused_.add(record->word());
         const auto at = std::find(results_->begin(), results_->end(), record);
         if (at != results_->end()) {
             playedWords_.push_back(*at);
@@ -191,7 +195,12 @@ void BoardState::didSelectRow(int row) {
     }
     const auto at = results_->begin() + row;
     playedWords_.push_back(*at);
+    refused_.add((*at)->word());
     results_->erase(at);
+}
+
+std::vector<const QVWord*> BoardState::spelledBy(const QVSearchWord& pool) {
+    return worte_.spelledBy(pool);
 }
 
 std::size_t BoardState::wordCount() const {

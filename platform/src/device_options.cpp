@@ -20,6 +20,12 @@ void addDeviceOptions(QCommandLineParser& parser) {
         {QStringLiteral("words"),
          QStringLiteral("Load the word lists (*.txt) of DIR instead of the bundled ones."),
          QStringLiteral("DIR")});
+    parser.addOption(
+        {QStringLiteral("reader"),
+         QStringLiteral("Board reader: default (the device's screenshots in the default "
+                        "colours), general (any picture, any theme) or auto (the "
+                        "default reader where it is sure, else the general one)."),
+         QStringLiteral("default|general|auto"), QStringLiteral("auto")});
 }
 
 QString shortenedArgument(const QString& argument) {
@@ -97,6 +103,14 @@ bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options,
             return false;
         }
     }
+    const QString readerText = parser.value(QStringLiteral("reader"));
+    const auto reader = reading::parseReaderChoice(readerText.toStdString());
+    if (!reader) {
+        *error =
+            QStringLiteral("--reader takes default, general or auto, not '%1'.").arg(readerText);
+        return false;
+    }
+    options->reader = *reader;
     options->profile.frameWidth = static_cast<float>(width);
     options->profile.frameHeight = static_cast<float>(height);
     options->profile.scale = static_cast<float>(scale);

@@ -27,7 +27,19 @@ ScreenshotFile unreadable(const QString& path, const QString& why) {
 
 // False, with file made the answer, when size is not a screenshot of profile's device.
 bool acceptsSize(const QSize& size, const QString& name, const DeviceProfile& profile,
-                 ScreenshotFile& file) {
+                 SizePolicy policy, ScreenshotFile& file) {
+    if (policy == SizePolicy::AnySize) {
+        if (static_cast<qint64>(size.width()) * size.height() <= kLargestPicturePixels)
+            return true;
+        file.status = ScreenshotFile::Status::NotAScreenshot;
+        file.error = QStringLiteral(
+                         "%1: not a screenshot: the picture is %2 x %3 pixels, more "
+                         "than any screen has.")
+                         .arg(name)
+                         .arg(size.width())
+                         .arg(size.height());
+        return false;
+    }
     if (profile.acceptsScreenshotSize(size.width(), size.height()))
         return true;
     file.status = ScreenshotFile::Status::NotAScreenshot;
@@ -115,11 +127,14 @@ QString openFailure(int error) {
 
 }  // namespace
 
-ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile) {
-    return readScreenshot(std::filesystem::path(QFile::encodeName(path).toStdString()), profile);
+ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile,
+                              SizePolicy policy) {
+    return readScreenshot(std::filesystem::path(QFile::encodeName(path).toStdString()), profile,
+                          policy);
 }
 
-ScreenshotFile readScreenshot(const std::filesystem::path& file, const DeviceProfile& profile) {
+ScreenshotFile readScreenshot(const std::filesystem::path& file, const DeviceProfile& profile,
+                              SizePolicy policy) {
     // The name's bytes are kept as they are: a name that is not UTF-8 still opens.
     const QString path = QFile::decodeName(file.c_str());
     struct stat info {};
@@ -140,17 +155,17 @@ ScreenshotFile readScreenshot(const std::filesystem::path& file, const DevicePro
         ::close(descriptor);
         return unreadable(path, source.errorString().toLower());
     }
-    return readScreenshot(source, path, profile);
+    return readScreenshot(source, path, profile, policy);
 }
 
-ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
-                              const DeviceProfile& profile) {
+ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const DeviceProfile& profile,
+                              SizePolicy policy) {
     // A PNG that the fast decoder takes never starts Qt's image reader, whose format probing
     // loads every image-format plugin; any other picture, or a PNG it cannot take, goes to Qt.
     if (const std::optional<QSize> size = pngSize(source)) {
         ScreenshotFile file;
         file.size = *size;
-        if (!acceptsSize(*size, name, profile, file))
+        if (!acceptsSize(*size, name, profile, policy, file))
             return file;
         if (std::optional<QByteArray> bytes = readWhole(source, name, file)) {
             if (std::optional<QImage> decoded = decodeScreenshotPng(*bytes, size->height())) {
@@ -174,7 +189,7 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name,
 
     ScreenshotFile file;
     file.size = size;
-    if (!acceptsSize(size, name, profile, file))
+    if (!acceptsSize(size, name, profile, policy, file))
         return file;
     std::optional<QByteArray> bytes = readWhole(source, name, file);
     if (!bytes)

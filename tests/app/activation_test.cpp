@@ -81,29 +81,27 @@ TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
     EXPECT_GT(letter.height(), 20);
 }
 
-TEST_F(Activation, TouchedWordStaysOutWhileItsDuplicateStaysIn) {
+TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
     const auto app = launch();
     ResultsTableView* table = app->controller().tableView();
     ResultsModel* model = app->controller().kastelView()->resultsModel();
     ASSERT_EQ(app->rows(), kRanked);
 
-    // A click on the first "cats" row plays that record only.
+    // A click on the first "cats" row plays it: the other "cats" and the prefix "cat" go too.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(model->index(2, 0)).center());
     EXPECT_EQ(app->rows(), (QStringList{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
-                                        QStringLiteral("cats 4"), QStringLiteral("cat 3"),
                                         QStringLiteral("ab 2")}));
     // Return on the current row is a touch too.
     table->setCurrentIndex(model->index(0, 0));
     QTest::keyClick(table, Qt::Key_Return);
     // Moving the current row is not.
     QTest::keyClick(table, Qt::Key_Down);
-    const QStringList played{QStringLiteral("cog 5"), QStringLiteral("cats 4"),
-                             QStringLiteral("cat 3"), QStringLiteral("ab 2")};
+    const QStringList played{QStringLiteral("cog 5"), QStringLiteral("ab 2")};
     EXPECT_EQ(app->rows(), played);
     EXPECT_EQ(app->controller().kastelView()->state().playedWords().size(), 2u);
 
-    // The same screenshot again: a fresh search, and the played records stay out.
+    // The same screenshot again: a fresh search, and the played words stay out.
     int resets = 0;
     QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
     ASSERT_TRUE(app->activate());
@@ -163,6 +161,49 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NotAScreenshot,
                              return std::to_string(test.param.width()) + "x" +
                                     std::to_string(test.param.height());
                          });
+
+// With the general reader, a picture of any size is read; one that shows no board keeps the alert's
+// texts and gives the reason in its details.
+struct NoBoardCase {
+    const char* what;
+    QSize size;
+    Qt::GlobalColor fill;
+};
+void PrintTo(const NoBoardCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class AnySizePicture : public ::testing::TestWithParam<NoBoardCase> {};
+
+TEST_P(AnySizePicture, WithoutABoardRaisesTheAlertWithTheReason) {
+    Workspace workspace;
+    workspace.writeWords(kWords);
+    QImage picture(GetParam().size, QImage::Format_RGB32);
+    picture.fill(GetParam().fill);
+    workspace.addPicture(QStringLiteral("picture.png"), picture);
+    AppSettings settings = settingsFor(workspace);
+    settings.reader = reading::ReaderChoice::Auto;
+    settings.sizePolicy = SizePolicy::AnySize;
+    RunningApp app(settings);
+    ASSERT_TRUE(app.waitForDictionary());
+    ASSERT_TRUE(app.waitForFetches(1));
+
+    const QList<QMessageBox*> alerts = visibleMessageBoxes(QStringLiteral("Error"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front()->text(),
+              QStringLiteral("Last Photo is not a Screenshot of Vellicor.\nTo use this app make a "
+                             "Screenshot of a running Vellicor game and return to this app."));
+    EXPECT_TRUE(alerts.front()->detailedText().startsWith(QStringLiteral("no board found")))
+        << alerts.front()->detailedText().toStdString();
+    EXPECT_TRUE(app.rows().isEmpty());
+}
+
+// Black on the old phones' size is a picture that the default reader alone would read as a board
+// of "G" tiles.
+INSTANTIATE_TEST_SUITE_P(Pictures, AnySizePicture,
+                         ::testing::Values(NoBoardCase{"WhiteNewerPhone", {750, 1334}, Qt::white},
+                                           NoBoardCase{"BlackOldPhone", {640, 1136}, Qt::black}),
+                         [](const auto& test) { return std::string(test.param.what); });
 
 TEST(QuietActivation, EmptyAlbumShowsNothing) {
     Workspace workspace;

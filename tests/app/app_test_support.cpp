@@ -59,6 +59,9 @@ AppSettings settingsFor(const Workspace& workspace, const DeviceProfile& profile
     settings.albumFolder = workspace.album();
     settings.wordsFolder = workspace.words();
     settings.resourcesFolder = resourcesFolder();
+    // The painted screenshots are made for the default reader's geometry and probes.
+    settings.reader = reading::ReaderChoice::Default;
+    settings.sizePolicy = SizePolicy::DeviceScreenshot;
     return settings;
 }
 

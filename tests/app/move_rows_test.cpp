@@ -20,7 +20,6 @@ const PaintedBoard kOwnedBoard{kBoard.letters, QStringLiteral("rgbgr/grbbg/Bgrbb
 // The tiles of each word, in word order: every letter here has one copy only.
 const std::vector<int> kGlib{6, 12, 11, 9};
 const std::vector<int> kCog{0, 5, 6};
-const std::vector<int> kCat{0, 1, 2};
 
 class MoveRows : public ::testing::Test {
   protected:
@@ -93,21 +92,23 @@ TEST_F(MoveRows, HoverAndSelectionOutlineTheMovesTilesInWordOrder) {
     ASSERT_EQ(word, QStringLiteral("cats")) << "cats follows cog";
     EXPECT_EQ(board().outlinedTiles(), (std::vector<int>{0, 1, 2, 3}));
 
-    // Enter still plays the word: its row goes, and so does the outline of the played move.
+    // Enter still plays the word: its row goes (with the other "cats" and the prefix "cat", which
+    // the game refuses now), and so does the outline of the played move.
     const int rows = model().rowCount();
     QTest::keyClick(&table(), Qt::Key_Return);
-    EXPECT_EQ(model().rowCount(), rows - 1);
+    EXPECT_EQ(model().rowCount(), rows - 3);
     EXPECT_EQ(board().state().playedWords().back()->word(), "cats");
     EXPECT_TRUE(board().outlinedTiles().empty());
 
     // A click plays the hovered word, and the row now under the mouse shows its own move.
-    const int cat = rowOf("cat");
-    hover(cat);
-    EXPECT_EQ(board().outlinedTiles(), kCat);
+    const std::vector<int> ab{1, 9};
+    const int abRow = rowOf("ab");
+    hover(abRow);
+    EXPECT_EQ(board().outlinedTiles(), ab);
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {},
-                      table().visualRect(model().index(cat, 0)).center());
-    EXPECT_EQ(board().state().playedWords().back()->word(), "cat");
-    EXPECT_NE(board().outlinedTiles(), kCat);
+                      table().visualRect(model().index(abRow, 0)).center());
+    EXPECT_EQ(board().state().playedWords().back()->word(), "ab");
+    EXPECT_NE(board().outlinedTiles(), ab);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QWidget>
 
 #include "app_test_support.h"
 #include "banner_view.h"
+#include "game_panel.h"
 #include "qv_kastel_view.h"
 #include "qv_view_controller.h"
 #include "results_model.h"
@@ -48,14 +50,16 @@ TEST_P(ScreenFrames, FollowTheDeviceFrame) {
     EXPECT_EQ(controller.kastelView()->property("tag").toInt(), 999);
 
     // Added in the order board view, banner, table: later siblings lie above earlier ones. The
-    // status line, hidden unless something went wrong, lies above them all.
+    // status line (hidden unless something went wrong) lies over the table's top, the game's
+    // strip and its choices over its foot.
     QList<QWidget*> order;
     for (QObject* child : controller.view()->children()) {
         if (auto* widget = qobject_cast<QWidget*>(child))
             order << widget;
     }
     const QList<QWidget*> expected{controller.kastelView(), controller.bannerView(),
-                                   controller.tableView(), controller.statusLine()};
+                                   controller.tableView(),  controller.statusLine(),
+                                   controller.gamePanel(),  controller.gamePanel()->choiceList()};
     EXPECT_EQ(order, expected);
 
     EXPECT_EQ(controller.tableView()->verticalHeader()->defaultSectionSize(), 30);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #if defined(__SANITIZE_THREAD__)
 // Qt is not built with ThreadSanitizer: its locks (the futex-based QMutex, the posted-event
@@ -20,6 +22,11 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The application remembers games in its data folder: a private one, never the user's.
+    QTemporaryDir data;
+    if (!data.isValid())
+        return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

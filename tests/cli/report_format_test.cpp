@@ -76,7 +76,8 @@ BoardReport typedReport(const std::string& letters, const std::string& values) {
     BoardReport report;
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const int value = values[i] - '0';
-        report.tiles.push_back({std::string(1, letters[i]), typedTileColor(value), value});
+        report.tiles.push_back(
+            {std::string(1, letters[i]), typedTileColor(value), value, std::nullopt, false, true});
     }
     return report;
 }

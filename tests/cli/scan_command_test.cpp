@@ -1,6 +1,7 @@
 // vellicor-scan run as a user runs it: command lines in, exit status and printed boards out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -244,10 +245,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "ValuesWithoutBoard", {"--values", kValues, "SCREEN"}, 2, {"--values", "--board"}},
         UsageCase{"BoardWithoutValues", {"--board", kLetters}, 2, {"--board", "--values"}},
+        UsageCase{"OwnersStateOfWrongCodes",
+                  {"--board", kLetters, "--owners", std::string(25, 'g') + ",ggx"},
+                  2,
+                  {"--owners", "state 2", "'x'"}},
         UsageCase{"OwnersWithoutBoard",
                   {"--owners", std::string(25, 'g'), "SCREEN"},
                   2,
                   {"--owners", "--board"}},
+        UsageCase{"PlayedNotAWord", {"--played", "cat,c4t", "SCREEN"}, 2, {"--played", "'c4t'"}},
         UsageCase{"OwnersAndValues",
                   {"--board", kLetters, "--values", kValues, "--owners", std::string(25, 'g')},
                   2,
@@ -293,7 +299,7 @@ class ScanToolFile : public ScanTool, public ::testing::WithParamInterface<FileC
 TEST_P(ScanToolFile, StatusAndError) {
     const FileCase& c = GetParam();
     const std::string file = path(c.file);
-    std::vector<std::string> arguments{"--json", "--words", words()};
+    std::vector<std::string> arguments{"--json", "--reader", "default", "--words", words()};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     arguments.push_back(file);
     const ToolRun run = runTool(arguments);
@@ -355,7 +361,7 @@ TEST_F(ScanTool, GoesOnAfterAFileThatIsNotScanned) {
     const std::vector<std::string> statuses{"unreadable", "scanned", "not-a-screenshot",
                                             "unreadable", "scanned"};
 
-    std::vector<std::string> arguments{"--json", "--words", words()};
+    std::vector<std::string> arguments{"--json", "--reader", "default", "--words", words()};
     arguments.insert(arguments.end(), files.begin(), files.end());
     const ToolRun json = runTool(arguments);
     EXPECT_EQ(json.status, 1);
@@ -387,7 +393,8 @@ TEST_F(ScanTool, GoesOnAfterAFileThatIsNotScanned) {
 // The tiles reach the output in board order with the colour and value class of their colour
 // class, every component with 9 significant digits.
 TEST_F(ScanTool, JsonCarriesTheTilesAndBackgroundAsSampled) {
-    const ToolRun run = runTool({"--json", "--words", words(), path("screen.png")});
+    const ToolRun run =
+        runTool({"--json", "--reader", "default", "--words", words(), path("screen.png")});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<QJsonObject> lines = jsonLines(run.out);
     ASSERT_EQ(lines.size(), 1u);
@@ -720,7 +727,7 @@ TEST_F(ScanTool, JsonStaysValidForAnyFileName) {
     for (const std::string& name : names) {
         const std::string file = path(name);
         writeFile(file, png);
-        const ToolRun run = runTool({"--json", "--words", words(), file});
+        const ToolRun run = runTool({"--json", "--reader", "default", "--words", words(), file});
         const std::vector<QJsonObject> lines = jsonLines(run.out);
         ASSERT_EQ(lines.size(), 1u) << run.out;
         const QJsonObject& object = lines.front();
@@ -736,14 +743,139 @@ TEST_F(ScanTool, JsonStaysValidForAnyFileName) {
     }
 }
 
+// --- A game's memory: moves read from consecutive boards, played words ---------------------------
+
+// C A T S Z / D O G E Z / then Q: the words of one game.
+const std::string kGameLetters = "CATSZDOGEZQQQQQQQQQQQQQQQ";
+
+std::vector<std::string> listedWords(const QJsonObject& line) {
+    std::vector<std::string> words;
+    for (const QJsonValue& value : line["words"].toArray())
+        words.push_back(value["word"].toString().toStdString());
+    return words;
+}
+
+bool lists(const QJsonObject& line, const std::string& word) {
+    const std::vector<std::string> words = listedWords(line);
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The data folder of the child runs, in place of the user's.
+class ScanToolMemory : public ScanTool {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(data_.isValid());
+        saved_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data_.path().toUtf8());
+        writeWordList(gameWords(), {"cat", "act", "cats", "dog", "do", "dogs", "god", "tea", "zz"});
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", saved_); }
+
+    [[nodiscard]] std::string gameWords() const { return data_.path().toStdString() + "/words"; }
+    [[nodiscard]] QString gameFile() const {
+        return data_.filePath(QStringLiteral("vellicor-helper/games/%1.game"))
+            .arg(QString::fromStdString(kGameLetters));
+    }
+    ToolRun run(const std::vector<std::string>& more) const {
+        std::vector<std::string> arguments{"--json",    "--all",   "--words",
+                                           gameWords(), "--board", kGameLetters};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return runTool(arguments);
+    }
+
+    QTemporaryDir data_;
+    QByteArray saved_;
+};
+
+TEST_F(ScanToolMemory, EachLaterStateCarriesTheMoveThatExplainsIt) {
+    const ToolRun tool = run({"--owners",
+                              "ggggggggggggggggggggggggg,"    // the start
+                              "rrrgggggggggggggggggggggg,"    // opponent: C A T
+                              "rrrggbbbggggggggggggggggg,"    // player: D O G
+                              "rrrggbbbbgrrggggggggggggg,"    // both sides
+                              "RRRGGBBBBGRRGGGGGGGGGGGGb"});  // player: Q alone, no word
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    const std::vector<QJsonObject> lines = jsonLines(tool.out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("inferred")));
+    const auto inferred = [&](std::size_t i) {
+        return QJsonDocument(lines[i]["inferred"].toObject()).toJson(QJsonDocument::Compact);
+    };
+    EXPECT_EQ(inferred(1), QByteArray(R"({"by":"opponent","words":["cat","act"]})"));
+    EXPECT_EQ(inferred(2), QByteArray(R"({"by":"player","words":["dog","god"]})"));
+    ASSERT_TRUE(lines[3].contains(QStringLiteral("inferred")));
+    EXPECT_TRUE(lines[3]["inferred"].isNull());
+    EXPECT_EQ(inferred(4), QByteArray(R"({"by":"player","words":[]})"));
+    // Two candidates: nothing was played, so both are still listed.
+    for (const char* word : {"cat", "act"})
+        EXPECT_TRUE(lists(lines[4], word)) << word;
+    // Owners typed in upper case read as in lower case.
+    EXPECT_EQ(lines[4]["tiles"].toArray().at(0).toObject()["value"].toInt(), 2);
+}
+
+TEST_F(ScanToolMemory, ASingleCandidateIsPlayedForTheBoardsThatFollow) {
+    const ToolRun tool = run({"--played", "Cats", "--owners",
+                              "ggggggggggggggggggggggggg,"
+                              "rrrgggggggggggggggggggggg,"    // C A T: only "act", cat is refused
+                              "rrrggbbbbgggggggggggggggg"});  // D O G E: no word
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    const std::vector<QJsonObject> lines = jsonLines(tool.out);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const char* word : {"cats", "cat"})
+        EXPECT_FALSE(lists(lines[0], word)) << word;
+    EXPECT_TRUE(lists(lines[0], "act"));
+    EXPECT_EQ(lines[1]["inferred"].toObject()["words"].toArray(),
+              QJsonArray({QStringLiteral("act")}));
+    EXPECT_FALSE(lists(lines[1], "act"));  // played by the opponent: gone from the list at once
+    EXPECT_FALSE(lists(lines[2], "act"));
+    EXPECT_TRUE(lists(lines[2], "dogs"));  // longer than any played word
+}
+
+TEST_F(ScanToolMemory, GameFilesAreWrittenOnlyWithRememberAndReadBackByTheNextRun) {
+    const std::string start = "ggggggggggggggggggggggggg";
+    const std::string opponent = "rrrgggggggggggggggggggggg";
+    const std::string player = "rrrggbbbbgggggggggggggggg";  // D O G E
+    ASSERT_EQ(run({"--played", "tea", "--owners", start + ',' + opponent}).status, 0);
+    EXPECT_TRUE(QDir(data_.path()).entryList(QDir::AllDirs | QDir::NoDotAndDotDot) ==
+                QStringList{QStringLiteral("words")});
+
+    ASSERT_EQ(run({"--remember", "--played", "tea", "--owners", start + ',' + opponent}).status, 0);
+    QFile file(gameFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("played player typed tea\n")) << text.toStdString();
+
+    // The next run starts from the remembered position: its first board is compared with it.
+    const ToolRun next = run({"--remember", "--owners", player});
+    ASSERT_EQ(next.status, 0) << next.err;
+    const std::vector<QJsonObject> lines = jsonLines(next.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["inferred"].toObject()["by"].toString(), QStringLiteral("player"));
+    EXPECT_FALSE(lists(lines[0], "tea"));
+}
+
+TEST_F(ScanToolMemory, AGameFileThatCannotBeWrittenIsSaidOnceAndTheBoardsStillPrint) {
+    // A file where the data folder's games folder should be.
+    ASSERT_TRUE(QDir().mkpath(data_.filePath(QStringLiteral("vellicor-helper"))));
+    QFile blocker(data_.filePath(QStringLiteral("vellicor-helper/games")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const ToolRun tool = run({"--remember", "--played", "tea,dog", "--owners",
+                              "ggggggggggggggggggggggggg,rrrgggggggggggggggggggggg"});
+    EXPECT_EQ(tool.status, 0);
+    EXPECT_EQ(jsonLines(tool.out).size(), 2u);
+    EXPECT_TRUE(contains(tool.err, gameFile().toStdString())) << tool.err;
+    EXPECT_EQ(tool.err.find("cannot be written"), tool.err.rfind("cannot be written")) << tool.err;
+}
+
 // --- Output that cannot be written ---------------------------------------------------------------
 
 // A full disk is a failed run: a non-zero status and a sentence on standard error, never a success
 // with nothing written.
 TEST_F(ScanTool, FailedOutputIsAnError) {
     const std::vector<std::vector<std::string>> commandLines{
-        {"--json", "--words", words(), path("screen.png")},
-        {"--words", words(), path("screen.png")},
+        {"--json", "--reader", "default", "--words", words(), path("screen.png")},
+        {"--reader", "default", "--words", words(), path("screen.png")},
         {"--help"},
     };
     for (const std::vector<std::string>& arguments : commandLines) {

@@ -70,7 +70,7 @@ TEST_P(BadImages, GetTheirStatusAndNeverCrash) {
     if (!input.make(path))
         GTEST_SKIP() << input.name << " cannot be made on this machine";
 
-    const auto run = runTool({"--json", path.toStdString()});
+    const auto run = runTool({"--json", "--reader", "default", path.toStdString()});
     EXPECT_EQ(run.status, input.exitStatus) << run.err;
     const auto report = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
     EXPECT_EQ(report["status"].toString(), QString::fromLatin1(input.status)) << run.out;

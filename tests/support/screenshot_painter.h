@@ -37,7 +37,7 @@ inline constexpr Rgba kUnclaimed{233, 232, 228};
 inline constexpr Rgba kPlayer{119, 200, 245};
 inline constexpr Rgba kPlayerProtected{0, 162, 253};
 inline constexpr Rgba kOpponent{247, 153, 141};
-inline constexpr Rgba kOpponentProtected{255, 36, 27};
+inline constexpr Rgba kOpponentProtected{255, 67, 47};
 
 // The tile colour for a code of the screenshots' ground truth: 'g' unclaimed, 'r' opponent,
 // 'R' opponent protected, 'b' player, 'B' player protected.

@@ -90,39 +90,70 @@ TEST_F(BoardStateTest, SearchFromTheValueClassesPairsThemWithTheLettersStoredBef
     EXPECT_EQ(rows(), (Rows{{"dog", 6}}));
 }
 
-TEST_F(BoardStateTest, PlayedRecordStaysOutWhileItsDuplicateStaysListed) {
-    load("cat\ndog\ncat\n");
+TEST_F(BoardStateTest, APlayedWordLeavesWithItsDuplicatesAndPrefixesButNotLongerWords) {
+    load("cat\ndog\ncat\ncats\nca\n");
     const std::vector<QVWord*> dictionary = records();
-    ASSERT_EQ(dictionary.size(), 3u);
+    ASSERT_EQ(dictionary.size(), 5u);
     QVWord* const firstCat = dictionary[0];
-    QVWord* const secondCat = dictionary[2];
     show(kCatBoard);
-    ASSERT_EQ(state.numberOfRows(), 3);
+    const Rows all{{"cat", 5}, {"cat", 5}, {"cats", 5}, {"ca", 4}, {"dog", 3}};
+    ASSERT_EQ(rows(), all);
 
-    const auto& listed = *state.results();
-    const int row =
-        static_cast<int>(std::find(listed.begin(), listed.end(), firstCat) - listed.begin());
-    state.didSelectRow(row);
+    // The click takes its own row out, and runs no search.
+    state.didSelectRow(0);
     EXPECT_EQ(state.playedWords(), std::vector<QVWord*>{firstCat});
-    EXPECT_EQ(rows(), (Rows{{"cat", 5}, {"dog", 3}}));
-    EXPECT_EQ(host.searches(), 1);  // playing a word runs no search
+    EXPECT_EQ(rows(), (Rows{{"cat", 5}, {"cats", 5}, {"ca", 4}, {"dog", 3}}));
+    EXPECT_EQ(host.searches(), 1);
 
+    // From the next search on, the game refuses the text and its prefixes, on any board.
     for (const Board& board :
-         {kCatBoard, Board{"TACODGXXXXXXXXXXXXXXXXXXX", "1111110000000000000000000"}}) {
+         {kCatBoard, Board{"TACODGSXXXXXXXXXXXXXXXXXX", "1111110000000000000000000"}}) {
         show(board);
-        const auto& now = *state.results();
-        EXPECT_EQ(std::count(now.begin(), now.end(), firstCat), 0);
-        EXPECT_EQ(std::count(now.begin(), now.end(), secondCat), 1);
-        EXPECT_EQ(state.numberOfRows(), 2);
+        std::vector<std::string> words;
+        for (const auto& [word, score] : rows()) {
+            words.push_back(word);
+        }
+        std::sort(words.begin(), words.end());
+        EXPECT_EQ(words, (std::vector<std::string>{"cats", "dog"}));
     }
-    // The duplicate can be played on its own.
-    state.didSelectRow(0);
-    state.didSelectRow(0);
-    EXPECT_EQ(state.numberOfRows(), 0);
-    EXPECT_EQ(state.playedWords().size(), 3u);
+
+    // A game's own words replace those so far, and take effect at once.
+    game::RefusedWords refused;
+    refused.add("dogs");
+    state.setRefusedWords(refused);
+    EXPECT_EQ(rows(), (Rows{{"cats", 3}}));
+    const int searches = host.searches();
+    state.setRefusedWords({});
+    EXPECT_EQ(host.searches(), searches);
     show(kCatBoard);
-    ASSERT_TRUE(state.results().has_value());  // found, then all removed as played
-    EXPECT_EQ(state.numberOfRows(), 0);
+    EXPECT_EQ(rows(), all);
+}
+
+// With owners the rows are moves: the game's refused words leave them, and the opponent is not
+// answered with one either.
+TEST_F(BoardStateTest, RefusedWordsLeaveTheMovesAndTheReplies) {
+    load("cat\ncats\ndog\ndogs\ngod\n");
+    state.setPosition(game::parseRoleCodes(std::string(25, 'g')));
+    show(kCatBoard);
+    const auto words = [&] {
+        std::vector<std::string> listed;
+        for (int row = 0; row < state.numberOfRows(); ++row)
+            listed.push_back(state.resultAt(row).word());
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    };
+    ASSERT_EQ(words(), (std::vector<std::string>{"cat", "cats", "dog", "dogs", "god"}));
+
+    game::RefusedWords refused;
+    refused.add("cats");
+    refused.add("dogs");
+    state.setRefusedWords(refused);
+    EXPECT_EQ(words(), std::vector<std::string>{"god"});  // at once, without a search
+    state.start();
+    ASSERT_EQ(words(), std::vector<std::string>{"god"});
+    // Unrefused, CATS would be the answer to GOD.
+    const std::optional<game::Play>& reply = state.moves().front().reply;
+    EXPECT_FALSE(reply && refused.refuses(reply->word->word())) << reply->word->word();
 }
 
 TEST_F(BoardStateTest, SearchesOnlyOnceTheLastTileHoldsSomething) {

@@ -50,10 +50,15 @@ struct ClassifiedColor {
     Color color;
     int valueClass = 0;  // 2 opponent, 1 unclaimed, 0 anything else
     TileOwner owner = TileOwner::Unknown;
+    bool darkShade = false;  // the darker shade of its side: the game's mark of a protected tile
 };
 
 // Sorts sampled components into the five colour classes.
 ClassifiedColor classifyTileColor(const Color& components);
+
+// True when color is one of the five colours the classes redraw tiles in: a picture already drawn
+// in them (the helper's own sample) has its tiles' owners as surely as one in the game's colours.
+bool isReplacementColor(const Color& color);
 
 // The replacement colour of the first colour class worth valueClass (0: the player's light blue,
 // 1: unclaimed grey, 2: the opponent's light red), for a board known only by its value classes.
@@ -77,6 +82,16 @@ class BoardReceiver {
         static_cast<void>(position);
     }
 };
+
+// One tile as the board scan reads it: its letter and its colour after classification.
+struct ScannedTile {
+    char letter = 'G';
+    ClassifiedColor classified;
+};
+
+// The tiles of the board in the bottom 320 x 320 points of the screenshot in board order, as
+// startCheckWithImage hands them out.
+std::vector<ScannedTile> scanTiles(const ImageView* image, const DeviceProfile& profile);
 
 // Reads the 25 tiles of the board in the bottom 320 x 320 points of the screenshot and hands them
 // to receiver. A tile whose reference point lies outside the image gets the zero colour

@@ -5,6 +5,7 @@
 // and it guards itself (see dictionary.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include "vellicor/color.h"
 #include "vellicor/dictionary/dictionary.h"
+#include "vellicor/game/game_record.h"
 #include "vellicor/game/move_search.h"
 #include "vellicor/game/position.h"
 #include "vellicor/qv_search_word.h"
@@ -56,11 +58,26 @@ class BoardState {
     ~BoardState() = default;
 
     // Board operations, main thread. A null array changes nothing.
-    void setWertigkeiten(const std::vector<int>* values);         // stores the digits, then start()
-    void setColors(const std::vector<Color>* colors);             // at most the first 25 are stored
-    void setCharacters(const std::vector<std::string>* letters);  // then queues start()
+    void setWertigkeiten(const std::vector<int>* values);  // stores the digits, then start()
+    void setColors(const std::vector<Color>* colors);      // at most the first 25 are stored
+    // Stores the letters, then the player's corrections over them, then queues start().
+    void setCharacters(const std::vector<std::string>* letters);
     // Who holds each tile, or no position when the board's owners are not known.
     void setPosition(const std::optional<game::Position>& position) { position_ = position; }
+    // The tiles (bit i for tile i) that the reader could not read with confidence.
+    void setUnsureTiles(std::uint32_t tiles) { unsureTiles_ = tiles; }
+
+    // The player's corrections of the board as read, main thread. correctLetter puts letter
+    // ('A'..'Z') on tile (0..24) and searches at once; the correction stays over the letters
+    // that later setCharacters calls bring (the same picture read again) until dropCorrections
+    // (a new picture). False, and nothing changes, without a board or for a tile or letter out of
+    // range.
+    bool correctLetter(int tile, char letter);
+    void dropCorrections() { corrections_.fill(0); }
+    // Unsure as read and not corrected since.
+    [[nodiscard]] bool unsure(int tile) const;
+    [[nodiscard]] bool corrected(int tile) const;
+
     // How far the next searches look ahead for moves.
     void setMoveSettings(const game::MoveSettings& settings) { moveSettings_ = settings; }
 
@@ -81,9 +98,13 @@ class BoardState {
     // best first; otherwise they are results().
     [[nodiscard]] int numberOfRows() const;
     [[nodiscard]] const QVWord& resultAt(int row) const;
-    // The user played the word in row: its record moves to playedWords. No search runs; a row
-    // outside the results changes nothing.
+    // The user played the word in row: its record moves to playedWords, and its text and
+    // prefixes leave the list from the next search on. No search runs; a row outside the results
+    // changes nothing.
     void didSelectRow(int row);
+    // The words the current game refuses (its played words and their prefixes), in place of the
+    // ones so far; the rows they refuse leave the results at once, without a search.
+    void setRefusedWords(game::RefusedWords refused);
 
     [[nodiscard]] const std::vector<TileRecord>& kastles() const { return kastles_; }
     [[nodiscard]] const std::optional<std::vector<QVWord*>>& results() const { return results_; }
@@ -96,6 +117,9 @@ class BoardState {
     [[nodiscard]] const std::vector<game::Move>& moves() const { return moves_; }
     // The letters and position the latest moves were found on.
     [[nodiscard]] const std::optional<game::MoveSearch>& moveSearch() const { return moveSearch_; }
+    // Every dictionary record that pool's letters can spell, whatever it would score, in
+    // dictionary order. Main thread, like the search.
+    [[nodiscard]] std::vector<const QVWord*> spelledBy(const QVSearchWord& pool);
     // Number of dictionary records so far; safe from any thread.
     [[nodiscard]] std::size_t wordCount() const;
     // Runs f on every dictionary record in loading order while holding the dictionary lock (so f
@@ -105,6 +129,7 @@ class BoardState {
   private:
     [[nodiscard]] bool boardPresent() const;
     void removePlayedWords();
+    void applyCorrections();
     void findMoves(const QVSearchWord& pool);
 
     BoardHost& host_;
@@ -113,10 +138,13 @@ class BoardState {
     std::optional<std::string> wertigkeiten_;
     std::vector<TileRecord> kastles_;
     std::optional<game::Position> position_;
+    std::uint32_t unsureTiles_ = 0;
+    std::array<char, kTiles> corrections_{};  // 0: the tile keeps the letter as read
     game::MoveSettings moveSettings_;
     std::optional<game::MoveSearch> moveSearch_;
     std::vector<game::Move> moves_;
     std::vector<QVWord*> playedWords_;
+    game::RefusedWords refused_;
     bool loaded_ = false;
 };
 

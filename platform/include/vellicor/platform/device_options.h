@@ -1,16 +1,26 @@
-// The options that both programs take: --frame WxH, --scale S and --words DIR.
+// The options that both programs take: --frame WxH, --scale S, --words DIR and --reader.
 #pragma once
 
 #include <QCommandLineParser>
 #include <QString>
 
 #include "vellicor/device_profile.h"
+#include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/board.h"
 
 namespace vellicor {
 
 struct DeviceOptions {
     DeviceProfile profile;
     QString wordsFolder;  // the folder whose word lists are loaded
+    reading::ReaderChoice reader = reading::ReaderChoice::Auto;
+
+    // Pictures of any size for the readers that find the board; the default reader's geometry
+    // needs the device's screenshots.
+    [[nodiscard]] SizePolicy sizePolicy() const {
+        return reader == reading::ReaderChoice::Default ? SizePolicy::DeviceScreenshot
+                                                        : SizePolicy::AnySize;
+    }
 };
 
 void addDeviceOptions(QCommandLineParser& parser);

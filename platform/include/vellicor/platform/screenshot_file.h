@@ -23,12 +23,23 @@ struct ScreenshotFile {
     QString error;  // a sentence naming the file and the problem, unless Accepted
 };
 
-ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile);
+// Which pictures are decoded: only the device's screenshots (the default reader's fixed geometry
+// needs them), or a picture of any size (the general reader finds the board wherever it is).
+enum class SizePolicy { DeviceScreenshot, AnySize };
+
+ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile,
+                              SizePolicy policy = SizePolicy::DeviceScreenshot);
 // The same for a path given as the system's bytes, which need not be UTF-8.
-ScreenshotFile readScreenshot(const std::filesystem::path& file, const DeviceProfile& profile);
+ScreenshotFile readScreenshot(const std::filesystem::path& file, const DeviceProfile& profile,
+                              SizePolicy policy = SizePolicy::DeviceScreenshot);
 
 // The same from an open device; name stands for it in the error sentences.
-ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const DeviceProfile& profile);
+ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const DeviceProfile& profile,
+                              SizePolicy policy = SizePolicy::DeviceScreenshot);
+
+// Pictures of any size are still refused above this many pixels (a tablet's screenshot has 3 to 6
+// million), before they are decoded.
+inline constexpr qint64 kLargestPicturePixels = 40'000'000;
 
 // Files above this size are refused unread: no screenshot of the devices served comes near it.
 inline constexpr qint64 kLargestScreenshotFile = 64 << 20;

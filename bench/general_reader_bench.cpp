@@ -1,0 +1,72 @@
+// How long the general reader takes to locate and read the board of a real 1125 x 2436 screenshot
+// (the busiest shared one: most claimed and tilted tiles), the decoded picture given and with the
+// file's decoding; beside it the default reader and auto on a 640 x 1136 screenshot. Needs the
+// build's folder of real screenshots.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QString>
+#include <string>
+
+#include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/board.h"
+
+namespace vellicor {
+namespace {
+
+const std::string kScreens = VELLICOR_SCREENS_DIR;
+const DeviceProfile kProfile{320, 568, 2};
+
+QString pathOf(const char* file) {
+    return QString::fromStdString(kScreens + "/" + file);
+}
+
+QImage decoded(const char* file) {
+    return QImage(pathOf(file)).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+}
+
+void readOne(benchmark::State& state, const char* file, reading::ReaderChoice choice) {
+    const QImage image = decoded(file);
+    if (image.isNull()) {
+        state.SkipWithError("no real screenshots: configure with -DVELLICOR_SCREENS_DIR");
+        return;
+    }
+    const ImageView view = viewOf(image);
+    for (auto _ : state) {
+        reading::Board board = reading::readBoard(view, kProfile, choice);
+        benchmark::DoNotOptimize(board);
+    }
+}
+
+void readWithDecoding(benchmark::State& state, const char* file, reading::ReaderChoice choice) {
+    const QString path = pathOf(file);
+    for (auto _ : state) {
+        const ScreenshotFile screenshot = readScreenshot(path, kProfile, SizePolicy::AnySize);
+        if (screenshot.status != ScreenshotFile::Status::Accepted) {
+            state.SkipWithError("no real screenshots: configure with -DVELLICOR_SCREENS_DIR");
+            return;
+        }
+        reading::Board board = reading::readBoard(viewOf(screenshot.image), kProfile, choice);
+        benchmark::DoNotOptimize(board);
+    }
+}
+
+constexpr const char* kBusiestTall = "devices/device-1125x2436-02.png";
+constexpr const char* kDefaultShot = "default-640x1136-01.png";
+
+BENCHMARK_CAPTURE(readOne, General1125x2436, kBusiestTall, reading::ReaderChoice::General)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readWithDecoding, General1125x2436Decoded, kBusiestTall,
+                  reading::ReaderChoice::General)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readOne, Default640x1136, kDefaultShot, reading::ReaderChoice::Default)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readOne, Auto640x1136, kDefaultShot, reading::ReaderChoice::Auto)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readWithDecoding, Auto640x1136Decoded, kDefaultShot, reading::ReaderChoice::Auto)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vellicor
+
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+// A program's memory of the games it sees: the record of the game on screen, taken from its file
+// when the game's first board arrives, the moves read from each later board, and the file kept up
+// to date whenever the game's played words change. Main thread only.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "vellicor/game/game_record.h"
+#include "vellicor/game/inference.h"
+#include "vellicor/platform/game_store.h"
+
+namespace vellicor {
+
+class GameMemory {
+  public:
+    // store: where games are remembered, or null to remember nothing beyond this run (the games
+    // seen in the run are still kept apart). typed: words played by hand, given to every game.
+    explicit GameMemory(GameStore* store, std::vector<std::string> typed = {});
+
+    // Gives the dictionary words that the current board's letters can spell; asked only when a
+    // move is to be read.
+    using Candidates = std::function<std::vector<std::string>()>;
+
+    struct Observation {
+        bool newGame = false;                 // the first board of this game in this run
+        std::optional<game::Inference> move;  // the move read from the last board, if compared
+        bool unchanged = false;               // the same owners as the game's last board
+    };
+    // A board with these letters (gameName()) and owners arrived: switches to its game (loading
+    // it when first seen), reads the move from the game's last board and plays a single
+    // candidate. Nothing for a board that names no game.
+    Observation observe(const std::optional<std::string>& name,
+                        const std::optional<game::Position>& position,
+                        const Candidates& candidates);
+
+    // Remembers games in store from now on (null: in this run only); games seen so far stay.
+    void setStore(GameStore* store) { store_ = store; }
+
+    // The game on screen, if any.
+    [[nodiscard]] const game::GameRecord* current() const;
+    // Plays word in the current game and remembers it; false when there is no game or the game
+    // refuses the word already.
+    bool play(const std::string& word, game::Side by, game::Source source);
+    // Plays a candidate of the last move read, chosen by hand: the position already shows it.
+    bool choose(const std::string& word, game::Side by);
+    // Takes back the current game's last played word.
+    std::optional<game::PlayedWord> undo();
+
+    // Why the games cannot be remembered: the sentence of the last write that failed, or empty
+    // when the last write (or every one so far) succeeded.
+    [[nodiscard]] const QString& problem() const { return problem_; }
+
+  private:
+    game::GameRecord& recordOf(const std::string& name, bool* fresh);
+    void remember();
+
+    GameStore* store_;
+    std::vector<std::string> typed_;
+    std::vector<game::GameRecord> games_;  // every game seen in this run
+    std::optional<std::size_t> current_;
+    QString problem_;
+};
+
+}  // namespace vellicor

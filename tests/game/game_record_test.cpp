@@ -1,0 +1,73 @@
+// A game's record: the prefix rule, undo, and the name a board gives its game.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vellicor/game/game_record.h"
+
+namespace vellicor::game {
+namespace {
+
+TEST(RefusedWords, APlayedWordAndItsPrefixesAreRefusedButLongerWordsAreNot) {
+    RefusedWords refused;
+    refused.add("cats");
+    refused.add("Dog");
+    const struct {
+        const char* word;
+        bool refused;
+    } cases[] = {
+        {"cats", true}, {"cat", true},     {"ca", true},    {"c", true},
+        {"CAT", true},  {"catsup", false}, {"act", false},  {"scat", false},
+        {"dog", true},  {"do", true},      {"dogs", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refused.refuses(c.word), c.refused) << c.word;
+    }
+}
+
+TEST(GameRecord, UndoTakesBackOnlyTheLastWordAndWhatItAloneRefused) {
+    GameRecord record("CATSZDOGEZQQQQQQQQQQQQQQQ");
+    EXPECT_TRUE(record.play({"cat", Side::Player, Source::Clicked}));
+    EXPECT_TRUE(record.play({"Cats", Side::Opponent, Source::Inferred}));
+    EXPECT_FALSE(record.play({"ca", Side::Player, Source::Typed}));  // refused: a prefix
+    ASSERT_EQ(record.played().size(), 2u);
+    EXPECT_EQ(record.played()[1].word, "cats");
+
+    const auto last = record.undo();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(*last, (PlayedWord{"cats", Side::Opponent, Source::Inferred}));
+    EXPECT_FALSE(record.refuses("cats"));
+    EXPECT_TRUE(record.refuses("cat"));  // still played, with its own prefixes
+    EXPECT_TRUE(record.refuses("ca"));
+    ASSERT_TRUE(record.undo());
+    EXPECT_FALSE(record.refuses("c"));
+    EXPECT_FALSE(record.undo());
+}
+
+TEST(GameRecord, ABoardNamesItsGameByItsLettersOnlyWhenEveryTileHasOne) {
+    std::vector<std::string> letters(25, "q");
+    letters[0] = "C";
+    EXPECT_EQ(gameName(letters), "C" + std::string(24, 'Q'));
+    for (const std::string bad : {"", "QU", "1", "\xc3\xa9"}) {
+        std::vector<std::string> broken = letters;
+        broken[24] = bad;
+        EXPECT_FALSE(gameName(broken)) << bad;
+    }
+    EXPECT_FALSE(gameName(std::vector<std::string>(24, "A")));
+}
+
+TEST(GameRecord, NamesOfSidesAndSourcesReadBack) {
+    for (const Side side : {Side::Player, Side::Opponent}) {
+        EXPECT_EQ(parseSideName(sideName(side)), side);
+    }
+    for (const Source source : {Source::Clicked, Source::Inferred, Source::Typed}) {
+        EXPECT_EQ(parseSourceName(sourceName(source)), source);
+    }
+    EXPECT_FALSE(parseSideName("Player"));
+    EXPECT_FALSE(parseSourceName("guessed"));
+}
+
+}  // namespace
+}  // namespace vellicor::game
