@@ -115,9 +115,10 @@ int applicationMain(int argc, char* argv[]) {
     delegate->didFinishLaunching();
     const int status = QApplication::exec();
     // The window is closed: the player is done. A dictionary still loading or a picture still
-    // decoding would hold the process for seconds in the destructors that wait for them, and
-    // neither has anything to keep (nothing is written but whole files renamed into place), so the
-    // process ends here without waiting.
+    // decoding (asked to stop as the application quit) would hold the process for seconds in the
+    // destructors that wait for them, and neither has anything to keep, so the process ends here
+    // without waiting. Nothing written can be cut short: the game files are saved whole on the
+    // main thread, each save ended before the event loop went on, and the loop has returned.
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);

@@ -119,6 +119,10 @@ void QVKastelView::MainThreadHost::searchFinished() {
     view_.searchFinished();
 }
 
+void QVKastelView::MainThreadHost::repliesFound() {
+    view_.repliesFound();
+}
+
 void QVKastelView::MainThreadHost::logLine(const std::string& line) {
     qInfo().noquote() << QString::fromStdString(line);
 }
@@ -129,6 +133,8 @@ QVKastelView::QVKastelView(const QRect& frame, const QString& wordsFolder, const
     setGeometry(frame);
     // No background until the board scan sets one: the screen behind shows through.
     setAutoFillBackground(false);
+    // The table shows the ranked moves at once; the replies reorder the best ones when they come.
+    state_.searchRepliesAside(true);
     // A click on a tile takes the keyboard, for the letter that corrects it.
     setFocusPolicy(Qt::ClickFocus);
 
@@ -517,6 +523,12 @@ void QVKastelView::searchFinished() {
     showMoveOfRow(-1);
     model_.reloadData();
     dismissLoadingAlert();
+}
+
+void QVKastelView::repliesFound() {
+    // The best rows changed places: the row looked at is not the same move any more.
+    showMoveOfRow(-1);
+    model_.reloadData();
 }
 
 void QVKastelView::loadDidEnd() {

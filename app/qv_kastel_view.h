@@ -117,6 +117,7 @@ class QVKastelView : public QWidget {
         explicit MainThreadHost(QVKastelView& view) : view_(view) {}
         void queueOnMainThread(std::function<void()> task) override;
         void searchFinished() override;
+        void repliesFound() override;
         // Through Qt's message handler, like the program's other log lines.
         void logLine(const std::string& line) override;
 
@@ -131,6 +132,7 @@ class QVKastelView : public QWidget {
     void drawProtection(QPainter& painter) const;
     void drawOutlines(QPainter& painter) const;
     void searchFinished();
+    void repliesFound();
     void loadDidEnd();
     // The board just handed over: its game found, its move read, its played words set aside.
     void readGame();

@@ -1,6 +1,7 @@
 #include "qv_view_controller.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -79,9 +80,15 @@ std::uint32_t unsureTiles(const reading::Board& board) {
 }  // namespace
 
 QVViewController::QVViewController(AppSettings settings, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), assetsLibrary_(settings_.albumFolder) {}
+    : QObject(parent), settings_(std::move(settings)), assetsLibrary_(settings_.albumFolder) {
+    // The window closed: no decode still running has anything left to show.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &QVViewController::cancelFetches);
+}
 
-QVViewController::~QVViewController() = default;
+QVViewController::~QVViewController() {
+    cancelFetches();
+}
 
 QRect QVViewController::bannerFrame() {
     return {0, 0, BannerView::kWidth, BannerView::kHeight};
@@ -314,35 +321,54 @@ void QVViewController::resultsChanged() {
 
 void QVViewController::updateLastPhotoThumbnail() {
     qInfo("Frage um Screenshot");
-    fetch([album = assetsLibrary_, profile = settings_.profile, policy = settings_.sizePolicy] {
-        return album.fetchNewest(profile, policy);
+    fetch([album = assetsLibrary_, profile = settings_.profile,
+           policy = settings_.sizePolicy](std::stop_token stop) {
+        return album.fetchNewest(profile, policy, std::move(stop));
     });
 }
 
 void QVViewController::readPictureFile(const QString& path) {
-    fetch([path, profile = settings_.profile, policy = settings_.sizePolicy] {
-        return ScreenshotAlbum::fetchFile(path, profile, policy);
+    fetch([path, profile = settings_.profile, policy = settings_.sizePolicy](std::stop_token stop) {
+        return ScreenshotAlbum::fetchFile(path, profile, policy, std::move(stop));
     });
 }
 
 void QVViewController::readPictureImage(const QImage& image) {
-    fetch([image, profile = settings_.profile, policy = settings_.sizePolicy] {
+    fetch([image, profile = settings_.profile,
+           policy = settings_.sizePolicy](const std::stop_token& /*stop*/) {
+        // decoded already: nothing to stop
         return ScreenshotAlbum::fetchImage(image, profile, policy);
     });
 }
 
-void QVViewController::fetch(std::function<AlbumFetch()> work) {
+void QVViewController::fetch(std::function<AlbumFetch(std::stop_token)> work) {
+    // The newest fetch wins anyway: an older one still decoding would only spend a core on a
+    // picture that can no longer be shown.
+    for (auto& [ticket, stop] : runningFetches_)
+        stop.request_stop();
     // Each fetch has its own watcher: overlapping activations each deliver their own outcome.
     auto* watcher = new QFutureWatcher<AlbumFetch>(this);
     const FetchOrder::Ticket ticket = fetchOrder_.start();
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket] {
-        // A slower, older fetch that lands after a newer one must not put its picture back.
-        if (fetchOrder_.deliver(ticket))
-            deliverFetch(watcher->result());
+    const std::stop_source stop = runningFetches_[ticket];
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket, stop] {
+        runningFetches_.erase(ticket);
+        const AlbumFetch fetch = watcher->result();
+        // Stopped, or overtaken by a newer fetch that landed first: it must not put its picture
+        // back. A stop that came after the decode ended still drops its outcome.
+        if (!stop.stop_requested() && fetch.outcome != AlbumFetch::Outcome::Cancelled &&
+            fetchOrder_.deliver(ticket)) {
+            deliverFetch(fetch);
+        }
         watcher->deleteLater();
         emit photoFetchEnded();
     });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    watcher->setFuture(QtConcurrent::run(
+        [work = std::move(work), token = stop.get_token()] { return work(token); }));
+}
+
+void QVViewController::cancelFetches() {
+    for (auto& [ticket, stop] : runningFetches_)
+        stop.request_stop();
 }
 
 void QVViewController::deliverFetch(const AlbumFetch& fetch) {
@@ -367,6 +393,8 @@ void QVViewController::deliverFetch(const AlbumFetch& fetch) {
                 setStatus(QStringLiteral("The album cannot be read: %1").arg(fetch.error));
             }
             break;
+        case AlbumFetch::Outcome::Cancelled:
+            break;  // stopped on purpose: nothing to show or say
         case AlbumFetch::Outcome::Nothing:
             if (!fetch.error.isEmpty()) {
                 setStatus(QStringLiteral("The newest picture, %1, cannot be read; the board below "

@@ -12,7 +12,9 @@
 #include <QRect>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
+#include <stop_token>
 
 #include "app_settings.h"
 #include "fetch_order.h"
@@ -55,6 +57,10 @@ class QVViewController : public QObject {
     void readPictureFile(const QString& path);
     void readPictureImage(const QImage& image);
 
+    // Stops every fetch still running: each ends soon after, delivers nothing and still counts as
+    // ended. Called as the application quits; a newer fetch stops the older ones by itself.
+    void cancelFetches();
+
     // Reads the board of a decoded picture and hands it to the board view and the root view, or
     // shows the "Error" alert with the reason when the picture shows no board. path and modified
     // say which picture it is: the player's corrections hold while the same picture comes back,
@@ -92,7 +98,7 @@ class QVViewController : public QObject {
     void closeNotAScreenshotAlert();
     void setStatus(const QString& text);
     void resultsChanged();
-    void fetch(std::function<AlbumFetch()> work);
+    void fetch(std::function<AlbumFetch(std::stop_token)> work);
     void layoutScreen(QSize size);
     void installDesktopInput(QWidget* window);
     void watchAlbum();
@@ -112,6 +118,7 @@ class QVViewController : public QObject {
     QLabel* statusLine_ = nullptr;
     QPointer<QMessageBox> errorAlert_;  // the open "Error" alert; at most one at a time
     FetchOrder fetchOrder_;
+    std::map<FetchOrder::Ticket, std::stop_source> runningFetches_;  // until each has ended
     // The album folder watched: a picture that lands is read once it has stopped growing.
     QFileSystemWatcher* albumWatcher_ = nullptr;
     QTimer* settleTimer_ = nullptr;

@@ -53,7 +53,8 @@ std::filesystem::path ScreenshotAlbum::newestAssetPath(QString* error) const {
     return newest;
 }
 
-AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy policy) const {
+AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy policy,
+                                        std::stop_token stop) const {
     AlbumFetch fetch;
     QString error;
     const fs::path newest = newestAssetPath(&error);
@@ -65,20 +66,22 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy
     if (newest.empty())
         return fetch;
     // By the name's own bytes: a name that is not UTF-8 does not survive a QString.
-    return fetchFile(newest, profile, policy);
+    return fetchFile(newest, profile, policy, std::move(stop));
 }
 
 AlbumFetch ScreenshotAlbum::fetchFile(const QString& path, const DeviceProfile& profile,
-                                      SizePolicy policy) {
-    return fetchFile(fs::path(QFile::encodeName(path).toStdString()), profile, policy);
+                                      SizePolicy policy, std::stop_token stop) {
+    return fetchFile(fs::path(QFile::encodeName(path).toStdString()), profile, policy,
+                     std::move(stop));
 }
 
 AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
-                                      const DeviceProfile& profile, SizePolicy policy) {
+                                      const DeviceProfile& profile, SizePolicy policy,
+                                      std::stop_token stop) {
     AlbumFetch fetch;
     fetch.path = QFile::decodeName(file.c_str());
     fetch.modified = QFileInfo(fetch.path).lastModified();
-    ScreenshotFile picture = readScreenshot(file, profile, policy);
+    ScreenshotFile picture = readScreenshot(file, profile, policy, std::move(stop));
     switch (picture.status) {
         case ScreenshotFile::Status::Accepted:
             fetch.outcome = AlbumFetch::Outcome::Screenshot;
@@ -90,6 +93,9 @@ AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
         case ScreenshotFile::Status::Unreadable:
             fetch.outcome = AlbumFetch::Outcome::Nothing;
             fetch.error = picture.error;
+            break;
+        case ScreenshotFile::Status::Cancelled:
+            fetch.outcome = AlbumFetch::Outcome::Cancelled;
             break;
     }
     return fetch;

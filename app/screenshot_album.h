@@ -1,12 +1,14 @@
 // The album: one folder of pictures standing in for the phone's saved-photos album. Its newest
 // asset is the regular, non-hidden file directly in the folder with the latest modification time
-// (ties: the later name). Stateless apart from the folder; fetchNewest is safe from any thread.
+// (ties: the later name). Stateless apart from the folder; fetchNewest is safe from any thread, and
+// a stop requested on a fetch's token from any thread ends its decode early.
 #pragma once
 
 #include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <filesystem>
+#include <stop_token>
 
 #include "vellicor/device_profile.h"
 #include "vellicor/platform/screenshot_file.h"
@@ -16,10 +18,11 @@ namespace vellicor {
 // What one look at the album found.
 struct AlbumFetch {
     enum class Outcome {
-        Nothing,         // empty album, or the newest file is not a readable picture
-        Screenshot,      // the newest picture has the device's screenshot size; image is decoded
-        NotAScreenshot,  // the newest picture has another size
-        AlbumUnreadable  // the folder itself could not be listed; error says why
+        Nothing,          // empty album, or the newest file is not a readable picture
+        Screenshot,       // the newest picture has the device's screenshot size; image is decoded
+        NotAScreenshot,   // the newest picture has another size
+        AlbumUnreadable,  // the folder itself could not be listed; error says why
+        Cancelled         // a stop was requested before the fetch ended; it delivers nothing
     };
     Outcome outcome = Outcome::Nothing;
     QString path;        // the newest file, when there is one
@@ -42,15 +45,18 @@ class ScreenshotAlbum {
     // device's screenshot size. Blocking: run it off the main thread.
     // policy: which sizes are decoded (the default reader needs the device's screenshot size).
     [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile,
-                                         SizePolicy policy = SizePolicy::DeviceScreenshot) const;
+                                         SizePolicy policy = SizePolicy::DeviceScreenshot,
+                                         std::stop_token stop = {}) const;
 
     // The same for one picture file chosen by the player (opened, dropped or pasted) as if it
     // were the album's newest. Blocking: run it off the main thread.
     [[nodiscard]] static AlbumFetch fetchFile(const QString& path, const DeviceProfile& profile,
-                                              SizePolicy policy = SizePolicy::DeviceScreenshot);
+                                              SizePolicy policy = SizePolicy::DeviceScreenshot,
+                                              std::stop_token stop = {});
     [[nodiscard]] static AlbumFetch fetchFile(const std::filesystem::path& file,
                                               const DeviceProfile& profile,
-                                              SizePolicy policy = SizePolicy::DeviceScreenshot);
+                                              SizePolicy policy = SizePolicy::DeviceScreenshot,
+                                              std::stop_token stop = {});
     // The same for a picture already in memory (pasted).
     [[nodiscard]] static AlbumFetch fetchImage(const QImage& image, const DeviceProfile& profile,
                                                SizePolicy policy = SizePolicy::DeviceScreenshot);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QString>
@@ -172,6 +173,30 @@ void BM_DecodeByQt(benchmark::State& state) {
     state.SetLabel(path.toStdString());
 }
 BENCHMARK(BM_DecodeByQt)->Unit(benchmark::kMillisecond);
+
+// A JPEG screenshot read whole through Qt's decoder, which reads the bytes in pieces so that a
+// stop can end it between them.
+void BM_ReadJpegScreenshot(benchmark::State& state) {
+    const QImage picture(screenshotPath());
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    if (picture.isNull() || !out.open(QIODevice::WriteOnly) || !picture.save(&out, "JPEG", 90)) {
+        state.SkipWithError("no JPEG could be made of the screenshot");
+        return;
+    }
+    for (auto _ : state) {
+        QBuffer source(&jpeg);
+        source.open(QIODevice::ReadOnly);
+        const ScreenshotFile file = readScreenshot(source, QStringLiteral("shot.jpg"), kProfile);
+        if (file.status != ScreenshotFile::Status::Accepted) {
+            state.SkipWithError(file.error.toStdString().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(file.image.constBits());
+    }
+    state.SetLabel(screenshotPath().toStdString());
+}
+BENCHMARK(BM_ReadJpegScreenshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellicor

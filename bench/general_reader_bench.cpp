@@ -1,7 +1,7 @@
 // How long the general reader takes to locate and read the board of a real 1125 x 2436 screenshot
-// (the busiest shared one: most claimed and tilted tiles), the decoded picture given and with the
-// file's decoding; beside it the default reader and auto on a 640 x 1136 screenshot. Needs the
-// build's folder of real screenshots.
+// (the busiest shared one: most claimed and tilted tiles) and of 750 x 1334 ones, the decoded
+// picture given and with the file's decoding, and the decoding alone; beside them the default
+// reader and auto on a 640 x 1136 screenshot. Needs the build's folder of real screenshots.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -51,12 +51,36 @@ void readWithDecoding(benchmark::State& state, const char* file, reading::Reader
     }
 }
 
+// The file's decoding alone, as the reading gets it.
+void decodeOnly(benchmark::State& state, const char* file) {
+    const QString path = pathOf(file);
+    for (auto _ : state) {
+        const ScreenshotFile screenshot = readScreenshot(path, kProfile, SizePolicy::AnySize);
+        if (screenshot.status != ScreenshotFile::Status::Accepted) {
+            state.SkipWithError("no real screenshots: configure with -DVELLICOR_SCREENS_DIR");
+            return;
+        }
+        benchmark::DoNotOptimize(screenshot.image.constBits());
+    }
+}
+
 constexpr const char* kBusiestTall = "devices/device-1125x2436-02.png";
 constexpr const char* kDefaultShot = "default-640x1136-01.png";
+constexpr const char* kMiddleOpaque = "devices/device-750x1334-01.png";  // RGB
+constexpr const char* kMiddleAlpha = "devices/device-750x1334-09.png";   // RGBA, all opaque
 
 BENCHMARK_CAPTURE(readOne, General1125x2436, kBusiestTall, reading::ReaderChoice::General)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readWithDecoding, General1125x2436Decoded, kBusiestTall,
+                  reading::ReaderChoice::General)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decodeOnly, Decode1125x2436, kBusiestTall)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decodeOnly, Decode750x1334Rgb, kMiddleOpaque)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decodeOnly, Decode750x1334Rgba, kMiddleAlpha)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readWithDecoding, General750x1334RgbDecoded, kMiddleOpaque,
+                  reading::ReaderChoice::General)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readWithDecoding, General750x1334RgbaDecoded, kMiddleAlpha,
                   reading::ReaderChoice::General)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readOne, Default640x1136, kDefaultShot, reading::ReaderChoice::Default)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,16 +140,47 @@ void BM_StartWithMoves(benchmark::State& state) {
     state.SetLabel(b.name);
     BoardState& board = loaded().state;
     const Prepared prepared = prepare(b);
+    // 0: words only; 1: moves, replies waited for (the command-line tool); 2: moves, replies
+    // searched aside (the application: what holds up its table).
     const bool withMoves = state.range(1) != 0;
+    board.searchRepliesAside(state.range(1) == 2);
     board.setPosition(withMoves ? std::optional(prepared.search.position()) : std::nullopt);
     for (auto _ : state) {
         board.start();
         benchmark::DoNotOptimize(board.numberOfRows());
     }
     state.counters["moves"] = static_cast<double>(board.moves().size());
+    board.searchRepliesAside(false);
+    loaded().host.run();  // the replies handed back, too late for any search
     board.setPosition(std::nullopt);
 }
-BENCHMARK(BM_StartWithMoves)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartWithMoves)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// Made up: twenty Es of mixed owners and words made mostly of E, so that each word has a great
+// many ways of taking the Es' copies (the exact choice must still be quick).
+void BM_ManyCopiesOfOneLetter(benchmark::State& state) {
+    const Position position = *vellicor::game::parseRoleCodes("gbgbrrgrgbgrgbrbrbrbrbrbr");
+    const MoveSearch search("EEEESEEEEEEEETEEEEEEEREEE", position);
+    std::vector<std::unique_ptr<QVWord>> records;
+    std::vector<const QVWord*> words;
+    for (int es = 1; es <= 20; ++es) {
+        for (const char* rest : {"", "s", "t", "r", "st", "sr", "tr", "str", "rts"}) {
+            records.push_back(std::make_unique<QVWord>(std::string(rest) + std::string(es, 'e')));
+            words.push_back(records.back().get());
+        }
+    }
+    // 0: ranked; 1: with the replies for the best 20.
+    const bool replies = state.range(0) != 0;
+    for (auto _ : state) {
+        if (replies) {
+            benchmark::DoNotOptimize(search.findMoves(words, words).data());
+        } else {
+            benchmark::DoNotOptimize(search.rankMoves(words).data());
+        }
+    }
+    state.counters["words"] = static_cast<double>(words.size());
+}
+BENCHMARK(BM_ManyCopiesOfOneLetter)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_FullTwoPly(benchmark::State& state) {
     const Board& b = kBoards[state.range(0)];

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "vellicor/game/reply_worker.h"
+
 namespace vellicor {
 
 void BoardHost::logLine(const std::string& line) {
@@ -22,6 +24,30 @@ void BoardHost::logLine(const std::string& line) {
 }
 
 BoardState::BoardState(BoardHost& host) : host_(host), kastles_(kTiles) {}
+
+BoardState::~BoardState() = default;
+
+void BoardState::searchRepliesAside(bool aside) {
+    if (!aside) {
+        replyWorker_.reset();
+        return;
+    }
+    if (replyWorker_) {
+        return;
+    }
+    // The worker's result is handed to the main thread, where it counts only if the rows are
+    // still those it was searched for.
+    replyWorker_ = std::make_unique<game::ReplyWorker>(
+        [this](std::uint64_t generation, std::vector<game::Move> best) {
+            host_.queueOnMainThread([this, generation, best = std::move(best)]() mutable {
+                if (generation != movesGeneration_ || best.size() > moves_.size()) {
+                    return;
+                }
+                std::move(best.begin(), best.end(), moves_.begin());
+                host_.repliesFound();
+            });
+        });
+}
 
 void BoardState::setWertigkeiten(const std::vector<int>* values) {
     if (!values) {
@@ -33,6 +59,8 @@ void BoardState::setWertigkeiten(const std::vector<int>* values) {
         digits += std::to_string(value);  // as "%i" formats it
     }
     wertigkeiten_ = std::move(digits);
+    // The letters follow (setCharacters): moves wait for them.
+    lettersPending_ = true;
     start();
 }
 
@@ -55,6 +83,7 @@ void BoardState::setCharacters(const std::vector<std::string>* letters) {
     for (std::size_t i = 0; i < count; ++i) {
         kastles_[i].character = (*letters)[i];
     }
+    lettersPending_ = false;
     applyCorrections();
     loaded_ = boardPresent();
     host_.queueOnMainThread([this] { start(); });
@@ -118,7 +147,10 @@ void BoardState::removePlayedWords() {
     if (results_) {
         std::erase_if(*results_, refused);
     }
-    std::erase_if(moves_, [&](const game::Move& move) { return refused(move.play.word); });
+    if (std::erase_if(moves_, [&](const game::Move& move) { return refused(move.play.word); }) >
+        0) {
+        ++movesGeneration_;  // replies on their way were searched for the rows before
+    }
 }
 
 void BoardState::setRefusedWords(game::RefusedWords refused) {
@@ -139,7 +171,8 @@ void BoardState::loadWords(const std::filesystem::path& folder, std::span<const 
 void BoardState::findMoves(const QVSearchWord& pool) {
     moves_.clear();
     moveSearch_.reset();
-    if (!position_) {
+    ++movesGeneration_;
+    if (!position_ || lettersPending_) {
         return;
     }
     // One character per tile, so that each letter keeps its tile's index.
@@ -160,7 +193,17 @@ void BoardState::findMoves(const QVSearchWord& pool) {
     std::erase_if(spellable,
                   [this](const QVWord* record) { return refused_.refuses(record->word()); });
     const std::vector<const QVWord*> candidates(results_->begin(), results_->end());
-    moves_ = moveSearch_->findMoves(candidates, spellable, moveSettings_);
+    if (!replyWorker_) {
+        moves_ = moveSearch_->findMoves(candidates, spellable, moveSettings_);
+        return;
+    }
+    moves_ = moveSearch_->rankMoves(candidates);
+    const std::size_t searched = std::min(moveSettings_.repliesSearched, moves_.size());
+    if (searched > 0) {
+        replyWorker_->post(movesGeneration_, *moveSearch_,
+                           {moves_.begin(), moves_.begin() + static_cast<std::ptrdiff_t>(searched)},
+                           spellable, moveSettings_);
+    }
 }
 
 int BoardState::numberOfRows() const {
@@ -185,6 +228,7 @@ void BoardState::didSelectRow(int row) {
         const auto move = moves_.begin() + row;
         const QVWord* const record = move->play.word;
         moves_.erase(move);
+        ++movesGeneration_;  // replies on their way were searched for the rows before
         refused_.add(record->word());
         const auto at = std::find(results_->begin(), results_->end(), record);
         if (at != results_->end()) {

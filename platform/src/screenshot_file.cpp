@@ -1,6 +1,5 @@
 #include "vellicor/platform/screenshot_file.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <cerrno>
@@ -24,6 +23,43 @@ ScreenshotFile unreadable(const QString& path, const QString& why) {
     file.error = QStringLiteral("%1: cannot be read as a picture: %2.").arg(path, why);
     return file;
 }
+
+ScreenshotFile cancelled(const QString& path) {
+    ScreenshotFile file;
+    file.status = ScreenshotFile::Status::Cancelled;
+    file.error = QStringLiteral("%1: the reading was stopped before it ended.").arg(path);
+    return file;
+}
+
+// The bytes of a picture for Qt's decoder to read in pieces, failing every read once a stop is
+// requested, so that a decode in Qt's hands ends at its next read. Not a QBuffer on purpose: Qt's
+// JPEG reader takes a QBuffer's bytes whole, and would never read again.
+class StoppableBytes final : public QIODevice {
+  public:
+    StoppableBytes(const QByteArray& bytes, std::stop_token stop)
+        : bytes_(bytes), stop_(std::move(stop)) {}
+
+    [[nodiscard]] bool isSequential() const override { return false; }
+    [[nodiscard]] qint64 size() const override { return bytes_.size(); }
+
+  protected:
+    qint64 readData(char* data, qint64 most) override {
+        if (stop_.stop_requested()) {
+            setErrorString(QStringLiteral("the reading was stopped"));
+            return -1;
+        }
+        const qint64 count = qMin(most, bytes_.size() - pos());
+        if (count <= 0)
+            return 0;
+        std::memcpy(data, bytes_.constData() + pos(), static_cast<std::size_t>(count));
+        return count;
+    }
+    qint64 writeData(const char* /*data*/, qint64 /*count*/) override { return -1; }
+
+  private:
+    const QByteArray& bytes_;
+    std::stop_token stop_;
+};
 
 // False, with file made the answer, when size is not a screenshot of profile's device.
 bool acceptsSize(const QSize& size, const QString& name, const DeviceProfile& profile,
@@ -60,7 +96,8 @@ bool acceptsSize(const QSize& size, const QString& name, const DeviceProfile& pr
 // The whole file from its start, or nothing with file made the answer. The whole file is read
 // once: the JPEG check needs every byte, and the decoder reads the same bytes from memory. A
 // screenshot's file is a few megabytes at most; a bigger one is refused before it is read.
-std::optional<QByteArray> readWhole(QIODevice& source, const QString& name, ScreenshotFile& file) {
+std::optional<QByteArray> readWhole(QIODevice& source, const QString& name, ScreenshotFile& file,
+                                    const std::stop_token& stop) {
     if (!source.isSequential() && source.size() > kLargestScreenshotFile) {
         file = unreadable(name, QStringLiteral("the file is too large for a screenshot"));
         return std::nullopt;
@@ -72,6 +109,10 @@ std::optional<QByteArray> readWhole(QIODevice& source, const QString& name, Scre
     // Read in slices: asking for the largest size at once would allocate it for every picture.
     QByteArray bytes;
     for (;;) {
+        if (stop.stop_requested()) {
+            file = cancelled(name);
+            return std::nullopt;
+        }
         const QByteArray slice =
             source.read(qMin<qint64>(1 << 20, kLargestScreenshotFile + 1 - bytes.size()));
         if (slice.isEmpty())
@@ -127,14 +168,14 @@ QString openFailure(int error) {
 
 }  // namespace
 
-ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile,
-                              SizePolicy policy) {
+ScreenshotFile readScreenshot(const QString& path, const DeviceProfile& profile, SizePolicy policy,
+                              std::stop_token stop) {
     return readScreenshot(std::filesystem::path(QFile::encodeName(path).toStdString()), profile,
-                          policy);
+                          policy, std::move(stop));
 }
 
 ScreenshotFile readScreenshot(const std::filesystem::path& file, const DeviceProfile& profile,
-                              SizePolicy policy) {
+                              SizePolicy policy, std::stop_token stop) {
     // The name's bytes are kept as they are: a name that is not UTF-8 still opens.
     const QString path = QFile::decodeName(file.c_str());
     struct stat info {};
@@ -155,11 +196,13 @@ ScreenshotFile readScreenshot(const std::filesystem::path& file, const DevicePro
         ::close(descriptor);
         return unreadable(path, source.errorString().toLower());
     }
-    return readScreenshot(source, path, profile, policy);
+    return readScreenshot(source, path, profile, policy, std::move(stop));
 }
 
 ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const DeviceProfile& profile,
-                              SizePolicy policy) {
+                              SizePolicy policy, std::stop_token stop) {
+    if (stop.stop_requested())
+        return cancelled(name);
     // A PNG that the fast decoder takes never starts Qt's image reader, whose format probing
     // loads every image-format plugin; any other picture, or a PNG it cannot take, goes to Qt.
     if (const std::optional<QSize> size = pngSize(source)) {
@@ -167,12 +210,17 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const Devi
         file.size = *size;
         if (!acceptsSize(*size, name, profile, policy, file))
             return file;
-        if (std::optional<QByteArray> bytes = readWhole(source, name, file)) {
-            if (std::optional<QImage> decoded = decodeScreenshotPng(*bytes, size->height())) {
+        std::optional<QByteArray> bytes = readWhole(source, name, file, stop);
+        if (file.status == ScreenshotFile::Status::Cancelled)
+            return file;
+        if (bytes) {
+            if (std::optional<QImage> decoded = decodeScreenshotPng(*bytes, size->height(), stop)) {
                 file.status = ScreenshotFile::Status::Accepted;
                 file.image = std::move(*decoded);
                 return file;
             }
+            if (stop.stop_requested())
+                return cancelled(name);
         }
         if (!source.seek(0))
             return unreadable(name, source.errorString().toLower());
@@ -191,7 +239,7 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const Devi
     file.size = size;
     if (!acceptsSize(size, name, profile, policy, file))
         return file;
-    std::optional<QByteArray> bytes = readWhole(source, name, file);
+    std::optional<QByteArray> bytes = readWhole(source, name, file, stop);
     if (!bytes)
         return file;
     const QByteArray format = reader.format();
@@ -207,12 +255,16 @@ ScreenshotFile readScreenshot(QIODevice& source, const QString& name, const Devi
                                         .arg(kMostJpegScans));
         }
     }
-    QBuffer buffer(&*bytes);
-    buffer.open(QIODevice::ReadOnly);
+    StoppableBytes buffer(*bytes, stop);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QImageReader decoder(&buffer, format);
     decoder.setAutoTransform(false);
     QImage image;
-    if (!decoder.read(&image))
+    const bool decoded = decoder.read(&image);
+    // A reader whose reads fail may still hand back the part it had: after a stop, none of it.
+    if (stop.stop_requested())
+        return cancelled(name);
+    if (!decoded)
         return unreadable(name, decoder.errorString().toLower());
     if (image.size() != size)
         return unreadable(name, QStringLiteral("its size changed on decoding"));
@@ -227,6 +279,8 @@ QString statusWord(ScreenshotFile::Status status) {
             return QStringLiteral("scanned");
         case ScreenshotFile::Status::NotAScreenshot:
             return QStringLiteral("not-a-screenshot");
+        case ScreenshotFile::Status::Cancelled:
+            return QStringLiteral("cancelled");
         case ScreenshotFile::Status::Unreadable:
             break;
     }

@@ -21,22 +21,7 @@ const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
                           QStringLiteral("cats 4"), QStringLiteral("cats 4"),
                           QStringLiteral("cat 3"),  QStringLiteral("ab 2")};
 
-class Activation : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        workspace_.writeWords(kWords);
-        workspace_.addPicture(QStringLiteral("IMG_0001.PNG"), paintedScreenshot(kBoard));
-    }
-
-    std::unique_ptr<RunningApp> launch() {
-        auto app = std::make_unique<RunningApp>(settingsFor(workspace_));
-        EXPECT_TRUE(app->waitForDictionary());
-        EXPECT_TRUE(app->waitForFetches(1));
-        return app;
-    }
-
-    Workspace workspace_;
-};
+class Activation : public BoardLaunch {};
 
 bool isDark(QRgb pixel) {
     return qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
@@ -56,13 +41,13 @@ QRect darkBox(const QImage& image, const QRect& area) {
 
 TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
     LogCapture log;
-    const auto app = launch();
-    EXPECT_EQ(app->rows(), kRanked);
+    RunningApp& app = launch();
+    EXPECT_EQ(app.rows(), kRanked);
     EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Frage um Screenshot"),
                                         QStringLiteral("Erhalte Screenshot"),
                                         QStringLiteral("Fertig analysiert und angezeigt")}));
 
-    QVKastelView* board = app->controller().kastelView();
+    QVKastelView* board = app.controller().kastelView();
     const QImage drawn = board->grab().toImage();
     ASSERT_EQ(drawn.size(), QSize(320, 320));
     // Tile 0 is an opponent's tile: its class's clean colour fills it, the black C sits on it.
@@ -74,7 +59,7 @@ TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
     // The letter: black, centred, its line box 10 points below the tile's top.
     const QRect letter = darkBox(drawn, QRect(0, 0, 64, 64));
     ASSERT_FALSE(letter.isEmpty());
-    const QFontMetricsF metrics(tileFont(app->controller().settings().resourcesFolder));
+    const QFontMetricsF metrics(tileFont(app.controller().settings().resourcesFolder));
     const double capTop = QVKastelView::kLetterDrop + metrics.ascent() - metrics.capHeight();
     EXPECT_NEAR(letter.top(), capTop, 2.5);
     EXPECT_NEAR(letter.center().x(), 32, 2.5);
@@ -82,48 +67,43 @@ TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
 }
 
 TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
-    const auto app = launch();
-    ResultsTableView* table = app->controller().tableView();
-    ResultsModel* model = app->controller().kastelView()->resultsModel();
-    ASSERT_EQ(app->rows(), kRanked);
+    RunningApp& app = launch();
+    ResultsTableView* table = app.controller().tableView();
+    ResultsModel* model = app.controller().kastelView()->resultsModel();
+    ASSERT_EQ(app.rows(), kRanked);
 
     // A click on the first "cats" row plays it: the other "cats" and the prefix "cat" go too.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(model->index(2, 0)).center());
-    EXPECT_EQ(app->rows(), (QStringList{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
-                                        QStringLiteral("ab 2")}));
+    EXPECT_EQ(app.rows(), (QStringList{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
+                                       QStringLiteral("ab 2")}));
     // Return on the current row is a touch too.
     table->setCurrentIndex(model->index(0, 0));
     QTest::keyClick(table, Qt::Key_Return);
     // Moving the current row is not.
     QTest::keyClick(table, Qt::Key_Down);
     const QStringList played{QStringLiteral("cog 5"), QStringLiteral("ab 2")};
-    EXPECT_EQ(app->rows(), played);
-    EXPECT_EQ(app->controller().kastelView()->state().playedWords().size(), 2u);
+    EXPECT_EQ(app.rows(), played);
+    EXPECT_EQ(app.controller().kastelView()->state().playedWords().size(), 2u);
 
     // The same screenshot again: a fresh search, and the played words stay out.
     int resets = 0;
     QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
-    ASSERT_TRUE(app->activate());
+    ASSERT_TRUE(app.activate());
     EXPECT_GT(resets, 0);
-    EXPECT_EQ(app->rows(), played);
+    EXPECT_EQ(app.rows(), played);
 }
 
-class NotAScreenshot : public ::testing::TestWithParam<QSize> {};
+class NotAScreenshot : public BoardLaunch, public ::testing::WithParamInterface<QSize> {};
 
 TEST_P(NotAScreenshot, RaisesTheErrorAlertAndKeepsTheBoard) {
-    Workspace workspace;
-    workspace.writeWords(kWords);
-    workspace.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
-    RunningApp app(settingsFor(workspace));
-    ASSERT_TRUE(app.waitForDictionary());
-    ASSERT_TRUE(app.waitForFetches(1));
+    RunningApp& app = launch();
     ASSERT_EQ(app.rows(), kRanked);
     EXPECT_TRUE(visibleMessageBoxes(QStringLiteral("Error")).isEmpty());
 
     QImage picture(GetParam(), QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    workspace.addPicture(QStringLiteral("b.png"), picture);
+    workspace_.addPicture(QStringLiteral("b.png"), picture);
     LogCapture log;
     ASSERT_TRUE(app.activate());
 
@@ -149,7 +129,7 @@ TEST_P(NotAScreenshot, RaisesTheErrorAlertAndKeepsTheBoard) {
     // A good board closes an alert that is still open about an older picture.
     ASSERT_TRUE(app.activate());
     ASSERT_EQ(visibleMessageBoxes(QStringLiteral("Error")).size(), 1);
-    workspace.addPicture(QStringLiteral("c.png"), paintedScreenshot(kBoard));
+    workspace_.addPicture(QStringLiteral("c.png"), paintedScreenshot(kBoard));
     ASSERT_TRUE(app.activate());
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return visibleMessageBoxes(QStringLiteral("Error")).isEmpty(); }, kPatience));
@@ -233,23 +213,21 @@ TEST(QuietActivation, AlbumThatCannotBeReadIsOnlyLogged) {
     EXPECT_TRUE(log.lines()[1].contains(settings.albumFolder));
 }
 
-TEST(OverlappingActivations, TheNewestOutcomeIsShown) {
-    Workspace workspace;
-    workspace.writeWords(kWords);
-    workspace.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
+class OverlappingActivations : public BoardLaunch {};
+
+TEST_F(OverlappingActivations, TheNewestOutcomeIsShown) {
     LogCapture log;
-    RunningApp app(settingsFor(workspace));
+    RunningApp& app = start();
     // Two more activations before the launch fetch has delivered.
     app.delegate().applicationDidBecomeActive();
     app.delegate().applicationDidBecomeActive();
     ASSERT_TRUE(app.waitForFetches(3));
     ASSERT_TRUE(app.waitForDictionary());
     EXPECT_EQ(log.lines().count(QStringLiteral("Frage um Screenshot")), 3);
-    // Each fetch that lands in turn runs its scan; one overtaken by a newer fetch is dropped.
-    const qsizetype scans = log.lines().count(QStringLiteral("Erhalte Screenshot"));
-    EXPECT_GE(scans, 1);
-    EXPECT_LE(scans, 3);
-    EXPECT_EQ(log.lines().count(QStringLiteral("Fertig analysiert und angezeigt")), scans);
+    // A fetch overtaken by a newer one is stopped and delivers nothing, however soon it lands:
+    // the newest alone runs its scan.
+    EXPECT_EQ(log.lines().count(QStringLiteral("Erhalte Screenshot")), 1);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Fertig analysiert und angezeigt")), 1);
     EXPECT_EQ(app.rows(), kRanked);
 }
 

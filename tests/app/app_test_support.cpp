@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "qv_kastel_view.h"
@@ -71,12 +73,38 @@ RunningApp::RunningApp(const AppSettings& settings)
     delegate_->didFinishLaunching();
     QObject::connect(delegate_->viewController(), &QVViewController::photoFetchEnded,
                      [this] { ++fetchesEnded_; });
+    // A picture a test adds would also reach the album watcher, whose own fetch could overtake
+    // and stop the test's activation; tests activate by hand unless they watch.
+    setAlbumWatched(false);
+}
+
+void RunningApp::setAlbumWatched(bool watched) {
+    if (auto* watcher = controller().findChild<QFileSystemWatcher*>())
+        watcher->blockSignals(!watched);
+    if (!watched) {
+        for (QTimer* timer : controller().findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+            timer->stop();
+    }
 }
 
 RunningApp::~RunningApp() {
     delegate_.reset();
     // Let the closing window's state changes pass before the next test launches its own.
     QTest::qWait(1);
+}
+
+RunningApp& BoardLaunch::start(const QStringList& words) {
+    workspace_.writeWords(words);
+    workspace_.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
+    app_ = std::make_unique<RunningApp>(settingsFor(workspace_));
+    return *app_;
+}
+
+RunningApp& BoardLaunch::launch(const QStringList& words) {
+    start(words);
+    EXPECT_TRUE(app_->waitForDictionary());
+    EXPECT_TRUE(app_->waitForFetches(1));
+    return *app_;
 }
 
 QVViewController& RunningApp::controller() {

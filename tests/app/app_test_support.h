@@ -2,6 +2,8 @@
 // screenshots, a running application, and a capture of the log lines. Main thread only.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QSize>
 #include <QStringList>
@@ -77,6 +79,8 @@ class RunningApp {
     bool waitForDictionary();
     // One more activation, waited for.
     bool activate();
+    // The album watcher is off after launch, so that only the test's activations fetch.
+    void setAlbumWatched(bool watched);
 
     [[nodiscard]] int fetchesEnded() const { return fetchesEnded_; }
     // The table's rows as "word score".
@@ -85,6 +89,20 @@ class RunningApp {
   private:
     std::unique_ptr<QVAppDelegate> delegate_;
     int fetchesEnded_ = 0;
+};
+
+// A test of the application launched on a workspace whose album holds one painted screenshot of
+// kBoard. Tests that take a parameter add ::testing::WithParamInterface.
+class BoardLaunch : public ::testing::Test {
+  protected:
+    // Writes words, adds the screenshot and launches; the launch fetch is under way.
+    RunningApp& start(const QStringList& words = kWords);
+    // The same, then waits for the dictionary and the launch fetch (the test fails when either
+    // does not come).
+    RunningApp& launch(const QStringList& words = kWords);
+
+    Workspace workspace_;
+    std::unique_ptr<RunningApp> app_;  // after the workspace: it ends first
 };
 
 // Visible message boxes titled title.

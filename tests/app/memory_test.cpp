@@ -23,8 +23,7 @@
 namespace vellicor::test {
 namespace {
 
-// kBoard's letters and owners (its protected red D painted light: the painter's dark red lies
-// outside the reader's class, and a tile of no class leaves the board without owners), then the
+// kBoard's letters and owners, then the
 // opponent's GLIB (I and B taken, G and L already theirs), then the opponent's A and T, which CAT
 // (with their C) and ACT both explain.
 const PaintedBoard kFirst{QStringLiteral("CATSD/OGERB/NILUM/PHYKW/FVJQX"),

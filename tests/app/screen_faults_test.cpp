@@ -62,16 +62,34 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"NewestFirst", 3, {3, 2, 1}, {true, false, false}}),
     [](const auto& test) { return std::string(test.param.what); });
 
+// The window closes while the launch fetch decodes: the fetch ends, and its picture, stopped, is
+// never shown; a later activation reads the album as before.
+class StoppedFetch : public BoardLaunch {};
+
+TEST_F(StoppedFetch, EndsAndDeliversNothing) {
+    LogCapture log;
+    RunningApp& app = start();
+    app.controller().cancelFetches();  // what closing the window does
+    ASSERT_TRUE(app.waitForFetches(1));
+    ASSERT_TRUE(app.waitForDictionary());
+    EXPECT_EQ(log.lines().count(QStringLiteral("Erhalte Screenshot")), 0);
+    EXPECT_TRUE(app.rows().isEmpty());
+    ASSERT_TRUE(app.activate());
+    EXPECT_EQ(log.lines().count(QStringLiteral("Erhalte Screenshot")), 1);
+    EXPECT_FALSE(app.rows().isEmpty());
+}
+
 QString statusOf(RunningApp& app) {
     const QLabel* line = app.controller().statusLine();
     return line != nullptr && line->isVisible() ? line->text() : QString();
 }
 
-TEST(StatusLine, MissingAlbumNamesItsPathAndTheOption) {
-    Workspace workspace;
-    workspace.writeWords(kWords);
-    AppSettings settings = settingsFor(workspace);
-    settings.albumFolder = workspace.album() + QStringLiteral("/missing");
+class StatusLine : public BoardLaunch {};
+
+TEST_F(StatusLine, MissingAlbumNamesItsPathAndTheOption) {
+    workspace_.writeWords(kWords);
+    AppSettings settings = settingsFor(workspace_);
+    settings.albumFolder = workspace_.album() + QStringLiteral("/missing");
     RunningApp app(settings);
     ASSERT_TRUE(app.waitForFetches(1));
     const QString status = statusOf(app);
@@ -80,16 +98,11 @@ TEST(StatusLine, MissingAlbumNamesItsPathAndTheOption) {
     EXPECT_TRUE(status.contains(QStringLiteral("--album"))) << status.toStdString();
 }
 
-TEST(StatusLine, UnreadableNewestFileIsNamedAndAGoodBoardClearsIt) {
-    Workspace workspace;
-    workspace.writeWords(kWords);
-    workspace.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
-    RunningApp app(settingsFor(workspace));
-    ASSERT_TRUE(app.waitForDictionary());
-    ASSERT_TRUE(app.waitForFetches(1));
+TEST_F(StatusLine, UnreadableNewestFileIsNamedAndAGoodBoardClearsIt) {
+    RunningApp& app = launch();
     EXPECT_TRUE(statusOf(app).isEmpty()) << statusOf(app).toStdString();
 
-    QFile notes(QDir(workspace.album()).filePath(QStringLiteral("IMG_9.PNG")));
+    QFile notes(QDir(workspace_.album()).filePath(QStringLiteral("IMG_9.PNG")));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("\x89PNG\r\n\x1a\n cut short");
     notes.close();
@@ -105,13 +118,8 @@ TEST(StatusLine, UnreadableNewestFileIsNamedAndAGoodBoardClearsIt) {
     EXPECT_TRUE(statusOf(app).isEmpty()) << statusOf(app).toStdString();
 }
 
-TEST(StatusLine, BoardWithoutWordsSaysSo) {
-    Workspace workspace;
-    workspace.writeWords({QStringLiteral("zzz"), QStringLiteral("quiz")});
-    workspace.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
-    RunningApp app(settingsFor(workspace));
-    ASSERT_TRUE(app.waitForDictionary());
-    ASSERT_TRUE(app.waitForFetches(1));
+TEST_F(StatusLine, BoardWithoutWordsSaysSo) {
+    RunningApp& app = launch({QStringLiteral("zzz"), QStringLiteral("quiz")});
     EXPECT_TRUE(app.rows().isEmpty());
     EXPECT_EQ(statusOf(app), QStringLiteral("No words on this board."));
 }
@@ -127,40 +135,27 @@ QStringList manyWords() {
     return words;
 }
 
-TEST(ResultsList, NewBoardStartsAtTheTop) {
-    Workspace workspace;
-    workspace.writeWords(manyWords());
-    workspace.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
-    RunningApp app(settingsFor(workspace));
-    ASSERT_TRUE(app.waitForDictionary());
-    ASSERT_TRUE(app.waitForFetches(1));
+class ResultsList : public BoardLaunch {};
+
+TEST_F(ResultsList, NewBoardStartsAtTheTop) {
+    RunningApp& app = launch(manyWords());
     QScrollBar* bar = app.controller().tableView()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the list must be longer than the table";
     bar->setValue(bar->maximum());
 
-    workspace.addPicture(QStringLiteral("b.png"), paintedScreenshot(kBoard));
+    workspace_.addPicture(QStringLiteral("b.png"), paintedScreenshot(kBoard));
     ASSERT_TRUE(app.activate());
     EXPECT_EQ(bar->value(), 0);
 }
 
-class OneTouch : public ::testing::Test {
+class OneTouch : public BoardLaunch {
   protected:
-    void SetUp() override {
-        workspace_.writeWords(kWords);
-        workspace_.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
-        app_ = std::make_unique<RunningApp>(settingsFor(workspace_));
-        ASSERT_TRUE(app_->waitForDictionary());
-        ASSERT_TRUE(app_->waitForFetches(1));
-        ASSERT_EQ(app_->rows().size(), 6);
-    }
+    void SetUp() override { ASSERT_EQ(launch().rows().size(), 6); }
 
     ResultsTableView* table() { return app_->controller().tableView(); }
     QPoint rowCentre(int row) {
         return table()->visualRect(table()->model()->index(row, 0)).center();
     }
-
-    Workspace workspace_;
-    std::unique_ptr<RunningApp> app_;
 };
 
 TEST_F(OneTouch, DoubleClickPlaysOneWord) {
@@ -246,6 +241,7 @@ class DesktopInput : public ::testing::Test {
 };
 
 TEST_F(DesktopInput, PictureLandingInTheAlbumIsReadWithoutAnActivation) {
+    app_->setAlbumWatched(true);
     // Written in two halves a moment apart, as a slow copy does: read once it is whole.
     QFile source(picture_);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));

@@ -10,14 +10,14 @@
 // Qt is not built with ThreadSanitizer: its locks (the futex-based QMutex, the posted-event
 // queue, the thread pool) are invisible to it, so every hand-over through Qt looks like a race.
 // Races in our own code, such as on the dictionary under its std::mutex, are still reported.
-// glibc's time-zone cache is guarded by a lock inside libc that TSan cannot see either; when the
-// other side's stack is lost, no Qt frame is left to match, so it is named on its own.
+// glibc's time-zone set-up (reached through QDateTime on the album's workers and the main thread)
+// takes a lock of glibc's own, equally invisible.
 extern "C" const char* __tsan_default_suppressions() {
-    return "race:libQt6Core.so\n"
+    return "race:tzset_internal\n"
+           "race:libQt6Core.so\n"
            "race:libQt6Gui.so\n"
            "race:libQt6Widgets.so\n"
-           "race:libQt6Concurrent.so\n"
-           "race:tzset_internal\n";
+           "race:libQt6Concurrent.so\n";
 }
 #endif
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "truth_table.h"
 #include "vellicor/game/position.h"
 #include "vellicor/reading/board.h"
 
@@ -45,42 +46,11 @@ void PrintTo(const Shot& shot, std::ostream* out) {
     *out << shot.file;
 }
 
-std::string withoutSlashes(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c != '/')
-            out.push_back(c);
-    }
-    return out;
-}
-
 std::vector<Shot> loadShots() {
     std::vector<Shot> shots;
-    for (const char* folder : {"", "devices/"}) {
-        std::ifstream in(kScreensDir + "/" + folder + "TRUTH.tsv");
-        std::string line;
-        std::getline(in, line);
-        while (std::getline(in, line)) {
-            std::vector<std::string> fields;
-            std::stringstream row(line);
-            for (std::string field; std::getline(row, field, '\t');)
-                fields.push_back(field);
-            if (fields.size() < 5)
-                continue;
-            Shot shot{std::string(folder) + fields[0],
-                      fields[3],
-                      {},
-                      {},
-                      fields.size() > 5 ? fields[5] : ""};
-            std::stringstream truth(fields[4]);
-            for (std::string item; truth >> item;) {
-                if (item.rfind("letters=", 0) == 0)
-                    shot.letters = withoutSlashes(item.substr(8));
-                if (item.rfind("colours=", 0) == 0)
-                    shot.roles = withoutSlashes(item.substr(8));
-            }
-            shots.push_back(shot);
-        }
+    for (const std::string folder : {"", "devices/"}) {
+        for (const test::TruthRow& row : test::readTruthTable(kScreensDir + "/" + folder))
+            shots.push_back({folder + row.file, row.theme, row.letters, row.roles, row.notes});
     }
     return shots;
 }
@@ -182,14 +152,7 @@ TEST_P(GeneralReader, JpegResavesReadLikeTheOriginal) {
 }
 
 std::string testNameOf(const ::testing::TestParamInfo<Shot>& info) {
-    std::string name;
-    for (const char c : info.param.file) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name.push_back(c);
-        else if (c == '/' || c == '-')
-            name.push_back('_');
-    }
-    return name;
+    return test::testNameOfFile(info.param.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GeneralReader, ::testing::ValuesIn(loadShots()), testNameOf);

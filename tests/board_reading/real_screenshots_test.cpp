@@ -103,14 +103,7 @@ TEST_P(RealScreenshotTest, ReadsTheBoard) {
 }
 
 std::string testNameOf(const ::testing::TestParamInfo<Screenshot>& info) {
-    std::string name;
-    for (const char c : info.param.file) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name.push_back(c);
-        else if (c == '/' || c == '-')
-            name.push_back('_');
-    }
-    return name;
+    return test::testNameOfFile(info.param.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RealScreenshotTest, ::testing::ValuesIn(loadTruth()), testNameOf);

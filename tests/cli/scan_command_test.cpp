@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +20,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "encoded_picture.h"
 #include "tool_run.h"
 
 namespace vellicor::test {
@@ -64,16 +63,6 @@ QImage paintedScreen(int width, int height) {
                          kTilePixels, paintedClasses()[n % 6].paint);
     }
     return image;
-}
-
-QByteArray encoded(const QImage& image, const char* format, bool progressive = false) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);  // a JPEG of several scans
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return bytes;
 }
 
 // A progressive JPEG with its last scan header repeated copies times before the end of image: the
@@ -144,16 +133,16 @@ class ScanTool : public ::testing::Test {
         folder_ = new QTemporaryDir;
         ASSERT_TRUE(folder_->isValid());
         const QImage screen = paintedScreen(640, 1136);
-        const QByteArray png = encoded(screen, "PNG");
-        const QByteArray jpeg = encoded(screen, "JPEG");
+        const QByteArray png = encodedPicture(screen, "PNG");
+        const QByteArray jpeg = encodedPicture(screen, "JPEG");
         writeFile(path("screen.png"), png);
         writeFile(path("screen.jpg"), jpeg);
-        const QByteArray progressive = encoded(screen, "JPEG", true);
+        const QByteArray progressive = encodedPicture(screen, "JPEG", true);
         writeFile(path("progressive.jpg"), progressive);
         writeFile(path("empty-scans.jpg"), withEmptyScans(progressive, 20000));
-        writeFile(path("old.png"), encoded(paintedScreen(640, 960), "PNG"));
-        writeFile(path("short.png"), encoded(paintedScreen(640, 1135), "PNG"));
-        writeFile(path("landscape.png"), encoded(paintedScreen(1136, 640), "PNG"));
+        writeFile(path("old.png"), encodedPicture(paintedScreen(640, 960), "PNG"));
+        writeFile(path("short.png"), encodedPicture(paintedScreen(640, 1135), "PNG"));
+        writeFile(path("landscape.png"), encodedPicture(paintedScreen(1136, 640), "PNG"));
         writeFile(path("empty.png"), {});
         writeFile(path("cut.png"), png.left(png.size() / 2));
         writeFile(path("cut.jpg"), jpeg.left(jpeg.size() / 2));

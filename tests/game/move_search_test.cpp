@@ -474,6 +474,86 @@ TEST_P(BruteForceBoards, SearchAgreesWithEveryPlacement) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BruteForceBoards, testing::Range(1u, 25u));
 
+// Every way of taking each letter's copies (sets, not orders: the boards below have too many
+// copies of one letter to place the word tile by tile).
+void takeEvery(const std::vector<std::pair<char, int>>& need, std::size_t at, int from, int left,
+               TileMask used, const std::string& letters, const Position& position,
+               BrutePlay& best) {
+    if (at == need.size()) {
+        const Position after = play(position, Side::Player, used);
+        const Outcome outcome = outcomeOf(after, Side::Player);
+        std::vector<int> tiles;
+        for (int tile = 0; tile < kTiles; ++tile) {
+            if ((used & tileBit(tile)) != 0)
+                tiles.push_back(tile);
+        }
+        if (!best.found || outcome > best.outcome ||
+            (outcome == best.outcome && tiles < best.sortedTiles))
+            best = {true, outcome, tiles, after};
+        return;
+    }
+    if (left == 0) {
+        const int next = at + 1 < need.size() ? need[at + 1].second : 0;
+        takeEvery(need, at + 1, 0, next, used, letters, position, best);
+        return;
+    }
+    for (int tile = from; tile < kTiles; ++tile) {
+        if (letters[static_cast<std::size_t>(tile)] == need[at].first)
+            takeEvery(need, at, tile + 1, left - 1, used | tileBit(tile), letters, position, best);
+    }
+}
+
+class ManyCopiesBoards : public testing::TestWithParam<unsigned> {};
+
+// Seventeen Es: words made mostly of E have thousands of ways of taking them. On even seeds only
+// two Es are unclaimed, so that some words can end the game and every count of the opponent's
+// copies competes.
+TEST_P(ManyCopiesBoards, ChoiceAgreesWithEveryWayOfTakingTheCopies) {
+    std::mt19937 random(GetParam());
+    std::string letters = std::string(17, 'E') + "SSSSTTTT";
+    std::shuffle(letters.begin(), letters.end(), random);
+    std::bernoulli_distribution mine(0.4);
+    std::bernoulli_distribution open(0.3);
+    Position position;
+    for (int tile = 0; tile < kTiles; ++tile) {
+        if (GetParam() % 2 == 1 && open(random))
+            continue;
+        (mine(random) ? position.player : position.opponent) |= tileBit(tile);
+    }
+    if (GetParam() % 2 == 0) {
+        int freed = 0;
+        for (int tile = 0; tile < kTiles && freed < 2; ++tile) {
+            if (letters[static_cast<std::size_t>(tile)] == 'E' && tile % 7 == 3) {
+                position.player &= ~tileBit(tile);
+                position.opponent &= ~tileBit(tile);
+                ++freed;
+            }
+        }
+    }
+    const MoveSearch search(letters, position);
+    for (const char* text : {"eeee", "seeee", "eeeeee", "teeeees", "steeeeet", "eeeeeeeee"}) {
+        const QVWord word(text);
+        std::vector<std::pair<char, int>> need;
+        for (const char c : {'E', 'S', 'T'}) {
+            const auto n = std::count(word.word().begin(), word.word().end(), c - 'A' + 'a');
+            if (n > 0)
+                need.emplace_back(c, static_cast<int>(n));
+        }
+        BrutePlay brute;
+        takeEvery(need, 0, 0, need.front().second, 0, letters, position, brute);
+        const auto play = search.bestPlay(word, Side::Player, position);
+        ASSERT_TRUE(play) << text;
+        ASSERT_TRUE(brute.found) << text;
+        EXPECT_EQ(play->outcome, brute.outcome) << text;
+        std::vector<int> tiles = search.tilesInWordOrder(word, play->used);
+        std::sort(tiles.begin(), tiles.end());
+        EXPECT_EQ(tiles, brute.sortedTiles) << text;
+        EXPECT_EQ(play->after, brute.after) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ManyCopiesBoards, testing::Range(1u, 13u));
+
 TEST(MoveSearch, TilesInWordOrderFollowTheWord) {
     const MoveSearch search("TACQQQQQQQQQQQQQQQQQQQQQA", Position{});
     const QVWord word("cata");

@@ -1,5 +1,6 @@
 // The fast PNG decoder gives exactly the pixels that Qt's reader gives, or leaves the picture to
-// Qt; asked for fewer rows, it decodes those rows alike and leaves the rest black.
+// Qt; asked for fewer rows, it decodes those rows alike and leaves the rest black. It takes the
+// chunk layouts phones write and refuses the ones Qt must judge.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,6 +55,14 @@ void expectRowsEqual(const QImage& a, const QImage& b, int rows, const std::stri
     }
 }
 
+// True when the header says 8-bit RGB or RGBA, deflate, one filter method, not interlaced.
+bool isFastKind(const QByteArray& png) {
+    if (png.size() < 29 || png.mid(12, 4) != "IHDR")
+        return false;
+    const auto at = [&png](int i) { return static_cast<unsigned char>(png[i]); };
+    return at(24) == 8 && (at(25) == 2 || at(25) == 6) && at(26) == 0 && at(27) == 0 && at(28) == 0;
+}
+
 struct Picture {
     std::string name;
     QByteArray bytes;
@@ -75,7 +85,8 @@ std::vector<Picture> pictures() {
     while (shots.hasNext()) {
         QFile file(shots.next());
         if (file.open(QIODevice::ReadOnly)) {
-            all.push_back({file.fileName().toStdString(), file.readAll(), false});
+            const QByteArray bytes = file.readAll();
+            all.push_back({file.fileName().toStdString(), bytes, isFastKind(bytes)});
         }
     }
     return all;
@@ -122,6 +133,115 @@ TEST(PngDecoding, ADamagedOrCutPngIsLeftToQt) {
          {bytes.left(bytes.size() / 2), damaged, QByteArray("\x89PNG"), QByteArray()}) {
         EXPECT_FALSE(decodeScreenshotPng(bad, 40).has_value()) << bad.size();
     }
+}
+
+// A PNG as its chunks, to lay them out the way other writers do.
+struct Chunk {
+    QByteArray type;
+    QByteArray body;
+};
+
+std::vector<Chunk> chunksOf(const QByteArray& png) {
+    std::vector<Chunk> chunks;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto* p = reinterpret_cast<const unsigned char*>(png.constData() + at);
+        const qsizetype length = (qsizetype{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+        chunks.push_back({png.mid(at + 4, 4), png.mid(at + 8, length)});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+std::uint32_t crcOf(const QByteArray& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngFrom(const std::vector<Chunk>& chunks) {
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    const auto bigEndian = [&png](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.append(static_cast<char>((value >> shift) & 0xFF));
+    };
+    for (const Chunk& chunk : chunks) {
+        bigEndian(static_cast<std::uint32_t>(chunk.body.size()));
+        png += chunk.type + chunk.body;
+        bigEndian(crcOf(chunk.type + chunk.body));
+    }
+    return png;
+}
+
+// The chunks of a Qt-written picture with its image data cut into pieces of 500 bytes, and
+// extra chunks put before the image data and after it.
+std::vector<Chunk> laidOut(const QImage& image, const std::vector<Chunk>& before,
+                           const std::vector<Chunk>& after, const std::vector<Chunk>& between) {
+    std::vector<Chunk> out;
+    QByteArray data;
+    for (const Chunk& chunk : chunksOf(pngOf(image))) {
+        if (chunk.type == "IDAT")
+            data += chunk.body;
+    }
+    out.push_back(chunksOf(pngOf(image)).front());  // IHDR
+    out.insert(out.end(), before.begin(), before.end());
+    for (qsizetype at = 0; at < data.size(); at += 500) {
+        out.push_back({"IDAT", data.mid(at, 500)});
+        if (at == 0)
+            out.insert(out.end(), between.begin(), between.end());
+    }
+    out.insert(out.end(), after.begin(), after.end());
+    out.push_back({"IEND", {}});
+    return out;
+}
+
+QByteArray rgbOfFirstPixel(const QImage& image) {
+    const QRgb first = image.pixel(0, 0);
+    return QByteArray::fromRawData("\0", 1) + char(qRed(first)) + QByteArray("\0", 1) +
+           char(qGreen(first)) + QByteArray("\0", 1) + char(qBlue(first));
+}
+
+TEST(PngDecoding, TakesThePhonesChunkLayoutsAndRefusesWhatQtMustJudge) {
+    const QImage rgb = noise(QImage::Format_RGB32, 61, 37);
+    const QImage rgba = noise(QImage::Format_ARGB32, 61, 37);
+    const Chunk iDOT{"iDOT", QByteArray(28, '\1')};
+    const Chunk sRGB{"sRGB", QByteArray(1, '\0')};
+    const Chunk gAMA{"gAMA", QByteArray::fromHex("000186a0")};  // a gamma of 1.0, not sRGB's
+    const Chunk pHYs{"pHYs", QByteArray::fromHex("00000b1300000b1301")};
+    const Chunk eXIf{"eXIf", QByteArray::fromHex("4d4d002a00000008000000000000")};
+    const Chunk transparent{"tRNS", rgbOfFirstPixel(rgb)};
+    struct Case {
+        const char* what;
+        QByteArray png;
+        bool fast;
+    };
+    QByteArray badCrc = pngFrom(laidOut(rgb, {iDOT}, {}, {}));
+    badCrc[8 + 25 + 12] = static_cast<char>(badCrc[8 + 25 + 12] ^ 1);  // inside iDOT's body
+    const std::vector<Case> cases{
+        {"RGBA, Apple's layout", pngFrom(laidOut(rgba, {sRGB, iDOT}, {eXIf}, {})), true},
+        {"RGB, colour and size chunks", pngFrom(laidOut(rgb, {gAMA, sRGB, pHYs}, {eXIf}, {})),
+         true},
+        {"RGB, a see-through colour", pngFrom(laidOut(rgb, {transparent}, {}, {})), true},
+        {"image data cut by another chunk", pngFrom(laidOut(rgb, {}, {}, {pHYs})), false},
+        {"a see-through colour after the image data", pngFrom(laidOut(rgb, {}, {transparent}, {})),
+         false},
+        {"RGBA with a see-through colour", pngFrom(laidOut(rgba, {transparent}, {}, {})), false},
+        {"an unknown critical chunk", pngFrom(laidOut(rgb, {{"ABCD", "x"}}, {}, {})), false},
+        {"an ancillary chunk's CRC wrong", badCrc, false},
+    };
+    for (const Case& c : cases) {
+        const auto fast = decodeScreenshotPng(c.png, 1 << 20);
+        ASSERT_EQ(fast.has_value(), c.fast) << c.what;
+        if (fast)
+            expectRowsEqual(*fast, byQt(c.png), fast->height(), c.what);
+    }
+    // The see-through colour is really there: its pixels come out transparent.
+    const auto clear = decodeScreenshotPng(cases[2].png, 1 << 20);
+    ASSERT_TRUE(clear.has_value());
+    EXPECT_EQ(clear->pixel(0, 0), 0u);
 }
 
 }  // namespace

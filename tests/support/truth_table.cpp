@@ -1,5 +1,6 @@
 #include "truth_table.h"
 
+#include <cctype>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -57,9 +58,22 @@ std::vector<TruthRow> readTruthTable(const std::string& folder) {
                 row.values = valueClassesOf(row.roles);
             }
         }
+        if (fields.size() > 5)
+            row.notes = fields[5];
         rows.push_back(row);
     }
     return rows;
+}
+
+std::string testNameOfFile(const std::string& file) {
+    std::string name;
+    for (const char c : file) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name.push_back(c);
+        else if (c == '/' || c == '-')
+            name.push_back('_');
+    }
+    return name;
 }
 
 }  // namespace vellicor::test

@@ -17,6 +17,7 @@ struct TruthRow {
     std::string letters;          // 25, row by row, without the slashes
     std::string roles;            // 25 role codes (g, b, B, r, R)
     std::string values;           // 25 value classes as digits: r 2, g 1, others 0
+    std::string notes;            // the sixth column, where there is one
 };
 
 // Keeps GoogleTest from printing the record's bytes in test names and failures.
@@ -25,5 +26,8 @@ void PrintTo(const TruthRow& row, std::ostream* out);
 // The rows of folder/TRUTH.tsv after its header; none when the file is missing. Lines of fewer
 // than five fields are passed over.
 std::vector<TruthRow> readTruthTable(const std::string& folder);
+
+// A test name made of a picture's path: its letters and digits, '/' and '-' as '_'.
+std::string testNameOfFile(const std::string& file);
 
 }  // namespace vellicor::test

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vellicor/board_state.h"
+#include "vellicor/game/position.h"
 #include "word_finding_support.h"
 
 namespace vellicor {
@@ -208,6 +212,132 @@ TEST_F(BoardStateTest, EndOfLoadSearchesTheWholeDictionaryWhenABoardIsThere) {
     EXPECT_EQ(state.numberOfRows(), 0);  // the search waits for the main thread
     host.runQueued();
     EXPECT_EQ(rows(), (Rows{{"cat", 5}, {"dog", 3}}));
+}
+
+// Boards with owners: the rows are moves. Q spells nothing here.
+const Board kMoveBoardA{"CATSDOGQQQQQQQQQQQQQQQQQQ", "1111111000000000000000000"};
+const Board kMoveBoardB{"DOTSGQQQQQQQQQQQQQQQQQQQQ", "1111100000000000000000000"};
+constexpr const char* kMoveWords = "cat\ndots\ndog\ntog\ncast\ngods\ncoast\n";
+
+TEST_F(BoardStateTest, MovesWaitForTheLettersOfTheirBoard) {
+    load(kMoveWords);
+    state.setPosition(game::Position{game::tileBit(24), 0});
+    show(kMoveBoardA);
+    ASSERT_TRUE(state.moveSearch());
+    EXPECT_FALSE(state.moves().empty());
+    // The next board's value classes come first, its letters last: the search setWertigkeiten
+    // runs must not work out moves on the letters of the board before.
+    std::vector<int> values(25, 1);
+    state.setWertigkeiten(&values);
+    EXPECT_FALSE(state.moveSearch());
+    EXPECT_TRUE(state.moves().empty());
+    show(kMoveBoardB);
+    ASSERT_TRUE(state.moveSearch());
+    EXPECT_FALSE(state.moves().empty());
+    EXPECT_EQ(state.moveSearch()->position(), (game::Position{game::tileBit(24), 0}));
+}
+
+class RepliesAsideTest : public BoardStateTest {
+  protected:
+    class Host : public testing::FakeBoardHost {
+      public:
+        void repliesFound() override { ++replies; }
+        int replies = 0;
+    };
+    struct Row {
+        std::string word;
+        bool replied;
+        std::string reply;
+        friend bool operator==(const Row&, const Row&) = default;
+    };
+    static std::vector<Row> movesOf(const BoardState& board) {
+        std::vector<Row> rows;
+        for (const game::Move& move : board.moves()) {
+            rows.push_back({move.play.word->word(), move.replySearched,
+                            move.reply ? move.reply->word->word() : std::string()});
+        }
+        return rows;
+    }
+    // The moves a search that waits for the replies lists for board.
+    std::vector<Row> waitedMoves(const Board& board) {
+        testing::FakeBoardHost waitingHost;
+        BoardState waiting{waitingHost};
+        waiting.loadWords(lists.path());
+        waitingHost.runQueued();
+        waiting.setPosition(position);
+        handOver(waiting, board);
+        waitingHost.runQueued();
+        return movesOf(waiting);
+    }
+    // Runs the main thread's tasks until the replies for the rows shown have come (or a minute,
+    // so that a fault fails the test instead of hanging it).
+    void runUntilReplied() {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while ((state.moves().empty() || !state.moves().front().replySearched) &&
+               std::chrono::steady_clock::now() < giveUp) {
+            aside.runQueued();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // The move words loaded into the state that searches replies aside, owners set.
+    void loadAside() {
+        lists.write("words.txt", kMoveWords);
+        state.searchRepliesAside(true);
+        state.loadWords(lists.path());
+        aside.runQueued();
+        state.setPosition(position);
+    }
+    void showAside(const Board& board) {
+        handOver(state, board);
+        aside.runQueued();
+    }
+
+    // The opponent holds most of the board: every move has a reply to find.
+    const game::Position position{game::tileBit(3), game::kAllTiles & ~game::tileBit(3) & ~0x3Fu};
+    Host aside;
+    BoardState state{aside};
+};
+
+TEST_F(RepliesAsideTest, RankedMovesFirstThenTheRepliesOfAWaitingSearch) {
+    loadAside();
+    showAside(kMoveBoardA);
+    ASSERT_FALSE(state.moves().empty());
+    runUntilReplied();
+    EXPECT_EQ(aside.replies, 1);
+    const std::vector<Row> waited = waitedMoves(kMoveBoardA);
+    EXPECT_EQ(movesOf(state), waited);
+    EXPECT_TRUE(std::any_of(waited.begin(), waited.end(),
+                            [](const Row& row) { return !row.reply.empty(); }));
+}
+
+TEST_F(RepliesAsideTest, NewestBoardWins) {
+    loadAside();
+    showAside(kMoveBoardA);
+    showAside(kMoveBoardB);
+    runUntilReplied();
+    aside.runQueued();
+    EXPECT_EQ(movesOf(state), waitedMoves(kMoveBoardB));
+}
+
+TEST_F(RepliesAsideTest, ReplySearchedBeforeARowWasPlayedDoesNotBringItBack) {
+    game::MoveSettings settings;
+    settings.repliesSearched = 2;  // fewer than the rows, so that the rest stay
+    state.setMoveSettings(settings);
+    loadAside();
+    showAside(kMoveBoardA);
+    ASSERT_FALSE(state.moves().empty());
+    // The replies are on their way to the main thread when the player plays the best row.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (aside.queued() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string played = state.moves().front().play.word->word();
+    const std::size_t before = state.moves().size();
+    state.didSelectRow(0);
+    aside.runQueued();
+    EXPECT_EQ(aside.replies, 0);
+    ASSERT_EQ(state.moves().size(), before - 1);
+    for (const game::Move& move : state.moves())
+        EXPECT_NE(move.play.word->word(), played);
 }
 
 TEST_F(BoardStateTest, NullArraysChangeNothing) {

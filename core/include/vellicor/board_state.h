@@ -26,6 +26,10 @@
 
 namespace vellicor {
 
+namespace game {
+class ReplyWorker;
+}
+
 // One tile of the board view: its letter ("char") and its colour ("color"), each may be absent.
 struct TileRecord {
     std::optional<std::string> character;
@@ -45,6 +49,9 @@ class BoardHost {
     // One line for the log (a word list passed over, say); called from the loading thread. By
     // default the line goes to standard error.
     virtual void logLine(const std::string& line);
+    // The opponent's replies searched aside (BoardState::searchRepliesAside) have arrived and
+    // reordered the best moves: refresh the rows. Main thread.
+    virtual void repliesFound() {}
 };
 
 class BoardState {
@@ -54,8 +61,9 @@ class BoardState {
     explicit BoardState(BoardHost& host);
     BoardState(const BoardState&) = delete;
     BoardState& operator=(const BoardState&) = delete;
-    // The loading thread must have finished (joined) before.
-    ~BoardState() = default;
+    // The loading thread must have finished (joined) before; a reply search running aside is
+    // waited for.
+    ~BoardState();
 
     // Board operations, main thread. A null array changes nothing.
     void setWertigkeiten(const std::vector<int>* values);  // stores the digits, then start()
@@ -80,6 +88,11 @@ class BoardState {
 
     // How far the next searches look ahead for moves.
     void setMoveSettings(const game::MoveSettings& settings) { moveSettings_ = settings; }
+    // With aside, a search lists the moves ranked without replies and the opponent's replies are
+    // searched on a thread of their own, the best moves reordered on the main thread when they
+    // arrive (host repliesFound; a newer search or a played row discards them). Without (the
+    // default), the search waits for the replies.
+    void searchRepliesAside(bool aside);
 
     // The search, main thread: nothing while no board is present.
     void start();
@@ -143,6 +156,10 @@ class BoardState {
     game::MoveSettings moveSettings_;
     std::optional<game::MoveSearch> moveSearch_;
     std::vector<game::Move> moves_;
+    std::unique_ptr<game::ReplyWorker> replyWorker_;  // while replies are searched aside
+    std::uint64_t movesGeneration_ = 0;               // changes whenever moves_ does
+    // The board's value classes have come, its letters not yet: no moves on the old letters.
+    bool lettersPending_ = false;
     std::vector<QVWord*> playedWords_;
     game::RefusedWords refused_;
     bool loaded_ = false;

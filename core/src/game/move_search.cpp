@@ -47,6 +47,205 @@ inline Outcome outcomeFor(TileMask mine, TileMask theirs) {
     return outcome;
 }
 
+// The number of subsets of a pool of n tiles with least to most tiles, capped at kLots.
+constexpr std::uint64_t kLots = std::uint64_t{1} << 40;
+std::uint64_t subsetCount(int n, int least, int most) {
+    std::uint64_t total = 0;
+    std::uint64_t binomial = 1;  // n choose k
+    for (int k = 0; k <= n && k <= most; ++k) {
+        if (k >= least) {
+            total += binomial;
+        }
+        binomial = binomial * static_cast<std::uint64_t>(n - k) / static_cast<std::uint64_t>(k + 1);
+    }
+    return std::min(total, kLots);
+}
+
+// The best way of taking a word's copies, found by walking the board tile by tile in board order
+// and keeping, for each state of what is still to decide, only the best choice so far: the
+// ranking keys add up tile by tile, a tile's protection is settled once the tile below it is
+// decided, and of two choices that agree from some tile on, the lower indices belong to the one
+// lower before it. The state is, for the last five tiles (a row), whether each changed owner and
+// whether it is still like its upper and left neighbours; how many copies of each letter are used;
+// and whether an unclaimed tile was left (the game can end only if none is). Exact like the
+// enumeration, and quick however many copies a letter has.
+class TileWalk {
+  public:
+    struct Result {
+        TileMask used = 0;
+        Outcome outcome;
+    };
+
+    // copies[i], counts[i]: the tiles of the word's i-th letter and how often the word uses it.
+    static Result run(std::span<const TileMask> copies, std::span<const int> counts, TileMask mine,
+                      TileMask theirs, TileMask takeable) {
+        std::array<int, kTiles> letterOf;
+        letterOf.fill(-1);
+        std::array<std::uint64_t, QVWord::kLetters> radix{};
+        std::uint64_t place = 1;
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            for (TileMask rest = copies[i]; rest != 0; rest &= rest - 1) {
+                letterOf[static_cast<std::size_t>(std::countr_zero(rest))] = static_cast<int>(i);
+            }
+            radix[i] = place;
+            place *= static_cast<std::uint64_t>(counts[i] + 1);
+        }
+        const TileMask unclaimed = kAllTiles & ~mine & ~theirs;
+        const Walk walk{mine, theirs};
+
+        std::vector<State> states{State{}};
+        std::vector<State> next;
+        std::vector<std::int32_t> slots;
+        states.front().tiles = tileCount(mine) - tileCount(theirs);
+        for (int tile = 0; tile < kTiles; ++tile) {
+            const TileMask bit = tileBit(tile);
+            const int letter = letterOf[static_cast<std::size_t>(tile)];
+            const bool isUnclaimed = (unclaimed & bit) != 0;
+            next.clear();
+            for (const State& state : states) {
+                if (letter < 0) {
+                    State out = state;
+                    out.left = out.left || isUnclaimed;
+                    next.push_back(out);
+                    continue;
+                }
+                const auto k = static_cast<std::size_t>(letter);
+                const int usedOfLetter = static_cast<int>(
+                    (state.code / radix[k]) % static_cast<std::uint64_t>(counts[k] + 1));
+                const int later = tileCount(copies[k] & ~((bit << 1) - 1));
+                if (later >= counts[k] - usedOfLetter) {
+                    State out = state;
+                    out.left = out.left || isUnclaimed;
+                    next.push_back(out);
+                }
+                if (usedOfLetter < counts[k]) {
+                    State in = state;
+                    in.used |= bit;
+                    in.code += radix[k];
+                    if ((takeable & bit) != 0) {
+                        in.taken |= bit;
+                        in.tiles += (theirs & bit) != 0 ? 2 : 1;
+                    }
+                    next.push_back(in);
+                }
+            }
+            for (State& state : next) {
+                walk.decided(tile, state);
+            }
+            merge(next, tile, slots);
+            std::swap(states, next);
+        }
+        Result best;
+        bool found = false;
+        for (State& state : states) {
+            for (int tile = kTiles - kSide; tile < kTiles; ++tile) {
+                state.protectedTiles += walk.protection(tile, state);
+            }
+            Outcome outcome{0, state.tiles, state.protectedTiles};
+            if (!state.left) {
+                outcome.end = state.tiles > 0 ? 1 : state.tiles < 0 ? -1 : 0;
+            }
+            if (!found || outcome > best.outcome ||
+                (outcome == best.outcome && lowerIndices(state.used, best.used))) {
+                found = true;
+                best = {state.used, outcome};
+            }
+        }
+        return best;
+    }
+
+  private:
+    struct State {
+        TileMask used = 0;
+        TileMask taken = 0;      // used and changing owner
+        TileMask alike = 0;      // claimed and held like the tiles above and to the left
+        std::uint64_t code = 0;  // copies used of each letter, mixed radix
+        bool left = false;       // an unclaimed tile stays unclaimed
+        int tiles = 0;           // the mover's tiles minus the other side's, as it will be
+        int protectedTiles = 0;  // of the tiles settled so far
+    };
+
+    struct Walk {
+        TileMask mine;
+        TileMask theirs;
+
+        // Both tiles end with the same side.
+        [[nodiscard]] bool same(int a, int b, const State& state) const {
+            const TileMask pair = tileBit(a) | tileBit(b);
+            const TileMask mineAfter = mine | state.taken;
+            const TileMask theirsAfter = theirs & ~state.taken;
+            return (pair & ~mineAfter) == 0 || (pair & ~theirsAfter) == 0;
+        }
+        [[nodiscard]] bool claimed(int tile, const State& state) const {
+            return ((mine | theirs | state.taken) & tileBit(tile)) != 0;
+        }
+        // +1 when tile ends protected for the mover, -1 for the other side, 0 otherwise; the
+        // tiles to its right and below it are decided.
+        [[nodiscard]] int protection(int tile, const State& state) const {
+            if ((state.alike & tileBit(tile)) == 0) {
+                return 0;
+            }
+            if (tile % kSide != kSide - 1 && !same(tile, tile + 1, state)) {
+                return 0;
+            }
+            if (tile + kSide < kTiles && !same(tile, tile + kSide, state)) {
+                return 0;
+            }
+            return ((mine | state.taken) & tileBit(tile)) != 0 ? 1 : -1;
+        }
+        // tile is decided: note whether it is like its upper and left neighbours, and settle the
+        // tile above it, whose neighbours are all decided now.
+        void decided(int tile, State& state) const {
+            const bool alike = claimed(tile, state) &&
+                               (tile < kSide || same(tile, tile - kSide, state)) &&
+                               (tile % kSide == 0 || same(tile, tile - 1, state));
+            if (alike) {
+                state.alike |= tileBit(tile);
+            }
+            if (tile >= kSide) {
+                state.protectedTiles += protection(tile - kSide, state);
+            }
+        }
+    };
+
+    // Keeps one state per key, the best: the future depends on the key alone.
+    static void merge(std::vector<State>& states, int tile, std::vector<std::int32_t>& slots) {
+        const int first = std::max(0, tile - kSide + 1);
+        const auto key = [first](const State& s) {
+            return (s.code << 11) | (std::uint64_t{s.left} << 10) |
+                   (std::uint64_t{(s.taken >> first) & 31} << 5) | ((s.alike >> first) & 31);
+        };
+        std::size_t size = 16;
+        while (size < 2 * states.size()) {
+            size *= 2;
+        }
+        slots.assign(size, -1);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            const std::uint64_t k = key(states[i]);
+            std::size_t at = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15u) >> 40) & (size - 1);
+            while (slots[at] >= 0 && key(states[static_cast<std::size_t>(slots[at])]) != k) {
+                at = (at + 1) & (size - 1);
+            }
+            if (slots[at] < 0) {
+                slots[at] = static_cast<std::int32_t>(kept);
+                states[kept++] = states[i];
+                continue;
+            }
+            State& held = states[static_cast<std::size_t>(slots[at])];
+            const State& other = states[i];
+            if (std::pair(other.tiles, other.protectedTiles) >
+                    std::pair(held.tiles, held.protectedTiles) ||
+                (std::pair(other.tiles, other.protectedTiles) ==
+                     std::pair(held.tiles, held.protectedTiles) &&
+                 lowerIndices(other.used, held.used))) {
+                held = other;
+            }
+        }
+        states.resize(kept);
+    }
+};
+
 // One letter of a word on one board: the ways of taking its copies. It uses between minFirst and
 // maxFirst copies of first, between minSecond and maxSecond of second (copies that change owner)
 // and the rest from fixed (copies that do not: the mover's own, the other side's protected ones).
@@ -273,8 +472,11 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
     }
     const bool mayEnd = coversUnclaimed && (unclaimed & ~reach) == 0;
 
-    TileChoice choice(mine, theirs, takeable, !mayEnd);
+    std::array<LetterChoice, QVWord::kLetters> options;
+    std::size_t optionCount = 0;
     TileMask forced = 0;
+    TileMask varying = 0;  // the copies some choices use and others do not
+    std::uint64_t choices = 1;
     for (std::size_t i = 0; i < word.size; ++i) {
         const auto& [letter, count] = word.letters[i];
         const TileMask copies = letterTiles_[letter];
@@ -305,19 +507,70 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
                       (option.minSecond > 0 ? option.second : 0) |
                       lowestTiles(option.fixed, count - option.minFirst - option.minSecond);
         } else {
-            choice.add(option);
+            options[optionCount++] = option;
+            varying |= option.first | option.second;
+            choices = std::min(kLots, choices * subsetCount(tileCount(option.first),
+                                                            option.minFirst, option.maxFirst));
+            choices = std::min(kLots, choices * subsetCount(tileCount(option.second),
+                                                            option.minSecond, option.maxSecond));
         }
     }
-    choice.run(forced);
-    if (!choice.found()) {
-        return std::nullopt;
+
+    // Where every choice takes as many tiles and no tile whose protection a varying copy could
+    // change can be protected after any of them, all choices are equal: the lowest copies of
+    // each pool are the lowest indices.
+    if (!mayEnd && optionCount > 0) {
+        const TileMask touched = varying | neighbours(varying);
+        const bool mineSettled =
+            (protectedTiles(mine | (forced & takeable) | varying) & touched) == 0;
+        const bool theirsSettled = (neighbours(varying & theirs) & protectedTiles(theirs)) == 0;
+        if (mineSettled && theirsSettled) {
+            for (std::size_t i = 0; i < optionCount; ++i) {
+                const LetterChoice& option = options[i];
+                forced |=
+                    lowestTiles(option.first, option.minFirst) |
+                    lowestTiles(option.second, option.minSecond) |
+                    lowestTiles(option.fixed, option.count - option.minFirst - option.minSecond);
+            }
+            optionCount = 0;
+        }
     }
+
+    TileMask used = 0;
+    Outcome outcome;
+    // The enumeration is quicker for a few choices; the walk over the tiles bounds the rest.
+    constexpr std::uint64_t kMostEnumerated = 256;
+    if (choices > kMostEnumerated && optionCount > 0) {
+        std::array<TileMask, QVWord::kLetters> copies{};
+        std::array<int, QVWord::kLetters> counts{};
+        for (std::size_t i = 0; i < word.size; ++i) {
+            copies[i] = letterTiles_[word.letters[i].letter];
+            counts[i] = word.letters[i].count;
+        }
+        const TileWalk::Result walked =
+            TileWalk::run(std::span(copies).first(word.size), std::span(counts).first(word.size),
+                          mine, theirs, takeable);
+        used = walked.used;
+        outcome = walked.outcome;
+    } else {
+        TileChoice choice(mine, theirs, takeable, !mayEnd);
+        for (std::size_t i = 0; i < optionCount; ++i) {
+            choice.add(options[i]);
+        }
+        choice.run(forced);
+        if (!choice.found()) {
+            return std::nullopt;
+        }
+        used = choice.used();
+        outcome = choice.outcome();
+    }
+    const TileMask taken = used & takeable;
     Play play;
     play.word = word.word;
-    play.used = choice.used();
-    play.after = side == Side::Player ? Position{choice.mine(), choice.theirs()}
-                                      : Position{choice.theirs(), choice.mine()};
-    play.outcome = choice.outcome();
+    play.used = used;
+    play.after = side == Side::Player ? Position{mine | taken, theirs & ~taken}
+                                      : Position{theirs & ~taken, mine | taken};
+    play.outcome = outcome;
     return play;
 }
 
@@ -325,7 +578,12 @@ std::vector<Move> MoveSearch::rankMoves(std::span<const QVWord* const> candidate
     std::vector<Move> found;
     found.reserve(candidates.size());
     Spelling spelling;
+    // The records lie all over memory in the candidates' order: fetch a few ahead.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i + kAhead < candidates.size() && candidates[i + kAhead] != nullptr) {
+            __builtin_prefetch(candidates[i + kAhead]);
+        }
         if (candidates[i] == nullptr || !spell(*candidates[i], spelling)) {
             continue;
         }
@@ -452,9 +710,15 @@ std::vector<Move> MoveSearch::findMoves(std::span<const QVWord* const> candidate
                                         std::span<const QVWord* const> words,
                                         const MoveSettings& settings) const {
     std::vector<Move> moves = rankMoves(candidates);
+    addReplies(moves, words, settings);
+    return moves;
+}
+
+void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const QVWord* const> words,
+                            const MoveSettings& settings) const {
     const std::size_t searched = std::min(settings.repliesSearched, moves.size());
     if (searched == 0) {
-        return moves;
+        return;
     }
     const std::vector<Spelling> spellings = spellAll(words);
     for (std::size_t i = 0; i < searched; ++i) {
@@ -467,7 +731,6 @@ std::vector<Move> MoveSearch::findMoves(std::span<const QVWord* const> candidate
         const Outcome y = outcomeOf(b.afterReply(), Side::Player);
         return std::pair(x.end, x.tiles) > std::pair(y.end, y.tiles);
     });
-    return moves;
 }
 
 std::vector<int> MoveSearch::tilesInWordOrder(const QVWord& word, TileMask used) const {

@@ -87,9 +87,13 @@ class MoveSearch {
     [[nodiscard]] std::optional<Play> bestReply(const Position& after,
                                                 std::span<const QVWord* const> words) const;
 
-    // rankMoves, then the opponent's best reply to the best settings.repliesSearched moves, those
-    // reordered by the position after the reply (a win of either side counts first, then the
-    // tile difference; ties keep the first order); the rest follow unchanged.
+    // The opponent's best reply to the first settings.repliesSearched of moves (ranked by
+    // rankMoves), those reordered by the position after the reply (a win of either side counts
+    // first, then the tile difference; ties keep the first order); the rest stay as they are.
+    void addReplies(std::vector<Move>& moves, std::span<const QVWord* const> words,
+                    const MoveSettings& settings = {}) const;
+
+    // rankMoves, then addReplies.
     [[nodiscard]] std::vector<Move> findMoves(std::span<const QVWord* const> candidates,
                                               std::span<const QVWord* const> words,
                                               const MoveSettings& settings = {}) const;
