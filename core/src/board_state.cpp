@@ -230,6 +230,14 @@ void BoardState::didSelectRow(int row) {
         moves_.erase(move);
         ++movesGeneration_;  // replies on their way were searched for the rows before
         refused_.add(record->word());
+        // A reply found before the click may be the word just played, or a prefix of it: the
+        // game would refuse it, so it is shown as not searched until the next search.
+        for (game::Move& other : moves_) {
+            if (other.reply && refused_.refuses(other.reply->word->word())) {
+                other.reply.reset();
+                other.replySearched = false;
+            }
+        }
         const auto at = std::find(results_->begin(), results_->end(), record);
         if (at != results_->end()) {
             playedWords_.push_back(*at);

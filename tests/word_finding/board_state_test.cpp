@@ -160,6 +160,28 @@ TEST_F(BoardStateTest, RefusedWordsLeaveTheMovesAndTheReplies) {
     EXPECT_FALSE(reply && refused.refuses(reply->word->word())) << reply->word->word();
 }
 
+// A click plays a word that the replies found before it may name: none of them names it after.
+TEST_F(BoardStateTest, APlayedWordIsNoLongerAnyMovesReply) {
+    load("cat\ncats\ndog\ndogs\ngod\n");
+    state.setPosition(game::parseRoleCodes(std::string(25, 'g')));
+    show(kCatBoard);
+    const auto named = std::find_if(state.moves().begin(), state.moves().end(),
+                                    [](const game::Move& move) { return move.reply.has_value(); });
+    ASSERT_NE(named, state.moves().end());
+    const std::string answer = named->reply->word->word();
+    int row = 0;
+    while (row < state.numberOfRows() && state.resultAt(row).word() != answer)
+        ++row;
+    ASSERT_LT(row, state.numberOfRows()) << answer;
+
+    state.didSelectRow(row);
+    for (const game::Move& move : state.moves()) {
+        // The word itself or a prefix of it: the game refuses both.
+        EXPECT_FALSE(move.reply && answer.rfind(move.reply->word->word(), 0) == 0)
+            << move.play.word->word() << " is still answered with " << move.reply->word->word();
+    }
+}
+
 TEST_F(BoardStateTest, SearchesOnlyOnceTheLastTileHoldsSomething) {
     load("cat\n");  // the end of the load finds no board: nothing happens
     EXPECT_FALSE(state.loaded());
