@@ -10,11 +10,8 @@
 // Qt is not built with ThreadSanitizer: its locks (the futex-based QMutex, the posted-event
 // queue, the thread pool) are invisible to it, so every hand-over through Qt looks like a race.
 // Races in our own code, such as on the dictionary under its std::mutex, are still reported.
-// glibc's time-zone set-up (reached through QDateTime on the album's workers and the main thread)
-// takes a lock of glibc's own, equally invisible.
 extern "C" const char* __tsan_default_suppressions() {
-    return "race:tzset_internal\n"
-           "race:libQt6Core.so\n"
+    return "race:libQt6Core.so\n"
            "race:libQt6Gui.so\n"
            "race:libQt6Widgets.so\n"
            "race:libQt6Concurrent.so\n";
@@ -23,6 +20,12 @@ extern "C" const char* __tsan_default_suppressions() {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Without TZ, glibc frees and copies its time-zone name on every local-time conversion (the
+    // album's workers and the main thread both make them, through QDateTime), behind a lock of its
+    // own that ThreadSanitizer cannot see; with TZ set the name is only read. Modification times
+    // are compared as instants, so the zone changes no result.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", "UTC");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The application remembers games in its data folder: a private one, never the user's.
