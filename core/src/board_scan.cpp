@@ -125,18 +125,6 @@ std::vector<ScannedTile> scanTiles(const ImageView* image, const DeviceProfile& 
     return tiles;
 }
 
-bool isReplacementColor(const Color& color) {
-    for (const ColorClass& colorClass : kColorClasses) {
-        const Color& r = colorClass.replacement;
-        // Compared as bytes: a sampled colour is a byte over 255, the table's values are rounded.
-        const auto byte = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
-        if (byte(r.red) == byte(color.red) && byte(r.green) == byte(color.green) &&
-            byte(r.blue) == byte(color.blue))
-            return true;
-    }
-    return false;
-}
-
 Color replacementColorOfValueClass(int valueClass) {
     for (const ColorClass& colorClass : kColorClasses) {
         if (colorClass.valueClass == valueClass)

@@ -56,10 +56,6 @@ struct ClassifiedColor {
 // Sorts sampled components into the five colour classes.
 ClassifiedColor classifyTileColor(const Color& components);
 
-// True when color is one of the five colours the classes redraw tiles in: a picture already drawn
-// in them (the helper's own sample) has its tiles' owners as surely as one in the game's colours.
-bool isReplacementColor(const Color& color);
-
 // The replacement colour of the first colour class worth valueClass (0: the player's light blue,
 // 1: unclaimed grey, 2: the opponent's light red), for a board known only by its value classes.
 Color replacementColorOfValueClass(int valueClass);

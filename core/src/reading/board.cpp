@@ -106,7 +106,7 @@ Board readBoard(const ImageView& image, const DeviceProfile& profile, ReaderChoi
     const Board general = readBoardGeneral(image);
     for (std::size_t i = 0; i < sure.tiles.size(); ++i) {
         const Tile& tile = sure.tiles[i];
-        if (tile.owner == TileOwner::Unknown && !isReplacementColor(tile.fill))
+        if (tile.owner == TileOwner::Unknown)
             return general;
         const Tile& check = general.tiles[i];
         if (tile.letter == kNoRuleLetter) {
