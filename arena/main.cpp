@@ -6,9 +6,9 @@
 #include <string>
 
 #include "match.h"
-#include "vellicor/dictionary/bundled_words.h"
-#include "vellicor/dictionary/dictionary.h"
-#include "vellicor/qv_search_word.h"
+#include "vellicor/words/bundled_words.h"
+#include "vellicor/words/dictionary.h"
+#include "vellicor/words/letter_pool.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     dictionary.load(options.words, [](const std::string& line) { std::cerr << line << "\n"; },
                     bundledWordImage());
     std::vector<std::string> texts;
-    dictionary.forEachWord([&texts](QVWord& record) { texts.push_back(record.word()); });
+    dictionary.forEachWord([&texts](WordRecord& record) { texts.push_back(record.word()); });
     if (texts.empty()) {
         std::cerr << "vellicor-arena: no words in " << options.words << "\n";
         return 1;
@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
     for (const arena::StartBoard& board : boards) {
         arena::BoardLexicon lexicon;
         lexicon.letters = board.letters;
-        lexicon.records = dictionary.spelledBy(QVSearchWord(board.letters, ""));
-        for (const QVWord* record : lexicon.records) {
+        lexicon.records = dictionary.spelledBy(LetterPool(board.letters, ""));
+        for (const WordRecord* record : lexicon.records) {
             lexicon.texts.push_back(record->word());
         }
         lexicons.push_back(std::move(lexicon));

@@ -23,8 +23,8 @@ class RankingPlayer final : public Player {
     Choice choose(const Turn& turn) override {
         const game::Position seen =
             turn.side == game::Side::Player ? turn.position : turn.position.swapped();
-        std::vector<const QVWord*> candidates;
-        for (const QVWord* record : turn.lexicon->records) {
+        std::vector<const WordRecord*> candidates;
+        for (const WordRecord* record : turn.lexicon->records) {
             if (!refused(record->word(), turn.played)) {
                 candidates.push_back(record);
             }

@@ -11,7 +11,7 @@
 
 #include "vellicor/engine/engine.h"
 #include "vellicor/game/position.h"
-#include "vellicor/qv_word.h"
+#include "vellicor/words/word_record.h"
 
 namespace vellicor::arena {
 
@@ -19,7 +19,7 @@ namespace vellicor::arena {
 struct BoardLexicon {
     std::string letters;                    // 25, lower case
     std::vector<std::string> texts;         // the words the board spells, dictionary order
-    std::vector<const QVWord*> records;     // the same words' records
+    std::vector<const WordRecord*> records;     // the same words' records
 };
 
 // A game as the side to move sees it.

@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kInfinity = std::numeric_limits<int>::max() / 2;
 constexpr int kMostPlies = 128;
-// The budget is looked at once per this many nodes.
+// Nodes are added to the shared count this many at a time; the budget is looked at every node,
+// as one node of an open board takes milliseconds.
 constexpr std::uint64_t kNodesBetweenChecks = 64;
 
 std::uint64_t mix(std::uint64_t x) {
@@ -55,8 +56,8 @@ bool AlphaBeta::expired() {
     if (++unreported_ >= kNodesBetweenChecks) {
         clock_.count(unreported_);
         unreported_ = 0;
-        stopped_ = clock_.expired();
     }
+    stopped_ = clock_.expired();
     return stopped_;
 }
 

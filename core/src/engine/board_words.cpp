@@ -1,5 +1,6 @@
 #include "vellicor/engine/board_words.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_set>
 
@@ -41,6 +42,7 @@ std::uint64_t mix(std::uint64_t x) {
 BoardWords::BoardWords(std::string_view letters, std::span<const std::string> dictionary,
                        std::span<const std::string> played) {
     std::array<int, kLetters> available{};
+    letters_ = lowerCase(letters.substr(0, std::min<std::size_t>(letters.size(), game::kTiles)));
     for (std::size_t tile = 0; tile < letters.size() && tile < game::kTiles; ++tile) {
         const int letter = letterIndex(letters[tile]);
         if (letter >= 0) {

@@ -19,10 +19,13 @@ namespace {
 constexpr int kMostDepth = 40;
 constexpr int kMostProofPlies = 40;
 constexpr int kTableBits = 20;  // 16 MB
-// The share of the budget that proofs may take: most near the end, where they are within reach.
+// The share of the budget that proofs may take: most near the end, where they are within reach,
+// little on an open board, where a forced end is rare and every node costs most.
+constexpr double kOpenProofShare = 0.05;
 constexpr double kProofShare = 0.25;
 constexpr double kEndProofShare = 0.5;
 constexpr int kFewUnclaimed = 6;
+constexpr int kSomeUnclaimed = 12;
 
 // A value of the search in tiles: a won end is 100 and the margin more.
 double inTiles(int value) {
@@ -52,7 +55,7 @@ class Describer {
                 move.taken = choice.taken;
                 move.word = words_.text(choice.word);
                 move.used = generator_.usedTiles(choice.word, choice.taken, turn.mine, turn.theirs);
-                generator_.generate(turn.mine, turn.theirs, refusals_, options_, &wordsOf_);
+                generator_.generate(turn.mine, turn.theirs, refusals_, options_, &wordsOf_, Ways::Every);
                 for (std::size_t i = 0; i < options_.size(); ++i) {
                     if (options_[i].taken == choice.taken) {
                         for (const int word : wordsOf_[i]) {
@@ -97,7 +100,9 @@ struct Proof {
 Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
             const std::function<void(const Proof&)>& progress) {
     const int unclaimed = game::tileCount(game::kAllTiles & ~(root.mine | root.theirs));
-    SearchClock part(clock, unclaimed <= kFewUnclaimed ? kEndProofShare : kProofShare);
+    SearchClock part(clock, unclaimed <= kFewUnclaimed    ? kEndProofShare
+                            : unclaimed <= kSomeUnclaimed ? kProofShare
+                                                          : kOpenProofShare);
     ProofSearch search(words, part);
     Proof proof;
     for (int plies = 1; plies <= kMostProofPlies && proof.verdict == Verdict::None; ++plies) {

@@ -1,5 +1,8 @@
 #include "vellicor/engine/move_generator.h"
 
+#include <algorithm>
+#include <array>
+
 namespace vellicor::engine {
 
 using game::TileMask;
@@ -9,6 +12,22 @@ namespace {
 // More ways than this of playing one spelling are more than a search weighs; the rest are left
 // out (and the list marked truncated).
 constexpr std::size_t kMostWaysPerSpelling = 1 << 14;
+// Boards with more ways than this in all are played by their most valuable words' best ways.
+// Proofs, which need every way, weigh more.
+constexpr std::uint64_t kMostWays = 40000;
+constexpr std::uint64_t kMostEveryWays = 1 << 18;
+constexpr std::size_t kWidestWords = 400;
+
+constexpr auto kChoose = [] {
+    std::array<std::array<std::uint64_t, game::kTiles + 1>, game::kTiles + 1> choose{};
+    for (std::size_t n = 0; n <= game::kTiles; ++n) {
+        choose[n][0] = 1;
+        for (std::size_t k = 1; k <= n; ++k) {
+            choose[n][k] = choose[n - 1][k - 1] + (k < n ? choose[n - 1][k] : 0);
+        }
+    }
+    return choose;
+}();
 
 TileMask lowestTiles(TileMask mask, int count) {
     TileMask taken = 0;
@@ -26,9 +45,12 @@ std::size_t slotOf(TileMask key, std::size_t size) {
 
 }  // namespace
 
+MoveGenerator::MoveGenerator(const BoardWords& words) : words_(words) {}
+
 void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& refusals,
                              std::vector<MoveOption>& options,
-                             std::vector<std::vector<int>>* wordsOf) {
+                             std::vector<std::vector<int>>* wordsOf, Ways ways) {
+    mode_ = ways;
     options.clear();
     if (wordsOf != nullptr) {
         wordsOf->clear();
@@ -43,19 +65,112 @@ void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& ref
     } else {
         std::fill(slots_.begin(), slots_.end(), -1);
     }
-    const std::vector<Spelling>& spellings = words_.spellings();
-    for (const Spelling& spelling : spellings) {
-        currentWords_.clear();
+    const TileMask worthTwo = theirs & takeable_;
+    const TileMask worthOne = game::kAllTiles & ~mine & ~theirs;
+    for (int letter = 0; letter < kLetters; ++letter) {
+        const TileMask copies = words_.tilesOf(letter);
+        letters_[static_cast<std::size_t>(letter)] = {
+            copies & takeable_, game::tileCount(copies & takeable_),
+            game::tileCount(copies & ~takeable_), game::tileCount(copies & worthTwo),
+            game::tileCount(copies & worthOne)};
+    }
+    candidates_.clear();
+    candidateWords_.resize(std::max(candidateWords_.size(), words_.spellings().size()));
+    std::uint64_t wayCount = 0;
+    for (const Spelling& spelling : words_.spellings()) {
+        std::vector<int>& unrefused = candidateWords_[candidates_.size()];
+        unrefused.clear();
         for (const int word : spelling.words) {
             if (!refusals.refused(word)) {
-                currentWords_.push_back(word);
+                unrefused.push_back(word);
                 if (wordsOf == nullptr) {
                     break;  // the first is all a plain list keeps
                 }
             }
         }
-        if (!currentWords_.empty()) {
-            addSpelling(spelling, currentWords_.front());
+        if (unrefused.empty()) {
+            continue;
+        }
+        int score = 0;
+        for (std::size_t i = 0; i < spelling.size; ++i) {
+            const auto [letter, count] = spelling.letters[i];
+            const Letter& known = letters_[letter];
+            const int two = std::min<int>(count, known.worthTwo);
+            score += 2 * two + std::min<int>(count - two, known.worthOne);
+        }
+        candidates_.push_back({&spelling, unrefused.front(), score});
+        wayCount = std::min(wayCount + waysOf(spelling), kMostEveryWays + 1);
+    }
+    if (wayCount > (ways == Ways::Every ? kMostEveryWays : kMostWays)) {
+        addBestWays(mine, theirs);
+        return;
+    }
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        currentWords_ = candidateWords_[i];
+        addSpelling(*candidates_[i].spelling, candidates_[i].word);
+    }
+}
+
+// The ways of taking a spelling's tiles: per letter, the subsets of its changing copies of an
+// allowed size.
+std::uint64_t MoveGenerator::waysOf(const Spelling& spelling) const {
+    const auto subsets = [](TileMask pool, int least, int most) {
+        std::uint64_t total = 0;
+        const auto n = static_cast<std::size_t>(game::tileCount(pool));
+        if (least == most && (least == 0 || least == static_cast<int>(n))) {
+            return std::uint64_t{1};
+        }
+        for (int k = least; k <= most; ++k) {
+            total += kChoose[n][static_cast<std::size_t>(k)];
+        }
+        return total;
+    };
+    std::uint64_t ways = 1;
+    for (std::size_t i = 0; i < spelling.size; ++i) {
+        const LetterWays letter = waysOfLetter(spelling.letters[i].letter, spelling.letters[i].count);
+        ways *= subsets(letter.first, letter.leastFirst, letter.mostFirst);
+        ways *= subsets(letter.second, letter.leastSecond, letter.mostSecond);
+        ways = std::min(ways, kMostEveryWays + 1);
+    }
+    return ways;
+}
+
+MoveGenerator::LetterWays MoveGenerator::waysOfLetter(int letter, int count) const {
+    const Letter& known = letters_[static_cast<std::size_t>(letter)];
+    const int most = std::min(count, known.takeable);
+    const int least = mode_ == Ways::Every ? std::max(0, count - known.staying) : most;
+    return {known.pool, least, most, 0, 0, 0};
+}
+
+// The most valuable words, each by the game's best choice of its tiles.
+void MoveGenerator::addBestWays(TileMask mine, TileMask theirs) {
+    truncated_ = true;
+    std::vector<std::size_t> order(candidates_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    const std::size_t kept = std::min(kWidestWords, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
+                      [this](std::size_t a, std::size_t b) {
+                          return candidates_[a].score != candidates_[b].score
+                                     ? candidates_[a].score > candidates_[b].score
+                                     : a < b;
+                      });
+    if (!bestChoice_) {
+        bestChoice_ = std::make_unique<game::MoveSearch>(words_.letters(), game::Position{});
+        records_.resize(words_.spellings().size());
+    }
+    const game::Position position{mine, theirs};
+    for (std::size_t n = 0; n < kept; ++n) {
+        const Candidate& candidate = candidates_[order[n]];
+        const auto spelling = static_cast<std::size_t>(candidate.spelling - words_.spellings().data());
+        if (!records_[spelling]) {
+            records_[spelling].emplace(words_.text(candidate.spelling->words.front()));
+        }
+        const auto play = bestChoice_->bestPlay(*records_[spelling], game::Side::Player, position);
+        if (play) {
+            currentWords_ = candidateWords_[order[n]];
+            emit(play->after.player & ~mine, candidate.word);
         }
     }
 }
@@ -63,17 +178,27 @@ void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& ref
 void MoveGenerator::addSpelling(const Spelling& spelling, int word) {
     ways_.clear();
     for (std::size_t i = 0; i < spelling.size; ++i) {
-        const auto [letter, count] = spelling.letters[i];
-        const TileMask copies = words_.tilesOf(letter);
-        const TileMask pool = copies & takeable_;
-        const int staying = game::tileCount(copies & ~takeable_);
-        ways_.push_back({pool, std::max(0, count - staying), std::min<int>(count, game::tileCount(pool))});
+        ways_.push_back(waysOfLetter(spelling.letters[i].letter, spelling.letters[i].count));
     }
     emitted_ = 0;
     walk(0, 0, word);
 }
 
-// Every subset of each letter's changing copies with an allowed size, letter by letter.
+// Calls f on every subset of pool with least to most tiles.
+template <typename F>
+void MoveGenerator::forSubsets(TileMask pool, int least, int most, const F& f) {
+    for (TileMask subset = pool;; subset = (subset - 1) & pool) {
+        const int size = game::tileCount(subset);
+        if (size >= least && size <= most) {
+            f(subset);
+        }
+        if (subset == 0) {
+            break;
+        }
+    }
+}
+
+// Every allowed way, letter by letter.
 void MoveGenerator::walk(std::size_t level, TileMask taken, int word) {
     if (level == ways_.size()) {
         if (++emitted_ > kMostWaysPerSpelling) {
@@ -84,15 +209,10 @@ void MoveGenerator::walk(std::size_t level, TileMask taken, int word) {
         return;
     }
     const LetterWays& ways = ways_[level];
-    for (TileMask subset = ways.pool;; subset = (subset - 1) & ways.pool) {
-        const int size = game::tileCount(subset);
-        if (size >= ways.least && size <= ways.most) {
-            walk(level + 1, taken | subset, word);
-        }
-        if (subset == 0) {
-            break;
-        }
-    }
+    forSubsets(ways.first, ways.leastFirst, ways.mostFirst, [&](TileMask first) {
+        forSubsets(ways.second, ways.leastSecond, ways.mostSecond,
+                   [&](TileMask second) { walk(level + 1, taken | first | second, word); });
+    });
 }
 
 void MoveGenerator::emit(TileMask taken, int word) {

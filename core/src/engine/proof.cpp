@@ -127,7 +127,8 @@ bool ProofSearch::proverTurn(const Turn& turn, int plies, int ply) {
     auto& wordsOf = wordsOf_[static_cast<std::size_t>(ply)];
     // Which of a move's words is played matters only when a later move could need one.
     const bool everyWord = plies >= 3;
-    generator_.generate(turn.mine, turn.theirs, prover_, options, everyWord ? &wordsOf : nullptr);
+    generator_.generate(turn.mine, turn.theirs, prover_, options, everyWord ? &wordsOf : nullptr,
+                        Ways::Every);
     auto& sorted = orders_[static_cast<std::size_t>(ply)];
     sorted.resize(options.size());
     std::vector<int> values(options.size());
@@ -184,7 +185,7 @@ bool ProofSearch::otherTurn(const Turn& turn, int plies, int ply) {
     }
     auto& options = options_[static_cast<std::size_t>(ply)];
     auto& wordsOf = wordsOf_[static_cast<std::size_t>(ply)];
-    generator_.generate(turn.mine, turn.theirs, other_, options, &wordsOf);
+    generator_.generate(turn.mine, turn.theirs, other_, options, &wordsOf, Ways::Every);
     if (generator_.truncated()) {
         return false;  // not every defence is known
     }
@@ -267,7 +268,7 @@ std::vector<Choice> ProofSearch::line(const Turn& root, int plies) {
                     moves.push_back(Choice{});
                     break;  // the other side's pass ends it
                 }
-                generator_.generate(turn.mine, turn.theirs, other_, options);
+                generator_.generate(turn.mine, turn.theirs, other_, options, nullptr, Ways::Every);
                 int best = staticValue(turn.mine, turn.theirs, Weights{});
                 for (const MoveOption& option : options) {
                     const int value = staticValue(turn.mine | option.taken,

@@ -38,6 +38,7 @@ class BoardWords {
     BoardWords(std::string_view letters, std::span<const std::string> dictionary,
                std::span<const std::string> played = {});
 
+    [[nodiscard]] const std::string& letters() const { return letters_; }  // 25, lower case
     [[nodiscard]] int size() const { return static_cast<int>(texts_.size()); }
     [[nodiscard]] const std::string& text(int word) const { return texts_[index(word)]; }
     // The word of that text, or -1 when the board cannot spell it (either case).
@@ -57,6 +58,7 @@ class BoardWords {
     static std::size_t index(int word) { return static_cast<std::size_t>(word); }
     void addPrefixes(std::string_view text, std::vector<int>& into) const;
 
+    std::string letters_;
     std::array<game::TileMask, kLetters> letterTiles_{};
     std::vector<std::string> texts_;
     std::unordered_map<std::string_view, int> byText_;
