@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "page_session.h"
-#include "vellicor/text/utf8.h"
+#include "vellicor/values/utf8.h"
 
 namespace vellicor::web {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "page_report.h"
-#include "vellicor/board_reading.h"
-#include "vellicor/device_profile.h"
-#include "vellicor/dictionary/word_image.h"
 #include "vellicor/game/game_file.h"
 #include "vellicor/game/move_search.h"
-#include "vellicor/qv_search_word.h"
+#include "vellicor/reading/default_reader.h"
+#include "vellicor/reading/device_profile.h"
+#include "vellicor/words/letter_pool.h"
+#include "vellicor/words/word_image.h"
 
 namespace vellicor::web {
 
@@ -22,7 +22,7 @@ class Collector : public BoardReceiver {
 
     void setBoardBackgroundColor(const OptionalColor& color) override { board_.background = color; }
     void setRootBackgroundColor(const OptionalColor&) override {}  // the same pixel again
-    void setWertigkeiten(const std::vector<int>* values) override {
+    void setValueClasses(const std::vector<int>* values) override {
         if (values != nullptr)
             board_.values = *values;
     }
@@ -68,13 +68,15 @@ SearchResult search(Dictionary& dictionary, const std::vector<std::string>& lett
         if (i < board.values.size())
             digits += std::to_string(board.values[i]);
     }
-    const QVSearchWord pool(poolLetters, digits);
-    std::optional<std::vector<QVWord*>> found = dictionary.findWords(pool);
-    const auto isRefused = [&](const QVWord* record) { return refused.refuses(record->word()); };
+    const LetterPool pool(poolLetters, digits);
+    std::optional<std::vector<WordRecord*>> found = dictionary.findWords(pool);
+    const auto isRefused = [&](const WordRecord* record) {
+        return refused.refuses(record->word());
+    };
     if (found) {
         std::erase_if(*found, isRefused);
-        for (const QVWord* record : *found)
-            result.words.push_back({record->word(), record->w()});
+        for (const WordRecord* record : *found)
+            result.words.push_back({record->word(), record->score()});
     }
     if (!board.position)
         return result;
@@ -86,9 +88,9 @@ SearchResult search(Dictionary& dictionary, const std::vector<std::string>& lett
     result.moveSearch.emplace(tiles, *board.position);
     if (!found)
         return result;
-    std::vector<const QVWord*> spellable = dictionary.spelledBy(pool);
+    std::vector<const WordRecord*> spellable = dictionary.spelledBy(pool);
     std::erase_if(spellable, isRefused);
-    const std::vector<const QVWord*> candidates(found->begin(), found->end());
+    const std::vector<const WordRecord*> candidates(found->begin(), found->end());
     result.moves = result.moveSearch->findMoves(candidates, spellable);
     return result;
 }
@@ -128,7 +130,7 @@ std::string PageSession::readPicture(const std::string& file, bool remember) {
     screen.file = file;
     Collector collector(screen.board);
     if (board.fromDefaultReader) {
-        startCheckWithImage(&view, profile, collector);  // exactly the scan of old
+        scanBoardInto(&view, profile, collector);  // exactly the scan of old
     } else {
         reading::handOver(board, view, collector);
     }
@@ -154,8 +156,8 @@ void PageSession::observe(Screen& screen) {
     std::vector<std::string> candidates;
     if (screen.board.position && record->lastPosition()) {
         // No value classes: what a word would score plays no part here.
-        const QVSearchWord pool(*name, std::string_view());
-        for (const QVWord* word : dictionary_.spelledBy(pool)) {
+        const LetterPool pool(*name, std::string_view());
+        for (const WordRecord* word : dictionary_.spelledBy(pool)) {
             if (!word->word().empty())
                 candidates.push_back(word->word());
         }

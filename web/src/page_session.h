@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "vellicor/color.h"
-#include "vellicor/dictionary/dictionary.h"
 #include "vellicor/game/game_record.h"
 #include "vellicor/game/inference.h"
 #include "vellicor/game/position.h"
 #include "vellicor/reading/board.h"
+#include "vellicor/values/color.h"
+#include "vellicor/words/dictionary.h"
 
 namespace vellicor::web {
 
