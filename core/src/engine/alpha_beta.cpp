@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kInfinity = std::numeric_limits<int>::max() / 2;
 constexpr int kMostPlies = 128;
+// How many of the most valuable words an open board's moves come from, at the root, inside the
+// tree and one ply from its leaves.
+constexpr std::size_t kWidestAtRoot = 400;
+constexpr std::size_t kWidest = 150;
+constexpr std::size_t kWidestAtFrontier = 60;
 // Nodes are added to the shared count this many at a time; the budget is looked at every node,
 // as one node of an open board takes milliseconds.
 constexpr std::uint64_t kNodesBetweenChecks = 64;
@@ -77,6 +82,7 @@ static int valueOfChoice(const Turn& turn, const Choice& choice, int ply, const 
 
 void AlphaBeta::children(const Turn& turn, int ply, std::vector<Choice>& out,
                          std::vector<int>& order, std::uint32_t first) {
+    generator_.setWidest(ply == 0 ? kWidestAtRoot : kWidest);
     generator_.generate(turn.mine, turn.theirs, refusals_, options_);
     out.clear();
     for (const MoveOption& option : options_) {
@@ -110,6 +116,8 @@ std::vector<AlphaBeta::RootMove> AlphaBeta::rootMoves(const Turn& root) {
 
 // The best value one ply deep: the children are valued where they stand.
 int AlphaBeta::frontier(const Turn& turn, int alpha, int beta, int ply, Choice* best) {
+    // On an open board the best reply is among the few most valuable words.
+    generator_.setWidest(ply == 0 ? kWidestAtRoot : kWidestAtFrontier);
     generator_.generate(turn.mine, turn.theirs, refusals_, options_);
     clock_.count(options_.size());
     int bestValue = valueOfChoice(turn, Choice{}, ply, weights_);

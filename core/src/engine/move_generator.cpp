@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace vellicor::engine {
 
@@ -16,7 +17,6 @@ constexpr std::size_t kMostWaysPerSpelling = 1 << 14;
 // Proofs, which need every way, weigh more.
 constexpr std::uint64_t kMostWays = 40000;
 constexpr std::uint64_t kMostEveryWays = 1 << 18;
-constexpr std::size_t kWidestWords = 400;
 
 constexpr auto kChoose = [] {
     std::array<std::array<std::uint64_t, game::kTiles + 1>, game::kTiles + 1> choose{};
@@ -67,8 +67,10 @@ void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& ref
     }
     const TileMask worthTwo = theirs & takeable_;
     const TileMask worthOne = game::kAllTiles & ~mine & ~theirs;
+    int unclaimedLetters = 0;
     for (int letter = 0; letter < kLetters; ++letter) {
         const TileMask copies = words_.tilesOf(letter);
+        unclaimedLetters += (copies & worthOne) != 0 ? 1 : 0;
         letters_[static_cast<std::size_t>(letter)] = {
             copies & takeable_, game::tileCount(copies & takeable_),
             game::tileCount(copies & ~takeable_), game::tileCount(copies & worthTwo),
@@ -92,14 +94,18 @@ void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& ref
             continue;
         }
         int score = 0;
+        int covered = 0;  // letters whose every unclaimed copy the word can take
         for (std::size_t i = 0; i < spelling.size; ++i) {
             const auto [letter, count] = spelling.letters[i];
             const Letter& known = letters_[letter];
             const int two = std::min<int>(count, known.worthTwo);
             score += 2 * two + std::min<int>(count - two, known.worthOne);
+            covered += known.worthOne > 0 && count >= known.worthOne ? 1 : 0;
         }
-        candidates_.push_back({&spelling, unrefused.front(), score});
-        wayCount = std::min(wayCount + waysOf(spelling), kMostEveryWays + 1);
+        candidates_.push_back({&spelling, unrefused.front(), score, covered == unclaimedLetters});
+        if (wayCount <= kMostEveryWays) {  // past it, only the words' worth matters
+            wayCount += waysOf(spelling);
+        }
     }
     if (wayCount > (ways == Ways::Every ? kMostEveryWays : kMostWays)) {
         addBestWays(mine, theirs);
@@ -149,13 +155,17 @@ void MoveGenerator::addBestWays(TileMask mine, TileMask theirs) {
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    const std::size_t kept = std::min(kWidestWords, order.size());
+    // The words that can end the game first, whatever they are worth: the end decides.
+    const auto ahead = [this](std::size_t a, std::size_t b) {
+        const Candidate& x = candidates_[a];
+        const Candidate& y = candidates_[b];
+        return std::tuple(x.canEnd, x.score, b) > std::tuple(y.canEnd, y.score, a);
+    };
+    const std::size_t enders = static_cast<std::size_t>(std::count_if(
+        candidates_.begin(), candidates_.end(), [](const Candidate& c) { return c.canEnd; }));
+    const std::size_t kept = std::min(order.size(), widest_ + enders);
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
-                      [this](std::size_t a, std::size_t b) {
-                          return candidates_[a].score != candidates_[b].score
-                                     ? candidates_[a].score > candidates_[b].score
-                                     : a < b;
-                      });
+                      ahead);
     if (!bestChoice_) {
         bestChoice_ = std::make_unique<game::MoveSearch>(words_.letters(), game::Position{});
         records_.resize(words_.spellings().size());

@@ -41,6 +41,9 @@ class MoveGenerator {
                   std::vector<MoveOption>& options,
                   std::vector<std::vector<int>>* wordsOf = nullptr, Ways ways = Ways::Taking);
 
+    // How many of the most valuable words a truncated list keeps (400 unless set).
+    void setWidest(std::size_t words) { widest_ = words; }
+
     // The last generate left out some ways of playing a word: it had more than a search can
     // weigh (a word of many letters, each on many tiles). A proof must not rely on such a list.
     [[nodiscard]] bool truncated() const { return truncated_; }
@@ -66,6 +69,7 @@ class MoveGenerator {
         const Spelling* spelling;
         int word;
         int score;  // what its tiles are worth: 2 for each of theirs open to taking, 1 unclaimed
+        bool canEnd;  // it can take every unclaimed tile
     };
     void addSpelling(const Spelling& spelling, int word);
     void addBestWays(game::TileMask mine, game::TileMask theirs);
@@ -83,6 +87,7 @@ class MoveGenerator {
     std::vector<LetterWays> ways_;
     std::size_t emitted_ = 0;
     bool truncated_ = false;
+    std::size_t widest_ = 400;
     game::TileMask takeable_ = 0;
     // Per letter on the position being generated: its copies that would change owner, how
     // many, how many stay, and how many are worth 2 (the other side's) and 1 (unclaimed).
