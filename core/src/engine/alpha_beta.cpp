@@ -28,6 +28,17 @@ std::uint64_t mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// Won and lost ends are valued by their distance from the root; the table keeps them by their
+// distance from the position, which is the same wherever the position is met.
+int toTable(int value, int ply) {
+    const int shift = kPlyCost * ply;
+    return value > kDecided ? value + shift : value < -kDecided ? value - shift : value;
+}
+int fromTable(int value, int ply) {
+    const int shift = kPlyCost * ply;
+    return value > kDecided ? value - shift : value < -kDecided ? value + shift : value;
+}
+
 }  // namespace
 
 Turn after(const Turn& turn, const Choice& choice) {
@@ -155,10 +166,11 @@ int AlphaBeta::negamax(const Turn& turn, int depth, int alpha, int beta, int ply
     std::uint32_t first = 0;
     if (const auto entry = table_.find(k)) {
         first = entry->move;
+        const int value = fromTable(entry->value, ply);
         if (entry->depth >= depth &&
-            (entry->bound == Bound::Exact || (entry->bound == Bound::Lower && entry->value >= beta) ||
-             (entry->bound == Bound::Upper && entry->value <= alpha))) {
-            return entry->value;
+            (entry->bound == Bound::Exact || (entry->bound == Bound::Lower && value >= beta) ||
+             (entry->bound == Bound::Upper && value <= alpha))) {
+            return value;
         }
     }
     const int alphaBefore = alpha;
@@ -207,7 +219,7 @@ int AlphaBeta::negamax(const Turn& turn, int depth, int alpha, int beta, int ply
         return 0;
     }
     TableEntry entry;
-    entry.value = bestValue;
+    entry.value = toTable(bestValue, ply);
     entry.depth = depth;
     entry.move = best.code();
     entry.bound = bestValue <= alphaBefore ? Bound::Upper

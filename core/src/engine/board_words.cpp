@@ -87,6 +87,7 @@ BoardWords::BoardWords(std::string_view letters, std::span<const std::string> di
         auto [at, added] = spellingByCounts.emplace(counts, static_cast<int>(spellings_.size()));
         if (added) {
             Spelling spelling;
+            spelling.length = static_cast<std::uint8_t>(texts_[index(word)].size());
             for (int letter = 0; letter < kLetters; ++letter) {
                 if (counts[static_cast<std::size_t>(letter)] > 0) {
                     spelling.letters[spelling.size++] = {static_cast<std::uint8_t>(letter),
@@ -98,6 +99,7 @@ BoardWords::BoardWords(std::string_view letters, std::span<const std::string> di
         spellings_[static_cast<std::size_t>(at->second)].words.push_back(word);
         spellingOf_.push_back(at->second);
     }
+    sortSpellingsLongestFirst();
     refuses_.resize(texts_.size());
     for (int word = 0; word < size(); ++word) {
         refuses_[index(word)].push_back(word);
@@ -106,6 +108,27 @@ BoardWords::BoardWords(std::string_view letters, std::span<const std::string> di
     }
     for (const std::string& word : played) {
         addPrefixes(lowerCase(word), refusedAtStart_);
+    }
+}
+
+void BoardWords::sortSpellingsLongestFirst() {
+    std::vector<int> order(spellings_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<int>(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return spellings_[static_cast<std::size_t>(a)].length >
+               spellings_[static_cast<std::size_t>(b)].length;
+    });
+    std::vector<Spelling> sorted;
+    std::vector<int> placeOf(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        placeOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+        sorted.push_back(std::move(spellings_[static_cast<std::size_t>(order[i])]));
+    }
+    spellings_ = std::move(sorted);
+    for (int& spelling : spellingOf_) {
+        spelling = placeOf[static_cast<std::size_t>(spelling)];
     }
 }
 

@@ -26,14 +26,16 @@ constexpr double kProofShare = 0.25;
 constexpr double kEndProofShare = 0.5;
 constexpr int kFewUnclaimed = 6;
 constexpr int kSomeUnclaimed = 12;
+// A search with no budget, which only a stop ends, still deepens: its proofs end here.
+constexpr std::uint64_t kUnboundedProofNodes = 4'000'000;
 
 // A value of the search in tiles: a won end is 100 and the margin more.
 double inTiles(int value) {
     if (value > kDecided) {
-        return 100.0 + std::round((value - kWin) / 100.0);
+        return 100.0 + endMargin(value);
     }
     if (value < -kDecided) {
-        return -100.0 + std::round((value + kWin) / 100.0);
+        return -100.0 + endMargin(value);
     }
     return value / 100.0;
 }
@@ -102,7 +104,8 @@ Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
     const int unclaimed = game::tileCount(game::kAllTiles & ~(root.mine | root.theirs));
     SearchClock part(clock, unclaimed <= kFewUnclaimed    ? kEndProofShare
                             : unclaimed <= kSomeUnclaimed ? kProofShare
-                                                          : kOpenProofShare);
+                                                          : kOpenProofShare,
+                     kUnboundedProofNodes);
     ProofSearch search(words, part);
     Proof proof;
     for (int plies = 1; plies <= kMostProofPlies && proof.verdict == Verdict::None; ++plies) {
@@ -129,6 +132,67 @@ Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
     }
     clock.count(part.nodes());
     return proof;
+}
+
+// A move that ends the game without the mover ahead, or after which the other side can end it
+// ahead at once. refusals: the root's.
+bool blunders(const BoardWords& words, const Turn& root, const Choice& choice) {
+    const Turn next = after(root, choice);
+    if (choice.pass() && root.passes > 0) {
+        return game::tileCount(root.mine) <= game::tileCount(root.theirs);
+    }
+    if ((next.mine | next.theirs) == game::kAllTiles) {
+        return game::tileCount(next.theirs) <= game::tileCount(next.mine);
+    }
+    if (next.passes > 0 && game::tileCount(next.mine) > game::tileCount(next.theirs)) {
+        return true;  // the other side's pass ends it ahead
+    }
+    Refusals refusals(words);
+    if (!choice.pass()) {
+        refusals.refuse(words.refusedBy(choice.word));
+    }
+    MoveGenerator generator(words);
+    std::vector<MoveOption> options;
+    generator.generate(next.mine, next.theirs, refusals, options, nullptr, Ways::Every);
+    for (const MoveOption& option : options) {
+        const TileMask mine = next.mine | option.taken;
+        const TileMask theirs = next.theirs & ~option.taken;
+        if ((mine | theirs) == game::kAllTiles && game::tileCount(mine) > game::tileCount(theirs)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The search's choice, or where it blunders, the best-ordered root move that does not, played by
+// whichever of its words does not (a word refuses the other side's words that are its prefixes).
+// Of the first few only: on an open board every check costs a generation of moves.
+Choice guarded(const BoardWords& words, const Turn& root,
+               const std::vector<AlphaBeta::RootMove>& moves) {
+    constexpr int kMostChecked = 400;
+    MoveGenerator generator(words);
+    std::vector<MoveOption> options;
+    std::vector<std::vector<int>> wordsOf;
+    generator.generate(root.mine, root.theirs, Refusals(words), options, &wordsOf, Ways::Every);
+    int checked = 0;
+    for (const AlphaBeta::RootMove& move : moves) {
+        std::vector<int> candidates{move.choice.word};
+        for (std::size_t i = 0; i < options.size() && !move.choice.pass(); ++i) {
+            if (options[i].taken == move.choice.taken) {
+                candidates = wordsOf[i];
+            }
+        }
+        for (const int word : candidates) {
+            const Choice choice{move.choice.taken, word};
+            if (!blunders(words, root, choice)) {
+                return choice;
+            }
+            if (++checked >= kMostChecked) {
+                return moves.front().choice;
+            }
+        }
+    }
+    return moves.front().choice;
 }
 
 struct Deepening {
@@ -234,12 +298,20 @@ EngineResult search(const BoardWords& words, const game::Position& position, Sid
         r.depth = d.depth;
         report(r);
     });
-    std::vector<Choice> line{deepened.moves.front().choice};
-    if (deepened.depth > 1 || !deepened.line.empty()) {
+    const Choice chosen = guarded(words, root, deepened.moves);
+    std::vector<Choice> line{chosen};
+    if (chosen.code() == deepened.moves.front().choice.code() &&
+        chosen.word == deepened.moves.front().choice.word) {
         line.insert(line.end(), deepened.line.begin(), deepened.line.end());
     }
     result.line = describer.describe(root, line);
     result.evaluation = inTiles(deepened.moves.front().value);
+    for (const AlphaBeta::RootMove& move : deepened.moves) {
+        if (move.choice.code() == chosen.code()) {
+            result.evaluation = inTiles(move.value);
+            break;
+        }
+    }
     result.depth = deepened.depth;
     finish(result);
     return result;

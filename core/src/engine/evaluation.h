@@ -12,11 +12,23 @@ namespace vellicor::engine {
 inline constexpr int kWin = 1'000'000;
 inline constexpr int kDecided = kWin / 2;
 
-// The game has ended with these owners, ply moves from the root.
+// Each ply to a won end costs more than any margin: a loss that comes later is the better one,
+// and a win that comes sooner.
+inline constexpr int kPlyCost = 100;
+
+// The game has ended with these owners, ply moves from the root: the won or lost end, then the
+// margin in tiles.
 [[nodiscard]] inline int endValue(game::TileMask mine, game::TileMask theirs, int ply) {
     const int difference = game::tileCount(mine) - game::tileCount(theirs);
     const int sign = difference > 0 ? 1 : difference < 0 ? -1 : 0;
-    return sign * (kWin - ply) + 100 * difference;
+    return sign * (kWin - kPlyCost * ply) + difference;
+}
+
+// The margin in tiles of a won or lost end's value.
+[[nodiscard]] inline int endMargin(int value) {
+    const int rest = value > 0 ? value - kWin : value + kWin;
+    const int plies = (rest + (rest > 0 ? kPlyCost / 2 : -kPlyCost / 2)) / kPlyCost;
+    return rest - kPlyCost * plies;
 }
 
 [[nodiscard]] inline int staticValue(game::TileMask mine, game::TileMask theirs,

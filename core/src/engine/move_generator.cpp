@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <queue>
 #include <tuple>
 
 namespace vellicor::engine {
@@ -16,7 +18,7 @@ constexpr std::size_t kMostWaysPerSpelling = 1 << 14;
 // Boards with more ways than this in all are played by their most valuable words' best ways.
 // Proofs, which need every way, weigh more.
 constexpr std::uint64_t kMostWays = 40000;
-constexpr std::uint64_t kMostEveryWays = 1 << 18;
+constexpr std::uint64_t kMostEveryWays = 1 << 16;
 
 constexpr auto kChoose = [] {
     std::array<std::array<std::uint64_t, game::kTiles + 1>, game::kTiles + 1> choose{};
@@ -50,7 +52,6 @@ MoveGenerator::MoveGenerator(const BoardWords& words) : words_(words) {}
 void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& refusals,
                              std::vector<MoveOption>& options,
                              std::vector<std::vector<int>>* wordsOf, Ways ways) {
-    mode_ = ways;
     options.clear();
     if (wordsOf != nullptr) {
         wordsOf->clear();
@@ -78,8 +79,24 @@ void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& ref
     }
     candidates_.clear();
     candidateWords_.resize(std::max(candidateWords_.size(), words_.spellings().size()));
-    std::uint64_t wayCount = 0;
+    // The ways of playing every word, counted as the rules allow and, for the search, as the
+    // most taking ones: a narrow board is searched with every way, a wider one with the taking
+    // ones, the widest with the most valuable words only.
+    std::uint64_t everyWay = 0;
+    std::uint64_t takingWay = 0;
+    const std::uint64_t mostEvery = ways == Ways::Every ? kMostEveryWays : kMostWays;
+    const auto wide = [&] {
+        return everyWay > mostEvery && (ways == Ways::Every || takingWay > kMostWays);
+    };
+    const int unclaimedCount = game::tileCount(worthOne);
+    // The widest_ best scores so far, the least on top: once the board is known to be open, a
+    // word too short to reach them or to end the game is not wanted, nor any after it.
+    std::priority_queue<int, std::vector<int>, std::greater<>> best;
     for (const Spelling& spelling : words_.spellings()) {
+        if (wide() && best.size() >= widest_ && 2 * spelling.length < best.top() &&
+            spelling.length < unclaimedCount) {
+            break;
+        }
         std::vector<int>& unrefused = candidateWords_[candidates_.size()];
         unrefused.clear();
         for (const int word : spelling.words) {
@@ -103,14 +120,24 @@ void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& ref
             covered += known.worthOne > 0 && count >= known.worthOne ? 1 : 0;
         }
         candidates_.push_back({&spelling, unrefused.front(), score, covered == unclaimedLetters});
-        if (wayCount <= kMostEveryWays) {  // past it, only the words' worth matters
-            wayCount += waysOf(spelling);
+        if (everyWay <= mostEvery) {  // past it, only the words' worth matters
+            mode_ = Ways::Every;
+            everyWay += waysOf(spelling);
+        }
+        if (ways == Ways::Taking && takingWay <= kMostWays) {
+            mode_ = Ways::Taking;
+            takingWay += waysOf(spelling);
+        }
+        best.push(score);
+        if (best.size() > widest_) {
+            best.pop();
         }
     }
-    if (wayCount > (ways == Ways::Every ? kMostEveryWays : kMostWays)) {
+    if (wide()) {
         addBestWays(mine, theirs);
         return;
     }
+    mode_ = everyWay <= mostEvery ? Ways::Every : Ways::Taking;
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
         currentWords_ = candidateWords_[i];
         addSpelling(*candidates_[i].spelling, candidates_[i].word);

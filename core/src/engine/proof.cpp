@@ -126,9 +126,10 @@ bool ProofSearch::proverTurn(const Turn& turn, int plies, int ply) {
     auto& options = options_[static_cast<std::size_t>(ply)];
     auto& wordsOf = wordsOf_[static_cast<std::size_t>(ply)];
     // Which of a move's words is played matters only when a later move could need one.
-    const bool everyWord = plies >= 3;
+    const bool everyWord = plies >= 2;
     generator_.generate(turn.mine, turn.theirs, prover_, options, everyWord ? &wordsOf : nullptr,
                         Ways::Every);
+    clock_.count(options.size());  // a node's cost is its moves
     auto& sorted = orders_[static_cast<std::size_t>(ply)];
     sorted.resize(options.size());
     std::vector<int> values(options.size());
@@ -186,6 +187,7 @@ bool ProofSearch::otherTurn(const Turn& turn, int plies, int ply) {
     auto& options = options_[static_cast<std::size_t>(ply)];
     auto& wordsOf = wordsOf_[static_cast<std::size_t>(ply)];
     generator_.generate(turn.mine, turn.theirs, other_, options, &wordsOf, Ways::Every);
+    clock_.count(options.size());
     if (generator_.truncated()) {
         return false;  // not every defence is known
     }
@@ -233,8 +235,8 @@ bool ProofSearch::proveAfterOtherMove(const Turn& child, const std::vector<int>&
     if (proven) {
         return true;
     }
-    if (words.size() == 1 || plies < 2) {
-        return false;  // exact already, or no later move that a refusal could touch
+    if (words.size() == 1 || plies == 0) {
+        return false;  // exact already, or no move left that a refusal could touch
     }
     for (const int word : words) {
         const auto refused = words_.refusedBy(word);

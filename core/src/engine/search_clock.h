@@ -16,10 +16,13 @@ class SearchClock {
     SearchClock(double seconds, std::uint64_t nodes, const std::atomic<bool>* stop)
         : start_(Clock::now()), seconds_(seconds), nodeLimit_(nodes), stop_(stop) {}
 
-    // A part of whole's budget: share of what whole has left.
-    SearchClock(const SearchClock& whole, double share)
+    // A part of whole's budget: share of what whole has left, or up to nodes where whole has no
+    // budget at all.
+    SearchClock(const SearchClock& whole, double share, std::uint64_t nodes)
         : SearchClock(whole.seconds_ > 0 ? share * (whole.seconds_ - whole.elapsed()) : 0,
-                      whole.nodeLimit_ > 0 ? partOf(whole.nodeLimit_ - std::min(whole.nodeLimit_, whole.nodes()), share) : 0,
+                      whole.nodeLimit_ > 0
+                          ? partOf(whole.nodeLimit_ - std::min(whole.nodeLimit_, whole.nodes()), share)
+                          : (whole.seconds_ > 0 ? 0 : nodes),
                       whole.stop_) {}
 
     void count(std::uint64_t n = 1) { nodes_.fetch_add(n, std::memory_order_relaxed); }

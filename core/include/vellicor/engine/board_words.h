@@ -26,6 +26,7 @@ struct Spelling {
     };
     std::array<Letter, kLetters> letters{};
     std::uint8_t size = 0;
+    std::uint8_t length = 0;  // letters in all
     std::vector<int> words;  // the words spelled so, in dictionary order
 };
 
@@ -44,6 +45,7 @@ class BoardWords {
     // The word of that text, or -1 when the board cannot spell it (either case).
     [[nodiscard]] int find(std::string_view text) const;
     [[nodiscard]] int spellingOf(int word) const { return spellingOf_[index(word)]; }
+    // Longest first: a search that wants only the most valuable words can stop early.
     [[nodiscard]] const std::vector<Spelling>& spellings() const { return spellings_; }
     // What playing word refuses: word itself first, then its prefixes that the board spells.
     [[nodiscard]] std::span<const int> refusedBy(int word) const { return refuses_[index(word)]; }
@@ -57,6 +59,7 @@ class BoardWords {
   private:
     static std::size_t index(int word) { return static_cast<std::size_t>(word); }
     void addPrefixes(std::string_view text, std::vector<int>& into) const;
+    void sortSpellingsLongestFirst();
 
     std::string letters_;
     std::array<game::TileMask, kLetters> letterTiles_{};

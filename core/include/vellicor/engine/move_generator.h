@@ -27,8 +27,9 @@ struct MoveOption {
 };
 
 // Which ways of playing a word count. Every: all of them, as the rules allow (proofs). Taking:
-// those that take as many tiles as the word can, whichever they are (the search: leaving a tile
-// that the word could take is never better for the tiles, and rarely for the play).
+// all of them on a narrow board, else those that take as many tiles as the word can, whichever
+// they are (the search: leaving a tile that the word could take is never better for the tiles,
+// and on a wide board rarely for the play).
 enum class Ways { Every, Taking };
 
 class MoveGenerator {
