@@ -225,10 +225,10 @@ function moveRow(row, index) {
     word.textContent = row.word;
     item.append(word);
     if (report.moves) {
-        item.append(span("after", `${row.player} : ${row.opponent}`));
+        item.append(span("after", tileCounts(row)));
         if (row.wins) item.append(span("mark win", "wins"));
         if (row.reply) {
-            const reply = span("reply", `reply ${row.reply.word} ${row.reply.player} : ${row.reply.opponent}`);
+            const reply = span("reply", `their reply ${row.reply.word.toUpperCase()}: ${tileCounts(row.reply)}`);
             if (row.opponentWins) reply.classList.add("loses");
             item.append(reply);
         }
@@ -250,6 +250,11 @@ function moveRow(row, index) {
         item.append(played);
     }
     return item;
+}
+
+// The tiles each side holds after a play.
+function tileCounts(play) {
+    return `you ${play.player} · them ${play.opponent}`;
 }
 
 function span(className, text) {
