@@ -64,10 +64,11 @@ const noBoardPicture = join(screensDir, "devices/device-1125x2436-04.png");
 // The console's object for bytes given as a picture file, with what the browser's own colour
 // conversion would make of them: the sum of the red bytes decoded with the profile applied and
 // without.
-function readBytes(page, bytes, name) {
-    return page.evaluate(async (base64, file) => {
+// type: the file's type ("" for none, which the page decodes by way of a canvas).
+function readBytes(page, bytes, name, type) {
+    return page.evaluate(async (base64, file, type) => {
         const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const blob = new Blob([bytes], { type: "image/png" });
+        const blob = new Blob([bytes], { type });
         const redSum = async (options) => {
             const bitmap = await createImageBitmap(blob, options);
             const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
@@ -81,9 +82,9 @@ function readBytes(page, bytes, name) {
         return {
             converted: await redSum({}),
             stored: await redSum({ colorSpaceConversion: "none" }),
-            answer: await window.vellicorHelper.readPicture(new File([blob], file)),
+            answer: await window.vellicorHelper.readPicture(new File([blob], file, { type })),
         };
-    }, bytes.toString("base64"), name);
+    }, bytes.toString("base64"), name, type);
 }
 
 function firstMove(page) {
@@ -166,12 +167,14 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
     it("reads a screenshot tagged Display P3 as the same screenshot untagged",
        { skip: !haveScreens && "no shared screenshots" }, async () => {
         const png = readFileSync(boardPicture);
-        const plain = await readBytes(page, png, "plain.png");
-        const tagged = await readBytes(page, tagAsDisplayP3(png), "p3.png");
-        assert.notEqual(tagged.converted, tagged.stored, "the browser sees the profile");
-        assert.equal(tagged.stored, plain.stored);
-        assert.deepEqual({ ...tagged.answer, file: null }, { ...plain.answer, file: null });
-        assert.equal(plain.answer.status, "scanned");
+        for (const type of ["image/png", ""]) {
+            const plain = await readBytes(page, png, "plain.png", type);
+            const tagged = await readBytes(page, tagAsDisplayP3(png), "p3.png", type);
+            assert.notEqual(tagged.converted, tagged.stored, "the browser sees the profile");
+            assert.equal(tagged.stored, plain.stored);
+            assert.deepEqual({ ...tagged.answer, file: null }, { ...plain.answer, file: null }, type);
+            assert.equal(plain.answer.status, "scanned");
+        }
     });
 
     it("keeps a played word over a reload, and takes it back with undo",
