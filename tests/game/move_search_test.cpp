@@ -368,7 +368,8 @@ bool isProtected(const Owners& owners, int tile) {
     for (const auto& [dr, dc] : steps) {
         const int r = row + dr;
         const int c = column + dc;
-        if (r >= 0 && r < 5 && c >= 0 && c < 5 && owners[static_cast<std::size_t>(r * 5 + c)] != owner)
+        if (r >= 0 && r < 5 && c >= 0 && c < 5 &&
+            owners[static_cast<std::size_t>(r * 5 + c)] != owner)
             return false;
     }
     return true;
@@ -538,7 +539,7 @@ TEST_P(RefereeBoards, SearchAgreesWithTheReferee) {
     const Position position = referee::positionOf(owners);
     const MoveSearch search(letters, position);
     // Chains of prefixes ("a", "ab", "abc", "abcab"), so that the prefix rule matters.
-    const std::vector<std::string> texts{"a",  "ab",  "ba",   "abc", "cab",   "aab",  "abba",
+    const std::vector<std::string> texts{"a",  "ab",  "ba",   "abc", "cab",   "aab",   "abba",
                                          "cc", "bcb", "caca", "ccc", "abcab", "bbbbb", "c"};
     std::vector<std::unique_ptr<WordRecord>> records;
     std::vector<const WordRecord*> words;
@@ -595,8 +596,9 @@ TEST_P(RefereeBoards, SearchAgreesWithTheReferee) {
     const auto standing = [&](std::size_t i) {
         return referee::bestPlacement(texts[candidates[i]], letters, owners, Side::Player).standing;
     };
-    std::stable_sort(table.begin(), table.end(),
-                     [&](const Row& a, const Row& b) { return standing(a.order) > standing(b.order); });
+    std::stable_sort(table.begin(), table.end(), [&](const Row& a, const Row& b) {
+        return standing(a.order) > standing(b.order);
+    });
     MoveSettings settings;
     settings.repliesSearched = 3;
     const std::size_t searched = std::min(settings.repliesSearched, table.size());
@@ -605,18 +607,20 @@ TEST_P(RefereeBoards, SearchAgreesWithTheReferee) {
         table[i].afterReply = referee::bestPlacement(played, letters, owners, Side::Player).after;
         if (i >= searched)
             continue;
-        const referee::Reply reply = referee::bestReply(played, table[i].afterReply, letters, texts);
+        const referee::Reply reply =
+            referee::bestReply(played, table[i].afterReply, letters, texts);
         table[i].replied = reply.found;
         table[i].reply = reply.word;
         if (reply.found)
             table[i].afterReply = reply.after;
     }
-    std::stable_sort(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(searched),
-                     [](const Row& a, const Row& b) {
-                         const referee::Standing x = referee::standingOf(a.afterReply, Side::Player);
-                         const referee::Standing y = referee::standingOf(b.afterReply, Side::Player);
-                         return std::pair(x.end, x.tiles) > std::pair(y.end, y.tiles);
-                     });
+    std::stable_sort(
+        table.begin(), table.begin() + static_cast<std::ptrdiff_t>(searched),
+        [](const Row& a, const Row& b) {
+            const referee::Standing x = referee::standingOf(a.afterReply, Side::Player);
+            const referee::Standing y = referee::standingOf(b.afterReply, Side::Player);
+            return std::pair(x.end, x.tiles) > std::pair(y.end, y.tiles);
+        });
 
     const std::vector<Move> moves = search.findMoves(candidateRecords, words, settings);
     ASSERT_EQ(moves.size(), table.size());
