@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "png_decoder.h"
+#include "fast_png.h"
 
 namespace vellicor {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "encoded_picture.h"
-#include "png_decoder.h"
+#include "fast_png.h"
 #include "vellicor/device_profile.h"
 #include "vellicor/platform/screenshot_file.h"
 
