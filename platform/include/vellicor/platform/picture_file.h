@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "vellicor/color.h"
-#include "vellicor/device_profile.h"
+#include "vellicor/values/color.h"
+#include "vellicor/reading/device_profile.h"
 
 namespace vellicor {
 

@@ -12,9 +12,14 @@
 #include <filesystem>
 #include <stop_token>
 
-#include "vellicor/color.h"
-#include "vellicor/device_profile.h"
+<<<<<<< HEAD
+#include "vellicor/values/color.h"
+#include "vellicor/reading/device_profile.h"
 #include "vellicor/platform/picture_file.h"
+=======
+#include "vellicor/reading/device_profile.h"
+#include "vellicor/values/color.h"
+>>>>>>> main
 
 namespace vellicor {
 

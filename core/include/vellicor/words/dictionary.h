@@ -1,0 +1,109 @@
+// Dictionary: the word records of the loaded word lists in loading order, each with its search
+// key, and the search that scores them against a board's letter pool. One thread loads (load,
+// appendList) while others may count and search: the load publishes each list's records under the
+// dictionary's lock, and a record never moves once published, so results may point at it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vellicor/words/letter_pool.h"
+#include "vellicor/words/word_image.h"
+#include "vellicor/words/word_record.h"
+
+namespace vellicor {
+
+class Dictionary {
+  public:
+    // Receives one whole log line; called on the loading thread.
+    using LogLine = std::function<void(const std::string& line)>;
+
+    Dictionary() = default;
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+
+    // Appends the words of every word list of folder (wordListFiles' order). A list that cannot
+    // be read, is too large or is not UTF-8 adds nothing and is named in one line to log with the
+    // reason; so is a load that finds no list to load at all. Throws nothing: a list that runs out
+    // of memory is passed over like an unreadable one. A list that image (the bytes of a
+    // WordImage, which must outlive the dictionary) was made from is taken from the image instead
+    // of parsed; a damaged image is not used.
+    void load(const std::filesystem::path& folder, const LogLine& log,
+              std::span<const std::byte> image = {});
+
+    // Appends the words of image (which must outlive the dictionary) as appendList would those of
+    // its list; each record is made when a search or forEachWord first needs it.
+    void appendImage(const WordImage& image);
+
+    // Appends the records of one list's bytes (forEachWordLine's lines) and publishes them,
+    // parsing a large list on several threads. Returns false, adding nothing, when bytes are not
+    // valid UTF-8. The loading thread only.
+    bool appendList(std::string_view bytes);
+
+    // Records published so far; any thread.
+    [[nodiscard]] std::size_t size() const;
+
+    // Scores every published record with pool, writing the score into each record that scores
+    // above 0; those records best first (a score's records in loading order), or no list when
+    // none scores. One thread at a time (the board's main thread); the load may run meanwhile.
+    std::optional<std::vector<WordRecord*>> findWords(const LetterPool& pool);
+    // Every published record that pool's letters can spell, whatever its score, in loading
+    // order; no score is written (an image's records are made as for findWords). One thread at a
+    // time, as findWords.
+    std::vector<const WordRecord*> spelledBy(const LetterPool& pool);
+
+    // Runs f on every published record in loading order under the lock (so f must not call back
+    // into the dictionary).
+    void forEachWord(const std::function<void(WordRecord&)>& f);
+
+  private:
+    struct Hit {
+        WordRecord* record;
+        std::int32_t score;
+    };
+
+    // The words of one list. A parsed list owns its keys and makes every record as it loads; a
+    // list taken from its image searches the image's keys in place and makes a word's record
+    // when it is first needed.
+    struct FreeDeleter {
+        void operator()(WordRecord** table) const;
+    };
+    struct Segment {
+        std::optional<WordImage> image;
+        std::vector<std::uint64_t> keys;       // a parsed list's, by word
+        std::vector<std::uint64_t> blockKeys;  // AND of the keys of each kWordKeyBlock words
+        // Reserved once for the most records the segment can hold, so that they never move,
+        // which is what lets results and played words point at them while the load goes on; the
+        // pages never filled are never touched. (A deque's small blocks cost a heap growth for
+        // every eight records in a helper thread's fresh heap.) A parsed list's records lie in
+        // its order; an image's in the order they were first needed.
+        std::vector<WordRecord> records;
+        // An image's record of each word, null until made; zeroed pages that no search touches
+        // cost nothing.
+        std::unique_ptr<WordRecord*[], FreeDeleter> made;
+
+        [[nodiscard]] std::span<const std::uint64_t> keyView() const;
+        [[nodiscard]] std::span<const std::uint64_t> blockView() const;
+        // Word i's record, made now when it is an image's and not made yet. Under the lock.
+        WordRecord& recordAt(std::size_t i);
+        // Appends record within the capacity reserved; throws rather than move the records.
+        WordRecord& add(WordRecord&& record);
+    };
+
+    mutable std::mutex mutex_;      // guards segments_ and published_
+    std::deque<Segment> segments_;  // in loading order
+    std::size_t published_ = 0;     // words of all segments
+    std::vector<Hit> hits_;         // findWords' scratch, kept from search to search
+};
+
+}  // namespace vellicor

@@ -1,0 +1,83 @@
+// A word image: one word list compiled ahead of time into its word lines and their search keys,
+// laid out flat so that a dictionary can take it in place (mapped, or built into the program)
+// without parsing the list or making a record per word. An image names the list it was made from
+// by size and content hash; a dictionary uses it only for a list with both the same. Pure
+// functions over bytes; a WordImage views bytes it does not own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace vellicor {
+
+// Changes whenever the layout, the line rules or the search keys change: an image of another
+// version is never used.
+inline constexpr std::uint32_t kWordImageVersion = 1;
+
+// A search rejects a block of kWordKeyBlock consecutive words at once when the AND of their keys
+// (the letters they all hold) has a letter outside the pool; blocks count from a list's first word.
+inline constexpr std::size_t kWordKeyBlock = 16;
+
+// A fast 64-bit hash of content given in pieces (not for security: it tells a changed list from
+// the one an image was made from). The pieces' boundaries do not change the hash.
+class ContentHasher {
+  public:
+    void add(std::string_view bytes);
+    [[nodiscard]] std::uint64_t finish() const;
+
+  private:
+    void addBlock(const char* block);
+
+    std::uint64_t lanes_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                               0x082EFA98EC4E6C89ull};
+    char tail_[32] = {};
+    std::size_t tailSize_ = 0;
+    std::uint64_t size_ = 0;
+};
+
+// ContentHasher's hash of bytes in one piece.
+std::uint64_t contentHash(std::string_view bytes);
+
+// The image of a list's bytes (forEachWordLine's lines, each with its WordRecord::searchKey()), or
+// nothing when the bytes are not valid UTF-8.
+std::optional<std::vector<std::byte>> makeWordImage(std::string_view listBytes);
+
+class WordImage {
+  public:
+    // The image held in bytes, checked whole (version, layout, its own hash), or nothing when it
+    // is damaged, cut, misaligned or of another version. bytes must outlive the result.
+    static std::optional<WordImage> open(std::span<const std::byte> bytes);
+
+    // True when listBytes are the list this image was made from.
+    [[nodiscard]] bool isImageOf(std::string_view listBytes) const;
+    // True when file holds the list this image was made from; reads it in small pieces, so a
+    // matching list is never held whole.
+    [[nodiscard]] bool isImageOfFile(const std::filesystem::path& file) const;
+
+    [[nodiscard]] std::size_t size() const { return keys_.size(); }
+    [[nodiscard]] std::span<const std::uint64_t> keys() const { return keys_; }
+    // The AND of the keys of each kWordKeyBlock words.
+    [[nodiscard]] std::span<const std::uint64_t> blockKeys() const { return blockKeys_; }
+    // Word line i as the list holds it (WordRecord makes the record from it).
+    [[nodiscard]] std::string_view line(std::size_t i) const {
+        const std::uint32_t begin = i == 0 ? 0 : lineEnds_[i - 1];
+        return text_.substr(begin, lineEnds_[i] - begin);
+    }
+
+  private:
+    WordImage() = default;
+
+    std::uint64_t sourceSize_ = 0;
+    std::uint64_t sourceHash_ = 0;
+    std::span<const std::uint64_t> keys_;
+    std::span<const std::uint64_t> blockKeys_;
+    std::span<const std::uint32_t> lineEnds_;  // end of line i in text_
+    std::string_view text_;
+};
+
+}  // namespace vellicor

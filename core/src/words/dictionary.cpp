@@ -1,0 +1,377 @@
+// How the loading thread and the searching thread share the dictionary.
+//
+// The loading thread reads and parses a list with no lock held (a large list in slices, on
+// helper threads), making its records in segments of their own where no search looks. It then
+// publishes them under the lock: the segments join the dictionary's, in the list's order. A
+// search takes the lock for its whole walk, so it sees whole lists and never a record half made.
+//
+// Records never move once made (a segment's records only grow within the room reserved for them,
+// and a segment moves their buffer whole), so results and played words may point at them and be
+// read without the lock: the loading thread never touches a published record. A search writes
+// scores into records under the lock; the board reads them on its own thread, which is the
+// searching one.
+//
+// A list taken from its word image publishes only its keys; the record of one of its words is
+// made, under the lock, by the first search that the word fits (or by forEachWord), from the same
+// line the list holds, so it is the record that parsing would have made. A search thus costs a
+// little more the first time a word fits, and a load costs next to nothing.
+
+#include "vellicor/words/dictionary.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "vellicor/values/utf8.h"
+#include "vellicor/words/word_lists.h"
+
+namespace vellicor {
+
+namespace {
+
+// A list is parsed in slices of about this many bytes, on as many threads (at most kMostSlices):
+// enough work per thread to be worth starting one.
+constexpr std::size_t kSliceBytes = 256 * 1024;
+constexpr std::size_t kMostSlices = 8;
+
+// findWords' first room for hits.
+constexpr std::size_t kBatch = 1024;
+
+// Scores up to this are ranked by counting (a board of 25 tiles scores at most 50).
+constexpr std::int32_t kCountingRankLimit = 4096;
+
+std::size_t lineOfOffset(std::string_view bytes, std::size_t offset) {
+    const std::string_view before = bytes.substr(0, offset);
+    return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+}
+
+}  // namespace
+
+void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
+                      std::span<const std::byte> image) {
+    const auto say = [&log](const std::string& line) noexcept {
+        try {
+            if (log) {
+                log(line);
+            }
+        } catch (...) {
+            // A log line that cannot be written must not end the load.
+        }
+    };
+    std::size_t listsLoaded = 0;
+    std::optional<WordImage> opened;  // checked once, when a list may be its source
+    bool imageChecked = image.empty();
+    try {
+        for (const std::filesystem::path& file : wordListFiles(folder)) {
+            const std::string passedOver = "Word list \"" + file.string() + "\" passed over: ";
+            const std::size_t before = size();
+            try {
+                if (!imageChecked) {
+                    opened = WordImage::open(image);
+                    imageChecked = true;
+                }
+                if (opened && opened->isImageOfFile(file)) {
+                    appendImage(*opened);
+                    ++listsLoaded;
+                    continue;
+                }
+                std::string problem;
+                const std::optional<std::string> bytes = readWordListFile(file, &problem);
+                if (!bytes) {
+                    say(passedOver + problem + ".");
+                } else if (!appendList(*bytes)) {
+                    const std::size_t bad = utf8::firstInvalid(*bytes);
+                    say(passedOver + "it is not valid UTF-8 (line " +
+                        std::to_string(lineOfOffset(*bytes, bad)) + ").");
+                } else {
+                    ++listsLoaded;
+                }
+            } catch (const std::bad_alloc&) {
+                say(passedOver + "there is not enough memory to load it (" +
+                    std::to_string(size() - before) + " of its words were loaded).");
+            } catch (const std::exception& error) {
+                say(passedOver + error.what() + ".");
+            }
+        }
+    } catch (...) {
+        // Listing the folder failed for want of memory: what was loaded stays.
+    }
+    if (listsLoaded == 0) {
+        say("No word list was loaded: \"" + folder.string() +
+            "\" holds no readable word list (a file whose name ends in \".txt\").");
+    }
+}
+
+bool Dictionary::appendList(std::string_view bytes) {
+    if (!utf8::isValid(bytes)) {
+        return false;  // such a list adds nothing
+    }
+    // Slices of whole lines, parsed side by side: a slice's records go into a segment of its own,
+    // and the segments are published in the list's order.
+    const std::string_view text = detail::withoutByteOrderMark(bytes);
+    const std::size_t most = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    const std::size_t wanted = std::clamp<std::size_t>(text.size() / kSliceBytes, 1, kMostSlices);
+    std::vector<std::string_view> slices;
+    std::string_view rest = text;
+    for (std::size_t left = std::min(wanted, most); left > 1 && !rest.empty(); --left) {
+        const std::size_t cut = rest.find('\n', rest.size() / left);
+        if (cut == std::string_view::npos) {
+            break;
+        }
+        slices.push_back(rest.substr(0, cut + 1));
+        rest.remove_prefix(cut + 1);
+    }
+    slices.push_back(rest);
+
+    std::vector<Segment> parsed(slices.size());
+    std::vector<std::exception_ptr> failures(slices.size());
+    const auto parse = [&](std::size_t s) {
+        try {
+            Segment& segment = parsed[s];
+            // Every word line takes 3 bytes or more with its line feed, so this bound spares the
+            // key arrays all copying; the pages they never fill are never touched.
+            const std::size_t bound = slices[s].size() / 3 + 1;
+            segment.records.reserve(bound);
+            segment.keys.reserve(bound);
+            segment.blockKeys.reserve(bound / kWordKeyBlock + 1);
+            detail::forEachWordLineOf(slices[s], [&segment](std::string_view line) {
+                std::uint64_t key = 0;
+                segment.add(WordRecord(line, key));
+                if (segment.keys.size() % kWordKeyBlock == 0) {
+                    segment.blockKeys.push_back(key);
+                } else {
+                    segment.blockKeys.back() &= key;
+                }
+                segment.keys.push_back(key);
+            });
+        } catch (...) {
+            failures[s] = std::current_exception();
+        }
+    };
+    {
+        // Plain threads joined here (the WebAssembly build's library has no jthread); reserved
+        // first, so that only a thread that cannot be had throws.
+        std::vector<std::thread> helpers;
+        helpers.reserve(slices.size());
+        for (std::size_t s = 1; s < slices.size(); ++s) {
+            try {
+                helpers.emplace_back(parse, s);
+            } catch (const std::system_error&) {
+                parse(s);  // no thread to be had: this one parses the slice
+            }
+        }
+        parse(0);
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    std::lock_guard lock(mutex_);
+    for (Segment& segment : parsed) {
+        const std::size_t count = segment.keys.size();
+        segments_.push_back(std::move(segment));  // the records' buffer moves whole
+        published_ += count;
+    }
+    return true;
+}
+
+void Dictionary::appendImage(const WordImage& image) {
+    Segment fresh;
+    fresh.image = image;
+    fresh.records.reserve(image.size());
+    // calloc, not a vector: the table's pages stay untouched, and free, until a record is made.
+    fresh.made.reset(static_cast<WordRecord**>(std::calloc(image.size() + 1, sizeof(WordRecord*))));
+    if (!fresh.made) {
+        throw std::bad_alloc();
+    }
+    std::lock_guard lock(mutex_);
+    segments_.push_back(std::move(fresh));
+    published_ += image.size();
+}
+
+void Dictionary::FreeDeleter::operator()(WordRecord** table) const {
+    std::free(table);
+}
+
+std::span<const std::uint64_t> Dictionary::Segment::keyView() const {
+    return image ? image->keys() : std::span<const std::uint64_t>(keys);
+}
+
+std::span<const std::uint64_t> Dictionary::Segment::blockView() const {
+    return image ? image->blockKeys() : std::span<const std::uint64_t>(blockKeys);
+}
+
+WordRecord& Dictionary::Segment::recordAt(std::size_t i) {
+    if (!image) {
+        return records[i];
+    }
+    if (WordRecord* const record = made[i]) {
+        return *record;
+    }
+    std::uint64_t key = 0;
+    WordRecord& record = add(WordRecord(image->line(i), key));
+    made[i] = &record;
+    return record;
+}
+
+WordRecord& Dictionary::Segment::add(WordRecord&& record) {
+    if (records.size() == records.capacity()) {
+        throw std::length_error("a list gave more words than its lines can hold");
+    }
+    return records.emplace_back(std::move(record));
+}
+
+std::size_t Dictionary::size() const {
+    std::lock_guard lock(mutex_);
+    return published_;
+}
+
+void Dictionary::forEachWord(const std::function<void(WordRecord&)>& f) {
+    std::lock_guard lock(mutex_);
+    for (Segment& segment : segments_) {
+        const std::size_t count = segment.keyView().size();
+        for (std::size_t i = 0; i < count; ++i) {
+            f(segment.recordAt(i));
+        }
+    }
+}
+
+std::vector<const WordRecord*> Dictionary::spelledBy(const LetterPool& pool) {
+    const std::uint64_t outside = ~(pool.poolKey() | WordRecord::kTripleLetterBit);
+    std::vector<const WordRecord*> spelled;
+    std::lock_guard lock(mutex_);
+    for (Segment& segment : segments_) {
+        const std::span<const std::uint64_t> keys = segment.keyView();
+        const std::span<const std::uint64_t> blocks = segment.blockView();
+        const std::size_t count = keys.size();
+        const std::size_t blockCount = (count + kWordKeyBlock - 1) / kWordKeyBlock;
+        for (std::size_t block = 0; block < blockCount; ++block) {
+            if ((blocks[block] & outside) != 0) {
+                continue;  // a letter every word of the block holds is not on the board
+            }
+            const std::size_t end = std::min(count, (block + 1) * kWordKeyBlock);
+            for (std::size_t i = block * kWordKeyBlock; i < end; ++i) {
+                const std::uint64_t key = keys[i];
+                if ((key & outside) != 0) {
+                    continue;
+                }
+                // The key tells every count but where a letter occurs three times or more.
+                const WordRecord& record = segment.recordAt(i);
+                if ((key & WordRecord::kTripleLetterBit) == 0 || pool.scoreByMask(record) >= 0) {
+                    spelled.push_back(&record);
+                }
+            }
+        }
+    }
+    return spelled;
+}
+
+std::optional<std::vector<WordRecord*>> Dictionary::findWords(const LetterPool& pool) {
+    // The triple-letter mark says how to score a word, not whether it fits.
+    const std::uint64_t outside = ~(pool.poolKey() | WordRecord::kTripleLetterBit);
+    std::size_t hitCount = 0;
+    std::int32_t best = 0;
+    {
+        std::lock_guard lock(mutex_);
+        // The keys lie in one array, so most words are rejected at the speed of reading it, and
+        // a dictionary in alphabetical order lets whole blocks go by a letter they share. Most
+        // words that fit are scored from the key alone; only the score written back, and a word
+        // with a letter three times, cost a look at the record.
+        const LetterPool::KeyScore byKey = pool.keyScore();
+        if (hits_.size() < kBatch) {
+            hits_.resize(kBatch);
+        }
+        Hit* hits = hits_.data();
+        // Branch-free passes pick the blocks, then the words, that may fit: a branch per word
+        // would be mispredicted for every fitting one.
+        constexpr std::size_t kBlocksAtOnce = 256;
+        std::array<std::uint32_t, kBlocksAtOnce> open;
+        std::array<std::uint32_t, kWordKeyBlock> fitting;
+        for (Segment& segment : segments_) {
+            const std::span<const std::uint64_t> keyView = segment.keyView();
+            const std::uint64_t* const keys = keyView.data();
+            const std::uint64_t* const blocks = segment.blockView().data();
+            const std::size_t count = keyView.size();
+            const std::size_t blockCount = (count + kWordKeyBlock - 1) / kWordKeyBlock;
+            for (std::size_t first = 0; first < blockCount; first += kBlocksAtOnce) {
+                const std::size_t last = std::min(blockCount, first + kBlocksAtOnce);
+                std::size_t openCount = 0;
+                for (std::size_t block = first; block < last; ++block) {
+                    open[openCount] = static_cast<std::uint32_t>(block);
+                    openCount += (blocks[block] & outside) == 0 ? 1 : 0;
+                }
+                for (std::size_t b = 0; b < openCount; ++b) {
+                    const std::size_t begin = std::size_t{open[b]} * kWordKeyBlock;
+                    const std::size_t size = std::min(kWordKeyBlock, count - begin);
+                    std::size_t fitCount = 0;
+                    for (std::size_t j = 0; j < size; ++j) {
+                        fitting[fitCount] = static_cast<std::uint32_t>(begin + j);
+                        fitCount += (keys[begin + j] & outside) == 0 ? 1 : 0;
+                    }
+                    for (std::size_t f = 0; f < fitCount; ++f) {
+                        const std::size_t i = fitting[f];
+                        const std::uint64_t key = keys[i];
+                        const bool tripled = (key & WordRecord::kTripleLetterBit) != 0;
+                        // A word whose key fits but that the pool cannot spell needs no record.
+                        const std::int32_t byKeyScore = tripled ? 1 : byKey(key);
+                        if (byKeyScore <= 0) {
+                            continue;
+                        }
+                        WordRecord& record = segment.recordAt(i);
+                        const std::int32_t score = tripled ? pool.scoreByMask(record) : byKeyScore;
+                        if (score <= 0) {
+                            continue;
+                        }
+                        record.setScore(score);
+                        if (hitCount == hits_.size()) {
+                            hits_.resize(2 * hitCount);
+                            hits = hits_.data();
+                        }
+                        hits[hitCount++] = {&record, score};
+                        best = std::max(best, score);
+                    }
+                }
+            }
+        }
+    }
+    if (hitCount == 0) {
+        return std::nullopt;
+    }
+    const std::span<Hit> found(hits_.data(), hitCount);
+
+    std::vector<WordRecord*> ranked(found.size());
+    if (best <= kCountingRankLimit) {
+        // Best first by counting: slot[r] is where the next word of rank r = best - score goes.
+        // Words of one score keep the dictionary's order.
+        std::vector<std::size_t> slot(static_cast<std::size_t>(best) + 1, 0);
+        for (const Hit& hit : found) {
+            ++slot[static_cast<std::size_t>(best - hit.score)];
+        }
+        std::size_t start = 0;
+        for (std::size_t& s : slot) {
+            start += std::exchange(s, start);
+        }
+        for (const Hit& hit : found) {
+            ranked[slot[static_cast<std::size_t>(best - hit.score)]++] = hit.record;
+        }
+    } else {
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Hit& a, const Hit& b) { return a.score > b.score; });
+        std::transform(found.begin(), found.end(), ranked.begin(),
+                       [](const Hit& hit) { return hit.record; });
+    }
+    return ranked;
+}
+
+}  // namespace vellicor
