@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "vellicor/values/color.h"
 #include "vellicor/reading/device_profile.h"
+#include "vellicor/values/color.h"
 
 namespace vellicor {
 

@@ -12,14 +12,9 @@
 #include <filesystem>
 #include <stop_token>
 
-<<<<<<< HEAD
-#include "vellicor/values/color.h"
-#include "vellicor/reading/device_profile.h"
 #include "vellicor/platform/picture_file.h"
-=======
 #include "vellicor/reading/device_profile.h"
 #include "vellicor/values/color.h"
->>>>>>> main
 
 namespace vellicor {
 
