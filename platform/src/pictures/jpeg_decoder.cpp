@@ -112,15 +112,6 @@ void storeRow(const jpeg_decompress_struct& info, const std::uint8_t* in, std::u
     }
 }
 
-void fillBlack(Pixels& pixels, int fromRow) {
-    constexpr std::uint8_t kBlack[4] = {0, 0, 0, 0xFF};
-    for (int y = fromRow; y < pixels.height; ++y) {
-        std::uint8_t* out = pixels.row(y);
-        for (int x = 0; x < pixels.width; ++x)
-            std::memcpy(out + 4 * x, kBlack, 4);
-    }
-}
-
 // The decode proper, between the jump's setting and the decoder's destruction; pixels is filled.
 void decodeRows(Decoder& decoder, Pixels& pixels, int rowsNeeded) {
     jpeg_decompress_struct& info = decoder.info;
@@ -147,7 +138,7 @@ void decodeRows(Decoder& decoder, Pixels& pixels, int rowsNeeded) {
         if (decoder.cutShort)
             stopDecoding(reinterpret_cast<j_common_ptr>(&info), Stopped::CutShort);
     }
-    fillBlack(pixels, rows);
+    pixels.fillBlack(rows);
     if (rows == pixels.height) {
         jpeg_finish_decompress(&info);
         if (decoder.cutShort)

@@ -297,6 +297,15 @@ Pixels Pixels::allocate(int width, int height) {
     return pixels;
 }
 
+void Pixels::fillBlack(int fromRow) {
+    constexpr std::uint8_t kBlack[4] = {0, 0, 0, 0xFF};
+    for (int y = std::max(fromRow, 0); y < height; ++y) {
+        std::uint8_t* out = row(y);
+        for (int x = 0; x < width; ++x)
+            std::memcpy(out + 4 * x, kBlack, 4);
+    }
+}
+
 ImageView Pixels::view() const {
     ImageView view;
     if (!bytes)

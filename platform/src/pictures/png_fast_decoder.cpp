@@ -63,15 +63,6 @@ void expandRgb(const std::uint8_t* rgb, std::uint8_t* out, std::size_t width,
     }
 }
 
-void fillBlack(Pixels& pixels, int fromRow) {
-    constexpr std::uint8_t kBlack[4] = {0, 0, 0, 0xFF};
-    for (int y = fromRow; y < pixels.height; ++y) {
-        std::uint8_t* out = pixels.row(y);
-        for (int x = 0; x < pixels.width; ++x)
-            std::memcpy(out + 4 * x, kBlack, 4);
-    }
-}
-
 }  // namespace
 
 std::optional<Pixels> decodeFastPng(const PngChunks& chunks, int rowsNeeded, std::stop_token stop) {
@@ -116,7 +107,7 @@ std::optional<Pixels> decodeFastPng(const PngChunks& chunks, int rowsNeeded, std
         }
         prior.swap(current);
     }
-    fillBlack(pixels, rows);
+    pixels.fillBlack(rows);
     return pixels;
 }
 

@@ -60,15 +60,6 @@ void storeRow(const std::uint8_t* decoded, bool sixteenBits, std::uint8_t* out, 
     premultiplyRow(out, width);
 }
 
-void fillBlack(Pixels& pixels, int fromRow) {
-    constexpr std::uint8_t kBlack[4] = {0, 0, 0, 0xFF};
-    for (int y = fromRow; y < pixels.height; ++y) {
-        std::uint8_t* out = pixels.row(y);
-        for (int x = 0; x < pixels.width; ++x)
-            std::memcpy(out + 4 * x, kBlack, 4);
-    }
-}
-
 // Interlaced rows come a pass at a time: the picture is decoded whole.
 bool decodeWhole(spng_ctx* context, int format, Pixels& pixels, bool sixteenBits) {
     std::size_t size = 0;
@@ -121,7 +112,7 @@ std::optional<Pixels> decodeGeneralPng(std::span<const std::uint8_t> bytes, cons
     if (!decoded || stop.stop_requested())
         return std::nullopt;
     if (header.interlace == 0)
-        fillBlack(pixels, rows);
+        pixels.fillBlack(rows);
     return pixels;
 }
 

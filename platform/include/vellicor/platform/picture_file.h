@@ -43,6 +43,8 @@ struct Pixels {
     [[nodiscard]] std::size_t stride() const { return static_cast<std::size_t>(width) * 4; }
     [[nodiscard]] std::uint8_t* row(int y) { return bytes.get() + stride() * y; }
     [[nodiscard]] ImageView view() const;
+    // Opaque black from row fromRow down: the rows a decode was not asked for.
+    void fillBlack(int fromRow);
 };
 
 struct PictureFile {
