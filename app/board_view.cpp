@@ -244,8 +244,12 @@ void BoardView::drawPendingMark(QPainter& painter, int tile, const QColor& ink) 
 }
 
 void BoardView::rememberGamesIn(const QString& folder) {
-    store_ = std::make_unique<GameStore>(folder);
-    memory_.setStore(store_.get());
+    // The application's log is where a game file set aside is told.
+    store_ = std::make_unique<GameFileStorage>(
+        QFile::encodeName(folder).toStdString(), [](const std::string& sentence) {
+            qWarning().noquote() << QString::fromStdString(sentence);
+        });
+    memory_.setStorage(store_.get());
 }
 
 namespace {
@@ -307,10 +311,10 @@ void BoardView::playedWordsChanged() {
 }
 
 QString BoardView::gameLine() const {
-    if (memory_.problem().isEmpty())
+    if (memory_.problem().empty())
         return moveLine_;
-    const QString problem =
-        QStringLiteral("Played words cannot be remembered. %1").arg(memory_.problem());
+    const QString problem = QStringLiteral("Played words cannot be remembered. %1")
+                                .arg(QString::fromStdString(memory_.problem()));
     return moveLine_.isEmpty() ? problem : moveLine_ + QLatin1Char(' ') + problem;
 }
 

@@ -16,8 +16,8 @@
 
 #include "results_model.h"
 #include "vellicor/board_state.h"
+#include "vellicor/platform/game_file_storage.h"
 #include "vellicor/platform/game_memory.h"
-#include "vellicor/platform/game_store.h"
 #include "vellicor/values/color.h"
 
 class QDialog;
@@ -145,7 +145,7 @@ class BoardView : public QWidget {
     BoardState state_{host_};
     ResultsModel model_{state_};
     QFont tileFont_;
-    std::unique_ptr<GameStore> store_;
+    std::unique_ptr<GameFileStorage> store_;
     GameMemory memory_{nullptr};
     std::optional<std::string> boardName_;  // the game of the board on screen
     bool gameUnread_ = false;               // a board arrived before the dictionary was whole
