@@ -465,7 +465,8 @@ TEST_F(ScanTool, MovesCarryTheirTilesCountsAndReply) {
     };
     const Row rows[] = {
         {"tea", {3, 4, 2}, 24, 1, 22, 0, true, nullptr, {}, 0, 0},
-        {"cat", {0, 2, 3}, 24, 0, 22, 0, false, "cat", {0, 1, 3}, 23, 1},
+        // The game refuses the word just played to the reply: "cat" is answered with "act".
+        {"cat", {0, 2, 3}, 24, 0, 22, 0, false, "act", {1, 0, 3}, 23, 1},
         {"act", {2, 0, 3}, 24, 0, 22, 0, false, "cat", {0, 1, 3}, 23, 1},
         {"at", {2, 3}, 23, 1, 19, 0, false, "cat", {0, 1, 3}, 21, 3},
     };
