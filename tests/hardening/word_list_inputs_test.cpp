@@ -71,10 +71,11 @@ TEST(WordListInputs, OneFiftyMegabyteLineIsOneRecord) {
     EXPECT_EQ(words[1], "zebra");
 }
 
-TEST(WordListInputs, FiveMillionLinesAllLoadInOrder) {
+// As many lines as all lists together may hold, parsed in slices side by side: all in order.
+TEST(WordListInputs, TheMostLinesAllListsMayHoldAllLoadInOrder) {
     TempFolder folder;
     std::string list;
-    constexpr int kLines = 5'000'000;
+    constexpr int kLines = static_cast<int>(kAllWordListsWordLimit);
     list.reserve(kLines * 6u);
     for (int i = 0; i < kLines; ++i) {
         // Five letters spelling i in base 26: every line distinct, order checkable.
