@@ -30,6 +30,8 @@
 
 namespace vellicor {
 
+class LetterPool;
+
 // A word laid on the board: its tiles in word order and the tiles each side holds after it.
 struct Placement {
     std::string word;
@@ -106,8 +108,8 @@ class Session {
     // picture showing none leaves the board on screen as it was): its game found, its move read,
     // its answer searched. samePicture: the picture shown before read again, whose corrections
     // still apply. The board as read, with the reason when there is none.
-    const reading::Board& showPicture(const ImageView& image, const DeviceProfile& profile,
-                                      reading::ReaderChoice reader, bool samePicture = false);
+    reading::Board showPicture(const ImageView& image, const DeviceProfile& profile,
+                               reading::ReaderChoice reader, bool samePicture = false);
     // A board from elsewhere (typed): shown as a picture's board would be, without corrections.
     void showBoard(reading::Board board);
 
@@ -156,9 +158,19 @@ class Session {
     [[nodiscard]] const std::string& memoryProblem() const;
 
   private:
-    struct Engine;  // dictionary, search and workers
+    struct State;  // the dictionary, the answer, the game's memory and the threads
 
-    std::unique_ptr<Engine> engine_;
+    void finishLoading();
+    void show(reading::Board board, std::optional<reading::ReaderChoice> reader);
+    void readGame();
+    void describeMove(const game::Inference& inference);
+    [[nodiscard]] std::vector<std::string> spellableWords(const std::string& letters) const;
+    void search();
+    void findMoves(const std::string& letters, const LetterPool& pool);
+    // The game's refused words in place of the ones so far; the rows they refuse go at once.
+    void takeRefusedWords();
+
+    std::unique_ptr<State> state_;
     std::optional<reading::Board> board_;
     std::optional<reading::ReaderChoice> readWith_;
     std::optional<game::Inference> lastMove_;
