@@ -41,7 +41,7 @@ class BoardView : public QWidget {
     void setValueClasses(const std::vector<int>* values);
     void setColors(const std::vector<Color>* colors);
     void setCharacters(const std::vector<std::string>* letters);
-    void setPosition(const std::optional<game::Position>& position);
+    void setPosition(const std::optional<Position>& position);
     // Marks the tiles (bit i for tile i) that were read without confidence; called after the
     // board's letters.
     void setUnsureTiles(std::uint32_t tiles);
@@ -85,7 +85,7 @@ class BoardView : public QWidget {
     [[nodiscard]] QString gameLine() const;
     // The words that may have made the last move, when more than one fits, and whose move it was.
     [[nodiscard]] const std::vector<std::string>& choices() const { return choices_; }
-    [[nodiscard]] game::Side choiceSide() const { return choiceSide_; }
+    [[nodiscard]] Side choiceSide() const { return choiceSide_; }
     // The player says which of choices() was played.
     void chooseWord(const std::string& word);
     // Takes back the last word marked played, by click or by inference; its words are listed
@@ -151,7 +151,7 @@ class BoardView : public QWidget {
     bool gameUnread_ = false;               // a board arrived before the dictionary was whole
     QString moveLine_;
     std::vector<std::string> choices_;
-    game::Side choiceSide_ = game::Side::Opponent;
+    Side choiceSide_ = Side::Opponent;
     std::vector<int> outlined_;
     QDialog* loadingAlert_ = nullptr;  // owned as a child
     bool dictionaryLoaded_ = false;

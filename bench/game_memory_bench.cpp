@@ -56,8 +56,8 @@ BENCHMARK(BM_SpellableWords)->Unit(benchmark::kMillisecond);
 void BM_InferMove(benchmark::State& bench) {
     const std::vector<std::string> candidates = game::spellableWords(loaded().state, kLetters);
     game::GameRecord record(kLetters);
-    record.setLastPosition(game::parseRoleCodes(kBefore));
-    const game::Position after = *game::parseRoleCodes(kAfter);
+    record.setLastPosition(parseRoleCodes(kBefore));
+    const Position after = *parseRoleCodes(kAfter);
     std::size_t fits = 0;
     for (auto _ : bench) {
         fits = game::inferMove(record, after, candidates).words.size();

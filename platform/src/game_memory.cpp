@@ -19,7 +19,7 @@ game::GameRecord& GameMemory::recordOf(const std::string& name, bool* fresh) {
     game::GameRecord record = store_ ? store_->load(name) : game::GameRecord(name);
     bool typedAdded = false;
     for (const std::string& word : typed_) {
-        typedAdded = record.play({word, game::Side::Player, game::Source::Typed}) || typedAdded;
+        typedAdded = record.play({word, Side::Player, game::Source::Typed}) || typedAdded;
     }
     record.settlePlayed();
     games_.push_back(std::move(record));
@@ -30,7 +30,7 @@ game::GameRecord& GameMemory::recordOf(const std::string& name, bool* fresh) {
 }
 
 GameMemory::Observation GameMemory::observe(const std::optional<std::string>& name,
-                                            const std::optional<game::Position>& position,
+                                            const std::optional<Position>& position,
                                             const Candidates& candidates) {
     Observation observation;
     if (!name) {
@@ -55,14 +55,14 @@ const game::GameRecord* GameMemory::current() const {
     return current_ ? &games_[*current_] : nullptr;
 }
 
-bool GameMemory::play(const std::string& word, game::Side by, game::Source source) {
+bool GameMemory::play(const std::string& word, Side by, game::Source source) {
     if (!current_ || !games_[*current_].play({word, by, source}))
         return false;
     remember();
     return true;
 }
 
-bool GameMemory::choose(const std::string& word, game::Side by) {
+bool GameMemory::choose(const std::string& word, Side by) {
     if (!current_ || !games_[*current_].play({word, by, game::Source::Inferred}))
         return false;
     games_[*current_].settlePlayed();

@@ -35,8 +35,8 @@ class GameStoreTest : public ::testing::Test {
 
     static game::GameRecord sample(const std::string& name) {
         game::GameRecord record(name);
-        record.play({"cats", game::Side::Player, game::Source::Clicked});
-        record.play({"dote", game::Side::Opponent, game::Source::Inferred});
+        record.play({"cats", Side::Player, game::Source::Clicked});
+        record.play({"dote", Side::Opponent, game::Source::Inferred});
         return record;
     }
     static QByteArray contents(const QString& path) {
@@ -127,7 +127,7 @@ TEST_F(GameStoreTest, AFailedWriteLeavesTheOldFileWhole) {
     // A folder without write permission: the temporary file cannot be made, nothing is replaced.
     ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     game::GameRecord more = sample(kGame);
-    more.play({"god", game::Side::Player, game::Source::Typed});
+    more.play({"god", Side::Player, game::Source::Typed});
     const bool saved = store.save(more);
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

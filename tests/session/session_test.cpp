@@ -208,8 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "Which word was the opponent's move? Click it below.",
                       {"cat", "act"},
                       {}},
-        InferenceCase{"NoneFits", "dog\n", "No word in the dictionary fits the opponent's last move.",
-                      {}, {}}),
+        InferenceCase{"NoneFits",
+                      "dog\n",
+                      "No word in the dictionary fits the opponent's last move.",
+                      {},
+                      {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, ChoosingAmongTheCandidatesPlaysOne) {
@@ -239,7 +242,7 @@ class MemoryStorage : public game::GameStorage {
         return {found != stored.end() ? found->second : game::GameRecord(name), {}};
     }
     game::UpdatedGame update(const std::string& name, const Change& change) override {
-        game::UpdatedGame updated{load(name).record};
+        game::UpdatedGame updated{load(name).record, false, {}, {}};
         if (!change(updated.record))
             return updated;
         if (failing) {
@@ -267,8 +270,8 @@ TEST_F(SessionTest, PlayedWordsReachTheStorageAndAFailedWriteIsSaid) {
 
     storage.failing = true;
     ASSERT_TRUE(session.playRow(0));
-    EXPECT_EQ(session.memoryProblem(), "cannot write " + std::string(kCatLetters) +
-                                           ": the disk is full.");
+    EXPECT_EQ(session.memoryProblem(),
+              "cannot write " + std::string(kCatLetters) + ": the disk is full.");
     EXPECT_EQ(session.gameLine(), "Played words cannot be remembered. " + session.memoryProblem());
     // The run goes on with what it could not store.
     EXPECT_EQ(session.game()->played().size(), 2u);
@@ -282,6 +285,12 @@ TEST_F(SessionTest, PlayedWordsReachTheStorageAndAFailedWriteIsSaid) {
     for (const game::PlayedWord& word : later.game()->played())
         played.push_back(word.word);
     EXPECT_EQ(played, (std::vector<std::string>{"cat", "dots"}));
+
+    // What could not be stored reaches the storage with the first write that succeeds.
+    storage.failing = false;
+    later.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));
+    EXPECT_EQ(later.memoryProblem(), "");
+    EXPECT_EQ(storage.stored.at(std::string(kCatLetters)).played().size(), 2u);
 }
 
 // The owner's side of the thread rule: wake() only says that deliver() has something.
@@ -293,7 +302,8 @@ class Owner {
                     ++wakes_;
                     woken_.notify_all();
                 },
-                [this] { ++changes; }, {}};
+                [this] { ++changes; },
+                {}};
     }
     // Blocks until the session has woken the owner count times in all.
     void awaitWakes(int count) {

@@ -112,6 +112,13 @@ void GameRecord::setLastPosition(const std::optional<Position>& position) {
     playedAtLastPosition_ = played_.size();
 }
 
+void GameRecord::keepLastPositionOf(const GameRecord& seen) {
+    if (!seen.lastPosition_)
+        return;
+    lastPosition_ = seen.lastPosition_;
+    playedAtLastPosition_ = std::min(seen.playedAtLastPosition_, played_.size());
+}
+
 void GameRecord::rebuildRefused() {
     // A prefix may be shared by several played words, so taking one back means starting over.
     refused_.clear();

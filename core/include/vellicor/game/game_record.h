@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor::game {
 
@@ -80,6 +80,10 @@ class GameRecord {
     // Counts every word played so far as shown by the last position (a candidate chosen by hand
     // after the board that called for the choice).
     void settlePlayed() { playedAtLastPosition_ = played_.size(); }
+    // Takes the last position that another copy of this game saw, if it saw one, with which of
+    // the played words came after it: a program compares each board with the one it saw before,
+    // whatever other programs stored meanwhile (and a game file keeps no such count).
+    void keepLastPositionOf(const GameRecord& seen);
 
   private:
     void rebuildRefused();

@@ -35,8 +35,7 @@ class GameMemory {
     // it when first seen), reads the move from the game's last board and plays a single
     // candidate. Nothing for a board that names no game.
     Observation observe(const std::optional<std::string>& name,
-                        const std::optional<game::Position>& position,
-                        const Candidates& candidates);
+                        const std::optional<Position>& position, const Candidates& candidates);
 
     // Remembers games in store from now on (null: in this run only); games seen so far stay.
     void setStore(GameStore* store) { store_ = store; }
@@ -45,9 +44,9 @@ class GameMemory {
     [[nodiscard]] const game::GameRecord* current() const;
     // Plays word in the current game and remembers it; false when there is no game or the game
     // refuses the word already.
-    bool play(const std::string& word, game::Side by, game::Source source);
+    bool play(const std::string& word, Side by, game::Source source);
     // Plays a candidate of the last move read, chosen by hand: the position already shows it.
-    bool choose(const std::string& word, game::Side by);
+    bool choose(const std::string& word, Side by);
     // Takes back the current game's last played word.
     std::optional<game::PlayedWord> undo();
 

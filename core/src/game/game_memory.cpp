@@ -1,0 +1,111 @@
+#include "vellicor/game/game_memory.h"
+
+#include <algorithm>
+
+namespace vellicor::game {
+
+GameMemory::GameMemory(GameStorage* storage, std::vector<std::string> typed)
+    : storage_(storage), typed_(std::move(typed)) {}
+
+GameRecord& GameMemory::recordOf(const std::string& name, bool* fresh) {
+    const auto found = std::find_if(games_.begin(), games_.end(),
+                                    [&](const GameRecord& r) { return r.name() == name; });
+    *fresh = found == games_.end();
+    if (!*fresh) {
+        current_ = static_cast<std::size_t>(found - games_.begin());
+        return *found;
+    }
+    // A file put aside is said by the storage; the game simply starts empty.
+    games_.push_back(storage_ ? storage_->load(name).record : GameRecord(name));
+    current_ = games_.size() - 1;
+    if (!typed_.empty()) {
+        apply([this](GameRecord& record) {
+            bool added = false;
+            for (const std::string& word : typed_)
+                added = record.play({word, Side::Player, Source::Typed}) || added;
+            record.settlePlayed();
+            return added;
+        });
+    }
+    return games_.back();
+}
+
+bool GameMemory::apply(const GameStorage::Change& change) {
+    GameRecord& mine = games_[*current_];
+    if (!storage_)
+        return change(mine);
+    // After a write that failed, this run's record holds words the storage lacks: they go in
+    // with the next change, or a later update would lose them.
+    const bool behind = !problem_.empty();
+    bool changed = false;
+    UpdatedGame updated = storage_->update(mine.name(), [&](GameRecord& stored) {
+        stored.keepLastPositionOf(mine);
+        bool merged = false;
+        if (behind) {
+            for (const PlayedWord& word : mine.played())
+                merged = stored.play(word) || merged;
+        }
+        changed = change(stored);
+        return changed || merged;
+    });
+    if (updated.failed())
+        problem_ = updated.error;
+    else if (updated.written)
+        problem_.clear();
+    mine = std::move(updated.record);
+    return changed;
+}
+
+GameMemory::Observation GameMemory::observe(const std::optional<std::string>& name,
+                                            const std::optional<Position>& position,
+                                            const Candidates& candidates) {
+    Observation observation;
+    if (!name) {
+        current_.reset();
+        return observation;
+    }
+    recordOf(*name, &observation.newGame);
+    std::optional<std::vector<std::string>> words;  // asked at most once, however often applied
+    const std::vector<std::string> none;
+    apply([&](GameRecord& record) {
+        const std::size_t before = record.played().size();
+        const bool moved = position && record.lastPosition() && record.lastPosition() != position;
+        observation.unchanged = position && record.lastPosition() == position;
+        if (position && record.lastPosition() && !words)
+            words = candidates();
+        observation.move = observePosition(record, position, words ? *words : none);
+        // The position is kept only beside played words: a game nobody played in writes nothing.
+        return record.played().size() != before || (moved && !record.played().empty());
+    });
+    return observation;
+}
+
+const GameRecord* GameMemory::current() const {
+    return current_ ? &games_[*current_] : nullptr;
+}
+
+bool GameMemory::play(const std::string& word, Side by, Source source) {
+    return current_ && apply([&](GameRecord& record) { return record.play({word, by, source}); });
+}
+
+bool GameMemory::choose(const std::string& word, Side by) {
+    return current_ && apply([&](GameRecord& record) {
+               if (!record.play({word, by, Source::Inferred}))
+                   return false;
+               record.settlePlayed();
+               return true;
+           });
+}
+
+std::optional<PlayedWord> GameMemory::undo() {
+    std::optional<PlayedWord> taken;
+    if (current_) {
+        apply([&](GameRecord& record) {
+            taken = record.undo();
+            return taken.has_value();
+        });
+    }
+    return taken;
+}
+
+}  // namespace vellicor::game
