@@ -14,35 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/temp_folder.h"
 #include "vellicor/session/session.h"
 #include "vellicor/session/typed_board.h"
 
 namespace vellicor {
 namespace {
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("vellicor-session-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    void write(const std::string& name, std::string_view bytes) const {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-    }
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using testing::TempFolder;
 
 // C2 A2 T1 S0 D1 O2 G0, the rest class 0: cat 5, dots 4, dog 3, xx 0.
 constexpr std::string_view kCatLetters = "CATSDOGXXXXXXXXXXXXXXXXXX";

@@ -124,8 +124,8 @@ void appendMoves(std::string& out, const PageReport& report) {
             out += ", ";
         appendPlay(out, *result.moveSearch, move.play);
         const Position& after = move.play.after;
-        out += ", \"playerProtected\": " +
-               std::to_string(tileCount(after.protectedOf(Side::Player)));
+        out +=
+            ", \"playerProtected\": " + std::to_string(tileCount(after.protectedOf(Side::Player)));
         out += ", \"opponentProtected\": " +
                std::to_string(tileCount(after.protectedOf(Side::Opponent)));
         appendBool(out, "wins", move.wins());

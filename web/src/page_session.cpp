@@ -69,15 +69,13 @@ SearchResult search(Dictionary& dictionary, const std::vector<std::string>& lett
             digits += std::to_string(board.values[i]);
     }
     const LetterPool pool(poolLetters, digits);
-    std::optional<std::vector<WordRecord*>> found = dictionary.findWords(pool);
+    std::vector<ScoredWord> found = dictionary.findWords(pool);
     const auto isRefused = [&](const WordRecord* record) {
         return refused.refuses(record->word());
     };
-    if (found) {
-        std::erase_if(*found, isRefused);
-        for (const WordRecord* record : *found)
-            result.words.push_back({record->word(), record->score()});
-    }
+    std::erase_if(found, [&](const ScoredWord& word) { return isRefused(word.record); });
+    for (const ScoredWord& word : found)
+        result.words.push_back({word.record->word(), word.score});
     if (!board.position)
         return result;
     std::string tiles(letters.size(), ' ');
@@ -86,11 +84,13 @@ SearchResult search(Dictionary& dictionary, const std::vector<std::string>& lett
             tiles[i] = letters[i].front();
     }
     result.moveSearch.emplace(tiles, *board.position);
-    if (!found)
+    if (found.empty())
         return result;
     std::vector<const WordRecord*> spellable = dictionary.spelledBy(pool);
     std::erase_if(spellable, isRefused);
-    const std::vector<const WordRecord*> candidates(found->begin(), found->end());
+    std::vector<const WordRecord*> candidates;
+    for (const ScoredWord& word : found)
+        candidates.push_back(word.record);
     result.moves = result.moveSearch->findMoves(candidates, spellable);
     return result;
 }

@@ -14,9 +14,9 @@
 
 #include "vellicor/game/game_record.h"
 #include "vellicor/game/inference.h"
-#include "vellicor/values/position.h"
 #include "vellicor/reading/board.h"
 #include "vellicor/values/color.h"
+#include "vellicor/values/position.h"
 #include "vellicor/words/dictionary.h"
 
 namespace vellicor::web {
