@@ -244,8 +244,12 @@ void BoardView::drawPendingMark(QPainter& painter, int tile, const QColor& ink) 
 }
 
 void BoardView::rememberGamesIn(const QString& folder) {
-    store_ = std::make_unique<GameStore>(folder);
-    memory_.setStore(store_.get());
+    // The application's log is where a game file set aside is told.
+    store_ = std::make_unique<GameFileStorage>(
+        QFile::encodeName(folder).toStdString(), [](const std::string& sentence) {
+            qWarning().noquote() << QString::fromStdString(sentence);
+        });
+    memory_.setStorage(store_.get());
 }
 
 namespace {
@@ -264,9 +268,9 @@ QString playedSentence(Side by, const std::string& word) {
 
 void BoardView::readGame() {
     gameUnread_ = false;
-    const GameMemory::Observation seen = memory_.observe(boardName_, state_.position(), [this] {
-        return game::spellableWords(state_, *boardName_);
-    });
+    const game::GameMemory::Observation seen =
+        memory_.observe(boardName_, state_.position(),
+                        [this] { return game::spellableWords(state_, *boardName_); });
     if (seen.unchanged && !seen.newGame) {
         // The same board again (each activation reads the newest picture): what was said stands.
         playedWordsChanged();
@@ -307,10 +311,10 @@ void BoardView::playedWordsChanged() {
 }
 
 QString BoardView::gameLine() const {
-    if (memory_.problem().isEmpty())
+    if (memory_.problem().empty())
         return moveLine_;
-    const QString problem =
-        QStringLiteral("Played words cannot be remembered. %1").arg(memory_.problem());
+    const QString problem = QStringLiteral("Played words cannot be remembered. %1")
+                                .arg(QString::fromStdString(memory_.problem()));
     return moveLine_.isEmpty() ? problem : moveLine_ + QLatin1Char(' ') + problem;
 }
 

@@ -16,8 +16,8 @@
 
 #include "results_model.h"
 #include "vellicor/board_state.h"
-#include "vellicor/platform/game_memory.h"
-#include "vellicor/platform/game_store.h"
+#include "vellicor/game/game_memory.h"
+#include "vellicor/platform/game_file_storage.h"
 #include "vellicor/values/color.h"
 
 class QDialog;
@@ -79,7 +79,7 @@ class BoardView : public QWidget {
     // A game's memory: the played words of the game on screen, kept in folder's game files from
     // now on (without a call, for this run only).
     void rememberGamesIn(const QString& folder);
-    [[nodiscard]] const GameMemory& memory() const { return memory_; }
+    [[nodiscard]] const game::GameMemory& memory() const { return memory_; }
     // One line on the game: the move read from the last board, and why the games cannot be
     // remembered when they cannot. Empty when there is nothing to say.
     [[nodiscard]] QString gameLine() const;
@@ -145,8 +145,8 @@ class BoardView : public QWidget {
     BoardState state_{host_};
     ResultsModel model_{state_};
     QFont tileFont_;
-    std::unique_ptr<GameStore> store_;
-    GameMemory memory_{nullptr};
+    std::unique_ptr<GameFileStorage> store_;
+    game::GameMemory memory_{nullptr};
     std::optional<std::string> boardName_;  // the game of the board on screen
     bool gameUnread_ = false;               // a board arrived before the dictionary was whole
     QString moveLine_;

@@ -14,7 +14,7 @@
 
 #include "scan_options.h"
 #include "text_report.h"
-#include "vellicor/platform/game_store.h"
+#include "vellicor/platform/game_file_storage.h"
 #include "vellicor/platform/screenshot_file.h"
 #include "vellicor/session/json_report.h"
 #include "vellicor/session/report.h"
@@ -79,30 +79,6 @@ class Printer {
     TextStyle style_;
 };
 
-// The game files seen through the session's storage calls.
-class GameFiles final : public game::GameStorage {
-  public:
-    explicit GameFiles(QString folder) : store_(std::move(folder)) {}
-
-    game::LoadedGame load(const std::string& name) override {
-        QString problem;
-        game::GameRecord record = store_.load(name, &problem);
-        return {std::move(record), problem.toStdString()};
-    }
-    game::UpdatedGame update(const std::string& name, const Change& change) override {
-        game::UpdatedGame updated{load(name).record, false, {}, {}};
-        if (!change(updated.record))
-            return updated;
-        QString error;
-        updated.written = store_.save(updated.record, &error);
-        updated.error = error.toStdString();
-        return updated;
-    }
-
-  private:
-    GameStore store_;
-};
-
 ReportStatus reportStatus(ScreenshotFile::Status status) {
     switch (status) {
         case ScreenshotFile::Status::Accepted:
@@ -156,9 +132,9 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
     const bool everyWord = options.all || options.json;
     const ReportOptions reportOptions{
         everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount), options.moves};
-    std::optional<GameFiles> storage;
+    std::optional<GameFileStorage> storage;
     if (options.remember)
-        storage.emplace(GameStore::defaultFolder());
+        storage.emplace(GameFileStorage::defaultFolder());
     // The load runs aside while the first picture is decoded; each board waits for its end
     // (waitForDictionary), so the wake needs nothing done.
     Session session({.wake = [] {}}, {.typedWords = options.played});
@@ -177,11 +153,13 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
         if (std::ferror(stdout) != 0)
             break;  // nothing more can be said; finish reports it
     }
-    // Said once, at the end: the boards were all read and printed even so.
+    // Said once, at the end: the boards were all read and printed even so. A played word that was
+    // not kept fails the run, so that a script can tell.
     if (!session.memoryProblem().empty()) {
         write(stderr, QStringLiteral("%1: %2\n")
                           .arg(QCoreApplication::applicationName(),
                                QString::fromStdString(session.memoryProblem())));
+        allScanned = false;
     }
     return finish(allScanned ? kAllScanned : kNotAllScanned);
 }

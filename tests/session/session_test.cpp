@@ -221,16 +221,13 @@ class MemoryStorage : public game::GameStorage {
         return {found != stored.end() ? found->second : game::GameRecord(name), {}};
     }
     game::UpdatedGame update(const std::string& name, const Change& change) override {
-        game::UpdatedGame updated{load(name).record, false, {}, {}};
-        if (!change(updated.record))
-            return updated;
-        if (failing) {
-            updated.error = "cannot write " + name + ": the disk is full.";
-            return updated;
-        }
-        stored.insert_or_assign(name, updated.record);
-        updated.written = true;
-        return updated;
+        game::GameRecord record = load(name).record;
+        if (!change(record))
+            return {std::move(record), false, {}, {}};
+        if (failing)
+            return {std::nullopt, false, "cannot write " + name + ": the disk is full.", {}};
+        stored.insert_or_assign(name, record);
+        return {std::move(record), true, {}, {}};
     }
 
     std::map<std::string, game::GameRecord> stored;

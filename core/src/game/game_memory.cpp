@@ -32,11 +32,17 @@ GameRecord& GameMemory::recordOf(const std::string& name, bool* fresh) {
 
 bool GameMemory::apply(const GameStorage::Change& change) {
     GameRecord& mine = games_[*current_];
-    if (!storage_)
-        return change(mine);
-    // After a write that failed, this run's record holds words the storage lacks: they go in
-    // with the next change, or a later update would lose them.
-    const bool behind = !problem_.empty();
+    // After a write that failed, this run's copy holds words the storage lacks: they go in with
+    // the next update, or the stored record taken from it would lose them.
+    const bool behind = storage_ != nullptr && !problem_.empty();
+    // Tried on this run's copy first: a change that keeps nothing new (the same board again, a
+    // refused word) touches no storage at all, not even its lock, unless words are waiting.
+    GameRecord tried = mine;
+    const bool worthKeeping = change(tried);
+    if (!storage_ || (!worthKeeping && !behind)) {
+        mine = std::move(tried);
+        return worthKeeping;
+    }
     bool changed = false;
     UpdatedGame updated = storage_->update(mine.name(), [&](GameRecord& stored) {
         stored.keepLastPositionOf(mine);
@@ -48,11 +54,14 @@ bool GameMemory::apply(const GameStorage::Change& change) {
         changed = change(stored);
         return changed || merged;
     });
-    if (updated.failed())
+    if (!updated.record) {
         problem_ = updated.error;
-    else if (updated.written)
-        problem_.clear();
-    mine = std::move(updated.record);
+        mine = std::move(tried);
+        return worthKeeping;
+    }
+    // Written, or nothing to write: the storage holds every word of this run's copy.
+    problem_.clear();
+    mine = *std::move(updated.record);
     return changed;
 }
 

@@ -55,9 +55,9 @@ class GameMemory {
 
   private:
     GameRecord& recordOf(const std::string& name, bool* fresh);
-    // Applies change to the current game, through the storage when there is one (the run goes on
-    // with the changed record when the write fails, and its words reach the storage with the
-    // next write that succeeds); change's own answer: whether anything worth keeping changed.
+    // Applies change to the current game, through the storage when there is one (to this run's
+    // copy alone when the storage fails); change's own answer: whether anything worth keeping
+    // changed.
     bool apply(const GameStorage::Change& change);
 
     GameStorage* storage_;
