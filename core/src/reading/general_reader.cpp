@@ -28,14 +28,14 @@ constexpr int kFarFromTheme = 24 * 24;
 
 struct ThemeChoice {
     std::string_view theme;
-    bool ambiguous = false;                    // another theme draws these fills as well
-    std::array<char, game::kTiles> role{};     // a role code
-    std::array<int, game::kTiles> distance{};  // squared
+    bool ambiguous = false;              // another theme draws these fills as well
+    std::array<char, kTiles> role{};     // a role code
+    std::array<int, kTiles> distance{};  // squared
 };
 
 // The known theme whose colours lie nearest to the fills, each fill taken as its nearest role.
-ThemeChoice chooseTheme(const std::array<Rgb, game::kTiles>& fills,
-                        const std::array<bool, game::kTiles>& holes) {
+ThemeChoice chooseTheme(const std::array<Rgb, kTiles>& fills,
+                        const std::array<bool, kTiles>& holes) {
     ThemeChoice best;
     long bestCost = std::numeric_limits<long>::max();
     const auto colors = detail::knownThemeColors();
@@ -46,7 +46,7 @@ ThemeChoice chooseTheme(const std::array<Rgb, game::kTiles>& fills,
         ThemeChoice choice;
         choice.theme = name;
         long cost = 0;
-        for (int i = 0; i < game::kTiles; ++i) {
+        for (int i = 0; i < kTiles; ++i) {
             const auto t = static_cast<std::size_t>(i);
             if (holes[t])
                 continue;
@@ -63,11 +63,11 @@ ThemeChoice chooseTheme(const std::array<Rgb, game::kTiles>& fills,
         }
         if (cost < bestCost) {
             // Themes that share the fills seen (the dark ones' unclaimed grey) fit alike.
-            const bool tie = bestCost - cost <= 25L * game::kTiles;
+            const bool tie = bestCost - cost <= 25L * kTiles;
             bestCost = cost;
             best = choice;
             best.ambiguous = tie;
-        } else if (cost - bestCost <= 25L * game::kTiles) {
+        } else if (cost - bestCost <= 25L * kTiles) {
             best.ambiguous = true;
         }
     }
@@ -96,9 +96,9 @@ constexpr int kMostHoles = 10;
 // The tiles of one grid as sampled: the rows of tiles inside the picture, each tile's fill and
 // whether a letter stands on it.
 struct Sampled {
-    std::array<detail::TileSample, game::kTiles> samples;
-    std::array<Rgb, game::kTiles> fills;
-    std::array<bool, game::kTiles> holes{};
+    std::array<detail::TileSample, kTiles> samples;
+    std::array<Rgb, kTiles> fills;
+    std::array<bool, kTiles> holes{};
     int holeCount = 0;
     int rowsInside = 0;
 };
@@ -110,7 +110,7 @@ Sampled sampleGrid(const ImageView& image, const BoardRect& rect) {
         if (rect.y + (row + 1) * tile <= image.height + tile / 20)
             ++sampled.rowsInside;
     }
-    for (int i = 0; i < game::kTiles; ++i) {
+    for (int i = 0; i < kTiles; ++i) {
         const auto t = static_cast<std::size_t>(i);
         const int row = i / 5;
         if (row >= sampled.rowsInside)
@@ -138,8 +138,8 @@ Classified classifyTiles(const Sampled& sampled, const BoardRect& rect) {
     const ThemeChoice& theme = out.theme;
     Board& board = out.board;
     board.rect = rect;
-    game::Position position;
-    for (int i = 0; i < game::kTiles; ++i) {
+    Position position;
+    for (int i = 0; i < kTiles; ++i) {
         const auto t = static_cast<std::size_t>(i);
         Tile& tile = board.tiles[t];
         tile.fill = colorOf(sampled.fills[t]);
@@ -155,9 +155,9 @@ Classified classifyTiles(const Sampled& sampled, const BoardRect& rect) {
         tile.owner = !theme.theme.empty() ? ownerOfRole(theme.role[t]) : TileOwner::Unknown;
         tile.confident = match.confident && colourSure && sampled.samples[t].uniform;
         if (tile.owner == TileOwner::Player)
-            position.player |= game::tileBit(i);
+            position.player |= tileBit(i);
         else if (tile.owner == TileOwner::Opponent)
-            position.opponent |= game::tileBit(i);
+            position.opponent |= tileBit(i);
     }
     board.position = position;
     return out;
@@ -166,19 +166,18 @@ Classified classifyTiles(const Sampled& sampled, const BoardRect& rect) {
 // Protection follows from the owners; the shade the game draws is the check. A tile's protection
 // is only as sure as its neighbours' owners: a covered neighbour leaves it open.
 void checkProtection(Board& board, const ThemeChoice& theme) {
-    const game::Position& position = *board.position;
-    const game::TileMask guarded =
-        game::protectedTiles(position.player) | game::protectedTiles(position.opponent);
-    game::TileMask unsure = 0;
-    for (int i = 0; i < game::kTiles; ++i) {
+    const Position& position = *board.position;
+    const TileMask guarded = protectedTiles(position.player) | protectedTiles(position.opponent);
+    TileMask unsure = 0;
+    for (int i = 0; i < kTiles; ++i) {
         if (!board.tiles[static_cast<std::size_t>(i)].confident)
-            unsure |= game::tileBit(i);
+            unsure |= tileBit(i);
     }
-    for (int i = 0; i < game::kTiles; ++i) {
+    for (int i = 0; i < kTiles; ++i) {
         const auto t = static_cast<std::size_t>(i);
         Tile& tile = board.tiles[t];
-        const game::TileMask bit = game::tileBit(i);
-        if ((game::neighbours(bit) & unsure & ~bit) != 0)
+        const TileMask bit = tileBit(i);
+        if ((neighbours(bit) & unsure & ~bit) != 0)
             tile.confident = false;
         tile.isProtected = (guarded & bit) != 0;
         const char code = theme.role[t];
@@ -209,7 +208,7 @@ Board readGrid(const ImageView& image, const BoardRect& rect) {
     Board& board = classified.board;
     // Letters first: the squares of an upside-down photo or another app are no board, holes or
     // not.
-    if (classified.sureLetters < std::min(kLeastSureLetters, game::kTiles - sampled.holeCount - 3))
+    if (classified.sureLetters < std::min(kLeastSureLetters, kTiles - sampled.holeCount - 3))
         return noBoard("no board found: the squares found do not hold the game's letters.");
     if (sampled.holeCount > 0) {
         board.status = BoardStatus::Composing;
