@@ -82,8 +82,8 @@ void expectSamePixels(const PictureFile& ours, const QImage& reference, const st
     ASSERT_EQ(ours.pixels.width, reference.width()) << what;
     ASSERT_EQ(ours.pixels.height, reference.height()) << what;
     for (int y = 0; y < reference.height(); ++y) {
-        const std::uint8_t* row = ours.pixels.bytes.get() + ours.pixels.stride() * y;
-        ASSERT_EQ(std::memcmp(row, reference.constScanLine(y), ours.pixels.stride()), 0)
+        ASSERT_EQ(
+            std::memcmp(ours.pixels.row(y), reference.constScanLine(y), ours.pixels.rowBytes()), 0)
             << what << ", row " << y;
     }
 }
@@ -114,9 +114,11 @@ std::vector<Picture> everyKind() {
         {"JPEG, grey", encodedPicture(noise(QImage::Format_Grayscale8, 61, 40), "jpeg")},
         {"GIF", QByteArray::fromStdString(test::gifOf(noise(QImage::Format_RGB32, 61, 40)))},
     };
-    QDirIterator shots(QStringLiteral(VELLICOR_SHARED_SCREENS), {"*.png", "*.jpg"}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (shots.hasNext()) {
+    // Real screenshots, when the build was given them (an empty folder name would be the
+    // current folder).
+    const QString screens = QStringLiteral(VELLICOR_SCREENS_DIR);
+    QDirIterator shots(screens, {"*.png", "*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (!screens.isEmpty() && shots.hasNext()) {
         QFile file(shots.next());
         if (file.open(QIODevice::ReadOnly))
             all.push_back({file.fileName().toStdString(), file.readAll()});
