@@ -175,7 +175,6 @@ class Session {
     void show(reading::Board board, std::optional<reading::ReaderChoice> reader);
     void readGame();
     void describeMove(const game::Inference& inference);
-    [[nodiscard]] std::vector<std::string> spellableWords(const std::string& letters) const;
     void search();
     void findMoves(const std::string& letters, const LetterPool& pool);
     // The game's refused words in place of the ones so far; the rows they refuse go at once.
