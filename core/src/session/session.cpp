@@ -177,7 +177,7 @@ void Session::rememberGamesIn(game::GameStorage* storage) {
 
 reading::Board Session::showPicture(const ImageView& image, const DeviceProfile& profile,
                                     reading::ReaderChoice reader, bool samePicture) {
-    reading::Board board = reading::readBoard(image, profile, reader);
+    reading::Board board = readPicture(image, profile, reader);
     if (!board.read())
         return board;
     if (!samePicture)
@@ -189,6 +189,16 @@ reading::Board Session::showPicture(const ImageView& image, const DeviceProfile&
 void Session::showBoard(reading::Board board) {
     state_->corrections.fill(0);
     show(std::move(board), std::nullopt);
+}
+
+reading::Board Session::readPicture(const ImageView& image, const DeviceProfile& profile,
+                                    reading::ReaderChoice reader) {
+    return reading::readBoard(image, profile, reader);
+}
+
+void Session::showReadBoard(reading::Board board, reading::ReaderChoice reader) {
+    state_->corrections.fill(0);
+    show(std::move(board), reader);
 }
 
 void Session::show(reading::Board board, std::optional<reading::ReaderChoice> reader) {

@@ -116,6 +116,13 @@ class Session {
                                reading::ReaderChoice reader, bool samePicture = false);
     // A board from elsewhere (typed): shown as a picture's board would be, without corrections.
     void showBoard(reading::Board board);
+    // The board of a picture as showPicture reads it, without showing it: a pure function, safe
+    // on any thread, so that a front end can read pictures ahead on threads of its own.
+    static reading::Board readPicture(const ImageView& image, const DeviceProfile& profile,
+                                      reading::ReaderChoice reader);
+    // A board that readPicture read with reader: shown as showPicture shows it, without
+    // corrections.
+    void showReadBoard(reading::Board board, reading::ReaderChoice reader);
 
     // The board shown, if any; its letters are those read, the corrections apart (letter()).
     [[nodiscard]] const std::optional<reading::Board>& board() const { return board_; }
