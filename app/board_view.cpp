@@ -179,7 +179,7 @@ void BoardView::setColors(const std::vector<Color>* colors) {
     update();
 }
 
-void BoardView::setPosition(const std::optional<game::Position>& position) {
+void BoardView::setPosition(const std::optional<Position>& position) {
     state_.setPosition(position);
     update();
 }
@@ -259,18 +259,18 @@ QString upper(const std::string& word) {
 }
 
 // "You played CAT." or "The opponent played CAT."
-QString playedSentence(game::Side by, const std::string& word) {
-    return by == game::Side::Player ? QStringLiteral("You played %1.").arg(upper(word))
-                                    : QStringLiteral("The opponent played %1.").arg(upper(word));
+QString playedSentence(Side by, const std::string& word) {
+    return by == Side::Player ? QStringLiteral("You played %1.").arg(upper(word))
+                              : QStringLiteral("The opponent played %1.").arg(upper(word));
 }
 
 }  // namespace
 
 void BoardView::readGame() {
     gameUnread_ = false;
-    const GameMemory::Observation seen = memory_.observe(boardName_, state_.position(), [this] {
-        return game::spellableWords(state_, *boardName_);
-    });
+    const game::GameMemory::Observation seen =
+        memory_.observe(boardName_, state_.position(),
+                        [this] { return game::spellableWords(state_, *boardName_); });
     if (seen.unchanged && !seen.newGame) {
         // The same board again (each activation reads the newest picture): what was said stands.
         playedWordsChanged();
@@ -284,9 +284,9 @@ void BoardView::readGame() {
             moveLine_ = QStringLiteral("The last move cannot be read: %1")
                             .arg(QString::fromStdString(inference.why));
         } else {
-            const game::Side by = inference.move->by;
-            const QString who = by == game::Side::Player ? QStringLiteral("your")
-                                                         : QStringLiteral("the opponent's");
+            const Side by = inference.move->by;
+            const QString who =
+                by == Side::Player ? QStringLiteral("your") : QStringLiteral("the opponent's");
             if (inference.alreadyPlayed) {
                 moveLine_ = playedSentence(by, *inference.alreadyPlayed);
             } else if (inference.words.size() == 1) {
@@ -377,14 +377,13 @@ void BoardView::drawProtection(QPainter& painter) const {
     if (!position)
         return;
     // A protected tile is framed in a deeper shade of its own colour, as a wall round it.
-    const game::TileMask shielded =
-        position->protectedOf(game::Side::Player) | position->protectedOf(game::Side::Opponent);
+    const TileMask shielded =
+        position->protectedOf(Side::Player) | position->protectedOf(Side::Opponent);
     const auto& tiles = state_.tiles();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (int tile = 0; tile < game::kTiles && static_cast<std::size_t>(tile) < tiles.size();
-         ++tile) {
-        if ((shielded & game::tileBit(tile)) == 0)
+    for (int tile = 0; tile < kTiles && static_cast<std::size_t>(tile) < tiles.size(); ++tile) {
+        if ((shielded & tileBit(tile)) == 0)
             continue;
         const auto& color = tiles[static_cast<std::size_t>(tile)].color;
         const QColor wall = color ? toQColor(*color).darker(150) : QColor(60, 60, 60);
@@ -516,7 +515,7 @@ void BoardView::playRowAt(const QModelIndex& indexPath) {
         return;
     const std::string word = state_.rowAt(indexPath.row()).word();
     model_.playRow(indexPath.row());
-    if (memory_.play(word, game::Side::Player, game::Source::Clicked)) {
+    if (memory_.play(word, Side::Player, game::Source::Clicked)) {
         choices_.clear();
         playedWordsChanged();
     }

@@ -58,7 +58,7 @@ class ScreenReceiver final : public BoardReceiver {
     void setCharacters(const std::vector<std::string>* letters) override {
         board_.setCharacters(letters);
     }
-    void setPosition(const std::optional<game::Position>& position) override {
+    void setPosition(const std::optional<Position>& position) override {
         board_.setPosition(position);
     }
 
@@ -70,9 +70,9 @@ class ScreenReceiver final : public BoardReceiver {
 // The tiles read without confidence, bit i for tile i.
 std::uint32_t unsureTiles(const reading::Board& board) {
     std::uint32_t unsure = 0;
-    for (int i = 0; i < game::kTiles; ++i) {
+    for (int i = 0; i < kTiles; ++i) {
         if (!board.tiles[static_cast<std::size_t>(i)].confident)
-            unsure |= game::tileBit(i);
+            unsure |= tileBit(i);
     }
     return unsure;
 }

@@ -125,7 +125,7 @@ int marked(const QImage& image, int tile, const QColor& fill) {
 TEST_F(BoardViewFixture, MarksTheUnsureTilesUntilCorrected) {
     const Color fill{0.913725f, 0.909804f, 0.894118f, 1};
     const QColor qfill = QColor::fromRgbF(fill.red, fill.green, fill.blue);
-    showBoard(fill, game::tileBit(6) | game::tileBit(18));
+    showBoard(fill, tileBit(6) | tileBit(18));
     QImage drawn = view_->grab().toImage();
     for (int tile = 0; tile < 25; ++tile) {
         SCOPED_TRACE(tile);

@@ -1,18 +1,23 @@
-// What vellicor-scan prints for one board: a scanned or typed board with its ranked words, or why a
-// file was not scanned. Plain values, filled by the scan session and read by the report formatters.
+// What a front end reports for one board: the session's board with its ranked words (or moves)
+// and the move read, or why a file gave no board. The command-line tool prints it as text or as
+// JSON lines (json_report.h), the web page as JSON. Plain values, made on the session's thread.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "vellicor/platform/screenshot_file.h"
-#include "vellicor/reading/board.h"
-#include "vellicor/reading/default_reader.h"
+#include "vellicor/session/session.h"
 #include "vellicor/values/color.h"
 
 namespace vellicor {
+
+enum class ReportStatus { Scanned, NotAScreenshot, Unreadable, NoBoard };
+
+// "scanned", "not-a-screenshot", "unreadable" or "no-board".
+[[nodiscard]] std::string_view statusWord(ReportStatus status);
 
 struct ReportedTile {
     std::string letter;
@@ -23,42 +28,19 @@ struct ReportedTile {
     bool confident = true;  // false: the reader could not read this tile with confidence
 };
 
-struct ReportedWord {
-    std::string word;
-    int score = 0;
-};
-
 // The move read from the board before of the same game.
 struct ReportedInference {
     std::string by;                  // "player" or "opponent"
     std::vector<std::string> words;  // the words that fit, not yet played
 };
 
-// A word played on the board: its tiles (0-24, word order) and the tiles each side holds after.
-struct ReportedPlay {
-    std::string word;
-    std::vector<int> tiles;
-    int player = 0;
-    int opponent = 0;
-};
-
-struct ReportedMove {
-    ReportedPlay play;
-    int playerProtected = 0;  // after the move
-    int opponentProtected = 0;
-    bool wins = false;
-    bool opponentCanWin = false;        // the reply ends the game with the opponent ahead
-    std::optional<ReportedPlay> reply;  // where searched, and the opponent has a word
-};
-
 struct BoardReport {
     std::optional<std::string> file;  // UTF-8; none for a typed board
-    ScreenshotFile::Status status = ScreenshotFile::Status::Accepted;
-    bool noBoard = false;             // decoded, but no whole board was read from it
+    ReportStatus status = ReportStatus::Scanned;
     std::string error;                // the sentence naming the file, unless scanned
     OptionalColor background;         // board background as sampled; none for a typed board
     std::vector<ReportedTile> tiles;  // board order
-    std::vector<ReportedWord> words;  // best first, cut to the number asked for
+    std::vector<WordAnswer> words;    // best first, cut to the number asked for
     std::size_t wordsFound = 0;       // how many the search listed before the cut
     // Whether the board was compared with an earlier board of its game, and what that gave: no
     // inference when one move cannot explain the change (whyNot says why).
@@ -66,18 +48,25 @@ struct BoardReport {
     std::optional<ReportedInference> inferred;
     std::string whyNot;
     std::optional<std::string> alreadyPlayed;  // a played word explains the move already
-    bool movesAsked = false;                   // --moves
+    bool movesAsked = false;
     // Best first, cut like the words; none when the board's owners are not known.
-    std::optional<std::vector<ReportedMove>> moves;
+    std::optional<std::vector<MoveAnswer>> moves;
     std::size_t movesFound = 0;
     std::optional<reading::BoardRect> board;  // where the board lies in the picture
     std::optional<std::string> theme;         // the known theme it is drawn in
 
-    [[nodiscard]] bool scanned() const {
-        return status == ScreenshotFile::Status::Accepted && !noBoard;
-    }
-    // "scanned", "not-a-screenshot", "unreadable" or "no-board".
-    [[nodiscard]] std::string statusWord() const;
+    [[nodiscard]] bool scanned() const { return status == ReportStatus::Scanned; }
 };
+
+struct ReportOptions {
+    std::optional<std::size_t> limit;  // how many words (and moves) to keep; none: all
+    bool moves = false;                // report the moves too
+};
+
+// The report of the board the session shows, with its answer as it stands.
+[[nodiscard]] BoardReport reportOf(const Session& session, const ReportOptions& options);
+
+// The report of a file that gave no board: its status and the sentence naming it.
+[[nodiscard]] BoardReport unscannedReport(std::string file, ReportStatus status, std::string error);
 
 }  // namespace vellicor
