@@ -8,7 +8,7 @@ import { existsSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFile
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { choosePicture, launch, openPage, recordRequests, root, startServer } from "./browser.mjs";
+import { choosePicture, launch, openPage, pageReady, recordRequests, root, startServer } from "./browser.mjs";
 import { tagAsDisplayP3 } from "./display_p3.mjs";
 
 const screensDir = process.env.VELLICOR_SCREENS_DIR ?? join(root, "../shared/screens");
@@ -197,13 +197,26 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
         assert.equal(await page.$eval("#undo", (undo) => undo.disabled), false);
 
         await page.reload();
-        await page.waitForFunction(() => window.vellicorHelper?.ready);
-        await page.evaluate(() => window.vellicorHelper.ready);
+        await pageReady(page);
         await choosePicture(page, boardPicture);
         assert.notEqual(await firstMove(page), best, "the played word stays played");
         await page.click("#undo");
         assert.equal(await firstMove(page), best);
         assert.equal(await page.$eval("#undo", (undo) => undo.disabled), true);
+    });
+
+    it("sets a stored game that it cannot read aside, and keeps its text", async () => {
+        const key = "vellicor-helper game CATSZDOGEZQQQQQQQQQQQQQQQ";
+        const text = "vellicor-game 1\nletters CATSZDOGEZQQQQQQQQQQQQQQQ\nplayed nobody clicked cat\n";
+        await page.evaluate((k, t) => localStorage.setItem(k, t), key, text);
+        await page.reload();
+        await pageReady(page);
+        const stored = await page.evaluate(() => ({ ...localStorage }));
+        assert.equal(stored[key], undefined);
+        const aside = Object.keys(stored).filter((k) => k.startsWith("vellicor-helper set aside "));
+        assert.equal(aside.length, 1);
+        assert.ok(aside[0].endsWith(" CATSZDOGEZQQQQQQQQQQQQQQQ"), aside[0]);
+        assert.equal(stored[aside[0]], text);
     });
 
     it("gives the reason for a picture without a board",
@@ -228,8 +241,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
         });
         await own.stop();
         await offline.reload();
-        await offline.waitForFunction(() => window.vellicorHelper?.ready);
-        await offline.evaluate(() => window.vellicorHelper.ready);
+        await pageReady(offline);
         await choosePicture(offline, boardPicture);
         assert.equal((await shownBoard(offline)).status, "scanned");
         assert.ok((await shownBoard(offline)).moves.length > 0);
@@ -268,7 +280,12 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
             await choosePicture(fresh, earlier);
             await choosePicture(fresh, later);
             const message = (await shownBoard(fresh)).message;
-            assert.ok(message.includes("your opponent played one of: " + inferred.words.join(", ")), message);
+            assert.ok(message.includes("Which word was the opponent's move?"), message);
+            const choices = await fresh.$$eval("#choices button", (all) => all.map((b) => b.textContent));
+            assert.deepEqual(choices, inferred.words);
+            await fresh.click("#choices button");
+            assert.ok((await shownBoard(fresh)).message.includes(`played ${inferred.words[0].toUpperCase()}`));
+            assert.equal(await fresh.$$eval("#choices button", (all) => all.length), 0);
         } finally {
             await context.close();
         }
