@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 
+#include "album_watcher.h"
 #include "board_view.h"
 #include "main_window.h"
 #include "results_model.h"
@@ -79,7 +79,7 @@ RunningApp::RunningApp(const AppSettings& settings)
 }
 
 void RunningApp::setAlbumWatched(bool watched) {
-    if (auto* watcher = controller().findChild<QFileSystemWatcher*>())
+    if (auto* watcher = controller().findChild<AlbumWatcher*>())
         watcher->blockSignals(!watched);
     if (!watched) {
         for (QTimer* timer : controller().findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
