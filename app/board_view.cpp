@@ -270,7 +270,7 @@ void BoardView::readGame() {
     gameUnread_ = false;
     const game::GameMemory::Observation seen =
         memory_.observe(boardName_, state_.position(),
-                        [this] { return game::spellableWords(state_, *boardName_); });
+                        [this] { return game::spellableWords(state_.dictionary(), *boardName_); });
     if (seen.unchanged && !seen.newGame) {
         // The same board again (each activation reads the newest picture): what was said stands.
         playedWordsChanged();
