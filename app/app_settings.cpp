@@ -1,6 +1,6 @@
 #include "app_settings.h"
 
-#include "vellicor/platform/game_store.h"
+#include "vellicor/platform/game_file_storage.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -66,7 +66,7 @@ std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* se
     settings->reader = device.reader;
     settings->sizePolicy = device.sizePolicy();
     settings->resourcesFolder = resourcesFolder();
-    settings->gamesFolder = GameStore::defaultFolder();
+    settings->gamesFolder = QFile::decodeName(GameFileStorage::defaultFolder().c_str());
     settings->albumFolder =
         parser.isSet(albumOption) ? parser.value(albumOption) : defaultAlbumFolder();
     return std::nullopt;

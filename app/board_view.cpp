@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "vellicor/game/spellable_words.h"
+#include "vellicor/session/turn_text.h"
 #include "vellicor/words/bundled_words.h"
 
 namespace vellicor {
@@ -179,7 +180,7 @@ void BoardView::setColors(const std::vector<Color>* colors) {
     update();
 }
 
-void BoardView::setPosition(const std::optional<game::Position>& position) {
+void BoardView::setPosition(const std::optional<Position>& position) {
     state_.setPosition(position);
     update();
 }
@@ -244,8 +245,12 @@ void BoardView::drawPendingMark(QPainter& painter, int tile, const QColor& ink) 
 }
 
 void BoardView::rememberGamesIn(const QString& folder) {
-    store_ = std::make_unique<GameStore>(folder);
-    memory_.setStore(store_.get());
+    // The application's log is where a game file set aside is told.
+    store_ = std::make_unique<GameFileStorage>(
+        QFile::encodeName(folder).toStdString(), [](const std::string& sentence) {
+            qWarning().noquote() << QString::fromStdString(sentence);
+        });
+    memory_.setStorage(store_.get());
 }
 
 namespace {
@@ -254,19 +259,17 @@ QString upper(const std::string& word) {
     return QString::fromStdString(word).toUpper();
 }
 
-// "You played CAT." or "The opponent played CAT."
-QString playedSentence(game::Side by, const std::string& word) {
-    return by == game::Side::Player ? QStringLiteral("You played %1.").arg(upper(word))
-                                    : QStringLiteral("The opponent played %1.").arg(upper(word));
+QString playedLine(Side by, const std::string& word) {
+    return QString::fromStdString(playedSentence(by, word));
 }
 
 }  // namespace
 
 void BoardView::readGame() {
     gameUnread_ = false;
-    const GameMemory::Observation seen = memory_.observe(boardName_, state_.position(), [this] {
-        return game::spellableWords(state_, *boardName_);
-    });
+    const game::GameMemory::Observation seen =
+        memory_.observe(boardName_, state_.position(),
+                        [this] { return game::spellableWords(state_.dictionary(), *boardName_); });
     if (seen.unchanged && !seen.newGame) {
         // The same board again (each activation reads the newest picture): what was said stands.
         playedWordsChanged();
@@ -274,27 +277,11 @@ void BoardView::readGame() {
     }
     choices_.clear();
     moveLine_.clear();
-    if (seen.move) {
-        const game::Inference& inference = *seen.move;
-        if (!inference.move) {
-            moveLine_ = QStringLiteral("The last move cannot be read: %1")
-                            .arg(QString::fromStdString(inference.why));
-        } else {
-            const game::Side by = inference.move->by;
-            const QString who = by == game::Side::Player ? QStringLiteral("your")
-                                                         : QStringLiteral("the opponent's");
-            if (inference.alreadyPlayed) {
-                moveLine_ = playedSentence(by, *inference.alreadyPlayed);
-            } else if (inference.words.size() == 1) {
-                moveLine_ = playedSentence(by, inference.words.front());
-            } else if (inference.words.empty()) {
-                moveLine_ = QStringLiteral("No word in the dictionary fits %1 last move.").arg(who);
-            } else {
-                moveLine_ = QStringLiteral("Which word was %1 move? Click it below.").arg(who);
-                choices_ = inference.words;
-                choiceSide_ = by;
-            }
-        }
+    if (seen.turn) {
+        TurnText text = describeTurn(*seen.turn);
+        moveLine_ = QString::fromStdString(text.line);
+        choices_ = std::move(text.choices);
+        choiceSide_ = text.choiceSide;
     }
     playedWordsChanged();
 }
@@ -307,10 +294,10 @@ void BoardView::playedWordsChanged() {
 }
 
 QString BoardView::gameLine() const {
-    if (memory_.problem().isEmpty())
+    if (memory_.problem().empty())
         return moveLine_;
-    const QString problem =
-        QStringLiteral("Played words cannot be remembered. %1").arg(memory_.problem());
+    const QString problem = QStringLiteral("Played words cannot be remembered. %1")
+                                .arg(QString::fromStdString(memory_.problem()));
     return moveLine_.isEmpty() ? problem : moveLine_ + QLatin1Char(' ') + problem;
 }
 
@@ -318,7 +305,7 @@ void BoardView::chooseWord(const std::string& word) {
     if (std::find(choices_.begin(), choices_.end(), word) == choices_.end())
         return;
     memory_.choose(word, choiceSide_);
-    moveLine_ = playedSentence(choiceSide_, word);
+    moveLine_ = playedLine(choiceSide_, word);
     choices_.clear();
     playedWordsChanged();
 }
@@ -373,14 +360,13 @@ void BoardView::drawProtection(QPainter& painter) const {
     if (!position)
         return;
     // A protected tile is framed in a deeper shade of its own colour, as a wall round it.
-    const game::TileMask shielded =
-        position->protectedOf(game::Side::Player) | position->protectedOf(game::Side::Opponent);
+    const TileMask shielded =
+        position->protectedOf(Side::Player) | position->protectedOf(Side::Opponent);
     const auto& tiles = state_.tiles();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (int tile = 0; tile < game::kTiles && static_cast<std::size_t>(tile) < tiles.size();
-         ++tile) {
-        if ((shielded & game::tileBit(tile)) == 0)
+    for (int tile = 0; tile < kTiles && static_cast<std::size_t>(tile) < tiles.size(); ++tile) {
+        if ((shielded & tileBit(tile)) == 0)
             continue;
         const auto& color = tiles[static_cast<std::size_t>(tile)].color;
         const QColor wall = color ? toQColor(*color).darker(150) : QColor(60, 60, 60);
@@ -512,7 +498,7 @@ void BoardView::playRowAt(const QModelIndex& indexPath) {
         return;
     const std::string word = state_.rowAt(indexPath.row()).word();
     model_.playRow(indexPath.row());
-    if (memory_.play(word, game::Side::Player, game::Source::Clicked)) {
+    if (memory_.play(word, Side::Player, game::Source::Clicked)) {
         choices_.clear();
         playedWordsChanged();
     }

@@ -16,8 +16,8 @@
 
 #include "results_model.h"
 #include "vellicor/board_state.h"
-#include "vellicor/platform/game_memory.h"
-#include "vellicor/platform/game_store.h"
+#include "vellicor/game/game_memory.h"
+#include "vellicor/platform/game_file_storage.h"
 #include "vellicor/values/color.h"
 
 class QDialog;
@@ -41,7 +41,7 @@ class BoardView : public QWidget {
     void setValueClasses(const std::vector<int>* values);
     void setColors(const std::vector<Color>* colors);
     void setCharacters(const std::vector<std::string>* letters);
-    void setPosition(const std::optional<game::Position>& position);
+    void setPosition(const std::optional<Position>& position);
     // Marks the tiles (bit i for tile i) that were read without confidence; called after the
     // board's letters.
     void setUnsureTiles(std::uint32_t tiles);
@@ -79,13 +79,13 @@ class BoardView : public QWidget {
     // A game's memory: the played words of the game on screen, kept in folder's game files from
     // now on (without a call, for this run only).
     void rememberGamesIn(const QString& folder);
-    [[nodiscard]] const GameMemory& memory() const { return memory_; }
+    [[nodiscard]] const game::GameMemory& memory() const { return memory_; }
     // One line on the game: the move read from the last board, and why the games cannot be
     // remembered when they cannot. Empty when there is nothing to say.
     [[nodiscard]] QString gameLine() const;
     // The words that may have made the last move, when more than one fits, and whose move it was.
     [[nodiscard]] const std::vector<std::string>& choices() const { return choices_; }
-    [[nodiscard]] game::Side choiceSide() const { return choiceSide_; }
+    [[nodiscard]] Side choiceSide() const { return choiceSide_; }
     // The player says which of choices() was played.
     void chooseWord(const std::string& word);
     // Takes back the last word marked played, by click or by inference; its words are listed
@@ -145,13 +145,13 @@ class BoardView : public QWidget {
     BoardState state_{host_};
     ResultsModel model_{state_};
     QFont tileFont_;
-    std::unique_ptr<GameStore> store_;
-    GameMemory memory_{nullptr};
+    std::unique_ptr<GameFileStorage> store_;
+    game::GameMemory memory_{nullptr};
     std::optional<std::string> boardName_;  // the game of the board on screen
     bool gameUnread_ = false;               // a board arrived before the dictionary was whole
     QString moveLine_;
     std::vector<std::string> choices_;
-    game::Side choiceSide_ = game::Side::Opponent;
+    Side choiceSide_ = Side::Opponent;
     std::vector<int> outlined_;
     QDialog* loadingAlert_ = nullptr;  // owned as a child
     bool dictionaryLoaded_ = false;

@@ -16,7 +16,7 @@ namespace {
 
 QString entryFor(const game::PlayedWord& word) {
     const QString who =
-        word.by == game::Side::Player ? QStringLiteral("you") : QStringLiteral("opponent");
+        word.by == Side::Player ? QStringLiteral("you") : QStringLiteral("opponent");
     return QStringLiteral("%1, %2 (%3)")
         .arg(QString::fromStdString(word.word).toUpper(), who,
              QString::fromUtf8(game::sourceName(word.source).data(),

@@ -58,7 +58,7 @@ class ScreenReceiver final : public BoardReceiver {
     void setCharacters(const std::vector<std::string>* letters) override {
         board_.setCharacters(letters);
     }
-    void setPosition(const std::optional<game::Position>& position) override {
+    void setPosition(const std::optional<Position>& position) override {
         board_.setPosition(position);
     }
 
@@ -70,9 +70,9 @@ class ScreenReceiver final : public BoardReceiver {
 // The tiles read without confidence, bit i for tile i.
 std::uint32_t unsureTiles(const reading::Board& board) {
     std::uint32_t unsure = 0;
-    for (int i = 0; i < game::kTiles; ++i) {
+    for (int i = 0; i < kTiles; ++i) {
         if (!board.tiles[static_cast<std::size_t>(i)].confident)
-            unsure |= game::tileBit(i);
+            unsure |= tileBit(i);
     }
     return unsure;
 }
@@ -223,13 +223,11 @@ void MainWindow::choosePictureFile() {
 }
 
 void MainWindow::watchAlbum() {
-    albumWatcher_ = new QFileSystemWatcher(this);
-    albumWatcher_->addPath(settings_.albumFolder);
+    albumWatcher_ = new AlbumWatcher(settings_.albumFolder, this);
     settleTimer_ = new QTimer(this);
     settleTimer_->setSingleShot(true);
     settleTimer_->setInterval(250);
-    connect(albumWatcher_, &QFileSystemWatcher::directoryChanged, this, &MainWindow::albumChanged);
-    connect(albumWatcher_, &QFileSystemWatcher::fileChanged, this, &MainWindow::albumChanged);
+    connect(albumWatcher_, &AlbumWatcher::changed, this, &MainWindow::albumChanged);
     connect(settleTimer_, &QTimer::timeout, this, &MainWindow::albumSettled);
 }
 
@@ -240,20 +238,9 @@ void MainWindow::albumChanged() {
 void MainWindow::albumSettled() {
     // A picture still being written keeps changing its size or time: it is read once two looks a
     // moment apart find it the same.
-    QString error;
-    const QString newest = album_.newestAsset(&error);
-    if (newest.isEmpty())
+    const QString snapshot = album_.newestSnapshot();
+    if (snapshot.isEmpty())
         return;
-    const QFileInfo info(newest);
-    const QString snapshot = QStringLiteral("%1|%2|%3")
-                                 .arg(newest)
-                                 .arg(info.size())
-                                 .arg(info.lastModified().toMSecsSinceEpoch());
-    if (!albumWatcher_->files().contains(newest)) {
-        if (!albumWatcher_->files().isEmpty())
-            albumWatcher_->removePaths(albumWatcher_->files());
-        albumWatcher_->addPath(newest);
-    }
     if (snapshot != settlingSnapshot_) {
         settlingSnapshot_ = snapshot;
         settleTimer_->start();

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QFileSystemWatcher>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <stop_token>
 
+#include "album_watcher.h"
 #include "app_settings.h"
 #include "fetch_order.h"
 #include "screenshot_album.h"
@@ -117,7 +117,7 @@ class MainWindow : public QObject {
     FetchOrder fetchOrder_;
     std::map<FetchOrder::Ticket, std::stop_source> runningFetches_;  // until each has ended
     // The album folder watched: a picture that lands is read once it has stopped growing.
-    QFileSystemWatcher* albumWatcher_ = nullptr;
+    AlbumWatcher* albumWatcher_ = nullptr;
     QTimer* settleTimer_ = nullptr;
     QString settlingSnapshot_;  // the newest file's name, size and time at the last look
     QString fetchedSnapshot_;   // the same for the picture last read because it landed

@@ -30,13 +30,13 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             if (index.column() == kWordColumn)
                 return QString::fromStdString(record.word());
             if (index.column() == kScoreColumn)
-                return QString::number(record.score());
+                return QString::number(state_.scoreOf(record));
             if (move == nullptr)
                 return QString();
             return QStringLiteral("%1%2 \u2013 %3%4")
                 .arg(move->wins() ? QStringLiteral("\u2605 ") : QString())
-                .arg(game::tileCount(move->play.after.player))
-                .arg(game::tileCount(move->play.after.opponent))
+                .arg(tileCount(move->play.after.player))
+                .arg(tileCount(move->play.after.opponent))
                 .arg(move->opponentCanWin() ? QStringLiteral(" !") : QString());
         case Qt::ForegroundRole:
             if (index.column() != kPositionColumn || move == nullptr)
@@ -59,8 +59,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
                 return QStringLiteral(
                            "The opponent's best reply, \u201c%1\u201d, leaves %2 \u2013 %3.")
                     .arg(QString::fromStdString(move->reply->word->word()))
-                    .arg(game::tileCount(move->reply->after.player))
-                    .arg(game::tileCount(move->reply->after.opponent));
+                    .arg(tileCount(move->reply->after.player))
+                    .arg(tileCount(move->reply->after.opponent));
             }
             return {};
         case Qt::TextAlignmentRole:

@@ -4,13 +4,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "vellicor/board_state.h"
 #include "vellicor/game/inference.h"
 #include "vellicor/game/spellable_words.h"
-#include "vellicor/task_queue_host.h"
+#include "vellicor/session/session.h"
+#include "vellicor/session/typed_board.h"
+#include "vellicor/words/dictionary.h"
+#include "vellicor/words/word_lists.h"
 
 namespace {
 
@@ -22,20 +27,21 @@ const char* kBefore = "gbbrRbrrbrbrbBbgbbBBgggbB";
 const char* kAfter = "gbrRRrrrrRbrbbrgbrbbgggbB";
 
 struct Loaded {
-    TaskQueueHost host;
-    BoardState state{host};
-    Loaded() {
-        state.loadWords(VELLICOR_RESOURCES_DIR);
-        host.runQueued();
-        std::vector<std::string> letters;
-        for (const char c : kLetters)
-            letters.emplace_back(1, c);
-        std::vector<int> values(25, 1);
-        state.setValueClasses(&values);
-        state.setCharacters(&letters);
-        host.runQueued();
-    }
+    Dictionary dictionary;
+    Loaded() { dictionary.load(VELLICOR_RESOURCES_DIR, {}); }
 };
+
+// The board of kLetters, every tile worth 1.
+reading::Board unclaimedBoard() {
+    std::array<int, kTiles> classes{};
+    classes.fill(1);
+    return typedBoard(kLetters, classes);
+}
+
+// The session searches its board again: a correction that puts back the letter read.
+void searchAgain(Session& session) {
+    session.correctLetter(0, session.letter(0));
+}
 
 Loaded& loaded() {
     static Loaded instance;  // the load is not what these benchmarks measure
@@ -46,7 +52,7 @@ void BM_SpellableWords(benchmark::State& bench) {
     Loaded& l = loaded();
     std::size_t count = 0;
     for (auto _ : bench) {
-        count = game::spellableWords(l.state, kLetters).size();
+        count = game::spellableWords(l.dictionary, kLetters).size();
         benchmark::DoNotOptimize(count);
     }
     bench.counters["words"] = static_cast<double>(count);
@@ -54,10 +60,10 @@ void BM_SpellableWords(benchmark::State& bench) {
 BENCHMARK(BM_SpellableWords)->Unit(benchmark::kMillisecond);
 
 void BM_InferMove(benchmark::State& bench) {
-    const std::vector<std::string> candidates = game::spellableWords(loaded().state, kLetters);
+    const std::vector<std::string> candidates = game::spellableWords(loaded().dictionary, kLetters);
     game::GameRecord record(kLetters);
-    record.setLastPosition(game::parseRoleCodes(kBefore));
-    const game::Position after = *game::parseRoleCodes(kAfter);
+    record.setLastPosition(parseRoleCodes(kBefore));
+    const Position after = *parseRoleCodes(kAfter);
     std::size_t fits = 0;
     for (auto _ : bench) {
         fits = game::inferMove(record, after, candidates).words.size();
@@ -71,12 +77,12 @@ BENCHMARK(BM_InferMove)->Unit(benchmark::kMillisecond);
 // it; arg 1: the player was to move, so every player's word that the opponent's reply could have
 // undone is searched with its replies (the costly case of a turn).
 void BM_InferTurn(benchmark::State& bench) {
-    const std::vector<std::string> candidates = game::spellableWords(loaded().state, kLetters);
+    const std::vector<std::string> candidates = game::spellableWords(loaded().dictionary, kLetters);
     game::GameRecord record(kLetters);
-    record.setLastPosition(game::parseRoleCodes(kBefore));
+    record.setLastPosition(parseRoleCodes(kBefore));
     if (bench.range(0) == 1)
-        record.setToMove(game::Side::Player);
-    const game::Position after = *game::parseRoleCodes(kAfter);
+        record.setToMove(Side::Player);
+    const Position after = *parseRoleCodes(kAfter);
     std::size_t explanations = 0;
     for (auto _ : bench) {
         explanations = game::inferTurn(record, after, candidates).explanations.size();
@@ -90,21 +96,57 @@ BENCHMARK(BM_InferTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The search with played words left out (arg: how many, each with its prefixes), against none.
 void BM_SearchWithPlayedWords(benchmark::State& bench) {
     Loaded& l = loaded();
-    const std::vector<std::string> words = game::spellableWords(l.state, kLetters);
-    game::RefusedWords refused;
+    const std::vector<std::string> words = game::spellableWords(l.dictionary, kLetters);
+    SessionSettings settings;
     for (std::int64_t i = 0; i < bench.range(0) && i < static_cast<std::int64_t>(words.size());
          ++i) {
-        refused.add(words[static_cast<std::size_t>(i) * 7 % words.size()]);
+        settings.typedWords.push_back(words[static_cast<std::size_t>(i) * 7 % words.size()]);
     }
-    l.state.setRefusedWords(refused);
+    Session session({}, settings);
+    session.loadDictionary(VELLICOR_RESOURCES_DIR);
+    session.showBoard(unclaimedBoard());
     for (auto _ : bench) {
-        l.state.start();
-        benchmark::DoNotOptimize(l.state.rowCount());
+        searchAgain(session);
+        benchmark::DoNotOptimize(session.rowCount());
     }
-    bench.counters["rows"] = l.state.rowCount();
-    l.state.setRefusedWords({});
+    bench.counters["rows"] = static_cast<double>(session.rowCount());
 }
 BENCHMARK(BM_SearchWithPlayedWords)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A played word of arg letters: playing it and testing a row against it. The refused words keep
+// the played words only, so the cost grows with the length, not with its square.
+void BM_PlayLongWord(benchmark::State& bench) {
+    const std::string word(static_cast<std::size_t>(bench.range(0)), 'a');
+    for (auto _ : bench) {
+        game::GameRecord record(kLetters);
+        record.play({word, Side::Player, game::Source::Typed});
+        benchmark::DoNotOptimize(record.refuses("aaaa"));
+    }
+}
+BENCHMARK(BM_PlayLongWord)->Arg(25)->Arg(40'000)->Arg(900'000)->Unit(benchmark::kMillisecond);
+
+// One board's search over the most words that all lists together may hold, all of two letters
+// (the costliest list within the bounds: every one of them is tested against every board).
+void BM_SearchAtTheWordBound(benchmark::State& bench) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "vellicor-bench-word-bound";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream list(folder / "two.txt");
+        for (std::size_t i = 0; i < kAllWordListsWordLimit; ++i)
+            list << static_cast<char>('a' + i % 26) << static_cast<char>('a' + i / 26 % 26) << '\n';
+    }
+    Session session;
+    session.loadDictionary(folder);
+    std::filesystem::remove_all(folder);
+    session.showBoard(unclaimedBoard());
+    for (auto _ : bench) {
+        searchAgain(session);
+        benchmark::DoNotOptimize(session.rowCount());
+    }
+    bench.counters["rows"] = static_cast<double>(session.rowCount());
+}
+BENCHMARK(BM_SearchAtTheWordBound)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

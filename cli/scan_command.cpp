@@ -6,15 +6,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include <QCoreApplication>
 
-#include "json_report.h"
+#include "picture_batch.h"
 #include "scan_options.h"
-#include "scan_session.h"
 #include "text_report.h"
+#include "vellicor/platform/game_file_storage.h"
+#include "vellicor/platform/screenshot_file.h"
+#include "vellicor/session/json_report.h"
+#include "vellicor/session/report.h"
+#include "vellicor/session/session.h"
+#include "vellicor/words/bundled_words.h"
 
 namespace vellicor {
 
@@ -74,6 +80,36 @@ class Printer {
     TextStyle style_;
 };
 
+ReportStatus reportStatus(ScreenshotFile::Status status) {
+    switch (status) {
+        case ScreenshotFile::Status::Accepted:
+            return ReportStatus::Scanned;
+        case ScreenshotFile::Status::NotAScreenshot:
+            return ReportStatus::NotAScreenshot;
+        case ScreenshotFile::Status::Unreadable:
+        case ScreenshotFile::Status::Cancelled:
+            break;
+    }
+    return ReportStatus::Unreadable;
+}
+
+// path: the system's bytes of the name. The pictures are read ahead while the dictionary loads
+// and while the boards before them are answered; each board waits for the load's end.
+BoardReport scanFile(Session& session, const std::string& path, ReadPicture read,
+                     const DeviceOptions& device, const ReportOptions& options) {
+    session.waitForDictionary();
+    const ScreenshotFile& screenshot = read.screenshot;
+    if (screenshot.status != ScreenshotFile::Status::Accepted)
+        return unscannedReport(path, reportStatus(screenshot.status),
+                               screenshot.error.toStdString());
+    if (!read.board->read())
+        return unscannedReport(path, ReportStatus::NoBoard, path + ": " + read.board->reason);
+    session.showReadBoard(std::move(*read.board), device.reader);
+    BoardReport report = reportOf(session, options);
+    report.file = path;
+    return report;
+}
+
 }  // namespace
 
 int runScanCommand(const QStringList& arguments, const std::vector<std::string>& rawArguments) {
@@ -94,25 +130,40 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
     const ScanOptions& options = line.options;
     // A program reading the JSON gets every word; the cut is for a person reading the text.
     const bool everyWord = options.all || options.json;
-    std::optional<GameStore> store;
+    const ReportOptions reportOptions{
+        everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount), options.moves};
+    std::optional<GameFileStorage> storage;
     if (options.remember)
-        store.emplace(GameStore::defaultFolder());
-    ScanSession session(everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount),
-                        options.moves, store ? &*store : nullptr, options.played);
-    session.loadDictionary(options.device.wordsFolder);
+        storage.emplace(GameFileStorage::defaultFolder());
+    // The load runs aside while the first picture is decoded; each board waits for its end
+    // (waitForDictionary), so the wake needs nothing done.
+    Session session({.wake = [] {}}, {.typedWords = options.played});
+    session.rememberGamesIn(storage ? &*storage : nullptr);
+    session.loadDictionary(options.device.wordsFolder.toStdString(), bundledWordImage());
+    // The pictures are read on every core from now on, the typed boards answered meanwhile.
+    PictureBatch pictures(options.files, options.device.profile, options.device.sizePolicy(),
+                          options.device.reader, batchWorkers(options.files.size()));
     Printer printer(options.json);
     bool allScanned = true;
-    for (const TypedBoard& board : options.typedBoards)
-        printer.print(session.showTypedBoard(board));
+    for (const auto& board : options.typedBoards) {
+        session.waitForDictionary();
+        session.showBoard(board);
+        printer.print(reportOf(session, reportOptions));
+    }
     for (const std::string& file : options.files) {
-        allScanned = printer.print(session.scanFile(file, options.device)) && allScanned;
+        allScanned = printer.print(
+                         scanFile(session, file, pictures.take(), options.device, reportOptions)) &&
+                     allScanned;
         if (std::ferror(stdout) != 0)
             break;  // nothing more can be said; finish reports it
     }
-    // Said once, at the end: the boards were all read and printed even so.
-    if (!session.memoryProblem().isEmpty()) {
+    // Said once, at the end: the boards were all read and printed even so. A played word that was
+    // not kept fails the run, so that a script can tell.
+    if (!session.memoryProblem().empty()) {
         write(stderr, QStringLiteral("%1: %2\n")
-                          .arg(QCoreApplication::applicationName(), session.memoryProblem()));
+                          .arg(QCoreApplication::applicationName(),
+                               QString::fromStdString(session.memoryProblem())));
+        allScanned = false;
     }
     return finish(allScanned ? kAllScanned : kNotAllScanned);
 }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "vellicor/game/move_search.h"
+#include "vellicor/session/session.h"
 
 namespace vellicor {
 
@@ -57,9 +57,12 @@ QString epilogue() {
                "colour.\n"
                "  A file not scanned gives only \"file\", \"status\" (\"not-a-screenshot\" or\n"
                "  \"unreadable\") and \"error\". A typed board gives \"file\": null.\n"
-               "  A later board of the same game (same letters) adds the move read since the one\n"
-               "  before: \"inferred\": {\"by\": \"player\" | \"opponent\", \"words\": [...]},\n"
-               "  or \"inferred\": null when one move cannot explain the change.\n"
+               "  A later board of the same game (same letters) adds the moves read since the one\n"
+               "  before: \"inferred\": {\"by\": \"player\" | \"opponent\", \"words\": [...]} for "
+               "the\n"
+               "  last move, or null; \"since\": [{\"by\", \"words\", \"known\": \"played\" |\n"
+               "  \"inferred\"}, ...] for every move, oldest first, or null when nothing explains\n"
+               "  the change.\n"
                "\n"
                "Examples:\n"
                "  vellicor-scan IMG_0042.PNG\n"
@@ -94,7 +97,7 @@ void addScanOptions(QCommandLineParser& parser) {
                                 "top-left to E5 bottom-right), the tiles each side holds "
                                 "after it, W for a move that wins, and the opponent's best "
                                 "reply for the best %1 moves.")
-                     .arg(game::MoveSettings{}.repliesSearched)});
+                     .arg(Session::Settings{}.repliesSearched)});
     parser.addOption({kJson, QStringLiteral("Print one JSON object per board, one per line.")});
     parser.addOption(
         {kBoard,
@@ -114,7 +117,8 @@ void addScanOptions(QCommandLineParser& parser) {
                       QStringLiteral("CODES")});
     parser.addOption({kPlayed,
                       QStringLiteral("Words already played in the game, separated by commas: they "
-                                     "and their prefixes are not listed."),
+                                     "and their prefixes are not listed. Before a game's first "
+                                     "board, they are your moves of its first turn."),
                       QStringLiteral("WORDS")});
     parser.addOption(
         {kRemember, QStringLiteral("Read and update the helper's game files (the words played "

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor {
 
@@ -29,8 +29,12 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-void appendTile(std::string& out, const ReportedTile& tile, bool color) {
-    const std::string label = tile.letter + std::to_string(tile.value);
+// marks: the board has a tile read without confidence, so every tile gets a third character, "?"
+// on such a tile and a space on the others, and the columns stay aligned.
+void appendTile(std::string& out, const ReportedTile& tile, bool color, bool marks) {
+    std::string label = tile.letter + std::to_string(tile.value);
+    if (marks)
+        label += tile.confident ? ' ' : '?';
     if (!color) {
         out += label;
         return;
@@ -45,17 +49,25 @@ void appendTile(std::string& out, const ReportedTile& tile, bool color) {
 }
 
 void appendBoard(std::string& out, const BoardReport& report, bool color) {
+    const bool marks = std::any_of(report.tiles.begin(), report.tiles.end(),
+                                   [](const ReportedTile& tile) { return !tile.confident; });
     for (std::size_t row = 0; row * kBoardSide < report.tiles.size(); ++row) {
-        out += kIndent;
+        std::string line(kIndent);
         for (std::size_t column = 0; column < kBoardSide; ++column) {
             const std::size_t index = row * kBoardSide + column;
             if (index >= report.tiles.size())
                 break;
             if (column > 0)
-                out += ' ';
-            appendTile(out, report.tiles[index], color);
+                line += ' ';
+            appendTile(line, report.tiles[index], color, marks);
         }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line;
         out += '\n';
+    }
+    if (marks) {
+        out += kIndent;
+        out += "? read without confidence: check the letter\n";
     }
 }
 
@@ -104,7 +116,7 @@ void appendWords(std::string& out, const BoardReport& report, int width) {
         return;
     std::size_t scoreWidth = 1;
     std::size_t wordWidth = 1;
-    for (const ReportedWord& word : words) {
+    for (const WordAnswer& word : words) {
         scoreWidth = std::max(scoreWidth, std::to_string(word.score).size());
         wordWidth = std::max(wordWidth, word.word.size());
     }
@@ -134,28 +146,44 @@ void appendWords(std::string& out, const BoardReport& report, int width) {
     }
 }
 
-// One line on the move read from the board before, when there was one of the same game.
+// One line a move made since the board before of the same game, oldest first: "move: you played
+// cat", or "move by the opponent, one of: dog god" where several words fit.
+void appendMove(std::string& out, const ReportedTurnMove& move) {
+    const std::string who = move.by == "player" ? "you" : "the opponent";
+    out += kIndent;
+    if (move.words.size() == 1) {
+        out += "move: " + who + " played " + move.words.front() + '\n';
+        return;
+    }
+    out += "move by " + who + ", one of:";
+    for (const std::string& word : move.words)
+        out += ' ' + word;
+    out += '\n';
+}
+
+// The moves since the board before, the played words the board contradicts, and whose move it
+// is, when there was a board before of the same game.
 void appendInference(std::string& out, const BoardReport& report) {
     if (!report.compared)
         return;
-    out += kIndent;
-    if (!report.inferred) {
-        out += "move not read: " + report.whyNot + '\n';
-        return;
+    for (const std::string& word : report.contradicted) {
+        out += kIndent;
+        out += "not played: " + word + " does not fit this board\n";
     }
-    const std::string who = report.inferred->by == "player" ? "you" : "the opponent";
-    const auto& words = report.inferred->words;
-    if (report.alreadyPlayed) {
-        out += "move: " + who + " played " + *report.alreadyPlayed + '\n';
-    } else if (words.empty()) {
-        out += "move by " + who + ": no word fits\n";
-    } else if (words.size() == 1) {
-        out += "move: " + who + " played " + words.front() + '\n';
+    if (!report.since && report.inferred) {
+        out += kIndent;
+        out += "move by " + std::string(report.inferred->by == "player" ? "you" : "the opponent") +
+               ": no word fits\n";
+    } else if (!report.since || report.since->empty()) {
+        out += kIndent;
+        out += "move not read: " + report.whyNot + '\n';
     } else {
-        out += "move by " + who + ", one of:";
-        for (const std::string& word : words)
-            out += ' ' + word;
-        out += '\n';
+        for (const ReportedTurnMove& move : *report.since)
+            appendMove(out, move);
+    }
+    if (report.toMove) {
+        out += kIndent;
+        out += *report.toMove == Side::Player ? "to move: you\n" : "to move: the opponent\n";
     }
 }
 
@@ -164,19 +192,19 @@ std::string tileNames(const std::vector<int>& tiles) {
     for (const int tile : tiles) {
         if (!names.empty())
             names += ' ';
-        names += game::tileName(tile);
+        names += tileName(tile);
     }
     return names;
 }
 
-std::string counts(const ReportedPlay& play) {
-    return std::to_string(play.player) + '-' + std::to_string(play.opponent);
+std::string counts(const Placement& play) {
+    return std::to_string(play.playerTiles) + '-' + std::to_string(play.opponentTiles);
 }
 
 // One move a line: the word, its tiles, the tiles each side holds after it, W for a win, and the
 // opponent's best reply (its W: the opponent wins with it).
 void appendMoves(std::string& out, const BoardReport& report) {
-    const std::vector<ReportedMove>& moves = *report.moves;
+    const std::vector<MoveAnswer>& moves = *report.moves;
     out += kIndent;
     if (report.movesFound == 0) {
         out += "no moves\n";
@@ -192,7 +220,7 @@ void appendMoves(std::string& out, const BoardReport& report) {
     std::size_t wordWidth = 1;
     std::size_t tilesWidth = 1;
     std::size_t countsWidth = 1;
-    for (const ReportedMove& move : moves) {
+    for (const MoveAnswer& move : moves) {
         wordWidth = std::max(wordWidth, move.play.word.size());
         tilesWidth = std::max(tilesWidth, tileNames(move.play.tiles).size());
         countsWidth = std::max(countsWidth, counts(move.play).size());
@@ -201,7 +229,7 @@ void appendMoves(std::string& out, const BoardReport& report) {
         text.append(width - std::min(width, text.size()), ' ');
         return text;
     };
-    for (const ReportedMove& move : moves) {
+    for (const MoveAnswer& move : moves) {
         std::string line(kIndent);
         line += pad(move.play.word, wordWidth) + "  ";
         line += pad(tileNames(move.play.tiles), tilesWidth) + "  ";

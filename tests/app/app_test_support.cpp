@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 
+#include "album_watcher.h"
 #include "board_view.h"
 #include "main_window.h"
 #include "results_model.h"
@@ -79,7 +79,7 @@ RunningApp::RunningApp(const AppSettings& settings)
 }
 
 void RunningApp::setAlbumWatched(bool watched) {
-    if (auto* watcher = controller().findChild<QFileSystemWatcher*>())
+    if (auto* watcher = controller().findChild<AlbumWatcher*>())
         watcher->blockSignals(!watched);
     if (!watched) {
         for (QTimer* timer : controller().findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
@@ -115,7 +115,16 @@ bool RunningApp::waitForFetches(int fetches) {
     const bool ended = QTest::qWaitFor([&] { return fetchesEnded_ >= fetches; }, kPatience);
     // The board scan queued its search while delivering; run it now.
     QCoreApplication::sendPostedEvents();
-    return ended;
+    return waitForReplies() && ended;
+}
+
+bool RunningApp::waitForReplies() {
+    return QTest::qWaitFor(
+        [&] {
+            const std::vector<game::Move>& moves = controller().boardView()->state().moves();
+            return moves.empty() || moves.front().replySearched;
+        },
+        kPatience);
 }
 
 bool RunningApp::waitForDictionary() {

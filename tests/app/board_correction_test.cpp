@@ -125,7 +125,7 @@ int marked(const QImage& image, int tile, const QColor& fill) {
 TEST_F(BoardViewFixture, MarksTheUnsureTilesUntilCorrected) {
     const Color fill{0.913725f, 0.909804f, 0.894118f, 1};
     const QColor qfill = QColor::fromRgbF(fill.red, fill.green, fill.blue);
-    showBoard(fill, game::tileBit(6) | game::tileBit(18));
+    showBoard(fill, tileBit(6) | tileBit(18));
     QImage drawn = view_->grab().toImage();
     for (int tile = 0; tile < 25; ++tile) {
         SCOPED_TRACE(tile);
@@ -167,8 +167,9 @@ TEST_F(BoardViewFixture, MarksTheUnsureTilesUntilCorrected) {
 }
 
 // kBoard's G (tile 6) makes glib and cog; an X there spells neither.
-const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
-                          QStringLiteral("cats 4"), QStringLiteral("cats 4"),
+// By the position after the opponent's reply: "cats" may not be answered with "cats" or "cat".
+const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cats 4"),
+                          QStringLiteral("cats 4"), QStringLiteral("cog 5"),
                           QStringLiteral("cat 3"),  QStringLiteral("ab 2")};
 const QStringList kWithX{QStringLiteral("cats 4"), QStringLiteral("cats 4"),
                          QStringLiteral("cat 3"), QStringLiteral("ab 2")};

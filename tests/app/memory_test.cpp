@@ -65,8 +65,8 @@ class GameMemoryApp : public ::testing::Test {
     AppSettings settings_;
 };
 
-const QStringList kAllRows{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
-                           QStringLiteral("cats 4"), QStringLiteral("cats 4"),
+const QStringList kAllRows{QStringLiteral("glib 6"), QStringLiteral("cats 4"),
+                           QStringLiteral("cats 4"), QStringLiteral("cog 5"),
                            QStringLiteral("cat 3"),  QStringLiteral("act 3"),
                            QStringLiteral("ab 2")};
 
@@ -90,6 +90,7 @@ TEST_F(GameMemoryApp, PlayedWordsSurviveARestartAndUndoToo) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(panel(*app).playedEntries().isEmpty());
+        ASSERT_TRUE(app->waitForReplies());
         EXPECT_EQ(app->rows(), kAllRows);
     }
     const auto app = launch();
@@ -130,11 +131,14 @@ TEST_F(GameMemoryApp, EachNewScreenshotOfTheGameIsReadForTheMove) {
     ASSERT_TRUE(app->activate());
     QListWidget* choices = panel(*app).choiceList();
     ASSERT_TRUE(choices->isVisible());
+    // The opponent moved again while it was the player's turn: a word of the player's that the
+    // opponent's C A T took back came between, so the opponent's word is still one of two.
     ASSERT_EQ(choices->count(), 2);
-    EXPECT_EQ(choices->item(0)->text(), QStringLiteral("CAT"));
-    EXPECT_EQ(choices->item(1)->text(), QStringLiteral("ACT"));
+    const QList<QListWidgetItem*> act = choices->findItems(QStringLiteral("ACT"), Qt::MatchExactly);
+    ASSERT_EQ(act.size(), 1);
+    EXPECT_EQ(choices->findItems(QStringLiteral("CAT"), Qt::MatchExactly).size(), 1);
     QTest::mouseClick(choices->viewport(), Qt::LeftButton, {},
-                      choices->visualItemRect(choices->item(1)).center());
+                      choices->visualItemRect(act.front()).center());
     EXPECT_FALSE(choices->isVisible());
     EXPECT_EQ(panel(*app).line()->text(), QStringLiteral("The opponent played ACT."));
     EXPECT_EQ(panel(*app).playedEntries(),

@@ -2,6 +2,7 @@
 // UTF-8, terminal colours, word columns.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <regex>
 #include <string>
 #include <vector>
@@ -9,9 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "json_report.h"
 #include "text_report.h"
-#include "typed_board.h"
+#include "vellicor/session/json_writer.h"
+#include "vellicor/session/typed_board.h"
 
 namespace vellicor {
 namespace {
@@ -66,18 +67,21 @@ TEST(JsonNumber, NineSignificantDigitsOfTheFloat) {
         {0.6f, "0.600000024"},
     };
     for (const auto& [value, text] : cases) {
-        std::string json;
-        appendJsonNumber(json, value);
-        EXPECT_EQ(json, text);
+        JsonWriter json;
+        json.value(value);
+        EXPECT_EQ(json.text(), text);
     }
 }
 
 BoardReport typedReport(const std::string& letters, const std::string& values) {
+    std::array<int, kTiles> classes{};
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        classes[i] = values[i] - '0';
+    const reading::Board board = typedBoard(letters, classes);
     BoardReport report;
     for (std::size_t i = 0; i < letters.size(); ++i) {
-        const int value = values[i] - '0';
-        report.tiles.push_back(
-            {std::string(1, letters[i]), typedTileColor(value), value, std::nullopt, false, true});
+        report.tiles.push_back({std::string(1, letters[i]), board.tiles[i].fill, classes[i],
+                                std::nullopt, false, true});
     }
     return report;
 }
@@ -98,6 +102,29 @@ TEST(TextReport, ColoursTilesOnlyWhenAsked) {
     EXPECT_NE(colored.find("\x1b[48;2;233;232;228m\x1b[30m B1 \x1b[0m"), std::string::npos);
     EXPECT_NE(colored.find("\x1b[48;2;0;162;253m\x1b[97m C0 \x1b[0m"), std::string::npos);
     EXPECT_NE(colored.find("\x1b[48;2;119;200;245m\x1b[30m D0 \x1b[0m"), std::string::npos);
+}
+
+TEST(TextReport, MarksTheTilesReadWithoutConfidenceAndKeepsTheColumns) {
+    const struct {
+        std::vector<std::size_t> unsure;
+        const char* firstRows;  // the board's first two rows as printed
+        bool legend;
+    } cases[] = {
+        {{}, "  A1 B1 C1 D1 E1\n  F1 G1 H1 I1 J1\n", false},
+        {{1}, "  A1  B1? C1  D1  E1\n  F1  G1  H1  I1  J1\n", true},
+        {{4, 9}, "  A1  B1  C1  D1  E1?\n  F1  G1  H1  I1  J1?\n", true},
+    };
+    for (const auto& c : cases) {
+        BoardReport report = typedReport("ABCDEFGHIJKLMNOPQRSTUVWXY", std::string(25, '1'));
+        for (const std::size_t tile : c.unsure) {
+            report.tiles[tile].confident = false;
+        }
+        const std::string text = textReport(report, {false, 80});
+        EXPECT_EQ(text.find(c.firstRows), std::string("typed board\n").size()) << text;
+        EXPECT_EQ(text.find("? read without confidence") != std::string::npos, c.legend) << text;
+        EXPECT_EQ(textReport(report, {true, 80}).find(" B1? ") != std::string::npos,
+                  c.unsure == std::vector<std::size_t>{1});
+    }
 }
 
 // Words run down the first column, then the next, and no line is wider than asked.

@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QColor>
@@ -379,6 +380,31 @@ TEST_F(ScanTool, GoesOnAfterAFileThatIsNotScanned) {
     EXPECT_LT(wrongSize, cut);
 }
 
+// The pictures of a batch are read on every core, ahead of their answers: a batch longer than
+// the pictures read ahead at once, failing files (done at once) between slow ones, still comes out
+// in the order given.
+TEST_F(ScanTool, ABatchReadOnEveryCoreComesOutInOrder) {
+    const std::vector<std::string> kinds{path("screen.png"), path("missing.png"),
+                                         path("screen.jpg"), path("short.png")};
+    const std::vector<std::string> statuses{"scanned", "unreadable", "scanned", "not-a-screenshot"};
+    const std::size_t count = 4 * std::max(16u, std::thread::hardware_concurrency()) + 3;
+    std::vector<std::string> arguments{"--json", "--reader", "default", "--words", words()};
+    for (std::size_t i = 0; i < count; ++i)
+        arguments.push_back(kinds[i % kinds.size()]);
+    const ToolRun run = runTool(arguments);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<QJsonObject> lines = jsonLines(run.out);
+    ASSERT_EQ(lines.size(), count) << run.err;
+    for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(lines[i]["file"].toString().toStdString(), kinds[i % kinds.size()]) << i;
+        ASSERT_EQ(lines[i]["status"].toString().toStdString(), statuses[i % kinds.size()]) << i;
+    }
+    // Every scan of the same picture reads alike, whichever worker read it.
+    const std::size_t lastScreen = (count - 1) / kinds.size() * kinds.size();
+    EXPECT_EQ(lines[0]["tiles"], lines[lastScreen]["tiles"]);
+    EXPECT_EQ(lines[0]["words"], lines[lastScreen]["words"]);
+}
+
 // The tiles reach the output in board order with the colour and value class of their colour
 // class, every component with 9 significant digits.
 TEST_F(ScanTool, JsonCarriesTheTilesAndBackgroundAsSampled) {
@@ -464,7 +490,8 @@ TEST_F(ScanTool, MovesCarryTheirTilesCountsAndReply) {
     };
     const Row rows[] = {
         {"tea", {3, 4, 2}, 24, 1, 22, 0, true, nullptr, {}, 0, 0},
-        {"cat", {0, 2, 3}, 24, 0, 22, 0, false, "cat", {0, 1, 3}, 23, 1},
+        // The game refuses the word just played to the reply: "cat" is answered with "act".
+        {"cat", {0, 2, 3}, 24, 0, 22, 0, false, "act", {1, 0, 3}, 23, 1},
         {"act", {2, 0, 3}, 24, 0, 22, 0, false, "cat", {0, 1, 3}, 23, 1},
         {"at", {2, 3}, 23, 1, 19, 0, false, "cat", {0, 1, 3}, 21, 3},
     };
@@ -802,6 +829,79 @@ TEST_F(ScanToolMemory, EachLaterStateCarriesTheMoveThatExplainsIt) {
     EXPECT_EQ(lines[4]["tiles"].toArray().at(0).toObject()["value"].toInt(), 2);
 }
 
+// A typed word, then the opponent's reply, between two states; or nothing typed and both sides'
+// moves; or a typed word the later state contradicts: "since" lists every move, "inferred" the
+// last.
+TEST_F(ScanToolMemory, SinceListsEveryMoveBetweenTwoStatesAndInferredTheLast) {
+    const std::string start(25, 'g');
+    const struct {
+        const char* name;
+        std::vector<std::string> played;
+        const char* later;
+        const char* since;
+        const char* inferred;
+    } cases[] = {
+        {"clicked then reply",
+         {"cat"},
+         "bbbggrrrggggggggggggggggg",
+         R"([{"by":"player","known":"played","words":["cat"]},)"
+         R"({"by":"opponent","known":"inferred","words":["dog","god"]}])",
+         R"({"by":"opponent","words":["dog","god"]})"},
+        {"both sides, nothing typed",
+         {},
+         "bbbggrrrggggggggggggggggg",
+         R"([{"by":"player","known":"inferred","words":["cat","act"]},)"
+         R"({"by":"opponent","known":"inferred","words":["dog","god"]}])",
+         R"({"by":"opponent","words":["dog","god"]})"},
+        {"a typed word the board contradicts",
+         {"zz"},
+         "bbbgggggggggggggggggggggg",
+         R"([{"by":"player","known":"inferred","words":["cat","act"]}])",
+         R"({"by":"player","words":["cat","act"]})"},
+        {"the typed word alone",
+         {"act"},
+         "bbbgggggggggggggggggggggg",
+         R"([{"by":"player","known":"played","words":["act"]}])",
+         R"({"by":"player","words":[]})"},
+        {"nothing changed", {}, "ggggggggggggggggggggggggg", "[]", "null"},
+        {"nothing fits", {}, "bgggrgggggggggggggggggggg", "null", "null"},
+    };
+    const auto compact = [](const QJsonValue& value) {
+        if (value.isNull())
+            return QByteArray("null");
+        return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                               : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments;
+        for (const std::string& word : c.played)
+            arguments.insert(arguments.end(), {"--played", word});
+        arguments.insert(arguments.end(), {"--owners", start + ',' + c.later});
+        const ToolRun tool = run(arguments);
+        ASSERT_EQ(tool.status, 0) << c.name << tool.err;
+        const std::vector<QJsonObject> lines = jsonLines(tool.out);
+        ASSERT_EQ(lines.size(), 2u) << c.name;
+        EXPECT_FALSE(lines[0].contains(QStringLiteral("since"))) << c.name;
+        ASSERT_TRUE(lines[1].contains(QStringLiteral("since"))) << c.name;
+        EXPECT_EQ(compact(lines[1]["since"]), QByteArray(c.since)) << c.name;
+        EXPECT_EQ(compact(lines[1]["inferred"]), QByteArray(c.inferred)) << c.name;
+    }
+}
+
+TEST_F(ScanToolMemory, TheTextSaysEachMoveAWordTheBoardContradictsAndWhoseMoveItIs) {
+    std::vector<std::string> arguments{
+        "--words",  gameWords(), "--board",  kGameLetters,
+        "--played", "zz,cat",    "--owners", std::string(25, 'g') + ",bbbggrrrggggggggggggggggg"};
+    const ToolRun tool = runTool(arguments);
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    const std::string said =
+        "  not played: zz does not fit this board\n"
+        "  move: you played cat\n"
+        "  move by the opponent, one of: dog god\n"
+        "  to move: you\n";
+    EXPECT_NE(tool.out.find(said), std::string::npos) << tool.out;
+}
+
 TEST_F(ScanToolMemory, ASingleCandidateIsPlayedForTheBoardsThatFollow) {
     const ToolRun tool = run({"--played", "Cats", "--owners",
                               "ggggggggggggggggggggggggg,"
@@ -851,10 +951,62 @@ TEST_F(ScanToolMemory, AGameFileThatCannotBeWrittenIsSaidOnceAndTheBoardsStillPr
     blocker.close();
     const ToolRun tool = run({"--remember", "--played", "tea,dog", "--owners",
                               "ggggggggggggggggggggggggg,rrrgggggggggggggggggggggg"});
-    EXPECT_EQ(tool.status, 0);
+    EXPECT_EQ(tool.status, 1);  // the played words were not kept: a script must be able to tell
     EXPECT_EQ(jsonLines(tool.out).size(), 2u);
     EXPECT_TRUE(contains(tool.err, gameFile().toStdString())) << tool.err;
     EXPECT_EQ(tool.err.find("cannot be written"), tool.err.rfind("cannot be written")) << tool.err;
+}
+
+// A played word of any length costs memory in proportion to its length, whether typed or read
+// back from a game file (each of its prefixes once made its own copy: 1.6 GB for these 40,000
+// letters). Long enough to tell the two apart, short enough that the square does not take the
+// machine down should it come back.
+TEST_F(ScanToolMemory, ALongPlayedWordCostsItsLengthNotItsSquare) {
+    const std::string typed(40'000, 'c');
+    const ToolRun first = run({"--remember", "--played", typed, "--owners", std::string(25, 'g')});
+    ASSERT_EQ(first.status, 0) << first.err.substr(0, 300);
+    EXPECT_LT(first.peakKilobytes, 300 * 1024);
+
+    QFile file(gameFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("vellicor-game 1\nletters " + QByteArray::fromStdString(kGameLetters) +
+               "\nplayed player typed dogs" + QByteArray(60'000, 'z') + "\nend\n");
+    file.close();
+    const ToolRun next = run({"--remember", "--owners", std::string(25, 'g')});
+    ASSERT_EQ(next.status, 0) << next.err.substr(0, 300);
+    EXPECT_LT(next.peakKilobytes, 300 * 1024);
+    const std::vector<QJsonObject> lines = jsonLines(next.out);
+    ASSERT_EQ(lines.size(), 1u);
+    for (const char* prefix : {"dogs", "dog", "do"})
+        EXPECT_FALSE(lists(lines[0], prefix)) << prefix;
+    EXPECT_TRUE(lists(lines[0], "god"));
+}
+
+// Many runs at once, each playing its own word in the same game: every word is kept.
+TEST_F(ScanToolMemory, ParallelRunsKeepEveryPlayedWord) {
+    constexpr int kRuns = 32;
+    std::vector<std::string> words;
+    for (int i = 0; i < kRuns; ++i)
+        words.push_back(std::string("tea") + static_cast<char>('a' + i % 26) +
+                        static_cast<char>('a' + i / 26));
+    std::vector<int> statuses(kRuns, -1);
+    {
+        std::vector<std::jthread> runs;
+        for (int i = 0; i < kRuns; ++i) {
+            runs.emplace_back([&, i] {
+                statuses[i] =
+                    run({"--remember", "--played", words[i], "--owners", std::string(25, 'g')})
+                        .status;
+            });
+        }
+    }
+    for (int i = 0; i < kRuns; ++i)
+        EXPECT_EQ(statuses[i], 0) << words[i];
+    QFile file(gameFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string text = file.readAll().toStdString();
+    for (const std::string& word : words)
+        EXPECT_TRUE(contains(text, "played player typed " + word + "\n")) << word;
 }
 
 // --- Output that cannot be written ---------------------------------------------------------------

@@ -12,24 +12,35 @@
 #include <vector>
 
 #include "../word_finding/word_finding_support.h"
-#include "vellicor/board_state.h"
+#include "vellicor/session/session.h"
+#include "vellicor/words/dictionary.h"
+#include "vellicor/words/word_lists.h"
 
 namespace vellicor {
 namespace {
 
-using testing::FakeBoardHost;
 using testing::TempFolder;
 
-// Loads the folder the way the board view does (on a loading thread) and returns the texts.
+// A folder loaded as the session loads it (on a loading thread of its own), with the lines said.
+struct Loaded {
+    explicit Loaded(const std::filesystem::path& folder) {
+        std::thread loader([&] {
+            dictionary.load(folder, [this](const std::string& line) { logged.push_back(line); });
+        });
+        loader.join();
+    }
+    [[nodiscard]] std::vector<std::string> words() {
+        std::vector<std::string> texts;
+        dictionary.forEachWord([&](WordRecord& record) { texts.push_back(record.word()); });
+        return texts;
+    }
+
+    Dictionary dictionary;
+    std::vector<std::string> logged;
+};
+
 std::vector<std::string> loadedWords(const TempFolder& folder) {
-    FakeBoardHost host;
-    BoardState state(host);
-    std::thread loader([&] { state.loadWords(folder.path()); });
-    loader.join();
-    host.runQueued();
-    std::vector<std::string> words;
-    state.forEachWord([&](WordRecord& record) { words.push_back(record.word()); });
-    return words;
+    return Loaded(folder.path()).words();
 }
 
 TEST(WordListInputs, InvalidUtf8ListAddsNothingAndTheNextStillLoads) {
@@ -42,13 +53,10 @@ TEST(WordListInputs, InvalidUtf8ListAddsNothingAndTheNextStillLoads) {
 TEST(WordListInputs, NulBytesMakeOnlyTheirOwnLineUnusable) {
     TempFolder folder;
     folder.write("a.txt", std::string("cat\nd\0g\nbird\n", 14));
-    FakeBoardHost host;
-    BoardState state(host);
-    state.loadWords(folder.path());
-    host.runQueued();
+    Loaded state(folder.path());
     std::vector<std::string> usable;
     int unusable = 0;
-    state.forEachWord([&](WordRecord& record) {
+    state.dictionary.forEachWord([&](WordRecord& record) {
         if (record.isUsable()) {
             usable.push_back(record.word());
         } else {
@@ -70,10 +78,11 @@ TEST(WordListInputs, OneFiftyMegabyteLineIsOneRecord) {
     EXPECT_EQ(words[1], "zebra");
 }
 
-TEST(WordListInputs, FiveMillionLinesAllLoadInOrder) {
+// As many lines as all lists together may hold, parsed in slices side by side: all in order.
+TEST(WordListInputs, TheMostLinesAllListsMayHoldAllLoadInOrder) {
     TempFolder folder;
     std::string list;
-    constexpr int kLines = 5'000'000;
+    constexpr int kLines = static_cast<int>(kAllWordListsWordLimit);
     list.reserve(kLines * 6u);
     for (int i = 0; i < kLines; ++i) {
         // Five letters spelling i in base 26: every line distinct, order checkable.
@@ -87,14 +96,11 @@ TEST(WordListInputs, FiveMillionLinesAllLoadInOrder) {
         list.push_back('\n');
     }
     folder.write("many.txt", list);
-    FakeBoardHost host;
-    BoardState state(host);
-    state.loadWords(folder.path());
-    host.runQueued();
-    ASSERT_EQ(state.wordCount(), static_cast<std::size_t>(kLines));
+    Loaded state(folder.path());
+    ASSERT_EQ(state.dictionary.size(), static_cast<std::size_t>(kLines));
     std::size_t at = 0;
     bool inOrder = true;
-    state.forEachWord([&](WordRecord& record) {
+    state.dictionary.forEachWord([&](WordRecord& record) {
         inOrder = inOrder && record.word() == std::string_view(list).substr(at * 6, 5);
         ++at;
     });
@@ -150,16 +156,10 @@ TEST_P(PassedOverLists, AreNamedInOneLogLineEach) {
         folder.write(c.sparseList, "");
         std::filesystem::resize_file(folder.path() / c.sparseList, std::uintmax_t{200} << 30);
     }
-    FakeBoardHost host;
-    BoardState state(host);
-    std::thread loader([&] { state.loadWords(folder.path() / c.subfolder); });
-    loader.join();
-    EXPECT_EQ(host.runQueued(), 1);  // the end-of-load step still runs
-    std::vector<std::string> words;
-    state.forEachWord([&](WordRecord& record) { words.push_back(record.word()); });
-    EXPECT_EQ(words, c.words);
+    Loaded state(folder.path() / c.subfolder);  // the load returns whatever the folder holds
+    EXPECT_EQ(state.words(), c.words);
 
-    const std::vector<std::string> logged = host.logged();
+    const std::vector<std::string> logged = state.logged;
     ASSERT_EQ(logged.size(), c.logged.size()) << ::testing::PrintToString(logged);
     for (std::size_t i = 0; i < logged.size(); ++i) {
         for (const std::string& piece : c.logged[i]) {
@@ -206,12 +206,54 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// All lists together stay within their bounds of words and bytes: a list that would take them
+// past either is passed over with a sentence, and a list that still fits loads after it.
+TEST(WordListInputs, ListsPastTheBoundsOfAllListsTogetherArePassedOver) {
+    std::string justUnderTheWords;
+    for (std::size_t i = 0; i + 1 < kAllWordListsWordLimit; ++i) {
+        justUnderTheWords += static_cast<char>('a' + i % 26);
+        justUnderTheWords += static_cast<char>('a' + i / 26 % 26);
+        justUnderTheWords += '\n';
+    }
+    // Few words, many bytes: a line of 1 MB is one word.
+    std::string longWords;
+    for (int i = 0; i < 40; ++i)
+        longWords += std::string(1 << 20, static_cast<char>('a' + i % 26)) + '\n';
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::size_t words;
+        std::string logged;  // names b.txt, and this bound
+    } cases[] = {
+        {"words",
+         {{"a.txt", justUnderTheWords}, {"b.txt", "cat\ndog\n"}, {"c.txt", "cow\n"}},
+         kAllWordListsWordLimit,
+         "1000000 words"},
+        {"bytes", {{"a.txt", longWords}, {"b.txt", longWords}, {"c.txt", "cow\n"}}, 41, "64 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        for (const auto& [name, bytes] : c.files)
+            folder.write(name, bytes);
+        Loaded state(folder.path());
+        EXPECT_EQ(state.dictionary.size(), c.words);
+        const std::vector<std::string> logged = state.logged;
+        ASSERT_EQ(logged.size(), 1u) << ::testing::PrintToString(logged);
+        EXPECT_NE(logged[0].find("b.txt\" passed over"), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
+    }
+}
+
 TEST(WordListInputs, MissingFolderGivesAnEmptyDictionaryAndStillEndsTheLoad) {
-    FakeBoardHost host;
-    BoardState state(host);
-    state.loadWords("/nonexistent/vellicor/words");
-    EXPECT_EQ(host.runQueued(), 1);  // the end-of-load step still runs
-    EXPECT_EQ(state.wordCount(), 0u);
+    // The session's load ends, and its end reaches the owner, however little it found.
+    bool woken = false;
+    Session session({.wake = [&woken] { woken = true; }, .log = [](const std::string&) {}});
+    session.loadDictionary("/nonexistent/vellicor/words");
+    session.waitForDictionary();
+    EXPECT_TRUE(woken);
+    EXPECT_TRUE(session.dictionaryLoaded());
+    EXPECT_EQ(Loaded("/nonexistent/vellicor/words").dictionary.size(), 0u);
 }
 
 }  // namespace

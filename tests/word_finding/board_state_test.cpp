@@ -5,15 +5,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "vellicor/board_state.h"
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 #include "word_finding_support.h"
 
 namespace vellicor {
@@ -40,7 +41,7 @@ class BoardStateTest : public ::testing::Test {
     [[nodiscard]] std::vector<std::pair<std::string, int>> rows() const {
         std::vector<std::pair<std::string, int>> shown;
         for (int row = 0; row < state.rowCount(); ++row) {
-            shown.emplace_back(state.rowAt(row).word(), state.rowAt(row).score());
+            shown.emplace_back(state.rowAt(row).word(), state.scoreOf(state.rowAt(row)));
         }
         return shown;
     }
@@ -105,7 +106,7 @@ TEST_F(BoardStateTest, APlayedWordLeavesWithItsDuplicatesAndPrefixesButNotLonger
 
     // The click takes its own row out, and runs no search.
     state.playRow(0);
-    EXPECT_EQ(state.playedWords(), std::vector<WordRecord*>{firstCat});
+    EXPECT_EQ(state.playedWords(), std::vector<const WordRecord*>{firstCat});
     EXPECT_EQ(rows(), (Rows{{"cat", 5}, {"cats", 5}, {"ca", 4}, {"dog", 3}}));
     EXPECT_EQ(host.searches(), 1);
 
@@ -137,7 +138,7 @@ TEST_F(BoardStateTest, APlayedWordLeavesWithItsDuplicatesAndPrefixesButNotLonger
 // answered with one either.
 TEST_F(BoardStateTest, RefusedWordsLeaveTheMovesAndTheReplies) {
     load("cat\ncats\ndog\ndogs\ngod\n");
-    state.setPosition(game::parseRoleCodes(std::string(25, 'g')));
+    state.setPosition(parseRoleCodes(std::string(25, 'g')));
     show(kCatBoard);
     const auto words = [&] {
         std::vector<std::string> listed;
@@ -163,7 +164,7 @@ TEST_F(BoardStateTest, RefusedWordsLeaveTheMovesAndTheReplies) {
 // A click plays a word that the replies found before it may name: none of them names it after.
 TEST_F(BoardStateTest, APlayedWordIsNoLongerAnyMovesReply) {
     load("cat\ncats\ndog\ndogs\ngod\n");
-    state.setPosition(game::parseRoleCodes(std::string(25, 'g')));
+    state.setPosition(parseRoleCodes(std::string(25, 'g')));
     show(kCatBoard);
     const auto named = std::find_if(state.moves().begin(), state.moves().end(),
                                     [](const game::Move& move) { return move.reply.has_value(); });
@@ -243,7 +244,7 @@ constexpr const char* kMoveWords = "cat\ndots\ndog\ntog\ncast\ngods\ncoast\n";
 
 TEST_F(BoardStateTest, MovesWaitForTheLettersOfTheirBoard) {
     load(kMoveWords);
-    state.setPosition(game::Position{game::tileBit(24), 0});
+    state.setPosition(Position{tileBit(24), 0});
     show(kMoveBoardA);
     ASSERT_TRUE(state.moveSearch());
     EXPECT_FALSE(state.moves().empty());
@@ -256,7 +257,7 @@ TEST_F(BoardStateTest, MovesWaitForTheLettersOfTheirBoard) {
     show(kMoveBoardB);
     ASSERT_TRUE(state.moveSearch());
     EXPECT_FALSE(state.moves().empty());
-    EXPECT_EQ(state.moveSearch()->position(), (game::Position{game::tileBit(24), 0}));
+    EXPECT_EQ(state.moveSearch()->position(), (Position{tileBit(24), 0}));
 }
 
 class RepliesAsideTest : public BoardStateTest {
@@ -264,7 +265,22 @@ class RepliesAsideTest : public BoardStateTest {
     class Host : public testing::FakeBoardHost {
       public:
         void repliesFound() override { ++replies; }
+        void queueOnMainThread(std::function<void()> task) override {
+            FakeBoardHost::queueOnMainThread(std::move(task));
+            const std::lock_guard lock(mutex_);  // so that a waiter cannot miss the signal
+            queuedSignal_.notify_all();
+        }
+        // Waits until a task for the main thread is queued and not yet run: however slow the
+        // machine, never by the clock.
+        void awaitQueued() {
+            std::unique_lock lock(mutex_);
+            queuedSignal_.wait(lock, [this] { return queued() > 0; });
+        }
         int replies = 0;
+
+      private:
+        std::mutex mutex_;
+        std::condition_variable queuedSignal_;
     };
     struct Row {
         std::string word;
@@ -291,14 +307,12 @@ class RepliesAsideTest : public BoardStateTest {
         waitingHost.runQueued();
         return movesOf(waiting);
     }
-    // Runs the main thread's tasks until the replies for the rows shown have come (or a minute,
-    // so that a fault fails the test instead of hanging it).
+    // Runs the main thread's tasks as they come until the replies for the rows shown are in.
     void runUntilReplied() {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while ((state.moves().empty() || !state.moves().front().replySearched) &&
-               std::chrono::steady_clock::now() < giveUp) {
+        aside.runQueued();
+        while (state.moves().empty() || !state.moves().front().replySearched) {
+            aside.awaitQueued();
             aside.runQueued();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     // The move words loaded into the state that searches replies aside, owners set.
@@ -315,7 +329,7 @@ class RepliesAsideTest : public BoardStateTest {
     }
 
     // The opponent holds most of the board: every move has a reply to find.
-    const game::Position position{game::tileBit(3), game::kAllTiles & ~game::tileBit(3) & ~0x3Fu};
+    const Position position{tileBit(3), kAllTiles & ~tileBit(3) & ~0x3Fu};
     Host aside;
     BoardState state{aside};
 };
@@ -349,9 +363,7 @@ TEST_F(RepliesAsideTest, ReplySearchedBeforeARowWasPlayedDoesNotBringItBack) {
     showAside(kMoveBoardA);
     ASSERT_FALSE(state.moves().empty());
     // The replies are on their way to the main thread when the player plays the best row.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (aside.queued() == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    aside.awaitQueued();
     const std::string played = state.moves().front().play.word->word();
     const std::size_t before = state.moves().size();
     state.playRow(0);
@@ -489,9 +501,9 @@ TEST_F(ShippedListSearch, ListsExactlyTheWordsThatScoreAboveZero) {
         int previous = INT32_MAX;
         for (int row = 0; row < state_->rowCount(); ++row) {
             const WordRecord& record = state_->rowAt(row);
-            listed[&record] = record.score();
-            EXPECT_LE(record.score(), previous);
-            previous = record.score();
+            listed[&record] = state_->scoreOf(record);
+            EXPECT_LE(state_->scoreOf(record), previous);
+            previous = state_->scoreOf(record);
         }
         EXPECT_EQ(listed, expected);
         EXPECT_EQ(state_->results().has_value(), !expected.empty());

@@ -1,7 +1,7 @@
 // The page: a screenshot in (picker, drop, paste, or shared to the page), the board as read and
 // the ranked moves out; a move marked played is kept with its game. Main thread only.
 import { Helper } from "./core.js";
-import { storedGames, storeGame } from "./games.js";
+import { setAsideGame, storedGames, storeGame } from "./games.js";
 
 const rowsShown = 30;
 const $ = (id) => document.getElementById(id);
@@ -23,16 +23,22 @@ let pictures = 0;     // pictures shown, so that waiting scripts can tell a new 
 start();
 
 async function start() {
-    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
     try {
         helper = await ready;
     } catch (error) {
         say(`The helper cannot start: ${error.message || error}.`);
         return;
     }
-    for (const text of storedGames()) helper.rememberGame(text);
+    // Once the page's own files have arrived, so that the worker keeps them from the browser's
+    // cache rather than fetching them again.
+    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
+    for (const { key, text } of storedGames()) {
+        if (!helper.rememberGame(text)) setAsideGame(key);
+    }
+    helper.showRows(rowsShown);
     wireInputs();
     say("Choose a screenshot of the game.");
+    document.body.dataset.ready = "true";
     const shared = await takeSharedPicture();
     if (shared) await showPicture(shared);
 }
@@ -57,7 +63,7 @@ function wireInputs() {
     $("undo").addEventListener("click", () => update(helper.undo()));
     $("more").addEventListener("click", () => {
         shownRows += rowsShown;
-        renderMoves();
+        update(helper.showRows(shownRows));
     });
     const letter = $("letter");
     letter.addEventListener("input", () => {
@@ -90,10 +96,13 @@ async function takeSharedPicture() {
 
 async function showPicture(file) {
     performance.mark("picture-chosen");
+    if (shownRows !== rowsShown) {
+        shownRows = rowsShown;
+        helper.showRows(shownRows);
+    }
     say(`Reading ${file.name || "the picture"}…`);
     const answer = await helper.readPicture(file, { remember: true });
     chosen = null;
-    shownRows = rowsShown;
     stopEditing();
     ++pictures;
     update(answer.status === "scanned" ? answer : { ...answer, tiles: [] });
@@ -109,9 +118,8 @@ function update(answer) {
 }
 
 function keepGame() {
-    if (!report.game) return;
     try {
-        storeGame(report.game.name, helper.gameFile());
+        for (const { name, text } of helper.takeWrittenGames()) storeGame(name, text);
     } catch (error) {
         report.storageProblem = `The played words cannot be kept on this device: ${error.message}.`;
     }
@@ -119,7 +127,8 @@ function keepGame() {
 
 function render() {
     say(statusText(report));
-    $("undo").disabled = !(report.game?.played.length > 0);
+    $("undo").disabled = !(report.page?.played.length > 0);
+    renderChoices();
     renderBoard();
     renderMoves();
     document.body.dataset.pictures = pictures;
@@ -130,9 +139,8 @@ function statusText(answer) {
     if (answer.status !== "scanned") return answer.error;
     const lines = [];
     if (answer.storageProblem) lines.push(answer.storageProblem);
-    const since = sinceText(answer);
-    if (since) lines.push(since);
-    if (answer.tiles.some((tile) => !tile.confident && !tile.corrected)) {
+    if (answer.page.line) lines.push(answer.page.line);
+    if (answer.page.unsure.length > 0) {
         lines.push("Tiles marked ? were not read with confidence: tap one and type its letter.");
     }
     if (answer.moves === null) lines.push("Who holds each tile is not known: the words are listed.");
@@ -140,17 +148,16 @@ function statusText(answer) {
     return lines.join(" ") || "Tap a move to see its tiles.";
 }
 
-function sinceText(answer) {
-    const game = answer.game;
-    if (game?.alreadyPlayed) return `Since the last screenshot: “${game.alreadyPlayed}”, as marked.`;
-    if (answer.inferred === null) return game?.whyNot ? `Since the last screenshot: ${game.whyNot}` : "";
-    if (!answer.inferred) return "";
-    const who = answer.inferred.by === "player" ? "you" : "your opponent";
-    const words = answer.inferred.words;
-    if (words.length === 0) return `Since the last screenshot ${who} played a word that is not in the list.`;
-    const last = game?.played.at(-1);
-    if (words.length === 1 || last) return `Since the last screenshot ${who} played “${last?.word ?? words[0]}”.`;
-    return `Since the last screenshot ${who} played one of: ${words.join(", ")}.`;
+// The words that may have made the last move, when more than one fits: the player says which.
+function renderChoices() {
+    const choices = $("choices");
+    choices.replaceChildren(...(report.page?.choices ?? []).map((word) => {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = word;
+        button.addEventListener("click", () => update(helper.choose(word)));
+        return button;
+    }));
 }
 
 function renderBoard() {
@@ -164,26 +171,26 @@ function renderBoard() {
         cell.textContent = tile.letter;
         cell.dataset.owner = tile.owner ?? (tile.value === 1 ? "none" : "unknown");
         if (tile.protected) cell.classList.add("protected");
-        const unsure = !tile.confident && !tile.corrected;
+        const unsure = report.page.unsure.includes(index);
         if (unsure) cell.classList.add("unsure");
-        if (tile.corrected) cell.classList.add("corrected");
+        if (report.page.corrected.includes(index)) cell.classList.add("corrected");
         if (editing === index) cell.classList.add("editing");
         const order = marked.indexOf(index);
         if (order >= 0) {
             cell.classList.add("used");
             cell.dataset.order = order + 1;
         }
-        cell.setAttribute("aria-label", tileLabel(tile, index));
+        cell.setAttribute("aria-label", tileLabel(tile, index, unsure));
         cell.addEventListener("click", () => startEditing(index));
         board.append(cell);
     });
 }
 
-function tileLabel(tile, index) {
+function tileLabel(tile, index, unsure) {
     const name = "ABCDE"[index % 5] + (Math.floor(index / 5) + 1);
     const owner = tile.owner === "player" ? "yours" : tile.owner === "opponent" ? "the opponent's" : "unclaimed";
     return `${name} ${tile.letter}, ${owner}${tile.protected ? ", protected" : ""}` +
-        `${!tile.confident && !tile.corrected ? ", not read with confidence" : ""}`;
+        `${unsure ? ", not read with confidence" : ""}`;
 }
 
 function chosenTiles() {
@@ -192,8 +199,7 @@ function chosenTiles() {
 }
 
 function startEditing(tile) {
-    const read = report.tiles[tile];
-    if (read.confident && !read.corrected) return;
+    if (!report.page.unsure.includes(tile) && !report.page.corrected.includes(tile)) return;
     editing = tile;
     renderBoard();
     const letter = $("letter");
@@ -212,8 +218,9 @@ function renderMoves() {
     const list = $("moves");
     list.replaceChildren();
     const rows = report.moves ?? report.words ?? [];
-    rows.slice(0, shownRows).forEach((row, index) => list.append(moveRow(row, index)));
-    $("more").hidden = rows.length <= shownRows;
+    rows.forEach((row, index) => list.append(moveRow(row, index)));
+    const found = report.moves ? report.page?.movesFound : report.page?.wordsFound;
+    $("more").hidden = !(found > rows.length);
 }
 
 function moveRow(row, index) {
@@ -225,11 +232,11 @@ function moveRow(row, index) {
     word.textContent = row.word;
     item.append(word);
     if (report.moves) {
-        item.append(span("after", `${row.player} : ${row.opponent}`));
+        item.append(span("after", tileCounts(row)));
         if (row.wins) item.append(span("mark win", "wins"));
         if (row.reply) {
-            const reply = span("reply", `reply ${row.reply.word} ${row.reply.player} : ${row.reply.opponent}`);
-            if (row.opponentWins) reply.classList.add("loses");
+            const reply = span("reply", `their reply ${row.reply.word.toUpperCase()}: ${tileCounts(row.reply)}`);
+            if (report.page.opponentWins.includes(index)) reply.classList.add("loses");
             item.append(reply);
         }
     } else {
@@ -237,7 +244,7 @@ function moveRow(row, index) {
     }
     item.tabIndex = 0;
     item.addEventListener("click", () => choose(index));
-    if (index === chosen && report.game) {
+    if (index === chosen) {
         const played = document.createElement("button");
         played.type = "button";
         played.className = "played";
@@ -245,11 +252,16 @@ function moveRow(row, index) {
         played.addEventListener("click", (event) => {
             event.stopPropagation();
             chosen = null;
-            update(helper.play(row.word));
+            update(helper.playRow(index));
         });
         item.append(played);
     }
     return item;
+}
+
+// The tiles each side holds after a play.
+function tileCounts(play) {
+    return `you ${play.player} · them ${play.opponent}`;
 }
 
 function span(className, text) {

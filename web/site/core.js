@@ -2,7 +2,7 @@
 // pictures in and the command-line tool's JSON objects out. One Helper per page; its calls run on
 // the page's thread one at a time, as the core's session expects.
 import createVellicorCore from "./vellicor-core.js";
-import { picturePixels } from "./picture.js";
+import { decodePicture } from "./picture.js";
 
 const wordImageFile = "en.words-image";
 
@@ -32,9 +32,13 @@ export class Helper {
     // becomes the board on screen, with its game's played words and the move since its last board.
     async readPicture(blob, { remember = false } = {}) {
         const file = blob.name ?? "";
-        let picture;
+        // The heap may grow when the buffer is made: its view is taken afresh after.
+        const bufferFor = (width, height) => {
+            const at = this.session.pictureBuffer(width, height);
+            return this.module.HEAPU8.subarray(at, at + width * height * 4);
+        };
         try {
-            picture = await picturePixels(blob);
+            await decodePicture(blob, bufferFor);
         } catch (error) {
             const name = file || "the picture";
             return {
@@ -43,22 +47,24 @@ export class Helper {
                 error: `${name}: cannot be read as a picture: ${error.message || error}.`,
             };
         }
-        const at = this.session.pictureBuffer(picture.width, picture.height);
-        // The heap may have grown since the module started: take its view afresh.
-        this.module.HEAPU8.set(picture.pixels, at);
         return JSON.parse(this.session.readPicture(file, remember));
     }
 
     // The calls below change the board on screen and answer with it anew (null without one).
     correctTile(tile, letter) { return parsed(this.session.correctTile(tile, letter)); }
-    play(word) { return parsed(this.session.play(word)); }
+    // The player played the word of row (as listed).
+    playRow(row) { return parsed(this.session.playRow(row)); }
+    // The player says which of the words that fit the last move ("page"'s "choices") was played.
+    choose(word) { return parsed(this.session.choose(word)); }
     undo() { return parsed(this.session.undo()); }
     current() { return parsed(this.session.current()); }
+    // The board on screen listing at most rows words and moves (the rest counted in "page").
+    showRows(rows) { return parsed(this.session.showRows(rows)); }
 
-    // Game files as the page keeps them (one text per game).
+    // Game files as the page keeps them: one text per game, handed in when the page starts...
     rememberGame(text) { return this.session.rememberGame(text); }
-    gameFile() { return this.session.gameFile(); }
-    gameName() { return this.session.gameName(); }
+    // ...and those written since the last call, [{name, text}], to keep.
+    takeWrittenGames() { return JSON.parse(this.session.takeWrittenGames()); }
 }
 
 function parsed(text) {

@@ -4,11 +4,12 @@
 // leaves for another host.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, readdirSync, statSync, writeFileSync, mkdtempSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { choosePicture, launch, openPage, recordRequests, root, startServer } from "./browser.mjs";
+import { choosePicture, launch, openPage, pageReady, recordRequests, root, startServer } from "./browser.mjs";
+import { tagAsDisplayP3 } from "./display_p3.mjs";
 
 const screensDir = process.env.VELLICOR_SCREENS_DIR ?? join(root, "../shared/screens");
 const scanTool = process.env.VELLICOR_SCAN ?? join(root, "build/dev/cli/vellicor-scan");
@@ -56,17 +57,62 @@ function reasonOf(error) {
 }
 
 const haveScreens = existsSync(join(screensDir, "TRUTH.tsv"));
+// A board with owners and moves, and one of no board at all.
+const boardPicture = join(screensDir, "default-640x1136-01.png");
+const noBoardPicture = join(screensDir, "devices/device-1125x2436-04.png");
+// Tiles read without confidence; two boards of one game, the opponent's move between them.
+const unsurePicture = join(screensDir, "devices/device-1125x2436-01.png");
+const gamePictures = [join(screensDir, "default-640x960-02.png"),
+                      join(screensDir, "themes/theme-640x960-12.png")];
+
+// The command-line tool's role code of a tile as shown.
+function ownerCode(tile) {
+    const code = { player: "b", opponent: "r", none: "g" }[tile.owner];
+    return tile.protected ? code.toUpperCase() : code;
+}
+
+// The console's object for bytes given as a picture file, with what the browser's own colour
+// conversion would make of them: the sum of the red bytes decoded with the profile applied and
+// without.
+// type: the file's type ("" for none, which the page decodes by way of a canvas).
+function readBytes(page, bytes, name, type) {
+    return page.evaluate(async (base64, file, type) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const blob = new Blob([bytes], { type });
+        const redSum = async (options) => {
+            const bitmap = await createImageBitmap(blob, options);
+            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+            const context = canvas.getContext("2d");
+            context.drawImage(bitmap, 0, 0);
+            const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+            let sum = 0;
+            for (let i = 0; i < data.length; i += 4) sum += data[i];
+            return sum;
+        };
+        return {
+            converted: await redSum({}),
+            stored: await redSum({ colorSpaceConversion: "none" }),
+            answer: await window.vellicorHelper.readPicture(new File([blob], file, { type })),
+        };
+    }, bytes.toString("base64"), name, type);
+}
+
+function firstMove(page) {
+    return page.$eval("#moves .move .word", (word) => word.textContent);
+}
 
 describe("the page in headless chromium", { timeout: 900_000 }, () => {
     let browser;
     let server;
     let requests;
     let page;
+    const origins = new Set();
 
     before(async () => {
         assert.ok(existsSync(scanTool), `${scanTool} is built (the dev preset)`);
         server = await startServer(haveScreens ? { "/screens/": screensDir } : {});
         browser = await launch();
+        origins.add(server.origin);
         requests = recordRequests(browser);
         page = await openPage(browser, server.origin);
     });
@@ -126,5 +172,153 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
         assert.equal(shown.status, "unreadable");
         assert.match(shown.message, /^notes\.png: cannot be read as a picture/);
         assert.equal(shown.tiles.length, 0);
+    });
+
+    it("reads a screenshot tagged Display P3 as the same screenshot untagged",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        const png = readFileSync(boardPicture);
+        for (const type of ["image/png", ""]) {
+            const plain = await readBytes(page, png, "plain.png", type);
+            const tagged = await readBytes(page, tagAsDisplayP3(png), "p3.png", type);
+            assert.notEqual(tagged.converted, tagged.stored, "the browser sees the profile");
+            assert.equal(tagged.stored, plain.stored);
+            assert.deepEqual({ ...tagged.answer, file: null }, { ...plain.answer, file: null }, type);
+            assert.equal(plain.answer.status, "scanned");
+        }
+    });
+
+    it("keeps a played word over a reload, and takes it back with undo",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        await choosePicture(page, boardPicture);
+        const best = await firstMove(page);
+        await page.click("#moves .move");
+        await page.click("#moves .move .played");
+        assert.notEqual(await firstMove(page), best);
+        assert.equal(await page.$eval("#undo", (undo) => undo.disabled), false);
+
+        await page.reload();
+        await pageReady(page);
+        await choosePicture(page, boardPicture);
+        assert.notEqual(await firstMove(page), best, "the played word stays played");
+        await page.click("#undo");
+        assert.equal(await firstMove(page), best);
+        assert.equal(await page.$eval("#undo", (undo) => undo.disabled), true);
+    });
+
+    it("sets a stored game that it cannot read aside, and keeps its text", async () => {
+        const key = "vellicor-helper game CATSZDOGEZQQQQQQQQQQQQQQQ";
+        const text = "vellicor-game 1\nletters CATSZDOGEZQQQQQQQQQQQQQQQ\nplayed nobody clicked cat\n";
+        await page.evaluate((k, t) => localStorage.setItem(k, t), key, text);
+        await page.reload();
+        await pageReady(page);
+        const stored = await page.evaluate(() => ({ ...localStorage }));
+        assert.equal(stored[key], undefined);
+        const aside = Object.keys(stored).filter((k) => k.startsWith("vellicor-helper set aside "));
+        assert.equal(aside.length, 1);
+        assert.ok(aside[0].endsWith(" CATSZDOGEZQQQQQQQQQQQQQQQ"), aside[0]);
+        assert.equal(stored[aside[0]], text);
+    });
+
+    it("gives the reason for a picture without a board",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        await choosePicture(page, noBoardPicture);
+        const shown = await shownBoard(page);
+        assert.equal(shown.status, "no-board");
+        assert.match(shown.message, /no board found/);
+    });
+
+    it("works with the server stopped once the page has been opened",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        const own = await startServer();
+        origins.add(own.origin);
+        const offline = await openPage(browser, own.origin);
+        await offline.evaluate(async () => {
+            await navigator.serviceWorker.ready;
+            if (!navigator.serviceWorker.controller) {
+                await new Promise((done) =>
+                    navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
+            }
+        });
+        await own.stop();
+        await offline.reload();
+        await pageReady(offline);
+        await choosePicture(offline, boardPicture);
+        assert.equal((await shownBoard(offline)).status, "scanned");
+        assert.ok((await shownBoard(offline)).moves.length > 0);
+        await offline.close();
+    });
+
+    it("corrects an unsure tile with the letter typed, and searches the board as corrected",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        await choosePicture(page, unsurePicture);
+        const before = await shownBoard(page);
+        const tile = before.tiles.findIndex((t) => t.unsure);
+        assert.ok(tile >= 0, "the picture has a tile read without confidence");
+        const letter = before.tiles[tile].letter === "E" ? "S" : "E";
+        await page.click(`#board .tile:nth-child(${tile + 1})`);
+        await page.type("#letter", letter.toLowerCase());
+        const after = await shownBoard(page);
+        assert.equal(after.tiles[tile].letter, letter);
+        assert.equal(after.tiles[tile].unsure, false);
+        const letters = after.tiles.map((t) => t.letter).join("");
+        const typed = spawnSync(scanTool, ["--json", "--moves", "--board", letters, "--owners",
+                                           after.tiles.map(ownerCode).join("")], { encoding: "utf8", maxBuffer: 1 << 28 });
+        const expected = JSON.parse(typed.stdout);
+        assert.deepEqual(after.moves, expected.moves.slice(0, movesShown).map((m) => m.word));
+    });
+
+    it("says what was played since the game's last screenshot",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        const context = await browser.createBrowserContext();
+        try {
+            const fresh = await openPage(context, server.origin);
+            const [earlier, later] = gamePictures;
+            const lines = spawnSync(scanTool, ["--json", "--moves", earlier, later],
+                                    { encoding: "utf8", maxBuffer: 1 << 28 }).stdout.trim().split("\n");
+            const inferred = JSON.parse(lines[1]).inferred;
+            assert.ok(inferred?.words.length > 1, "the tool reads the move");
+            await choosePicture(fresh, earlier);
+            await choosePicture(fresh, later);
+            const message = (await shownBoard(fresh)).message;
+            assert.ok(message.includes("Which word was the opponent's move?"), message);
+            const choices = await fresh.$$eval("#choices button", (all) => all.map((b) => b.textContent));
+            assert.deepEqual(choices, inferred.words);
+            await fresh.click("#choices button");
+            assert.ok((await shownBoard(fresh)).message.includes(`played ${inferred.words[0].toUpperCase()}`));
+            assert.equal(await fresh.$$eval("#choices button", (all) => all.length), 0);
+        } finally {
+            await context.close();
+        }
+    });
+
+    it("reads a picture shared to the page", { skip: !haveScreens && "no shared screenshots" },
+       async () => {
+        const shared = await openPage(browser, server.origin);
+        await shared.evaluate(async () => {
+            await navigator.serviceWorker.ready;
+            if (!navigator.serviceWorker.controller) {
+                await new Promise((done) =>
+                    navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
+            }
+            // What the system's share sheet sends: the manifest's share_target form.
+            const form = Object.assign(document.createElement("form"),
+                                       { method: "post", action: "share", enctype: "multipart/form-data" });
+            form.append(Object.assign(document.createElement("input"), { type: "file", name: "picture" }));
+            document.body.append(form);
+        });
+        await (await shared.$("form input[name=picture]")).uploadFile(boardPicture);
+        await Promise.all([shared.waitForNavigation(), shared.$eval("form", (form) => form.submit())]);
+        await shared.waitForFunction(() => Number(document.body.dataset.pictures ?? 0) > 0, { timeout: 60_000 });
+        const shown = await shownBoard(shared);
+        assert.equal(shown.status, "scanned");
+        assert.deepEqual(shown.moves, scanned(boardPicture).moves.slice(0, movesShown).map((m) => m.word));
+        await shared.close();
+    });
+
+    it("makes no request to any other host", () => {
+        assert.ok(requests.length > 0, "the requests are recorded");
+        const elsewhere = requests.filter((url) =>
+            !/^(blob|data):/.test(url) && ![...origins].some((origin) => url.startsWith(`${origin}/`)));
+        assert.deepEqual(elsewhere, []);
     });
 });

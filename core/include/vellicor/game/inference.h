@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "vellicor/game/game_record.h"
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor::game {
 
@@ -98,6 +98,9 @@ struct Turn {
     // Whose move it is on the new board: the other side of the last move worked out, the turn as
     // it stood when nothing happened, unknown when nothing explains the board.
     std::optional<Side> toMove;
+    // Nothing explains the board, though its owners changed as one side's single move changes
+    // them (no word the game allows fits it): that side.
+    std::optional<Side> wordlessMoveBy;
 
     // The last move worked out, or null.
     [[nodiscard]] const TurnMove* lastMove() const;
