@@ -7,8 +7,6 @@
 
 #include "match.h"
 #include "vellicor/words/bundled_words.h"
-#include "vellicor/words/dictionary.h"
-#include "vellicor/words/letter_pool.h"
 
 namespace {
 
@@ -97,16 +95,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const std::string& player : {options.first, options.second}) {
-        if (!arena::makePlayer(player)) {
+        if (!engine::makePlayer(player)) {
             std::cerr << "vellicor-arena: unknown player " << player << "\n" << kUsage;
             return 2;
         }
     }
-    Dictionary dictionary;
-    dictionary.load(options.words, [](const std::string& line) { std::cerr << line << "\n"; },
-                    bundledWordImage());
-    std::vector<std::string> texts;
-    dictionary.forEachWord([&texts](WordRecord& record) { texts.push_back(record.word()); });
+    engine::MatchWords words(options.words, bundledWordImage());
+    const std::vector<std::string>& texts = words.texts();
     if (texts.empty()) {
         std::cerr << "vellicor-arena: no words in " << options.words << "\n";
         return 1;
@@ -119,19 +114,13 @@ int main(int argc, char** argv) {
         std::cerr << "vellicor-arena: no boards in " << options.screens << "\n";
         return 1;
     }
-    std::vector<arena::BoardLexicon> lexicons;
+    std::vector<engine::BoardLexicon> lexicons;
     for (const arena::StartBoard& board : boards) {
-        arena::BoardLexicon lexicon;
-        lexicon.letters = board.letters;
-        lexicon.records = dictionary.spelledBy(LetterPool(board.letters, ""));
-        for (const WordRecord* record : lexicon.records) {
-            lexicon.texts.push_back(record->word());
-        }
-        lexicons.push_back(std::move(lexicon));
+        lexicons.push_back(words.lexicon(board.letters));
     }
     const std::vector<arena::GameResult> games = arena::playMatch(
-        boards, lexicons, [&] { return arena::makePlayer(options.first); },
-        [&] { return arena::makePlayer(options.second); }, options.jobs);
+        boards, lexicons, [&] { return engine::makePlayer(options.first); },
+        [&] { return engine::makePlayer(options.second); }, options.jobs);
     if (!options.records.empty()) {
         std::filesystem::create_directories(options.records);
         for (std::size_t i = 0; i < games.size(); ++i) {

@@ -9,11 +9,13 @@
 #include <sstream>
 #include <thread>
 
-#include "vellicor/game/move_search.h"
-
 namespace vellicor::arena {
 
-using game::Side;
+using engine::BoardLexicon;
+using engine::Choice;
+using engine::Player;
+using engine::refused;
+using engine::Turn;
 
 namespace {
 
@@ -25,13 +27,13 @@ bool hasVowel(const std::string& letters) {
 }
 
 // Whether used spells word on letters (one tile per letter, each tile once).
-bool spells(const std::string& letters, const std::string& word, game::TileMask used) {
-    if (game::tileCount(used) != static_cast<int>(word.size())) {
+bool spells(const std::string& letters, const std::string& word, TileMask used) {
+    if (tileCount(used) != static_cast<int>(word.size())) {
         return false;
     }
     std::string fromTiles;
-    for (int tile = 0; tile < game::kTiles; ++tile) {
-        if ((used & game::tileBit(tile)) != 0) {
+    for (int tile = 0; tile < kTiles; ++tile) {
+        if ((used & tileBit(tile)) != 0) {
             fromTiles.push_back(letters[static_cast<std::size_t>(tile)]);
         }
     }
@@ -54,8 +56,9 @@ GameResult playGame(const StartBoard& board, const BoardLexicon& lexicon, Player
         Player& mover = firstToMove ? first : second;
         const auto start = std::chrono::steady_clock::now();
         const Choice choice = mover.choose(turn);
-        MoveRecord record{turn.side, choice, turn.position,
-                          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+        MoveRecord record{
+            turn.side, choice, turn.position,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
         if (choice.pass) {
             ++turn.passes;
         } else {
@@ -66,29 +69,29 @@ GameResult playGame(const StartBoard& board, const BoardLexicon& lexicon, Player
                 result.illegal = choice.word;
                 result.moves.push_back(record);
                 // The side that broke the rules loses: every tile to the other.
-                (firstToMove ? result.secondTiles : result.firstTiles) = game::kTiles;
+                (firstToMove ? result.secondTiles : result.firstTiles) = kTiles;
                 return result;
             }
             turn.passes = 0;
             turn.played.push_back(choice.word);
-            turn.position = game::play(turn.position, turn.side, choice.used);
+            turn.position = play(turn.position, turn.side, choice.used);
         }
         record.after = turn.position;
         result.moves.push_back(record);
-        turn.side = game::otherSide(turn.side);
+        turn.side = otherSide(turn.side);
     }
-    const int player = game::tileCount(turn.position.player);
-    const int opponent = game::tileCount(turn.position.opponent);
+    const int player = tileCount(turn.position.player);
+    const int opponent = tileCount(turn.position.opponent);
     result.firstTiles = firstMovesFirst ? player : opponent;
     result.secondTiles = firstMovesFirst ? opponent : player;
     return result;
 }
 
-std::string tiles(game::TileMask mask) {
+std::string tiles(TileMask mask) {
     std::string names;
-    for (int tile = 0; tile < game::kTiles; ++tile) {
-        if ((mask & game::tileBit(tile)) != 0) {
-            names += (names.empty() ? "" : " ") + game::tileName(tile);
+    for (int tile = 0; tile < kTiles; ++tile) {
+        if ((mask & tileBit(tile)) != 0) {
+            names += (names.empty() ? "" : " ") + tileName(tile);
         }
     }
     return names;
@@ -116,7 +119,7 @@ std::vector<StartBoard> seededBoards(std::uint64_t seed, int count,
         StartBoard board;
         do {
             board.letters.clear();
-            for (int tile = 0; tile < game::kTiles; ++tile) {
+            for (int tile = 0; tile < kTiles; ++tile) {
                 board.letters.push_back(static_cast<char>('a' + letter(random)));
             }
         } while (!hasVowel(board.letters));
@@ -150,8 +153,8 @@ std::vector<StartBoard> screenBoards(const std::string& folder) {
         }
         std::erase(letters, '/');
         std::erase(colours, '/');
-        const auto position = game::parseRoleCodes(colours);
-        if (letters.size() != game::kTiles || !position) {
+        const auto position = parseRoleCodes(colours);
+        if (letters.size() != kTiles || !position) {
             continue;
         }
         for (char& c : letters) {
@@ -216,7 +219,8 @@ std::string summary(const std::vector<GameResult>& games, const std::string& fir
     }
     const double half = 1.96 * std::sqrt(variance / n);
     std::ostringstream out;
-    out << "| player | games | wins | losses | draws | score (95 % interval) | Elo (95 % interval) | mean margin | s/move |\n";
+    out << "| player | games | wins | losses | draws | score (95 % interval) | Elo (95 % interval) "
+           "| mean margin | s/move |\n";
     out << "|---|---|---|---|---|---|---|---|---|\n";
     out << "| " << first << " vs " << second << " | " << games.size() << " | " << wins << " | "
         << losses << " | " << draws << " | "
@@ -236,9 +240,10 @@ std::string gameRecord(const GameResult& game, const std::string& first,
     const std::string& red = game.firstMovesFirst ? second : first;
     out << "board " << game.board->name << "\n";
     out << "player (moves first): " << blue << "\nopponent: " << red << "\n";
-    for (int row = 0; row < game::kSide; ++row) {
-        out << "  " << game.board->letters.substr(static_cast<std::size_t>(row * game::kSide), game::kSide)
-            << "  " << game::roleCodes(game.board->position).substr(static_cast<std::size_t>(row * game::kSide), game::kSide)
+    for (int row = 0; row < kSide; ++row) {
+        out << "  " << game.board->letters.substr(static_cast<std::size_t>(row * kSide), kSide)
+            << "  "
+            << roleCodes(game.board->position).substr(static_cast<std::size_t>(row * kSide), kSide)
             << "\n";
     }
     int number = 1;
@@ -248,15 +253,15 @@ std::string gameRecord(const GameResult& game, const std::string& first,
             out << "pass";
         } else {
             out << move.choice.word << "  (" << tiles(move.choice.used) << ")  "
-                << game::roleCodes(move.after);
+                << roleCodes(move.after);
         }
         out << format("  %.2f s", move.seconds) << "\n";
     }
     if (!game.illegal.empty()) {
         out << "refused by the rules: " << game.illegal << "\n";
     }
-    out << "end: " << first << " " << game.firstTiles << ", " << second << " "
-        << game.secondTiles << "\n";
+    out << "end: " << first << " " << game.firstTiles << ", " << second << " " << game.secondTiles
+        << "\n";
     return out.str();
 }
 

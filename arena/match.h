@@ -9,15 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "players.h"
-#include "vellicor/game/position.h"
+#include "vellicor/engine/players.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor::arena {
+
+using engine::BoardLexicon;
+using engine::Choice;
+using engine::Player;
+using engine::refused;
+using engine::Turn;
 
 struct StartBoard {
     std::string name;     // "seed 7 #3", or the screenshot's file name
     std::string letters;  // 25, lower case
-    game::Position position;
+    Position position;
 };
 
 // count boards of letters drawn from weights (one per letter a-z), each with a vowel, none held.
@@ -27,19 +33,19 @@ struct StartBoard {
 [[nodiscard]] std::vector<StartBoard> screenBoards(const std::string& folder);
 
 struct MoveRecord {
-    game::Side side;
+    Side side;
     Choice choice;
-    game::Position after;
+    Position after;
     double seconds = 0;
 };
 
 struct GameResult {
     const StartBoard* board = nullptr;
-    bool firstMovesFirst = true;   // the match's first player held the player's side
+    bool firstMovesFirst = true;  // the match's first player held the player's side
     std::vector<MoveRecord> moves;
-    int firstTiles = 0;            // at the end
+    int firstTiles = 0;  // at the end
     int secondTiles = 0;
-    std::string illegal;           // a move the rules refuse, which loses the game
+    std::string illegal;  // a move the rules refuse, which loses the game
 };
 
 using MakePlayer = std::function<std::unique_ptr<Player>()>;

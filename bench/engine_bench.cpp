@@ -32,10 +32,10 @@ const std::vector<std::string>& wordList() {
 
 // A real board (a tall phone's screenshot) and its owners as read.
 constexpr const char* kLetters = "bnetsskpcnsmtphsnjtvfvpaa";
-const game::Position kMiddle = *game::parseRoleCodes("rbbrRbbrbrBbggrbggrgrggbb");
+const Position kMiddle = *parseRoleCodes("rbbrRbbrbrBbggrbggrgrggbb");
 constexpr const char* kOpening = "cdlaitlanobnseiefslefrlgh";
 
-void generate(benchmark::State& state, const char* letters, const game::Position& position) {
+void generate(benchmark::State& state, const char* letters, const Position& position) {
     const engine::BoardWords words(letters, wordList());
     engine::MoveGenerator generator(words);
     const engine::Refusals refusals(words);
@@ -45,34 +45,44 @@ void generate(benchmark::State& state, const char* letters, const game::Position
         benchmark::DoNotOptimize(options.data());
     }
     state.counters["moves"] = static_cast<double>(options.size());
-    state.counters["positions/s"] =
-        benchmark::Counter(static_cast<double>(options.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["positions/s"] = benchmark::Counter(
+        static_cast<double>(options.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_GenerateOpening(benchmark::State& state) { generate(state, kOpening, {}); }
+void BM_GenerateOpening(benchmark::State& state) {
+    generate(state, kOpening, {});
+}
 BENCHMARK(BM_GenerateOpening)->Unit(benchmark::kMicrosecond);
 
-void BM_GenerateMiddle(benchmark::State& state) { generate(state, kLetters, kMiddle); }
+void BM_GenerateMiddle(benchmark::State& state) {
+    generate(state, kLetters, kMiddle);
+}
 BENCHMARK(BM_GenerateMiddle)->Unit(benchmark::kMicrosecond);
 
 // A search of a fixed number of nodes on one thread, opening and middle game.
-void searchNodes(benchmark::State& state, const char* letters, const game::Position& position) {
+void searchNodes(benchmark::State& state, const char* letters, const Position& position) {
     const engine::BoardWords words(letters, wordList());
     engine::EngineSettings settings;
     settings.seconds = 0;
     settings.nodes = static_cast<std::uint64_t>(state.range(0));
     std::uint64_t nodes = 0;
     for (auto _ : state) {
-        const engine::EngineResult result = engine::search(words, position, game::Side::Player, 0, settings);
+        const engine::EngineResult result =
+            engine::search(words, position, Side::Player, 0, settings);
         nodes += result.nodes;
         benchmark::DoNotOptimize(result.evaluation);
     }
-    state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+    state.counters["nodes/s"] =
+        benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }
 
-void BM_SearchOpening(benchmark::State& state) { searchNodes(state, kOpening, {}); }
+void BM_SearchOpening(benchmark::State& state) {
+    searchNodes(state, kOpening, {});
+}
 BENCHMARK(BM_SearchOpening)->Arg(100000)->Unit(benchmark::kMillisecond);
-void BM_SearchMiddle(benchmark::State& state) { searchNodes(state, kLetters, kMiddle); }
+void BM_SearchMiddle(benchmark::State& state) {
+    searchNodes(state, kLetters, kMiddle);
+}
 BENCHMARK(BM_SearchMiddle)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

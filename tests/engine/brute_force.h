@@ -12,7 +12,7 @@ namespace vellicor::test {
 struct OracleState {
     std::uint32_t mover = 0;  // the tiles of the side to move
     std::uint32_t waiting = 0;
-    int passes = 0;           // passes in a row just before
+    int passes = 0;  // passes in a row just before
     std::vector<std::string> played;
 };
 

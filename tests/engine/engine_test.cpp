@@ -47,7 +47,9 @@ TEST(EngineMoves, APlayedWordRefusesItselfAndItsPrefixesNotTheWordsItIsAPrefixOf
         {"after cats neither cat nor cats", {"CATS"}, {"act", "acts", "at", "scat"}},
         {"after cat cats is allowed", {"cat"}, {"act", "acts", "at", "cats", "scat"}},
         {"after acts act and acts go", {"acts"}, {"at", "cat", "cats", "scat"}},
-        {"a word off the board still refuses its prefixes", {"cattle"}, {"act", "acts", "at", "cats", "scat"}},
+        {"a word off the board still refuses its prefixes",
+         {"cattle"},
+         {"act", "acts", "at", "cats", "scat"}},
     };
     for (const PrefixCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +78,7 @@ TEST(EngineMoves, WordsTakingTheSameTilesAreOneMoveWithEveryWordKept) {
     generator.generate(0, 0, Refusals(words), options, &wordsOf, Ways::Every);
     ASSERT_EQ(options.size(), 2u);  // a-t-e and a-t
     const auto three = std::find_if(options.begin(), options.end(),
-                                    [](const MoveOption& o) { return game::tileCount(o.taken) == 3; });
+                                    [](const MoveOption& o) { return tileCount(o.taken) == 3; });
     ASSERT_NE(three, options.end());
     std::vector<std::string> texts;
     for (const int word : wordsOf[static_cast<std::size_t>(three - options.begin())]) {
@@ -92,15 +94,15 @@ TEST(EngineMoves, ProtectionIsWorkedOutAgainOnEveryPosition) {
     const BoardWords words("catzzzzzzzzzzzzzzzzzzzzzz", list);
     MoveGenerator generator(words);
     std::vector<MoveOption> options;
-    const game::TileMask opponent = game::tileBit(0) | game::tileBit(1) | game::tileBit(5);
+    const TileMask opponent = tileBit(0) | tileBit(1) | tileBit(5);
     generator.generate(0, opponent, Refusals(words), options, nullptr, Ways::Every);
     ASSERT_EQ(options.size(), 1u);
-    EXPECT_EQ(options[0].taken, game::tileBit(1) | game::tileBit(2));
+    EXPECT_EQ(options[0].taken, tileBit(1) | tileBit(2));
     // Once B1 is no longer the opponent's, A1 is open to taking.
-    generator.generate(game::tileBit(5), opponent & ~game::tileBit(5), Refusals(words), options,
-                       nullptr, Ways::Every);
+    generator.generate(tileBit(5), opponent & ~tileBit(5), Refusals(words), options, nullptr,
+                       Ways::Every);
     ASSERT_EQ(options.size(), 1u);
-    EXPECT_EQ(options[0].taken, game::tileBit(0) | game::tileBit(1) | game::tileBit(2));
+    EXPECT_EQ(options[0].taken, tileBit(0) | tileBit(1) | tileBit(2));
 }
 
 const std::vector<std::string>& bundledList() {
@@ -120,14 +122,14 @@ const std::vector<std::string>& bundledList() {
 
 // A real board from a tall phone's screenshot, in the middle of a game.
 constexpr const char* kBoard = "bnetsskpcnsmtphsnjtvfvpaa";
-const game::Position kMiddle = *game::parseRoleCodes("rbbrRbbrbrBbggrbggrgrggbb");
+const Position kMiddle = *parseRoleCodes("rbbrRbbrbrBbggrbggrgrggbb");
 
 // The move's tiles spell its word and it takes what it says.
 void expectLegal(const EngineResult& result) {
     ASSERT_TRUE(result.move);
     std::string fromTiles;
-    for (int tile = 0; tile < game::kTiles; ++tile) {
-        if ((result.move->used & game::tileBit(tile)) != 0) {
+    for (int tile = 0; tile < kTiles; ++tile) {
+        if ((result.move->used & tileBit(tile)) != 0) {
             fromTiles.push_back(kBoard[tile]);
         }
     }
@@ -135,7 +137,7 @@ void expectLegal(const EngineResult& result) {
     std::sort(word.begin(), word.end());
     std::sort(fromTiles.begin(), fromTiles.end());
     EXPECT_EQ(word, fromTiles);
-    EXPECT_EQ(result.move->after, game::play(kMiddle, game::Side::Player, result.move->used));
+    EXPECT_EQ(result.move->after, play(kMiddle, Side::Player, result.move->used));
 }
 
 TEST(EngineSearch, AFixedNodeBudgetOnOneThreadGivesTheSameMoveEveryTime) {
@@ -143,8 +145,8 @@ TEST(EngineSearch, AFixedNodeBudgetOnOneThreadGivesTheSameMoveEveryTime) {
     EngineSettings settings;
     settings.seconds = 0;
     settings.nodes = 300000;
-    const EngineResult first = search(words, kMiddle, game::Side::Player, 0, settings);
-    const EngineResult second = search(words, kMiddle, game::Side::Player, 0, settings);
+    const EngineResult first = search(words, kMiddle, Side::Player, 0, settings);
+    const EngineResult second = search(words, kMiddle, Side::Player, 0, settings);
     expectLegal(first);
     ASSERT_TRUE(second.move);
     EXPECT_EQ(first.move->used, second.move->used);
@@ -160,13 +162,13 @@ TEST(EngineSearch, StopsWhenAskedWithTheBestMoveSoFar) {
     settings.seconds = 0;  // no budget: only the stop ends it
     std::atomic<bool> stop{false};
     int reports = 0;
-    const EngineResult result = search(words, kMiddle, game::Side::Player, 0, settings, &stop,
-                                       [&](const EngineResult& progress) {
-                                           ++reports;
-                                           if (progress.depth >= 1 && progress.move) {
-                                               stop = true;
-                                           }
-                                       });
+    const EngineResult result =
+        search(words, kMiddle, Side::Player, 0, settings, &stop, [&](const EngineResult& progress) {
+            ++reports;
+            if (progress.depth >= 1 && progress.move) {
+                stop = true;
+            }
+        });
     EXPECT_GE(reports, 1);
     expectLegal(result);
     EXPECT_GE(result.depth, 1);
@@ -178,7 +180,7 @@ TEST(EngineSearch, SeveralThreadsPlayALegalMove) {
     settings.seconds = 0;
     settings.nodes = 300000;
     settings.threads = 4;
-    const EngineResult result = search(words, kMiddle, game::Side::Player, 0, settings);
+    const EngineResult result = search(words, kMiddle, Side::Player, 0, settings);
     expectLegal(result);
     EXPECT_FALSE(result.line.empty());
     EXPECT_GE(result.nodes, settings.nodes);

@@ -17,10 +17,10 @@ namespace {
 // Words over few letters with chains of prefixes ("ten", "tens"; "at", "ate"), so that the
 // played words and the prefix rule decide games.
 const std::vector<std::string> kWords = {
-    "at",   "ate",  "eat",   "eats", "tea",  "teas", "sea",  "seat",  "east", "tar",
-    "tars", "rat",  "rats",  "art",  "arts", "star", "stare", "ear",  "ears", "era",
-    "eras", "ten",  "tens",  "net",  "nets", "nest", "sent", "rent", "rents", "tern",
-    "one",  "ones", "note",  "notes", "tone", "tones", "stone", "onset", "son", "sons",
+    "at",   "ate",  "eat",  "eats",  "tea",  "teas",  "sea",   "seat",  "east",  "tar",
+    "tars", "rat",  "rats", "art",   "arts", "star",  "stare", "ear",   "ears",  "era",
+    "eras", "ten",  "tens", "net",   "nets", "nest",  "sent",  "rent",  "rents", "tern",
+    "one",  "ones", "note", "notes", "tone", "tones", "stone", "onset", "son",   "sons",
 };
 
 constexpr const char* kLetters = "aaeeettsrrnnoo";
@@ -51,7 +51,8 @@ class EndGames {
             g.letters[static_cast<std::size_t>(tiles[i])] = kLetters[random_() % length];
         }
         // The few unclaimed tiles (1 to 4) carry letters: a word can take them and end the game.
-        const auto unclaimed = static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 4)(random_));
+        const auto unclaimed =
+            static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 4)(random_));
         for (std::size_t i = unclaimed; i < tiles.size(); ++i) {
             (random_() % 2 == 0 ? g.state.mover : g.state.waiting) |= 1u << tiles[i];
         }
@@ -71,8 +72,8 @@ engine::EngineResult think(const Generated& g, std::uint64_t nodes) {
     engine::EngineSettings settings;
     settings.seconds = 0;
     settings.nodes = nodes;
-    return engine::search(words, game::Position{g.state.mover, g.state.waiting},
-                          game::Side::Player, g.state.passes, settings);
+    return engine::search(words, Position{g.state.mover, g.state.waiting}, Side::Player,
+                          g.state.passes, settings);
 }
 
 // The engine's move as the oracle's.
@@ -84,7 +85,7 @@ OracleMove asOracleMove(const engine::EngineResult& result) {
 }
 
 std::string describe(const Generated& g) {
-    std::string text = g.letters + " " + game::roleCodes({g.state.mover, g.state.waiting}) + " played:";
+    std::string text = g.letters + " " + roleCodes({g.state.mover, g.state.waiting}) + " played:";
     for (const std::string& word : g.state.played) {
         text += " " + word;
     }
@@ -175,7 +176,8 @@ TEST(EngineProofs, NoBlunders) {
             ++avoidances;
             const bool ended = Oracle::over(next) || (chosen.pass && g.state.passes > 0);
             EXPECT_FALSE(!ended && oracle.canEndAhead(next));
-            EXPECT_FALSE(ended && __builtin_popcount(next.waiting) <= __builtin_popcount(next.mover));
+            EXPECT_FALSE(ended &&
+                         __builtin_popcount(next.waiting) <= __builtin_popcount(next.mover));
         }
     }
     EXPECT_GE(ends, 30);

@@ -7,8 +7,6 @@
 
 namespace vellicor::engine {
 
-using game::TileMask;
-
 namespace {
 
 constexpr int kInfinity = std::numeric_limits<int>::max() / 2;
@@ -85,7 +83,7 @@ static int valueOfChoice(const Turn& turn, const Choice& choice, int ply, const 
     }
     const TileMask mine = turn.mine | choice.taken;
     const TileMask theirs = turn.theirs & ~choice.taken;
-    if ((mine | theirs) == game::kAllTiles) {
+    if ((mine | theirs) == kAllTiles) {
         return endValue(mine, theirs, ply + 1);
     }
     return staticValue(mine, theirs, weights);
@@ -156,7 +154,7 @@ int AlphaBeta::negamax(const Turn& turn, int depth, int alpha, int beta, int ply
     if (expired()) {
         return 0;
     }
-    if ((turn.mine | turn.theirs) == game::kAllTiles) {
+    if ((turn.mine | turn.theirs) == kAllTiles) {
         return endValue(turn.mine, turn.theirs, ply);
     }
     if (depth == 0 || ply >= kMostPlies - 1) {

@@ -16,19 +16,17 @@ namespace vellicor::engine {
 
 // A move in the search: a word's taken tiles (none for a word that changes nothing), or a pass.
 struct Choice {
-    game::TileMask taken = 0;
+    TileMask taken = 0;
     int word = -1;  // -1: pass
     [[nodiscard]] bool pass() const { return word < 0; }
     // For the table: 0 is no move.
-    [[nodiscard]] std::uint32_t code() const {
-        return pass() ? (1u << 26) : ((1u << 25) | taken);
-    }
+    [[nodiscard]] std::uint32_t code() const { return pass() ? (1u << 26) : ((1u << 25) | taken); }
 };
 
 // The state of play for the side to move.
 struct Turn {
-    game::TileMask mine = 0;
-    game::TileMask theirs = 0;
+    TileMask mine = 0;
+    TileMask theirs = 0;
     int passes = 0;  // passes in a row just before
 };
 

@@ -42,11 +42,11 @@ std::uint64_t mix(std::uint64_t x) {
 BoardWords::BoardWords(std::string_view letters, std::span<const std::string> dictionary,
                        std::span<const std::string> played) {
     std::array<int, kLetters> available{};
-    letters_ = lowerCase(letters.substr(0, std::min<std::size_t>(letters.size(), game::kTiles)));
-    for (std::size_t tile = 0; tile < letters.size() && tile < game::kTiles; ++tile) {
+    letters_ = lowerCase(letters.substr(0, std::min<std::size_t>(letters.size(), kTiles)));
+    for (std::size_t tile = 0; tile < letters.size() && tile < kTiles; ++tile) {
         const int letter = letterIndex(letters[tile]);
         if (letter >= 0) {
-            letterTiles_[static_cast<std::size_t>(letter)] |= game::tileBit(static_cast<int>(tile));
+            letterTiles_[static_cast<std::size_t>(letter)] |= tileBit(static_cast<int>(tile));
             ++available[static_cast<std::size_t>(letter)];
         }
     }

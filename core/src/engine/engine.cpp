@@ -11,9 +11,6 @@
 
 namespace vellicor::engine {
 
-using game::Side;
-using game::TileMask;
-
 namespace {
 
 constexpr int kMostDepth = 40;
@@ -43,7 +40,8 @@ double inTiles(int value) {
 // Turns search choices into moves of the board's own sides, with every word that makes each.
 class Describer {
   public:
-    Describer(const BoardWords& words, Side side) : words_(words), side_(side), refusals_(words), generator_(words) {}
+    Describer(const BoardWords& words, Side side)
+        : words_(words), side_(side), refusals_(words), generator_(words) {}
 
     std::vector<EngineMove> describe(const Turn& from, const std::vector<Choice>& choices) {
         std::vector<EngineMove> moves;
@@ -57,7 +55,8 @@ class Describer {
                 move.taken = choice.taken;
                 move.word = words_.text(choice.word);
                 move.used = generator_.usedTiles(choice.word, choice.taken, turn.mine, turn.theirs);
-                generator_.generate(turn.mine, turn.theirs, refusals_, options_, &wordsOf_, Ways::Every);
+                generator_.generate(turn.mine, turn.theirs, refusals_, options_, &wordsOf_,
+                                    Ways::Every);
                 for (std::size_t i = 0; i < options_.size(); ++i) {
                     if (options_[i].taken == choice.taken) {
                         for (const int word : wordsOf_[i]) {
@@ -72,14 +71,14 @@ class Describer {
             }
             const Turn next = after(turn, choice);
             // next is seen from the other side: its theirs is the mover's.
-            move.after = side == Side::Player ? game::Position{next.theirs, next.mine}
-                                              : game::Position{next.mine, next.theirs};
+            move.after = side == Side::Player ? Position{next.theirs, next.mine}
+                                              : Position{next.mine, next.theirs};
             moves.push_back(std::move(move));
             if (choice.pass() && turn.passes > 0) {
                 break;  // the game is over
             }
             turn = next;
-            side = game::otherSide(side);
+            side = otherSide(side);
         }
         return moves;
     }
@@ -101,10 +100,11 @@ struct Proof {
 
 Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
             const std::function<void(const Proof&)>& progress) {
-    const int unclaimed = game::tileCount(game::kAllTiles & ~(root.mine | root.theirs));
-    SearchClock part(clock, unclaimed <= kFewUnclaimed    ? kEndProofShare
-                            : unclaimed <= kSomeUnclaimed ? kProofShare
-                                                          : kOpenProofShare,
+    const int unclaimed = tileCount(kAllTiles & ~(root.mine | root.theirs));
+    SearchClock part(clock,
+                     unclaimed <= kFewUnclaimed    ? kEndProofShare
+                     : unclaimed <= kSomeUnclaimed ? kProofShare
+                                                   : kOpenProofShare,
                      kUnboundedProofNodes);
     ProofSearch search(words, part);
     Proof proof;
@@ -139,12 +139,12 @@ Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
 bool blunders(const BoardWords& words, const Turn& root, const Choice& choice) {
     const Turn next = after(root, choice);
     if (choice.pass() && root.passes > 0) {
-        return game::tileCount(root.mine) <= game::tileCount(root.theirs);
+        return tileCount(root.mine) <= tileCount(root.theirs);
     }
-    if ((next.mine | next.theirs) == game::kAllTiles) {
-        return game::tileCount(next.theirs) <= game::tileCount(next.mine);
+    if ((next.mine | next.theirs) == kAllTiles) {
+        return tileCount(next.theirs) <= tileCount(next.mine);
     }
-    if (next.passes > 0 && game::tileCount(next.mine) > game::tileCount(next.theirs)) {
+    if (next.passes > 0 && tileCount(next.mine) > tileCount(next.theirs)) {
         return true;  // the other side's pass ends it ahead
     }
     Refusals refusals(words);
@@ -157,7 +157,7 @@ bool blunders(const BoardWords& words, const Turn& root, const Choice& choice) {
     for (const MoveOption& option : options) {
         const TileMask mine = next.mine | option.taken;
         const TileMask theirs = next.theirs & ~option.taken;
-        if ((mine | theirs) == game::kAllTiles && game::tileCount(mine) > game::tileCount(theirs)) {
+        if ((mine | theirs) == kAllTiles && tileCount(mine) > tileCount(theirs)) {
             return true;
         }
     }
@@ -224,7 +224,8 @@ Deepening deepen(const BoardWords& words, const EngineSettings& settings, Search
     result.moves = search.rootMoves(root);
     result.depth = 1;
     progress(result);
-    for (int depth = 2; depth <= kMostDepth && result.moves.size() > 1 && !clock.expired(); ++depth) {
+    for (int depth = 2; depth <= kMostDepth && result.moves.size() > 1 && !clock.expired();
+         ++depth) {
         int searched = 0;
         const bool finished = search.iterate(root, result.moves, depth, &searched);
         if (searched > 0) {
@@ -245,8 +246,8 @@ Deepening deepen(const BoardWords& words, const EngineSettings& settings, Search
 
 }  // namespace
 
-EngineResult search(const BoardWords& words, const game::Position& position, Side side,
-                    int passes, const EngineSettings& settings, const std::atomic<bool>* stop,
+EngineResult search(const BoardWords& words, const Position& position, Side side, int passes,
+                    const EngineSettings& settings, const std::atomic<bool>* stop,
                     const Progress& progress) {
     SearchClock clock(settings.seconds, settings.nodes, stop);
     const Turn root = side == Side::Player ? Turn{position.player, position.opponent, passes}
@@ -268,7 +269,7 @@ EngineResult search(const BoardWords& words, const game::Position& position, Sid
             progress(r);
         }
     };
-    if ((root.mine | root.theirs) == game::kAllTiles) {
+    if ((root.mine | root.theirs) == kAllTiles) {
         finish(result);
         return result;  // the game is over: nothing to play
     }
@@ -280,8 +281,8 @@ EngineResult search(const BoardWords& words, const game::Position& position, Sid
         result.line = describer.describe(root, proof.line);
         const EngineMove& last = result.line.back();
         const TileMask mine = last.after.of(side);
-        const TileMask theirs = last.after.of(game::otherSide(side));
-        result.evaluation = 100.0 + game::tileCount(mine) - game::tileCount(theirs);
+        const TileMask theirs = last.after.of(otherSide(side));
+        result.evaluation = 100.0 + tileCount(mine) - tileCount(theirs);
         result.depth = proof.plies;
         finish(result);
         report(result);

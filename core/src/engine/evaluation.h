@@ -4,7 +4,7 @@
 #pragma once
 
 #include "vellicor/engine/engine.h"
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor::engine {
 
@@ -18,8 +18,8 @@ inline constexpr int kPlyCost = 100;
 
 // The game has ended with these owners, ply moves from the root: the won or lost end, then the
 // margin in tiles.
-[[nodiscard]] inline int endValue(game::TileMask mine, game::TileMask theirs, int ply) {
-    const int difference = game::tileCount(mine) - game::tileCount(theirs);
+[[nodiscard]] inline int endValue(TileMask mine, TileMask theirs, int ply) {
+    const int difference = tileCount(mine) - tileCount(theirs);
     const int sign = difference > 0 ? 1 : difference < 0 ? -1 : 0;
     return sign * (kWin - kPlyCost * ply) + difference;
 }
@@ -31,11 +31,10 @@ inline constexpr int kPlyCost = 100;
     return rest - kPlyCost * plies;
 }
 
-[[nodiscard]] inline int staticValue(game::TileMask mine, game::TileMask theirs,
-                                     const Weights& weights) {
-    return weights.tiles * (game::tileCount(mine) - game::tileCount(theirs)) +
-           weights.protectedTiles * (game::tileCount(game::protectedTiles(mine)) -
-                                     game::tileCount(game::protectedTiles(theirs)));
+[[nodiscard]] inline int staticValue(TileMask mine, TileMask theirs, const Weights& weights) {
+    return weights.tiles * (tileCount(mine) - tileCount(theirs)) +
+           weights.protectedTiles *
+               (tileCount(protectedTiles(mine)) - tileCount(protectedTiles(theirs)));
 }
 
 }  // namespace vellicor::engine

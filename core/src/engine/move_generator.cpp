@@ -8,8 +8,6 @@
 
 namespace vellicor::engine {
 
-using game::TileMask;
-
 namespace {
 
 // More ways than this of playing one spelling are more than a search weighs; the rest are left
@@ -21,8 +19,8 @@ constexpr std::uint64_t kMostWays = 40000;
 constexpr std::uint64_t kMostEveryWays = 1 << 16;
 
 constexpr auto kChoose = [] {
-    std::array<std::array<std::uint64_t, game::kTiles + 1>, game::kTiles + 1> choose{};
-    for (std::size_t n = 0; n <= game::kTiles; ++n) {
+    std::array<std::array<std::uint64_t, kTiles + 1>, kTiles + 1> choose{};
+    for (std::size_t n = 0; n <= kTiles; ++n) {
         choose[n][0] = 1;
         for (std::size_t k = 1; k <= n; ++k) {
             choose[n][k] = choose[n - 1][k - 1] + (k < n ? choose[n - 1][k] : 0);
@@ -59,7 +57,7 @@ void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& ref
     options_ = &options;
     wordsOf_ = wordsOf;
     truncated_ = false;
-    takeable_ = game::kAllTiles & ~mine & ~game::protectedTiles(theirs);
+    takeable_ = kAllTiles & ~mine & ~protectedTiles(theirs);
     if (slots_.empty()) {
         slots_.assign(1 << 12, -1);
         slotKeys_.assign(slots_.size(), 0);
@@ -67,15 +65,14 @@ void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& ref
         std::fill(slots_.begin(), slots_.end(), -1);
     }
     const TileMask worthTwo = theirs & takeable_;
-    const TileMask worthOne = game::kAllTiles & ~mine & ~theirs;
+    const TileMask worthOne = kAllTiles & ~mine & ~theirs;
     int unclaimedLetters = 0;
     for (int letter = 0; letter < kLetters; ++letter) {
         const TileMask copies = words_.tilesOf(letter);
         unclaimedLetters += (copies & worthOne) != 0 ? 1 : 0;
         letters_[static_cast<std::size_t>(letter)] = {
-            copies & takeable_, game::tileCount(copies & takeable_),
-            game::tileCount(copies & ~takeable_), game::tileCount(copies & worthTwo),
-            game::tileCount(copies & worthOne)};
+            copies & takeable_, tileCount(copies & takeable_), tileCount(copies & ~takeable_),
+            tileCount(copies & worthTwo), tileCount(copies & worthOne)};
     }
     candidates_.clear();
     candidateWords_.resize(std::max(candidateWords_.size(), words_.spellings().size()));
@@ -88,7 +85,7 @@ void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& ref
     const auto wide = [&] {
         return everyWay > mostEvery && (ways == Ways::Every || takingWay > kMostWays);
     };
-    const int unclaimedCount = game::tileCount(worthOne);
+    const int unclaimedCount = tileCount(worthOne);
     // The widest_ best scores so far, the least on top: once the board is known to be open, a
     // word too short to reach them or to end the game is not wanted, nor any after it.
     std::priority_queue<int, std::vector<int>, std::greater<>> best;
@@ -149,7 +146,7 @@ void MoveGenerator::generate(TileMask mine, TileMask theirs, const Refusals& ref
 std::uint64_t MoveGenerator::waysOf(const Spelling& spelling) const {
     const auto subsets = [](TileMask pool, int least, int most) {
         std::uint64_t total = 0;
-        const auto n = static_cast<std::size_t>(game::tileCount(pool));
+        const auto n = static_cast<std::size_t>(tileCount(pool));
         if (least == most && (least == 0 || least == static_cast<int>(n))) {
             return std::uint64_t{1};
         }
@@ -160,7 +157,8 @@ std::uint64_t MoveGenerator::waysOf(const Spelling& spelling) const {
     };
     std::uint64_t ways = 1;
     for (std::size_t i = 0; i < spelling.size; ++i) {
-        const LetterWays letter = waysOfLetter(spelling.letters[i].letter, spelling.letters[i].count);
+        const LetterWays letter =
+            waysOfLetter(spelling.letters[i].letter, spelling.letters[i].count);
         ways *= subsets(letter.first, letter.leastFirst, letter.mostFirst);
         ways *= subsets(letter.second, letter.leastSecond, letter.mostSecond);
         ways = std::min(ways, kMostEveryWays + 1);
@@ -194,17 +192,18 @@ void MoveGenerator::addBestWays(TileMask mine, TileMask theirs) {
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
                       ahead);
     if (!bestChoice_) {
-        bestChoice_ = std::make_unique<game::MoveSearch>(words_.letters(), game::Position{});
+        bestChoice_ = std::make_unique<game::MoveSearch>(words_.letters(), Position{});
         records_.resize(words_.spellings().size());
     }
-    const game::Position position{mine, theirs};
+    const Position position{mine, theirs};
     for (std::size_t n = 0; n < kept; ++n) {
         const Candidate& candidate = candidates_[order[n]];
-        const auto spelling = static_cast<std::size_t>(candidate.spelling - words_.spellings().data());
+        const auto spelling =
+            static_cast<std::size_t>(candidate.spelling - words_.spellings().data());
         if (!records_[spelling]) {
             records_[spelling].emplace(words_.text(candidate.spelling->words.front()));
         }
-        const auto play = bestChoice_->bestPlay(*records_[spelling], game::Side::Player, position);
+        const auto play = bestChoice_->bestPlay(*records_[spelling], Side::Player, position);
         if (play) {
             currentWords_ = candidateWords_[order[n]];
             emit(play->after.player & ~mine, candidate.word);
@@ -225,7 +224,7 @@ void MoveGenerator::addSpelling(const Spelling& spelling, int word) {
 template <typename F>
 void MoveGenerator::forSubsets(TileMask pool, int least, int most, const F& f) {
     for (TileMask subset = pool;; subset = (subset - 1) & pool) {
-        const int size = game::tileCount(subset);
+        const int size = tileCount(subset);
         if (size >= least && size <= most) {
             f(subset);
         }
@@ -287,14 +286,14 @@ void MoveGenerator::emit(TileMask taken, int word) {
 }
 
 TileMask MoveGenerator::usedTiles(int word, TileMask taken, TileMask mine, TileMask theirs) const {
-    const TileMask takeable = game::kAllTiles & ~mine & ~game::protectedTiles(theirs);
+    const TileMask takeable = kAllTiles & ~mine & ~protectedTiles(theirs);
     const Spelling& spelling =
         words_.spellings()[static_cast<std::size_t>(words_.spellingOf(word))];
     TileMask used = taken;
     for (std::size_t i = 0; i < spelling.size; ++i) {
         const auto [letter, count] = spelling.letters[i];
         const TileMask copies = words_.tilesOf(letter);
-        const int fromTaken = game::tileCount(copies & taken);
+        const int fromTaken = tileCount(copies & taken);
         used |= lowestTiles(copies & ~takeable, count - fromTaken);
     }
     return used;

@@ -7,8 +7,6 @@
 
 namespace vellicor::engine {
 
-using game::TileMask;
-
 namespace {
 
 constexpr int kMostPlies = 64;
@@ -21,7 +19,7 @@ std::uint64_t mix(std::uint64_t x) {
 
 // The side to move holding mine is ahead at the end.
 bool ahead(TileMask mine, TileMask theirs) {
-    return game::tileCount(mine) > game::tileCount(theirs);
+    return tileCount(mine) > tileCount(theirs);
 }
 
 // The words that each of words refuses (their prefixes in common).
@@ -76,7 +74,7 @@ std::uint64_t ProofSearch::key(const Turn& turn, bool proverMoves) const {
 ProofSearch::Answer ProofSearch::proveWin(const Turn& turn, bool proverMoves, int plies) {
     try {
         return prove(turn, proverMoves, std::min(plies, kMostPlies - 1), 0) ? Answer::Proven
-                                                                             : Answer::NotProven;
+                                                                            : Answer::NotProven;
     } catch (const OutOfBudget&) {
         // The refusals of the line abandoned are left behind: start again from the root's.
         prover_ = Refusals(words_);
@@ -90,7 +88,7 @@ bool ProofSearch::prove(const Turn& turn, bool proverMoves, int plies, int ply) 
     if (clock_.expired()) {
         throw OutOfBudget{};
     }
-    if ((turn.mine | turn.theirs) == game::kAllTiles) {
+    if ((turn.mine | turn.theirs) == kAllTiles) {
         return proverMoves ? ahead(turn.mine, turn.theirs) : ahead(turn.theirs, turn.mine);
     }
     if (plies == 0) {
@@ -137,18 +135,19 @@ bool ProofSearch::proverTurn(const Turn& turn, int plies, int ply) {
         sorted[i] = static_cast<int>(i);
         const TileMask mine = turn.mine | options[i].taken;
         const TileMask theirs = turn.theirs & ~options[i].taken;
-        values[i] = (mine | theirs) == game::kAllTiles ? endValue(mine, theirs, 0)
-                                                       : staticValue(mine, theirs, Weights{});
+        values[i] = (mine | theirs) == kAllTiles ? endValue(mine, theirs, 0)
+                                                 : staticValue(mine, theirs, Weights{});
     }
     std::stable_sort(sorted.begin(), sorted.end(), [&values](int a, int b) {
         return values[static_cast<std::size_t>(a)] > values[static_cast<std::size_t>(b)];
     });
     for (const int i : sorted) {
-        const MoveOption option = options_[static_cast<std::size_t>(ply)][static_cast<std::size_t>(i)];
+        const MoveOption option =
+            options_[static_cast<std::size_t>(ply)][static_cast<std::size_t>(i)];
         if (plies == 1) {
             const TileMask mine = turn.mine | option.taken;
             const TileMask theirs = turn.theirs & ~option.taken;
-            if ((mine | theirs) != game::kAllTiles || !ahead(mine, theirs)) {
+            if ((mine | theirs) != kAllTiles || !ahead(mine, theirs)) {
                 continue;  // with no ply left only a winning end counts
             }
         }
@@ -202,14 +201,15 @@ bool ProofSearch::otherTurn(const Turn& turn, int plies, int ply) {
         sorted[i] = static_cast<int>(i);
         const TileMask mine = turn.mine | options[i].taken;
         const TileMask theirs = turn.theirs & ~options[i].taken;
-        values[i] = (mine | theirs) == game::kAllTiles ? endValue(mine, theirs, 0)
-                                                       : staticValue(mine, theirs, Weights{});
+        values[i] = (mine | theirs) == kAllTiles ? endValue(mine, theirs, 0)
+                                                 : staticValue(mine, theirs, Weights{});
     }
     std::stable_sort(sorted.begin(), sorted.end(), [&values](int a, int b) {
         return values[static_cast<std::size_t>(a)] > values[static_cast<std::size_t>(b)];
     });
     for (const int i : sorted) {
-        const MoveOption option = options_[static_cast<std::size_t>(ply)][static_cast<std::size_t>(i)];
+        const MoveOption option =
+            options_[static_cast<std::size_t>(ply)][static_cast<std::size_t>(i)];
         const std::vector<int> words =
             wordsOf_[static_cast<std::size_t>(ply)][static_cast<std::size_t>(i)];
         const Turn child = after(turn, Choice{option.taken, option.word});
@@ -258,7 +258,7 @@ std::vector<Choice> ProofSearch::line(const Turn& root, int plies) {
     bool proverMoves = true;
     std::vector<MoveOption> options;
     try {
-        for (int left = plies; left > 0 && (turn.mine | turn.theirs) != game::kAllTiles; --left) {
+        for (int left = plies; left > 0 && (turn.mine | turn.theirs) != kAllTiles; --left) {
             Choice choice;
             if (proverMoves) {
                 if (!prove(turn, true, left, 0)) {

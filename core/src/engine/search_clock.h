@@ -19,11 +19,12 @@ class SearchClock {
     // A part of whole's budget: share of what whole has left, or up to nodes where whole has no
     // budget at all.
     SearchClock(const SearchClock& whole, double share, std::uint64_t nodes)
-        : SearchClock(whole.seconds_ > 0 ? share * (whole.seconds_ - whole.elapsed()) : 0,
-                      whole.nodeLimit_ > 0
-                          ? partOf(whole.nodeLimit_ - std::min(whole.nodeLimit_, whole.nodes()), share)
-                          : (whole.seconds_ > 0 ? 0 : nodes),
-                      whole.stop_) {}
+        : SearchClock(
+              whole.seconds_ > 0 ? share * (whole.seconds_ - whole.elapsed()) : 0,
+              whole.nodeLimit_ > 0
+                  ? partOf(whole.nodeLimit_ - std::min(whole.nodeLimit_, whole.nodes()), share)
+                  : (whole.seconds_ > 0 ? 0 : nodes),
+              whole.stop_) {}
 
     void count(std::uint64_t n = 1) { nodes_.fetch_add(n, std::memory_order_relaxed); }
     [[nodiscard]] std::uint64_t nodes() const { return nodes_.load(std::memory_order_relaxed); }
@@ -45,7 +46,8 @@ class SearchClock {
 
   private:
     static std::uint64_t partOf(std::uint64_t nodes, double share) {
-        return std::max<std::uint64_t>(1, static_cast<std::uint64_t>(share * static_cast<double>(nodes)));
+        return std::max<std::uint64_t>(
+            1, static_cast<std::uint64_t>(share * static_cast<double>(nodes)));
     }
 
     Clock::time_point start_;

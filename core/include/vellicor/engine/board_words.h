@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor::engine {
 
@@ -27,7 +27,7 @@ struct Spelling {
     std::array<Letter, kLetters> letters{};
     std::uint8_t size = 0;
     std::uint8_t length = 0;  // letters in all
-    std::vector<int> words;  // the words spelled so, in dictionary order
+    std::vector<int> words;   // the words spelled so, in dictionary order
 };
 
 class BoardWords {
@@ -52,7 +52,7 @@ class BoardWords {
     // The words that the played words refuse.
     [[nodiscard]] std::span<const int> refusedAtStart() const { return refusedAtStart_; }
     // The tiles carrying letter (0 = 'a').
-    [[nodiscard]] game::TileMask tilesOf(int letter) const {
+    [[nodiscard]] TileMask tilesOf(int letter) const {
         return letterTiles_[static_cast<std::size_t>(letter)];
     }
 
@@ -62,7 +62,7 @@ class BoardWords {
     void sortSpellingsLongestFirst();
 
     std::string letters_;
-    std::array<game::TileMask, kLetters> letterTiles_{};
+    std::array<TileMask, kLetters> letterTiles_{};
     std::vector<std::string> texts_;
     std::unordered_map<std::string_view, int> byText_;
     std::vector<int> spellingOf_;
@@ -78,7 +78,9 @@ class Refusals {
   public:
     explicit Refusals(const BoardWords& words);
 
-    [[nodiscard]] bool refused(int word) const { return counts_[static_cast<std::size_t>(word)] != 0; }
+    [[nodiscard]] bool refused(int word) const {
+        return counts_[static_cast<std::size_t>(word)] != 0;
+    }
     [[nodiscard]] std::uint64_t hash() const { return hash_; }
     void refuse(std::span<const int> words);
     void allow(std::span<const int> words);  // undoes refuse of the same words

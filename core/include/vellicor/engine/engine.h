@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vellicor/engine/board_words.h"
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor::engine {
 
@@ -24,8 +24,8 @@ struct Weights {
 };
 
 struct EngineSettings {
-    double seconds = 1.0;      // 0: no time limit
-    std::uint64_t nodes = 0;   // 0: no node limit; with one thread, the same move every time
+    double seconds = 1.0;     // 0: no time limit
+    std::uint64_t nodes = 0;  // 0: no node limit; with one thread, the same move every time
     int threads = 1;
     Weights weights;
 };
@@ -37,18 +37,18 @@ struct EngineMove {
     bool pass = false;
     std::string word;                // empty for a pass
     std::vector<std::string> words;  // every word that takes these tiles (the first is word)
-    game::TileMask used = 0;         // the word's tiles
-    game::TileMask taken = 0;        // those that change owner
-    game::Side side = game::Side::Player;
-    game::Position after;            // the board's own sides
+    TileMask used = 0;               // the word's tiles
+    TileMask taken = 0;              // those that change owner
+    Side side = Side::Player;
+    Position after;  // the board's own sides
 };
 
 struct EngineResult {
     std::optional<EngineMove> move;  // nothing: pass
     Verdict verdict = Verdict::None;
-    int plies = 0;               // for a proven result: moves of both sides until the end
-    double evaluation = 0;       // in tiles, for the side to move; ±100 and more: a won or lost end
-    int depth = 0;               // plies searched in full
+    int plies = 0;          // for a proven result: moves of both sides until the end
+    double evaluation = 0;  // in tiles, for the side to move; ±100 and more: a won or lost end
+    int depth = 0;          // plies searched in full
     std::vector<EngineMove> line;  // the expected play from here, move first
     std::uint64_t nodes = 0;
     double seconds = 0;
@@ -60,8 +60,8 @@ using Progress = std::function<void(const EngineResult&)>;
 
 // The search for side on position. passes: 1 when the move before was a pass (one more pass ends
 // the game), else 0.
-[[nodiscard]] EngineResult search(const BoardWords& words, const game::Position& position,
-                                  game::Side side, int passes, const EngineSettings& settings,
+[[nodiscard]] EngineResult search(const BoardWords& words, const Position& position, Side side,
+                                  int passes, const EngineSettings& settings,
                                   const std::atomic<bool>* stop = nullptr,
                                   const Progress& progress = {});
 

@@ -14,7 +14,7 @@
 
 #include "vellicor/engine/board_words.h"
 #include "vellicor/game/move_search.h"
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 #include "vellicor/words/word_record.h"
 
 namespace vellicor::engine {
@@ -22,7 +22,7 @@ namespace vellicor::engine {
 // One distinct move: the tiles it takes (none for a word that changes nothing) and a word that
 // takes them.
 struct MoveOption {
-    game::TileMask taken = 0;
+    TileMask taken = 0;
     int word = -1;
 };
 
@@ -38,7 +38,7 @@ class MoveGenerator {
 
     // The moves of the side holding mine against theirs. With wordsOf, also every word that
     // makes each move (wordsOf[i] for options[i], the option's own word first).
-    void generate(game::TileMask mine, game::TileMask theirs, const Refusals& refusals,
+    void generate(TileMask mine, TileMask theirs, const Refusals& refusals,
                   std::vector<MoveOption>& options,
                   std::vector<std::vector<int>>* wordsOf = nullptr, Ways ways = Ways::Taking);
 
@@ -51,17 +51,17 @@ class MoveGenerator {
 
     // The tiles word uses when it takes exactly taken: the taken tiles and, for each letter's
     // other copies, the lowest tiles that stay with their owner.
-    [[nodiscard]] game::TileMask usedTiles(int word, game::TileMask taken, game::TileMask mine,
-                                           game::TileMask theirs) const;
+    [[nodiscard]] TileMask usedTiles(int word, TileMask taken, TileMask mine,
+                                     TileMask theirs) const;
 
   private:
     // The copies of one letter that would change owner, in two pools, with how many of each
     // pool a way takes.
     struct LetterWays {
-        game::TileMask first;
+        TileMask first;
         int leastFirst;
         int mostFirst;
-        game::TileMask second;
+        TileMask second;
         int leastSecond;
         int mostSecond;
     };
@@ -69,31 +69,31 @@ class MoveGenerator {
     struct Candidate {
         const Spelling* spelling;
         int word;
-        int score;  // what its tiles are worth: 2 for each of theirs open to taking, 1 unclaimed
+        int score;    // what its tiles are worth: 2 for each of theirs open to taking, 1 unclaimed
         bool canEnd;  // it can take every unclaimed tile
     };
     void addSpelling(const Spelling& spelling, int word);
-    void addBestWays(game::TileMask mine, game::TileMask theirs);
+    void addBestWays(TileMask mine, TileMask theirs);
     [[nodiscard]] std::uint64_t waysOf(const Spelling& spelling) const;
-    void walk(std::size_t level, game::TileMask taken, int word);
+    void walk(std::size_t level, TileMask taken, int word);
     template <typename F>
-    static void forSubsets(game::TileMask pool, int least, int most, const F& f);
-    void emit(game::TileMask taken, int word);
+    static void forSubsets(TileMask pool, int least, int most, const F& f);
+    void emit(TileMask taken, int word);
 
     const BoardWords& words_;
     std::vector<MoveOption>* options_ = nullptr;
     std::vector<std::vector<int>>* wordsOf_ = nullptr;
     std::vector<std::int32_t> slots_;  // open addressing: taken + 1 -> option index
-    std::vector<game::TileMask> slotKeys_;
+    std::vector<TileMask> slotKeys_;
     std::vector<LetterWays> ways_;
     std::size_t emitted_ = 0;
     bool truncated_ = false;
     std::size_t widest_ = 400;
-    game::TileMask takeable_ = 0;
+    TileMask takeable_ = 0;
     // Per letter on the position being generated: its copies that would change owner, how
     // many, how many stay, and how many are worth 2 (the other side's) and 1 (unclaimed).
     struct Letter {
-        game::TileMask pool;
+        TileMask pool;
         int takeable;
         int staying;
         int worthTwo;

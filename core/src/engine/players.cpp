@@ -1,10 +1,33 @@
-#include "players.h"
+#include "vellicor/engine/players.h"
 
 #include <charconv>
 
-#include "vellicor/game/move_search.h"
+#include <iostream>
 
-namespace vellicor::arena {
+#include "vellicor/game/move_search.h"
+#include "vellicor/words/dictionary.h"
+#include "vellicor/words/letter_pool.h"
+
+namespace vellicor::engine {
+
+MatchWords::MatchWords(const std::filesystem::path& folder, std::span<const std::byte> image)
+    : dictionary_(std::make_unique<Dictionary>()) {
+    dictionary_->load(
+        folder, [](const std::string& line) { std::cerr << line << "\n"; }, image);
+    dictionary_->forEachWord([this](WordRecord& record) { texts_.push_back(record.word()); });
+}
+
+MatchWords::~MatchWords() = default;
+
+BoardLexicon MatchWords::lexicon(const std::string& letters) {
+    BoardLexicon lexicon;
+    lexicon.letters = letters;
+    lexicon.records = dictionary_->spelledBy(LetterPool(letters, ""));
+    for (const WordRecord* record : lexicon.records) {
+        lexicon.texts.push_back(record->word());
+    }
+    return lexicon;
+}
 
 bool refused(std::string_view word, const std::vector<std::string>& played) {
     for (const std::string& p : played) {
@@ -21,8 +44,7 @@ namespace {
 class RankingPlayer final : public Player {
   public:
     Choice choose(const Turn& turn) override {
-        const game::Position seen =
-            turn.side == game::Side::Player ? turn.position : turn.position.swapped();
+        const Position seen = turn.side == Side::Player ? turn.position : turn.position.swapped();
         std::vector<const WordRecord*> candidates;
         for (const WordRecord* record : turn.lexicon->records) {
             if (!refused(record->word(), turn.played)) {
@@ -40,12 +62,11 @@ class RankingPlayer final : public Player {
 
 class EnginePlayer final : public Player {
   public:
-    explicit EnginePlayer(const engine::EngineSettings& settings) : settings_(settings) {}
+    explicit EnginePlayer(const EngineSettings& settings) : settings_(settings) {}
 
     Choice choose(const Turn& turn) override {
-        const engine::BoardWords words(turn.lexicon->letters, turn.lexicon->texts, turn.played);
-        const engine::EngineResult result =
-            engine::search(words, turn.position, turn.side, turn.passes, settings_);
+        const BoardWords words(turn.lexicon->letters, turn.lexicon->texts, turn.played);
+        const EngineResult result = search(words, turn.position, turn.side, turn.passes, settings_);
         if (!result.move) {
             return {};
         }
@@ -53,7 +74,7 @@ class EnginePlayer final : public Player {
     }
 
   private:
-    engine::EngineSettings settings_;
+    EngineSettings settings_;
 };
 
 bool parseNumber(std::string_view text, double& out) {
@@ -71,7 +92,7 @@ std::unique_ptr<Player> makePlayer(std::string_view description) {
     if (description.substr(0, kEngine.size()) != kEngine) {
         return nullptr;
     }
-    engine::EngineSettings settings;
+    EngineSettings settings;
     std::string_view rest = description.substr(kEngine.size());
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
@@ -96,4 +117,4 @@ std::unique_ptr<Player> makePlayer(std::string_view description) {
     return std::make_unique<EnginePlayer>(settings);
 }
 
-}  // namespace vellicor::arena
+}  // namespace vellicor::engine
