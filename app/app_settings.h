@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "vellicor/device_profile.h"
 #include "vellicor/platform/screenshot_file.h"
 #include "vellicor/reading/board.h"
+#include "vellicor/reading/device_profile.h"
 
 namespace vellicor {
 

@@ -8,7 +8,7 @@ namespace vellicor {
 
 namespace {
 
-// The house banner borrows the game's colours: a dark strip, a light-red opponent tile.
+// The strip borrows the game's colours: a dark strip, a light-red opponent tile.
 const QColor kStrip(38, 50, 72);
 const QColor kTile(247, 153, 141);
 const QColor kText(255, 255, 255);
@@ -20,12 +20,6 @@ BannerView::BannerView(const QRect& frame, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void BannerView::loadRequest(const AdRequest& request) {
-    lastRequest_ = request;
-    showsHouseBanner_ = true;
-    update();
-}
-
 QString BannerView::houseHint() {
     return QStringLiteral("Take a screenshot in Vellicor, then switch here");
 }
@@ -33,8 +27,6 @@ QString BannerView::houseHint() {
 void BannerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kStrip);
-    if (!showsHouseBanner_)
-        return;
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF tile(9, 10, 30, 30);

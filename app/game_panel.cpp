@@ -8,7 +8,7 @@
 #include <QShortcut>
 #include <QToolButton>
 
-#include "qv_kastel_view.h"
+#include "board_view.h"
 
 namespace vellicor {
 
@@ -25,7 +25,7 @@ QString entryFor(const game::PlayedWord& word) {
 
 }  // namespace
 
-GamePanel::GamePanel(QVKastelView& board, QWidget& table, QWidget* parent)
+GamePanel::GamePanel(BoardView& board, QWidget& table, QWidget* parent)
     : QWidget(parent), board_(board), table_(table), tableFrame_(table.geometry()) {
     setObjectName(QStringLiteral("gamePanel"));
     setAutoFillBackground(true);
@@ -58,9 +58,9 @@ GamePanel::GamePanel(QVKastelView& board, QWidget& table, QWidget* parent)
 
     // Ctrl+Z anywhere in the window, as the menu says.
     auto* undo = new QShortcut(QKeySequence::Undo, parent);
-    connect(undo, &QShortcut::activated, &board_, &QVKastelView::undoLastWord);
+    connect(undo, &QShortcut::activated, &board_, &BoardView::undoLastWord);
 
-    connect(&board_, &QVKastelView::gameChanged, this, &GamePanel::refresh);
+    connect(&board_, &BoardView::gameChanged, this, &GamePanel::refresh);
     refresh();
 }
 
@@ -114,7 +114,7 @@ void GamePanel::fillMenu() {
         menu_->addAction(entry)->setEnabled(false);
     menu_->addSeparator();
     QAction* undo =
-        menu_->addAction(QStringLiteral("Undo last word"), &board_, &QVKastelView::undoLastWord);
+        menu_->addAction(QStringLiteral("Undo last word"), &board_, &BoardView::undoLastWord);
     undo->setShortcut(QKeySequence::Undo);
     undo->setShortcutContext(Qt::WidgetShortcut);  // the window's shortcut does the work
     undo->setEnabled(!entries.isEmpty());

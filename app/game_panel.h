@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace vellicor {
 
-class QVKastelView;
+class BoardView;
 
 class GamePanel : public QWidget {
     Q_OBJECT
@@ -23,7 +23,7 @@ class GamePanel : public QWidget {
 
     // Takes the bottom of table's frame in parent while it shows (the table gives up that much
     // height, so that no row hides under it); follows board.
-    GamePanel(QVKastelView& board, QWidget& table, QWidget* parent);
+    GamePanel(BoardView& board, QWidget& table, QWidget* parent);
 
     // The table's whole frame changed (the window was resized): the strip, its choices and the
     // table take their places in it again.
@@ -40,7 +40,7 @@ class GamePanel : public QWidget {
     void refresh();
     void fillMenu();
 
-    QVKastelView& board_;
+    BoardView& board_;
     QWidget& table_;
     QRect tableFrame_;  // the table's whole frame
     QLabel* line_ = nullptr;

@@ -1,6 +1,6 @@
-// The program entry: hands control to the application with QVAppDelegate.
+// The program entry: hands control to the application with Application.
+#include "application.h"
 #include "display_platform.h"
-#include "qv_app_delegate.h"
 
 int main(int argc, char* argv[]) {
     vellicor::chooseDisplayPlatforms();

@@ -11,7 +11,7 @@ ResultsModel::ResultsModel(BoardState& state, QObject* parent)
     : QAbstractTableModel(parent), state_(state) {}
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : state_.numberOfRows();
+    return parent.isValid() ? 0 : state_.rowCount();
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
@@ -19,18 +19,18 @@ int ResultsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= state_.numberOfRows())
+    if (!index.isValid() || index.row() >= state_.rowCount())
         return {};
-    const QVWord& record = state_.resultAt(index.row());
+    const WordRecord& record = state_.rowAt(index.row());
     const game::Move* move = nullptr;
     if (state_.moveSearch() && static_cast<std::size_t>(index.row()) < state_.moves().size())
         move = &state_.moves()[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
             if (index.column() == kWordColumn)
-                return QString::fromStdString(record.getWord());
+                return QString::fromStdString(record.word());
             if (index.column() == kScoreColumn)
-                return QString::number(record.getWertigkeit());
+                return QString::number(record.score());
             if (move == nullptr)
                 return QString();
             return QStringLiteral("%1%2 \u2013 %3%4")
@@ -73,12 +73,12 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-void ResultsModel::didSelectRow(int row) {
-    if (row < 0 || row >= state_.numberOfRows())
+void ResultsModel::playRow(int row) {
+    if (row < 0 || row >= state_.rowCount())
         return;
     // The record leaves the results inside the removal, so that the view counts one row less.
     beginRemoveRows({}, row, row);
-    state_.didSelectRow(row);
+    state_.playRow(row);
     endRemoveRows();
 }
 

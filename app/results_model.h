@@ -27,7 +27,7 @@ class ResultsModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
 
     // The player played the word in row: its record moves to the played words and the row goes.
-    void didSelectRow(int row);
+    void playRow(int row);
     // A search replaced the results (reloadData).
     void reloadData();
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <stop_token>
 
-#include "vellicor/device_profile.h"
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/device_profile.h"
 
 namespace vellicor {
 

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "app_settings.h"
-#include "qv_app_delegate.h"
-#include "qv_kastel_view.h"
-#include "qv_view_controller.h"
+#include "application.h"
+#include "board_view.h"
+#include "main_window.h"
 #include "screenshot_album.h"
 #include "vellicor/platform/resources.h"
 
@@ -28,9 +28,9 @@ AppSettings sampleSettings() {
 }
 
 // Runs the event loop until one fetch has delivered, then the search its board queued.
-void waitForFetch(QVViewController& controller) {
+void waitForFetch(MainWindow& controller) {
     QEventLoop loop;
-    QObject::connect(&controller, &QVViewController::photoFetchEnded, &loop, &QEventLoop::quit);
+    QObject::connect(&controller, &MainWindow::photoFetchEnded, &loop, &QEventLoop::quit);
     loop.exec();
     QCoreApplication::sendPostedEvents();
 }
@@ -39,31 +39,29 @@ void waitForFetch(QVViewController& controller) {
 class LaunchedSample {
   public:
     LaunchedSample() : delegate_(sampleSettings()) {
-        delegate_.didFinishLaunching();
-        QObject::connect(&controller(), &QVViewController::photoFetchEnded,
-                         [this] { ++fetchesEnded_; });
-        QVKastelView* board = controller().kastelView();
+        delegate_.launch();
+        QObject::connect(&controller(), &MainWindow::photoFetchEnded, [this] { ++fetchesEnded_; });
+        BoardView* board = controller().boardView();
         QEventLoop loop;
-        QObject::connect(board, &QVKastelView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
-        QObject::connect(&controller(), &QVViewController::photoFetchEnded, &loop,
-                         &QEventLoop::quit);
+        QObject::connect(board, &BoardView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
+        QObject::connect(&controller(), &MainWindow::photoFetchEnded, &loop, &QEventLoop::quit);
         while (!board->dictionaryLoaded() || fetchesEnded_ == 0)
             loop.exec();
         QCoreApplication::sendPostedEvents();
     }
-    QVAppDelegate& delegate() { return delegate_; }
-    QVViewController& controller() { return *delegate_.viewController(); }
-    int rows() { return controller().kastelView()->resultsModel()->rowCount(); }
+    Application& delegate() { return delegate_; }
+    MainWindow& controller() { return *delegate_.viewController(); }
+    int rows() { return controller().boardView()->resultsModel()->rowCount(); }
 
   private:
-    QVAppDelegate delegate_;
+    Application delegate_;
     int fetchesEnded_ = 0;
 };
 
 void BM_ActivationToTableFilled(benchmark::State& state) {
     LaunchedSample app;
     for (auto _ : state) {
-        app.delegate().applicationDidBecomeActive();
+        app.delegate().becameActive();
         waitForFetch(app.controller());
     }
     if (app.rows() == 0)
@@ -107,7 +105,7 @@ void BM_ScanAndSearch(benchmark::State& state) {
     const AlbumFetch fetch =
         ScreenshotAlbum(sampleSettings().albumFolder).fetchNewest(sampleSettings().profile);
     for (auto _ : state) {
-        app.controller().startCheckWithImage(fetch.image);
+        app.controller().showPicture(fetch.image);
         QCoreApplication::sendPostedEvents();
     }
     state.counters["rows"] = app.rows();
@@ -118,8 +116,8 @@ BENCHMARK(BM_ScanAndSearch)->Unit(benchmark::kMillisecond);
 // the next benchmark times.
 void BM_LaunchToWindowShown(benchmark::State& state) {
     for (auto _ : state) {
-        auto delegate = std::make_unique<QVAppDelegate>(sampleSettings());
-        delegate->didFinishLaunching();
+        auto delegate = std::make_unique<Application>(sampleSettings());
+        delegate->launch();
         QCoreApplication::processEvents();
         if (!delegate->window()->isVisible())
             state.SkipWithError("the window did not show");
@@ -133,11 +131,11 @@ BENCHMARK(BM_LaunchToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 void BM_LaunchToDictionaryLoaded(benchmark::State& state) {
     for (auto _ : state) {
-        QVAppDelegate delegate(sampleSettings());
-        delegate.didFinishLaunching();
-        QVKastelView* board = delegate.viewController()->kastelView();
+        Application delegate(sampleSettings());
+        delegate.launch();
+        BoardView* board = delegate.viewController()->boardView();
         QEventLoop loop;
-        QObject::connect(board, &QVKastelView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
+        QObject::connect(board, &BoardView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
         if (!board->dictionaryLoaded())
             loop.exec();
         state.counters["words"] = static_cast<double>(board->state().wordCount());

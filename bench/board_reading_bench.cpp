@@ -17,8 +17,8 @@
 
 #include "png_decoder.h"
 #include "screenshot_painter.h"
-#include "vellicor/board_reading.h"
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 namespace {
@@ -33,7 +33,7 @@ class DiscardingReceiver : public BoardReceiver {
     void setRootBackgroundColor(const OptionalColor& color) override {
         benchmark::DoNotOptimize(color);
     }
-    void setWertigkeiten(const std::vector<int>* values) override {
+    void setValueClasses(const std::vector<int>* values) override {
         benchmark::DoNotOptimize(values->data());
     }
     void setColors(const std::vector<Color>* colors) override {
@@ -77,7 +77,7 @@ void BM_ReadBoardFromDecodedImage(benchmark::State& state) {
     const ImageView view = viewOf(file.image);
     DiscardingReceiver receiver;
     for (auto _ : state)
-        startCheckWithImage(&view, kProfile, receiver);
+        scanBoardInto(&view, kProfile, receiver);
     state.SetLabel(screenshotPath().toStdString());
 }
 BENCHMARK(BM_ReadBoardFromDecodedImage)->Unit(benchmark::kMicrosecond);
@@ -92,7 +92,7 @@ void BM_DecodeAndReadBoard(benchmark::State& state) {
             break;
         }
         const ImageView view = viewOf(file.image);
-        startCheckWithImage(&view, kProfile, receiver);
+        scanBoardInto(&view, kProfile, receiver);
     }
     state.SetLabel(path.toStdString());
 }

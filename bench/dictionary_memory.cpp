@@ -44,7 +44,7 @@ int main() {
     const long after = statusKiB("VmRSS:");
     const auto words = state.wordCount();
     std::printf("words                %zu\n", words);
-    std::printf("sizeof(QVWord)       %zu bytes\n", sizeof(vellicor::QVWord));
+    std::printf("sizeof(WordRecord)       %zu bytes\n", sizeof(vellicor::WordRecord));
     std::printf("first load           %.1f ms\n", ms);
     std::printf("VmRSS before         %.1f MiB\n", static_cast<double>(before) / 1024);
     std::printf("VmRSS after          %.1f MiB\n", static_cast<double>(after) / 1024);

@@ -31,7 +31,7 @@ struct Loaded {
         for (const char c : kLetters)
             letters.emplace_back(1, c);
         std::vector<int> values(25, 1);
-        state.setWertigkeiten(&values);
+        state.setValueClasses(&values);
         state.setCharacters(&letters);
         host.runQueued();
     }
@@ -79,9 +79,9 @@ void BM_SearchWithPlayedWords(benchmark::State& bench) {
     l.state.setRefusedWords(refused);
     for (auto _ : bench) {
         l.state.start();
-        benchmark::DoNotOptimize(l.state.numberOfRows());
+        benchmark::DoNotOptimize(l.state.rowCount());
     }
-    bench.counters["rows"] = l.state.numberOfRows();
+    bench.counters["rows"] = l.state.rowCount();
     l.state.setRefusedWords({});
 }
 BENCHMARK(BM_SearchWithPlayedWords)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,7 @@ namespace {
 
 using vellicor::BoardHost;
 using vellicor::BoardState;
-using vellicor::QVWord;
+using vellicor::WordRecord;
 using vellicor::game::MoveSearch;
 using vellicor::game::MoveSettings;
 using vellicor::game::Position;
@@ -73,8 +73,8 @@ Loaded& loaded() {
 
 struct Prepared {
     MoveSearch search;
-    std::vector<const QVWord*> candidates;  // the word search's ranked results
-    std::vector<const QVWord*> spellable;   // every word the letters spell, dictionary order
+    std::vector<const WordRecord*> candidates;  // the word search's ranked results
+    std::vector<const WordRecord*> spellable;   // every word the letters spell, dictionary order
 };
 
 Prepared prepare(const Board& b) {
@@ -90,14 +90,14 @@ Prepared prepare(const Board& b) {
         letters.emplace_back(1, b.letters[tile]);
     }
     state.setPosition(std::nullopt);  // words only: the moves are timed here
-    state.setWertigkeiten(&values);
+    state.setValueClasses(&values);
     state.setCharacters(&letters);
     host.run();
     Prepared prepared{MoveSearch(b.letters, position), {}, {}};
-    for (QVWord* record : *state.results()) {
+    for (WordRecord* record : *state.results()) {
         prepared.candidates.push_back(record);
     }
-    state.forEachWord([&](QVWord& record) {
+    state.forEachWord([&](WordRecord& record) {
         if (prepared.search.canSpell(record)) {
             prepared.spellable.push_back(&record);
         }
@@ -147,7 +147,7 @@ void BM_StartWithMoves(benchmark::State& state) {
     board.setPosition(withMoves ? std::optional(prepared.search.position()) : std::nullopt);
     for (auto _ : state) {
         board.start();
-        benchmark::DoNotOptimize(board.numberOfRows());
+        benchmark::DoNotOptimize(board.rowCount());
     }
     state.counters["moves"] = static_cast<double>(board.moves().size());
     board.searchRepliesAside(false);
@@ -161,11 +161,12 @@ BENCHMARK(BM_StartWithMoves)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmar
 void BM_ManyCopiesOfOneLetter(benchmark::State& state) {
     const Position position = *vellicor::game::parseRoleCodes("gbgbrrgrgbgrgbrbrbrbrbrbr");
     const MoveSearch search("EEEESEEEEEEEETEEEEEEEREEE", position);
-    std::vector<std::unique_ptr<QVWord>> records;
-    std::vector<const QVWord*> words;
+    std::vector<std::unique_ptr<WordRecord>> records;
+    std::vector<const WordRecord*> words;
     for (int es = 1; es <= 20; ++es) {
         for (const char* rest : {"", "s", "t", "r", "st", "sr", "tr", "str", "rts"}) {
-            records.push_back(std::make_unique<QVWord>(std::string(rest) + std::string(es, 'e')));
+            records.push_back(
+                std::make_unique<WordRecord>(std::string(rest) + std::string(es, 'e')));
             words.push_back(records.back().get());
         }
     }

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "vellicor/board_state.h"
-#include "vellicor/dictionary/bundled_words.h"
-#include "vellicor/qv_search_word.h"
 #include "vellicor/task_queue_host.h"
-#include "vellicor/word_lists.h"
+#include "vellicor/words/bundled_words.h"
+#include "vellicor/words/letter_pool.h"
+#include "vellicor/words/word_lists.h"
 
 namespace {
 
@@ -102,11 +102,11 @@ void BM_LoadBundledWords(benchmark::State& state) {
         auto board = std::make_unique<BoardState>(host);
         board->loadWords(kResources, vellicor::bundledWordImage());
         const auto t2 = Clock::now();
-        board->setWertigkeiten(&values);
+        board->setValueClasses(&values);
         board->setCharacters(&letters);
         host.runQueued();
         const auto t3 = Clock::now();
-        benchmark::DoNotOptimize(board->numberOfRows());
+        benchmark::DoNotOptimize(board->rowCount());
         board.reset();
         baselineTotal += seconds(t1 - t0);
         loadTotal += seconds(t2 - t1);
@@ -165,18 +165,18 @@ void runStart(benchmark::State& state, const Board& b) {
         values.push_back(b.classes[i] - '0');
         letters.emplace_back(1, b.letters[i]);
     }
-    board.setWertigkeiten(&values);
+    board.setValueClasses(&values);
     board.setCharacters(&letters);
     host.runQueued();
-    const int rows = board.numberOfRows();
+    const int rows = board.rowCount();
     for (int played = 0; played < 10; ++played) {
-        board.didSelectRow(played * (rows - 10) / 10);
+        board.playRow(played * (rows - 10) / 10);
     }
 
     std::vector<std::uint64_t> keys;
     keys.reserve(board.wordCount());
-    board.forEachWord([&keys](vellicor::QVWord& w) { keys.push_back(w.searchKey()); });
-    const vellicor::QVSearchWord pool(b.letters, b.classes);
+    board.forEachWord([&keys](vellicor::WordRecord& w) { keys.push_back(w.searchKey()); });
+    const vellicor::LetterPool pool(b.letters, b.classes);
     const std::uint64_t outside = ~pool.poolKey();
     std::vector<double> passes;
     for (int pass = 0; pass < 101; ++pass) {
@@ -196,14 +196,14 @@ void runStart(benchmark::State& state, const Board& b) {
         const auto t0 = Clock::now();
         board.start();
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(board.numberOfRows());
+        benchmark::DoNotOptimize(board.rowCount());
         total += seconds(t1 - t0);
         state.SetIterationTime(seconds(t1 - t0));
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["baseline_ms"] = baseline * 1e3;
     state.counters["x_baseline"] = total / n / baseline;
-    state.counters["rows"] = board.numberOfRows();
+    state.counters["rows"] = board.rowCount();
     state.counters["played"] = static_cast<double>(board.playedWords().size());
 }
 void BM_Start(benchmark::State& state) {

@@ -4,10 +4,10 @@
 
 namespace vellicor {
 
-void BoardRecorder::setWertigkeiten(const std::vector<int>* values) {
+void BoardRecorder::setValueClasses(const std::vector<int>* values) {
     if (values != nullptr)
         values_ = *values;
-    state_.setWertigkeiten(values);
+    state_.setValueClasses(values);
 }
 
 void BoardRecorder::setColors(const std::vector<Color>* colors) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "board_report.h"
-#include "vellicor/board_reading.h"
 #include "vellicor/board_state.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 
@@ -18,7 +18,7 @@ class BoardRecorder : public BoardReceiver {
 
     void setBoardBackgroundColor(const OptionalColor& color) override { background_ = color; }
     void setRootBackgroundColor(const OptionalColor&) override {}  // the same pixel again
-    void setWertigkeiten(const std::vector<int>* values) override;
+    void setValueClasses(const std::vector<int>* values) override;
     void setColors(const std::vector<Color>* colors) override;
     void setCharacters(const std::vector<std::string>* letters) override;
     void setPosition(const std::optional<game::Position>& position) override {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "vellicor/board_reading.h"
-#include "vellicor/color.h"
 #include "vellicor/platform/screenshot_file.h"
 #include "vellicor/reading/board.h"
+#include "vellicor/reading/default_reader.h"
+#include "vellicor/values/color.h"
 
 namespace vellicor {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "vellicor/text/utf8.h"
+#include "vellicor/values/utf8.h"
 
 namespace vellicor {
 

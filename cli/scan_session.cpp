@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "board_recorder.h"
-#include "vellicor/board_reading.h"
-#include "vellicor/dictionary/bundled_words.h"
 #include "vellicor/game/spellable_words.h"
+#include "vellicor/reading/default_reader.h"
+#include "vellicor/words/bundled_words.h"
 
 namespace vellicor {
 
@@ -51,7 +51,7 @@ BoardReport ScanSession::scanFile(const std::string& path, const DeviceOptions& 
     const reading::Board board = reading::readBoard(view, profile, device.reader);
     if (device.reader == reading::ReaderChoice::Default || board.fromDefaultReader) {
         // Exactly the scan of old, whatever the frame.
-        startCheckWithImage(&view, profile, recorder);
+        scanBoardInto(&view, profile, recorder);
     } else if (board.read()) {
         reading::handOver(board, view, recorder);
     } else {
@@ -81,7 +81,7 @@ BoardReport ScanSession::showTypedBoard(const TypedBoard& board) {
     BoardReport report;
     BoardRecorder recorder(state_);
     // The order in which a scan hands a board over; there is no background to give.
-    recorder.setWertigkeiten(&board.values);
+    recorder.setValueClasses(&board.values);
     recorder.setColors(&board.colors);
     recorder.setPosition(board.position);
     recorder.setCharacters(&board.letters);
@@ -151,8 +151,8 @@ void ScanSession::collectWords(BoardReport& report) const {
     const std::size_t kept = std::min(report.wordsFound, wordLimit_.value_or(report.wordsFound));
     report.words.reserve(kept);
     for (std::size_t i = 0; i < kept; ++i) {
-        const QVWord& record = *(*results)[i];
-        report.words.push_back({record.word(), record.w()});
+        const WordRecord& record = *(*results)[i];
+        report.words.push_back({record.word(), record.score()});
     }
 }
 

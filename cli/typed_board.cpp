@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <string_view>
 
-#include "vellicor/board_reading.h"
 #include "vellicor/platform/device_options.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 

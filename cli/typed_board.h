@@ -10,8 +10,8 @@
 #include <QList>
 #include <QString>
 
-#include "vellicor/color.h"
 #include "vellicor/game/position.h"
+#include "vellicor/values/color.h"
 
 namespace vellicor {
 

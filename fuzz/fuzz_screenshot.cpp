@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "vellicor/board_reading.h"
 #include "vellicor/board_state.h"
 #include "vellicor/platform/screenshot_file.h"
 #include "vellicor/reading/board.h"
+#include "vellicor/reading/default_reader.h"
 #include "vellicor/task_queue_host.h"
 
 namespace {
@@ -28,13 +28,13 @@ class Forward : public vellicor::BoardReceiver {
     explicit Forward(vellicor::BoardState& state) : state_(state) {}
     void setBoardBackgroundColor(const vellicor::OptionalColor&) override {}
     void setRootBackgroundColor(const vellicor::OptionalColor&) override {}
-    void setWertigkeiten(const std::vector<int>* values) override {
+    void setValueClasses(const std::vector<int>* values) override {
         if (values->size() != 25)
             std::abort();
         for (int v : *values)
             if (v < 0 || v > 2)
                 std::abort();
-        state_.setWertigkeiten(values);
+        state_.setValueClasses(values);
     }
     void setColors(const std::vector<vellicor::Color>* colors) override {
         state_.setColors(colors);
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const vellicor::ImageView view = vellicor::viewOf(file.image);
         Forward receiver(fixture.state);
-        vellicor::startCheckWithImage(&view, profile, receiver);
+        vellicor::scanBoardInto(&view, profile, receiver);
         fixture.host.runQueued();
     }
     // A picture of any size, through the reader that finds the board.

@@ -5,23 +5,22 @@
 #include <span>
 #include <string>
 
-#include "vellicor/qv_word.h"
+#include "vellicor/words/word_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
-    const auto record = vellicor::QVWord::initWithCoder(std::span(data, size), &error);
+    const auto record = vellicor::WordRecord::decode(std::span(data, size), &error);
     if (!record) {
         if (error.empty())
             std::abort();  // a refusal always says why
         return 0;
     }
-    const auto again = vellicor::QVWord::initWithCoder(record->encodeWithCoder(), &error);
-    if (!again || again->getWord() != record->getWord() ||
-        again->getWertigkeit() != record->getWertigkeit()) {
+    const auto again = vellicor::WordRecord::decode(record->encode(), &error);
+    if (!again || again->word() != record->word() || again->score() != record->score()) {
         std::abort();
     }
-    for (int k = 0; k < vellicor::QVWord::kLetters; ++k) {
-        if (again->getBuchstabeAtPosition(k) != record->getBuchstabeAtPosition(k))
+    for (int k = 0; k < vellicor::WordRecord::kLetters; ++k) {
+        if (again->letterCount(k) != record->letterCount(k))
             std::abort();
     }
     return 0;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "vellicor/board_reading.h"
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 
@@ -209,7 +209,7 @@ class Capture final : public BoardReceiver {
   public:
     void setBoardBackgroundColor(const OptionalColor&) override {}
     void setRootBackgroundColor(const OptionalColor&) override {}
-    void setWertigkeiten(const std::vector<int>* values) override { values_ = *values; }
+    void setValueClasses(const std::vector<int>* values) override { values_ = *values; }
     void setColors(const std::vector<Color>*) override {}
     void setCharacters(const std::vector<std::string>* letters) override { letters_ = *letters; }
 
@@ -257,7 +257,7 @@ QImage paintScreenshot(const PaintedBoard& board, const DeviceProfile& profile, 
     const QImage pixels = painter.image().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const ImageView view = viewOf(pixels);
     Capture capture;
-    startCheckWithImage(&view, profile, capture);
+    scanBoardInto(&view, profile, capture);
     for (int tile = 0; tile < kTiles; ++tile) {
         const auto i = static_cast<std::size_t>(tile);
         const std::string want(1, letters.at(tile).toLatin1());

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QString>
 
-#include "vellicor/device_profile.h"
+#include "vellicor/reading/device_profile.h"
 
 namespace vellicor {
 

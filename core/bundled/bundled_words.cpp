@@ -1,4 +1,4 @@
-#include "vellicor/dictionary/bundled_words.h"
+#include "vellicor/words/bundled_words.h"
 
 extern "C" const std::byte vellicor_bundled_word_image[];
 extern "C" const std::byte vellicor_bundled_word_image_end[];

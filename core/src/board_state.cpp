@@ -23,7 +23,7 @@ void BoardHost::logLine(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-BoardState::BoardState(BoardHost& host) : host_(host), kastles_(kTiles) {}
+BoardState::BoardState(BoardHost& host) : host_(host), tiles_(kTiles) {}
 
 BoardState::~BoardState() = default;
 
@@ -49,7 +49,7 @@ void BoardState::searchRepliesAside(bool aside) {
         });
 }
 
-void BoardState::setWertigkeiten(const std::vector<int>* values) {
+void BoardState::setValueClasses(const std::vector<int>* values) {
     if (!values) {
         return;
     }
@@ -58,7 +58,7 @@ void BoardState::setWertigkeiten(const std::vector<int>* values) {
     for (const int value : *values) {
         digits += std::to_string(value);  // as "%i" formats it
     }
-    wertigkeiten_ = std::move(digits);
+    valueClasses_ = std::move(digits);
     // The letters follow (setCharacters): moves wait for them.
     lettersPending_ = true;
     start();
@@ -69,9 +69,9 @@ void BoardState::setColors(const std::vector<Color>* colors) {
         return;
     }
     // A 26th colour has no tile to go to.
-    const std::size_t count = std::min(colors->size(), kastles_.size());
+    const std::size_t count = std::min(colors->size(), tiles_.size());
     for (std::size_t i = 0; i < count; ++i) {
-        kastles_[i].color = (*colors)[i];
+        tiles_[i].color = (*colors)[i];
     }
 }
 
@@ -79,9 +79,9 @@ void BoardState::setCharacters(const std::vector<std::string>* letters) {
     if (!letters) {
         return;
     }
-    const std::size_t count = std::min(letters->size(), kastles_.size());
+    const std::size_t count = std::min(letters->size(), tiles_.size());
     for (std::size_t i = 0; i < count; ++i) {
-        kastles_[i].character = (*letters)[i];
+        tiles_[i].character = (*letters)[i];
     }
     lettersPending_ = false;
     applyCorrections();
@@ -102,7 +102,7 @@ bool BoardState::correctLetter(int tile, char letter) {
 void BoardState::applyCorrections() {
     for (std::size_t i = 0; i < corrections_.size(); ++i) {
         if (corrections_[i] != 0) {
-            kastles_[i].character = std::string(1, corrections_[i]);
+            tiles_[i].character = std::string(1, corrections_[i]);
         }
     }
 }
@@ -120,22 +120,22 @@ void BoardState::start() {
         return;
     }
     std::string letters;
-    letters.reserve(kastles_.size());
-    for (const TileRecord& tile : kastles_) {
+    letters.reserve(tiles_.size());
+    for (const TileRecord& tile : tiles_) {
         // A tile that holds only a colour gives the pool a non-letter, so that every later letter
         // still pairs with its own value-class digit.
         letters += tile.character ? std::string_view(*tile.character) : std::string_view(" ");
     }
-    const QVSearchWord pool(letters,
-                            wertigkeiten_ ? std::string_view(*wertigkeiten_) : std::string_view());
+    const LetterPool pool(letters,
+                          valueClasses_ ? std::string_view(*valueClasses_) : std::string_view());
     results_ = findWords(pool);
     removePlayedWords();
     findMoves(pool);
     host_.searchFinished();
 }
 
-std::optional<std::vector<QVWord*>> BoardState::findWords(const QVSearchWord& pool) {
-    return worte_.findWords(pool);
+std::optional<std::vector<WordRecord*>> BoardState::findWords(const LetterPool& pool) {
+    return dictionary_.findWords(pool);
 }
 
 void BoardState::removePlayedWords() {
@@ -143,7 +143,9 @@ void BoardState::removePlayedWords() {
         return;
     }
     // A played word's duplicates and prefixes go with it: the game refuses them by their text.
-    const auto refused = [this](const QVWord* record) { return refused_.refuses(record->word()); };
+    const auto refused = [this](const WordRecord* record) {
+        return refused_.refuses(record->word());
+    };
     if (results_) {
         std::erase_if(*results_, refused);
     }
@@ -159,7 +161,7 @@ void BoardState::setRefusedWords(game::RefusedWords refused) {
 }
 
 void BoardState::loadWords(const std::filesystem::path& folder, std::span<const std::byte> image) {
-    worte_.load(
+    dictionary_.load(
         folder, [this](const std::string& line) { host_.logLine(line); }, image);
     // The tile records and loaded_ belong to the main thread (see the top of this file).
     host_.queueOnMainThread([this] {
@@ -168,7 +170,7 @@ void BoardState::loadWords(const std::filesystem::path& folder, std::span<const 
     });
 }
 
-void BoardState::findMoves(const QVSearchWord& pool) {
+void BoardState::findMoves(const LetterPool& pool) {
     moves_.clear();
     moveSearch_.reset();
     ++movesGeneration_;
@@ -176,10 +178,10 @@ void BoardState::findMoves(const QVSearchWord& pool) {
         return;
     }
     // One character per tile, so that each letter keeps its tile's index.
-    std::string letters(kastles_.size(), ' ');
-    for (std::size_t i = 0; i < kastles_.size(); ++i) {
-        if (kastles_[i].character && kastles_[i].character->size() == 1) {
-            letters[i] = kastles_[i].character->front();
+    std::string letters(tiles_.size(), ' ');
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+        if (tiles_[i].character && tiles_[i].character->size() == 1) {
+            letters[i] = tiles_[i].character->front();
         }
     }
     moveSearch_.emplace(letters, *position_);
@@ -189,10 +191,10 @@ void BoardState::findMoves(const QVSearchWord& pool) {
     // The opponent's replies may use any word the letters spell, also those that take nothing
     // of the player's, so the dictionary is asked for them all, in its own order.
     // The game refuses the played words to the opponent too.
-    std::vector<const QVWord*> spellable = worte_.spelledBy(pool);
+    std::vector<const WordRecord*> spellable = dictionary_.spelledBy(pool);
     std::erase_if(spellable,
-                  [this](const QVWord* record) { return refused_.refuses(record->word()); });
-    const std::vector<const QVWord*> candidates(results_->begin(), results_->end());
+                  [this](const WordRecord* record) { return refused_.refuses(record->word()); });
+    const std::vector<const WordRecord*> candidates(results_->begin(), results_->end());
     if (!replyWorker_) {
         moves_ = moveSearch_->findMoves(candidates, spellable, moveSettings_);
         return;
@@ -206,27 +208,27 @@ void BoardState::findMoves(const QVSearchWord& pool) {
     }
 }
 
-int BoardState::numberOfRows() const {
+int BoardState::rowCount() const {
     if (moveSearch_) {
         return static_cast<int>(moves_.size());
     }
     return results_ ? static_cast<int>(results_->size()) : 0;
 }
 
-const QVWord& BoardState::resultAt(int row) const {
+const WordRecord& BoardState::rowAt(int row) const {
     if (moveSearch_) {
         return *moves_[static_cast<std::size_t>(row)].play.word;
     }
     return *(*results_)[static_cast<std::size_t>(row)];
 }
 
-void BoardState::didSelectRow(int row) {
-    if (row < 0 || row >= numberOfRows()) {
+void BoardState::playRow(int row) {
+    if (row < 0 || row >= rowCount()) {
         return;
     }
     if (moveSearch_) {
         const auto move = moves_.begin() + row;
-        const QVWord* const record = move->play.word;
+        const WordRecord* const record = move->play.word;
         moves_.erase(move);
         ++movesGeneration_;  // replies on their way were searched for the rows before
         refused_.add(record->word());
@@ -251,20 +253,20 @@ void BoardState::didSelectRow(int row) {
     results_->erase(at);
 }
 
-std::vector<const QVWord*> BoardState::spelledBy(const QVSearchWord& pool) {
-    return worte_.spelledBy(pool);
+std::vector<const WordRecord*> BoardState::spelledBy(const LetterPool& pool) {
+    return dictionary_.spelledBy(pool);
 }
 
 std::size_t BoardState::wordCount() const {
-    return worte_.size();
+    return dictionary_.size();
 }
 
-void BoardState::forEachWord(const std::function<void(QVWord&)>& f) {
-    worte_.forEachWord(f);
+void BoardState::forEachWord(const std::function<void(WordRecord&)>& f) {
+    dictionary_.forEachWord(f);
 }
 
 bool BoardState::boardPresent() const {
-    return !kastles_.empty() && kastles_.back().holdsAnyKey();
+    return !tiles_.empty() && tiles_.back().holdsAnyKey();
 }
 
 }  // namespace vellicor

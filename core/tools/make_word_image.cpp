@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "vellicor/dictionary/word_image.h"
-#include "vellicor/word_lists.h"
+#include "vellicor/words/word_image.h"
+#include "vellicor/words/word_lists.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

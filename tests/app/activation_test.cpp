@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "app_test_support.h"
-#include "qv_kastel_view.h"
-#include "qv_view_controller.h"
+#include "board_view.h"
+#include "main_window.h"
 #include "results_model.h"
 #include "tile_font.h"
 
@@ -47,7 +47,7 @@ TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
                                         QStringLiteral("Erhalte Screenshot"),
                                         QStringLiteral("Fertig analysiert und angezeigt")}));
 
-    QVKastelView* board = app.controller().kastelView();
+    BoardView* board = app.controller().boardView();
     const QImage drawn = board->grab().toImage();
     ASSERT_EQ(drawn.size(), QSize(320, 320));
     // Tile 0 is an opponent's tile: its class's clean colour fills it, the black C sits on it.
@@ -60,7 +60,7 @@ TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
     const QRect letter = darkBox(drawn, QRect(0, 0, 64, 64));
     ASSERT_FALSE(letter.isEmpty());
     const QFontMetricsF metrics(tileFont(app.controller().settings().resourcesFolder));
-    const double capTop = QVKastelView::kLetterDrop + metrics.ascent() - metrics.capHeight();
+    const double capTop = BoardView::kLetterDrop + metrics.ascent() - metrics.capHeight();
     EXPECT_NEAR(letter.top(), capTop, 2.5);
     EXPECT_NEAR(letter.center().x(), 32, 2.5);
     EXPECT_GT(letter.height(), 20);
@@ -69,7 +69,7 @@ TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
 TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
     RunningApp& app = launch();
     ResultsTableView* table = app.controller().tableView();
-    ResultsModel* model = app.controller().kastelView()->resultsModel();
+    ResultsModel* model = app.controller().boardView()->resultsModel();
     ASSERT_EQ(app.rows(), kRanked);
 
     // A click on the first "cats" row plays it: the other "cats" and the prefix "cat" go too.
@@ -84,7 +84,7 @@ TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
     QTest::keyClick(table, Qt::Key_Down);
     const QStringList played{QStringLiteral("cog 5"), QStringLiteral("ab 2")};
     EXPECT_EQ(app.rows(), played);
-    EXPECT_EQ(app.controller().kastelView()->state().playedWords().size(), 2u);
+    EXPECT_EQ(app.controller().boardView()->state().playedWords().size(), 2u);
 
     // The same screenshot again: a fresh search, and the played words stay out.
     int resets = 0;
@@ -195,7 +195,7 @@ TEST(QuietActivation, EmptyAlbumShowsNothing) {
     EXPECT_TRUE(visibleMessageBoxes(QStringLiteral("Error")).isEmpty());
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Frage um Screenshot")});
     EXPECT_TRUE(app.rows().isEmpty());
-    EXPECT_FALSE(app.controller().kastelView()->state().loaded());
+    EXPECT_FALSE(app.controller().boardView()->state().loaded());
 }
 
 TEST(QuietActivation, AlbumThatCannotBeReadIsOnlyLogged) {
@@ -219,8 +219,8 @@ TEST_F(OverlappingActivations, TheNewestOutcomeIsShown) {
     LogCapture log;
     RunningApp& app = start();
     // Two more activations before the launch fetch has delivered.
-    app.delegate().applicationDidBecomeActive();
-    app.delegate().applicationDidBecomeActive();
+    app.delegate().becameActive();
+    app.delegate().becameActive();
     ASSERT_TRUE(app.waitForFetches(3));
     ASSERT_TRUE(app.waitForDictionary());
     EXPECT_EQ(log.lines().count(QStringLiteral("Frage um Screenshot")), 3);

@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "qv_kastel_view.h"
-#include "qv_view_controller.h"
+#include "board_view.h"
+#include "main_window.h"
 #include "results_model.h"
 #include "tile_font.h"
 #include "vellicor/platform/resources.h"
@@ -68,10 +68,10 @@ AppSettings settingsFor(const Workspace& workspace, const DeviceProfile& profile
 }
 
 RunningApp::RunningApp(const AppSettings& settings)
-    : delegate_(std::make_unique<QVAppDelegate>(settings)) {
+    : delegate_(std::make_unique<Application>(settings)) {
     // The controller exists only once the application has launched; count from its signal then.
-    delegate_->didFinishLaunching();
-    QObject::connect(delegate_->viewController(), &QVViewController::photoFetchEnded,
+    delegate_->launch();
+    QObject::connect(delegate_->viewController(), &MainWindow::photoFetchEnded,
                      [this] { ++fetchesEnded_; });
     // A picture a test adds would also reach the album watcher, whose own fetch could overtake
     // and stop the test's activation; tests activate by hand unless they watch.
@@ -107,7 +107,7 @@ RunningApp& BoardLaunch::launch(const QStringList& words) {
     return *app_;
 }
 
-QVViewController& RunningApp::controller() {
+MainWindow& RunningApp::controller() {
     return *delegate_->viewController();
 }
 
@@ -120,20 +120,20 @@ bool RunningApp::waitForFetches(int fetches) {
 
 bool RunningApp::waitForDictionary() {
     const bool loaded =
-        QTest::qWaitFor([&] { return controller().kastelView()->dictionaryLoaded(); }, kPatience);
+        QTest::qWaitFor([&] { return controller().boardView()->dictionaryLoaded(); }, kPatience);
     QCoreApplication::sendPostedEvents();
     return loaded;
 }
 
 bool RunningApp::activate() {
     const int before = fetchesEnded_;
-    delegate_->applicationDidBecomeActive();
+    delegate_->becameActive();
     return waitForFetches(before + 1);
 }
 
 QStringList RunningApp::rows() {
     QStringList rows;
-    const ResultsModel* model = controller().kastelView()->resultsModel();
+    const ResultsModel* model = controller().boardView()->resultsModel();
     for (int row = 0; row < model->rowCount(); ++row) {
         rows << model->index(row, ResultsModel::kWordColumn).data().toString() + QLatin1Char(' ') +
                     model->index(row, ResultsModel::kScoreColumn).data().toString();

@@ -13,7 +13,7 @@
 #include <ostream>
 
 #include "app_settings.h"
-#include "qv_app_delegate.h"
+#include "application.h"
 #include "sample_painter.h"
 
 class QMessageBox;
@@ -70,8 +70,8 @@ class RunningApp {
     explicit RunningApp(const AppSettings& settings);
     ~RunningApp();
 
-    QVAppDelegate& delegate() { return *delegate_; }
-    QVViewController& controller();
+    Application& delegate() { return *delegate_; }
+    MainWindow& controller();
 
     // Waits until fetches photo fetches have delivered since launch and the search that the last
     // board queued has run.
@@ -87,7 +87,7 @@ class RunningApp {
     [[nodiscard]] QStringList rows();
 
   private:
-    std::unique_ptr<QVAppDelegate> delegate_;
+    std::unique_ptr<Application> delegate_;
     int fetchesEnded_ = 0;
 };
 

@@ -9,8 +9,8 @@
 #include <QToolTip>
 
 #include "app_test_support.h"
-#include "qv_kastel_view.h"
-#include "qv_view_controller.h"
+#include "board_view.h"
+#include "main_window.h"
 #include "tile_font.h"
 #include "vellicor/platform/resources.h"
 #include "vellicor/platform/screenshot_file.h"
@@ -55,15 +55,15 @@ class BoardViewFixture : public ::testing::Test {
         window_.resize(320, 320);
         window_.show();
         workspace_.writeWords(kWords);
-        view_ = std::make_unique<QVKastelView>(QRect(0, 0, 320, 320), workspace_.words(),
-                                               tileFont(resourcesFolder()), &window_);
+        view_ = std::make_unique<BoardView>(QRect(0, 0, 320, 320), workspace_.words(),
+                                            tileFont(resourcesFolder()), &window_);
         ASSERT_TRUE(QTest::qWaitFor([&] { return view_->dictionaryLoaded(); }, kPatience));
     }
 
     void showBoard(const Color& fill, std::uint32_t unsure = 0) {
         const std::vector<int> values(25, 1);
         const std::vector<Color> colors(25, fill);
-        view_->setWertigkeiten(&values);
+        view_->setValueClasses(&values);
         view_->setColors(&colors);
         view_->setCharacters(&kLetters);
         view_->setUnsureTiles(unsure);
@@ -72,7 +72,7 @@ class BoardViewFixture : public ::testing::Test {
 
     Workspace workspace_;
     QWidget window_;
-    std::unique_ptr<QVKastelView> view_;
+    std::unique_ptr<BoardView> view_;
 };
 
 struct FillCase {
@@ -147,7 +147,7 @@ TEST_F(BoardViewFixture, MarksTheUnsureTilesUntilCorrected) {
     const auto noTip = [] { return QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000); };
     hover(6);
     EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QString::fromLatin1(QVKastelView::kUnsureTip));
+    EXPECT_EQ(QToolTip::text(), QString::fromLatin1(BoardView::kUnsureTip));
     hover(7);
     EXPECT_TRUE(noTip());
 
@@ -206,7 +206,7 @@ TEST_P(Correction, ClickAndKeyPutTheLetterForThatPictureAndTheListFollows) {
         return arrival == Arrival::Nothing || app.activate();
     };
 
-    QVKastelView* view = app.controller().kastelView();
+    BoardView* view = app.controller().boardView();
     QTest::mouseClick(view, Qt::LeftButton, {}, tileSquare(6).center());
     EXPECT_EQ(view->pendingTile(), std::optional<int>(6));
     ASSERT_TRUE(arrive(c.beforeKeys));
@@ -214,7 +214,7 @@ TEST_P(Correction, ClickAndKeyPutTheLetterForThatPictureAndTheListFollows) {
         QTest::keyClick(view, static_cast<Qt::Key>(key));
     EXPECT_EQ(view->pendingTile(), std::nullopt);
     ASSERT_TRUE(arrive(c.afterKeys));
-    EXPECT_EQ(view->state().kastles()[6].character, std::string(1, c.letter));
+    EXPECT_EQ(view->state().tiles()[6].character, std::string(1, c.letter));
     EXPECT_EQ(app.rows(), *c.rows);
 }
 
@@ -279,20 +279,20 @@ TEST(ThemedScreenshot, IsShownInItsOwnFillsWithLettersThatStandOut) {
     settings.sizePolicy = SizePolicy::AnySize;
     RunningApp app(settings);
     ASSERT_TRUE(app.waitForFetches(1));
-    QVKastelView* view = app.controller().kastelView();
+    BoardView* view = app.controller().boardView();
     ASSERT_TRUE(view->state().loaded());
     const QImage drawn = view->grab().toImage();
     int lightLetters = 0;
     for (int tile = 0; tile < 25; ++tile) {
         SCOPED_TRACE(tile);
         const reading::Tile& read = board.tiles[static_cast<std::size_t>(tile)];
-        EXPECT_EQ(view->state().kastles()[static_cast<std::size_t>(tile)].character,
+        EXPECT_EQ(view->state().tiles()[static_cast<std::size_t>(tile)].character,
                   std::string(1, read.letter));
         EXPECT_EQ(view->state().unsure(tile), !read.confident);
         const QColor fill = QColor::fromRgbF(read.fill.red, read.fill.green, read.fill.blue);
         // Inside the frames a protected or unsure tile gets, above its letter.
         EXPECT_EQ(drawn.pixel(tileSquare(tile).topLeft() + QPoint(8, 8)), fill.rgb());
-        const bool light = QVKastelView::letterColorFor(read.fill) == QColor(Qt::white);
+        const bool light = BoardView::letterColorFor(read.fill) == QColor(Qt::white);
         lightLetters += light;
         const Ink ink = inkOn(drawn, tileSquare(tile).adjusted(8, 8, -8, -8), fill);
         EXPECT_GT(light ? ink.lighter : ink.darker, 40);

@@ -10,29 +10,29 @@
 #include <QTest>
 
 #include "app_test_support.h"
-#include "qv_kastel_view.h"
+#include "board_view.h"
 #include "tile_font.h"
 #include "vellicor/platform/resources.h"
 
 namespace vellicor::test {
 namespace {
 
-class BoardView : public ::testing::Test {
+class BoardViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
         window_.resize(320, 320);
         window_.show();
     }
 
-    std::unique_ptr<QVKastelView> makeView(const QString& words) {
-        return std::make_unique<QVKastelView>(QRect(0, 0, 320, 320), words,
-                                              tileFont(resourcesFolder()), &window_);
+    std::unique_ptr<BoardView> makeView(const QString& words) {
+        return std::make_unique<BoardView>(QRect(0, 0, 320, 320), words,
+                                           tileFont(resourcesFolder()), &window_);
     }
 
     QWidget window_;
 };
 
-TEST_F(BoardView, LoadingAlertBlocksUntilTheLoadEndsEvenWithoutABoard) {
+TEST_F(BoardViewTest, LoadingAlertBlocksUntilTheLoadEndsEvenWithoutABoard) {
     Workspace workspace;
     workspace.writeWords(kWords);
     const auto view = makeView(workspace.words());
@@ -66,7 +66,7 @@ TEST_F(BoardView, LoadingAlertBlocksUntilTheLoadEndsEvenWithoutABoard) {
     const std::vector<std::string> letters{"C", "A", "T", "S", "D", "O", "G", "E", "R",
                                            "B", "N", "I", "L", "U", "M", "P", "H", "Y",
                                            "K", "W", "F", "V", "J", "Q", "X"};
-    view->setWertigkeiten(&values);
+    view->setValueClasses(&values);
     view->setColors(&colors);
     view->setCharacters(&letters);
     QCoreApplication::sendPostedEvents();
@@ -96,7 +96,8 @@ void PrintTo(const PartialBoardCase& c, std::ostream* out) {
     *out << c.what;
 }
 
-class PartialBoard : public BoardView, public ::testing::WithParamInterface<PartialBoardCase> {};
+class PartialBoard : public BoardViewTest,
+                     public ::testing::WithParamInterface<PartialBoardCase> {};
 
 TEST_P(PartialBoard, DrawsWhatEachTileRecordHoldsOverTheBackground) {
     Workspace workspace;
@@ -133,14 +134,13 @@ INSTANTIATE_TEST_SUITE_P(Records, PartialBoard,
                                            PartialBoardCase{"NothingYet", 0, 0}),
                          [](const auto& test) { return std::string(test.param.what); });
 
-TEST_F(BoardView, ClosingWhileTheDictionaryLoadsIsSafe) {
+TEST_F(BoardViewTest, ClosingWhileTheDictionaryLoadsIsSafe) {
     // The bundled list takes a while to load; the view goes at once and joins its loader, and
     // what the loader posted to it must never run.
     int ended = 0;
     for (int i = 0; i < 3; ++i) {
         auto view = makeView(resourcesFolder());
-        QObject::connect(view.get(), &QVKastelView::dictionaryLoadEnded, &window_,
-                         [&] { ++ended; });
+        QObject::connect(view.get(), &BoardView::dictionaryLoadEnded, &window_, [&] { ++ended; });
         view.reset();
         QCoreApplication::processEvents();
     }

@@ -15,9 +15,9 @@
 #include <QToolButton>
 
 #include "app_test_support.h"
+#include "board_view.h"
 #include "game_panel.h"
-#include "qv_kastel_view.h"
-#include "qv_view_controller.h"
+#include "main_window.h"
 #include "results_model.h"
 
 namespace vellicor::test {
@@ -56,8 +56,7 @@ class GameMemoryApp : public ::testing::Test {
         ResultsTableView* table = app.controller().tableView();
         QTest::mouseClick(
             table->viewport(), Qt::LeftButton, {},
-            table->visualRect(app.controller().kastelView()->resultsModel()->index(at, 0))
-                .center());
+            table->visualRect(app.controller().boardView()->resultsModel()->index(at, 0)).center());
     }
     static GamePanel& panel(RunningApp& app) { return *app.controller().gamePanel(); }
 

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "app_test_support.h"
-#include "qv_kastel_view.h"
-#include "qv_view_controller.h"
+#include "board_view.h"
+#include "main_window.h"
 #include "results_model.h"
 
 namespace vellicor::test {
@@ -32,7 +32,7 @@ class MoveRows : public ::testing::Test {
         ASSERT_TRUE(board().state().moveSearch()) << "the default colours tell the owners";
     }
 
-    QVKastelView& board() { return *app_->controller().kastelView(); }
+    BoardView& board() { return *app_->controller().boardView(); }
     ResultsTableView& table() { return *app_->controller().tableView(); }
     ResultsModel& model() { return *board().resultsModel(); }
 

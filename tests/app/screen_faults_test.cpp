@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "board_view.h"
 #include "fetch_order.h"
-#include "qv_kastel_view.h"
-#include "qv_view_controller.h"
+#include "main_window.h"
 #include "results_model.h"
 
 namespace vellicor::test {
@@ -189,7 +189,7 @@ TEST(LoadingAlert, StandsOverTheWindowWhole) {
     Workspace workspace;
     workspace.writeWords(kWords);
     RunningApp app(settingsFor(workspace));
-    QDialog* alert = app.controller().kastelView()->loadingAlert();
+    QDialog* alert = app.controller().boardView()->loadingAlert();
     ASSERT_TRUE(alert->isVisible());
     QWidget* window = app.delegate().window();
     // The window moves after the alert opened, as a window manager places it. No event loop runs

@@ -10,9 +10,9 @@
 
 #include "app_test_support.h"
 #include "banner_view.h"
+#include "board_view.h"
 #include "game_panel.h"
-#include "qv_kastel_view.h"
-#include "qv_view_controller.h"
+#include "main_window.h"
 #include "results_model.h"
 
 namespace vellicor::test {
@@ -37,7 +37,7 @@ TEST_P(ScreenFrames, FollowTheDeviceFrame) {
     DeviceProfile profile;
     profile.frameHeight = static_cast<float>(frame.height);
     RunningApp app(settingsFor(workspace, profile));
-    QVViewController& controller = app.controller();
+    MainWindow& controller = app.controller();
 
     QWidget* window = app.delegate().window();
     EXPECT_EQ(window->minimumSize(), QSize(320, frame.height));
@@ -46,8 +46,7 @@ TEST_P(ScreenFrames, FollowTheDeviceFrame) {
 
     EXPECT_EQ(controller.bannerView()->geometry(), frame.banner);
     EXPECT_EQ(controller.tableView()->geometry(), frame.table);
-    EXPECT_EQ(controller.kastelView()->geometry(), frame.board);
-    EXPECT_EQ(controller.kastelView()->property("tag").toInt(), 999);
+    EXPECT_EQ(controller.boardView()->geometry(), frame.board);
 
     // Added in the order board view, banner, table: later siblings lie above earlier ones. The
     // status line (hidden unless something went wrong) lies over the table's top, the game's
@@ -57,15 +56,12 @@ TEST_P(ScreenFrames, FollowTheDeviceFrame) {
         if (auto* widget = qobject_cast<QWidget*>(child))
             order << widget;
     }
-    const QList<QWidget*> expected{controller.kastelView(), controller.bannerView(),
-                                   controller.tableView(),  controller.statusLine(),
-                                   controller.gamePanel(),  controller.gamePanel()->choiceList()};
+    const QList<QWidget*> expected{controller.boardView(), controller.bannerView(),
+                                   controller.tableView(), controller.statusLine(),
+                                   controller.gamePanel(), controller.gamePanel()->choiceList()};
     EXPECT_EQ(order, expected);
 
     EXPECT_EQ(controller.tableView()->verticalHeader()->defaultSectionSize(), 30);
-    EXPECT_FALSE(controller.bannerView()->adUnitID().isEmpty());
-    EXPECT_FALSE(controller.bannerView()->lastRequest().testing);
-    EXPECT_EQ(controller.bannerView()->rootViewController(), &controller);
     ASSERT_TRUE(app.waitForFetches(1));
 
     // A larger window gives the list the room; the banner and the board keep their sizes, the
@@ -73,7 +69,7 @@ TEST_P(ScreenFrames, FollowTheDeviceFrame) {
     window->resize(600, frame.height + 200);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(controller.tableView()->geometry(), QRect(0, 50, 600, frame.table.height() + 200));
-    EXPECT_EQ(controller.kastelView()->geometry(), QRect(140, frame.height + 200 - 320, 320, 320));
+    EXPECT_EQ(controller.boardView()->geometry(), QRect(140, frame.height + 200 - 320, 320, 320));
     EXPECT_EQ(controller.bannerView()->geometry(), QRect(140, 0, 320, 50));
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "screenshot_painter.h"
-#include "vellicor/board_reading.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 namespace {
@@ -44,8 +44,8 @@ class RecordingReceiver : public BoardReceiver {
         calls.emplace_back("setRootBackgroundColor");
         rootBackground = color;
     }
-    void setWertigkeiten(const std::vector<int>* received) override {
-        calls.emplace_back("setWertigkeiten");
+    void setValueClasses(const std::vector<int>* received) override {
+        calls.emplace_back("setValueClasses");
         values = *received;
     }
     void setColors(const std::vector<Color>* received) override {
@@ -64,7 +64,7 @@ class RecordingReceiver : public BoardReceiver {
 RecordingReceiver scan(const ScreenshotPainter& picture, const DeviceProfile& profile) {
     RecordingReceiver receiver;
     const ImageView view = picture.view();
-    startCheckWithImage(&view, profile, receiver);
+    scanBoardInto(&view, profile, receiver);
     return receiver;
 }
 
@@ -149,7 +149,7 @@ TEST(BoardScan, HandsOutFiveCallsWithTheLettersLast) {
     const RecordingReceiver receiver = scan(picture, profile);
     EXPECT_EQ(receiver.calls,
               (std::vector<std::string>{"setBoardBackgroundColor", "setRootBackgroundColor",
-                                        "setWertigkeiten", "setColors", "setCharacters"}));
+                                        "setValueClasses", "setColors", "setCharacters"}));
     EXPECT_EQ(receiver.boardBackground, colorOf({10, 20, 30, 255}));
     EXPECT_EQ(receiver.rootBackground, colorOf({10, 20, 30, 255}));
 }
@@ -223,7 +223,7 @@ TEST(BoardScan, TilesOutsideTheImageGetTheZeroColour) {
 
 TEST(BoardScan, NullImageStillGivesTwentyFiveTiles) {
     RecordingReceiver receiver;
-    startCheckWithImage(nullptr, DeviceProfile{}, receiver);
+    scanBoardInto(nullptr, DeviceProfile{}, receiver);
     EXPECT_EQ(receiver.calls.size(), 5u);
     EXPECT_FALSE(receiver.boardBackground.has_value());
     EXPECT_FALSE(receiver.rootBackground.has_value());

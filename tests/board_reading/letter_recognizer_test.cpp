@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "screenshot_painter.h"
-#include "vellicor/board_reading.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 namespace {
@@ -29,7 +29,7 @@ char readPattern(std::string_view pattern, char untested = 'L',
     ScreenshotPainter picture(profile, 400, 400);
     picture.paintProbes(kField, pattern, untested);
     const ImageView view = picture.view();
-    return detectLetterOfField(kField, &view, profile.scale);
+    return readLetterAt(kField, &view, profile.scale);
 }
 
 // What the rules say of a tile painted from pattern: the states are read back from the painted
@@ -108,7 +108,7 @@ TEST(LetterRecognizer, PaintedLettersReadBack) {
         picture.paintTile(12, testing::kUnclaimed);
         picture.paintLetter(12, letter);
         const ImageView view = picture.view();
-        EXPECT_EQ(detectLetterOfField(picture.tileReferencePoint(12), &view, 2), letter);
+        EXPECT_EQ(readLetterAt(picture.tileReferencePoint(12), &view, 2), letter);
     }
 }
 
@@ -168,7 +168,7 @@ TEST_P(DarkTestTest, DarkMeansEveryColourByteAtMost76) {
     picture.ink = GetParam().probe;
     picture.paintProbes(kField, "DDDDDDDDDDDDDDDDDDDD");
     const ImageView view = picture.view();
-    EXPECT_EQ(detectLetterOfField(kField, &view, 2), GetParam().letter);
+    EXPECT_EQ(readLetterAt(kField, &view, 2), GetParam().letter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,7 +196,7 @@ TEST(LetterRecognizer, ProbesScaleWithTheScreen) {
         picture.paintProbes(kField, "DDLDDLDLLLLLLLLLLLLL");
         picture.setPixel(c.column, c.row, picture.ink);
         const ImageView view = picture.view();
-        EXPECT_EQ(detectLetterOfField(kField, &view, c.profile.scale), c.letter)
+        EXPECT_EQ(readLetterAt(kField, &view, c.profile.scale), c.letter)
             << "probe 3 painted at column " << c.column << ", row " << c.row;
     }
 }
@@ -221,7 +221,7 @@ TEST_P(ProbeOutsideTest, KeepsThePreviousComponents) {
     ScreenshotPainter picture(kScale1, c.width, 60);
     picture.paintProbes(c.field, c.pattern);
     const ImageView view = picture.view();
-    EXPECT_EQ(detectLetterOfField(c.field, &view, 1), c.letter);
+    EXPECT_EQ(readLetterAt(c.field, &view, 1), c.letter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(LetterRecognizer, NullImageReadsAsW) {
-    EXPECT_EQ(detectLetterOfField(kField, nullptr, 2), 'W');
+    EXPECT_EQ(readLetterAt(kField, nullptr, 2), 'W');
 }
 
 }  // namespace

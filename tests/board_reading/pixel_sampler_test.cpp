@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "screenshot_painter.h"
-#include "vellicor/board_reading.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "truth_table.h"
-#include "vellicor/board_reading.h"
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 namespace {
@@ -35,7 +35,7 @@ struct Reading : BoardReceiver {
     }
     void setBoardBackgroundColor(const OptionalColor&) override {}
     void setRootBackgroundColor(const OptionalColor&) override {}
-    void setWertigkeiten(const std::vector<int>* received) override {
+    void setValueClasses(const std::vector<int>* received) override {
         for (int value : *received)
             values += std::to_string(value);
     }
@@ -79,7 +79,7 @@ TEST_P(RealScreenshotTest, ReadsTheBoard) {
     const ImageView view = viewOf(file.image);
 
     Reading reading;
-    startCheckWithImage(&view, profile, reading);
+    scanBoardInto(&view, profile, reading);
     ASSERT_EQ(reading.letters.size(), 25u);
     ASSERT_EQ(reading.values.size(), 25u);
     if (shot.defaultColours) {

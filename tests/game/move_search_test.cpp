@@ -12,7 +12,7 @@
 
 #include "vellicor/game/move_search.h"
 #include "vellicor/game/position.h"
-#include "vellicor/qv_word.h"
+#include "vellicor/words/word_record.h"
 
 namespace vellicor::game {
 namespace {
@@ -40,7 +40,7 @@ TEST_P(TileChoiceTest, TakesTheTilesThatLeaveTheBestPosition) {
     const ChoiceCase& c = GetParam();
     const Position position = positionOf(c.roles);
     const MoveSearch search(c.letters, position);
-    const QVWord word(c.word);
+    const WordRecord word(c.word);
     const auto best = search.bestPlay(word, Side::Player, position);
     ASSERT_TRUE(best);
     EXPECT_EQ(search.tilesInWordOrder(word, best->used), c.tiles);
@@ -179,11 +179,11 @@ TEST(MoveRanking, WinFirstLossLastThenTilesProtectionAndGivenOrder) {
     const MoveSearch search(letters, position);
     // "wl" ends the game ahead; "lr" and "rl" take the L and the opponent's open R alike; "w" and
     // "l" each take one tile, but the W closes the player's corner.
-    std::vector<std::unique_ptr<QVWord>> records;
+    std::vector<std::unique_ptr<WordRecord>> records;
     for (const char* text : {"l", "w", "lr", "rl", "wl"}) {
-        records.push_back(std::make_unique<QVWord>(text));
+        records.push_back(std::make_unique<WordRecord>(text));
     }
-    std::vector<const QVWord*> candidates;
+    std::vector<const WordRecord*> candidates;
     for (const auto& record : records) {
         candidates.push_back(record.get());
     }
@@ -215,9 +215,9 @@ TEST(MoveRanking, MoveEndingTheGameBehindComesLast) {
         "rrrrr"
         "rrrrr");
     const MoveSearch search(letters, position);
-    const QVWord as("as");
-    const QVWord a("a");
-    const std::vector<const QVWord*> candidates{&as, &a};
+    const WordRecord as("as");
+    const WordRecord a("a");
+    const std::vector<const WordRecord*> candidates{&as, &a};
     const std::vector<Move> moves = search.rankMoves(candidates);
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[0].play.word, &a);
@@ -241,11 +241,11 @@ TEST(MoveSearchReply, MarksAMoveAfterWhichTheOpponentWins) {
         "rrrrr"
         "rrrrr");
     const MoveSearch search(letters, position);
-    const QVWord a("a");
-    const QVWord b("b");
-    const QVWord ab("ab");
-    const std::vector<const QVWord*> candidates{&a, &b, &ab};
-    const std::vector<const QVWord*> words{&a, &ab, &b};
+    const WordRecord a("a");
+    const WordRecord b("b");
+    const WordRecord ab("ab");
+    const std::vector<const WordRecord*> candidates{&a, &b, &ab};
+    const std::vector<const WordRecord*> words{&a, &ab, &b};
     const std::vector<Move> moves = search.findMoves(candidates, words);
     ASSERT_EQ(moves.size(), 3u);
     EXPECT_EQ(moves[0].play.word, &ab);
@@ -270,10 +270,10 @@ TEST(MoveSearchReply, OnlyTheBestFewGetAReply) {
         "UVWXY";
     const Position position{};
     const MoveSearch search(letters, position);
-    std::vector<std::unique_ptr<QVWord>> records;
-    std::vector<const QVWord*> words;
+    std::vector<std::unique_ptr<WordRecord>> records;
+    std::vector<const WordRecord*> words;
     for (const char* text : {"a", "b", "c", "d", "e"}) {
-        records.push_back(std::make_unique<QVWord>(text));
+        records.push_back(std::make_unique<WordRecord>(text));
         words.push_back(records.back().get());
     }
     MoveSettings settings;
@@ -369,16 +369,16 @@ TEST_P(BruteForceBoards, SearchAgreesWithEveryPlacement) {
             position.opponent |= tileBit(tile);
     }
     const MoveSearch search(letters, position);
-    std::vector<std::unique_ptr<QVWord>> records;
-    std::vector<const QVWord*> words;
+    std::vector<std::unique_ptr<WordRecord>> records;
+    std::vector<const WordRecord*> words;
     for (const char* text : {"a", "ab", "ba", "abc", "cab", "aab", "abba", "cc", "bcb", "caca",
                              "ccc", "abcab", "bbbbb"}) {
-        records.push_back(std::make_unique<QVWord>(text));
+        records.push_back(std::make_unique<WordRecord>(text));
         words.push_back(records.back().get());
     }
 
     // Each word's tile choice.
-    for (const QVWord* word : words) {
+    for (const WordRecord* word : words) {
         const BrutePlay brute = bruteBest(word->word(), letters, position, Side::Player);
         const auto play = search.bestPlay(*word, Side::Player, position);
         ASSERT_EQ(play.has_value(), brute.found) << word->word();
@@ -393,17 +393,18 @@ TEST_P(BruteForceBoards, SearchAgreesWithEveryPlacement) {
 
     // The player's candidates: words scoring above 0, in that score's order as the word search
     // lists them (highest first, then the list's order).
-    std::vector<const QVWord*> candidates;
-    for (const QVWord* word : words) {
+    std::vector<const WordRecord*> candidates;
+    for (const WordRecord* word : words) {
         if (bruteBest(word->word(), letters, position, Side::Player).found &&
             bruteScore(word->word(), letters, position, Side::Player) > 0)
             candidates.push_back(word);
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const QVWord* a, const QVWord* b) {
-        return bruteScore(a->word(), letters, position, Side::Player) >
-               bruteScore(b->word(), letters, position, Side::Player);
-    });
-    for (const QVWord* word : candidates) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](const WordRecord* a, const WordRecord* b) {
+                         return bruteScore(a->word(), letters, position, Side::Player) >
+                                bruteScore(b->word(), letters, position, Side::Player);
+                     });
+    for (const WordRecord* word : candidates) {
         EXPECT_EQ(search.score(*word, Side::Player, position),
                   bruteScore(word->word(), letters, position, Side::Player));
     }
@@ -437,7 +438,7 @@ TEST_P(BruteForceBoards, SearchAgreesWithEveryPlacement) {
         if (i < settings.repliesSearched && !after.gameOver()) {
             BrutePlay bestReply;
             int bestScore = 0;
-            for (const QVWord* reply : words) {
+            for (const WordRecord* reply : words) {
                 const int score = bruteScore(reply->word(), letters, after, Side::Opponent);
                 const BrutePlay answer = bruteBest(reply->word(), letters, after, Side::Opponent);
                 if (!answer.found || score <= 0)
@@ -532,7 +533,7 @@ TEST_P(ManyCopiesBoards, ChoiceAgreesWithEveryWayOfTakingTheCopies) {
     }
     const MoveSearch search(letters, position);
     for (const char* text : {"eeee", "seeee", "eeeeee", "teeeees", "steeeeet", "eeeeeeeee"}) {
-        const QVWord word(text);
+        const WordRecord word(text);
         std::vector<std::pair<char, int>> need;
         for (const char c : {'E', 'S', 'T'}) {
             const auto n = std::count(word.word().begin(), word.word().end(), c - 'A' + 'a');
@@ -556,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ManyCopiesBoards, testing::Range(1u, 13u));
 
 TEST(MoveSearch, TilesInWordOrderFollowTheWord) {
     const MoveSearch search("TACQQQQQQQQQQQQQQQQQQQQQA", Position{});
-    const QVWord word("cata");
+    const WordRecord word("cata");
     const TileMask used = tileBit(0) | tileBit(1) | tileBit(2) | tileBit(24);
     EXPECT_EQ(search.tilesInWordOrder(word, used), (std::vector<int>{2, 1, 0, 24}));
     EXPECT_TRUE(search.tilesInWordOrder(word, used & ~tileBit(24)).empty());  // a letter short
@@ -565,15 +566,15 @@ TEST(MoveSearch, TilesInWordOrderFollowTheWord) {
 
 TEST(MoveSearch, WordsTheBoardCannotSpellAreNoMoves) {
     const MoveSearch search("ABCDEFGHIJKLMNOPQRSTUVWXY", Position{});
-    const QVWord twice("aa");
-    const QVWord z("z");
-    const QVWord odd("a-b");
-    for (const QVWord* word : {&twice, &z, &odd}) {
+    const WordRecord twice("aa");
+    const WordRecord z("z");
+    const WordRecord odd("a-b");
+    for (const WordRecord* word : {&twice, &z, &odd}) {
         EXPECT_FALSE(search.canSpell(*word)) << word->word();
         EXPECT_FALSE(search.bestPlay(*word, Side::Player, Position{})) << word->word();
         EXPECT_EQ(search.score(*word, Side::Player, Position{}), -1) << word->word();
     }
-    const std::vector<const QVWord*> candidates{&twice, &z, &odd};
+    const std::vector<const WordRecord*> candidates{&twice, &z, &odd};
     EXPECT_TRUE(search.rankMoves(candidates).empty());
 }
 

@@ -13,8 +13,8 @@
 
 #include "encoded_picture.h"
 #include "png_decoder.h"
-#include "vellicor/device_profile.h"
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/device_profile.h"
 
 namespace vellicor {
 namespace {

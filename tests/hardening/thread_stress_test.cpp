@@ -34,8 +34,8 @@ Board randomBoard(std::mt19937& random) {
 std::vector<std::tuple<int, std::string>> ranked(const BoardState& state) {
     std::vector<std::tuple<int, std::string>> list;
     if (state.results()) {
-        for (const QVWord* record : *state.results()) {
-            list.emplace_back(-record->getWertigkeit(), record->getWord());
+        for (const WordRecord* record : *state.results()) {
+            list.emplace_back(-record->score(), record->word());
         }
     }
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) {

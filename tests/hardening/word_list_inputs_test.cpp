@@ -28,7 +28,7 @@ std::vector<std::string> loadedWords(const TempFolder& folder) {
     loader.join();
     host.runQueued();
     std::vector<std::string> words;
-    state.forEachWord([&](QVWord& record) { words.push_back(record.getWord()); });
+    state.forEachWord([&](WordRecord& record) { words.push_back(record.word()); });
     return words;
 }
 
@@ -48,9 +48,9 @@ TEST(WordListInputs, NulBytesMakeOnlyTheirOwnLineUnusable) {
     host.runQueued();
     std::vector<std::string> usable;
     int unusable = 0;
-    state.forEachWord([&](QVWord& record) {
+    state.forEachWord([&](WordRecord& record) {
         if (record.isUsable()) {
-            usable.push_back(record.getWord());
+            usable.push_back(record.word());
         } else {
             ++unusable;
         }
@@ -94,8 +94,8 @@ TEST(WordListInputs, FiveMillionLinesAllLoadInOrder) {
     ASSERT_EQ(state.wordCount(), static_cast<std::size_t>(kLines));
     std::size_t at = 0;
     bool inOrder = true;
-    state.forEachWord([&](QVWord& record) {
-        inOrder = inOrder && record.getWord() == std::string_view(list).substr(at * 6, 5);
+    state.forEachWord([&](WordRecord& record) {
+        inOrder = inOrder && record.word() == std::string_view(list).substr(at * 6, 5);
         ++at;
     });
     EXPECT_TRUE(inOrder);
@@ -156,7 +156,7 @@ TEST_P(PassedOverLists, AreNamedInOneLogLineEach) {
     loader.join();
     EXPECT_EQ(host.runQueued(), 1);  // the end-of-load step still runs
     std::vector<std::string> words;
-    state.forEachWord([&](QVWord& record) { words.push_back(record.getWord()); });
+    state.forEachWord([&](WordRecord& record) { words.push_back(record.word()); });
     EXPECT_EQ(words, c.words);
 
     const std::vector<std::string> logged = host.logged();

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "vellicor/color.h"
-#include "vellicor/device_profile.h"
+#include "vellicor/reading/device_profile.h"
+#include "vellicor/values/color.h"
 
 namespace vellicor {
 // Colours in test failures, as their four components.

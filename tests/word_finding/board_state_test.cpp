@@ -39,14 +39,14 @@ class BoardStateTest : public ::testing::Test {
     }
     [[nodiscard]] std::vector<std::pair<std::string, int>> rows() const {
         std::vector<std::pair<std::string, int>> shown;
-        for (int row = 0; row < state.numberOfRows(); ++row) {
-            shown.emplace_back(state.resultAt(row).getWord(), state.resultAt(row).getWertigkeit());
+        for (int row = 0; row < state.rowCount(); ++row) {
+            shown.emplace_back(state.rowAt(row).word(), state.rowAt(row).score());
         }
         return shown;
     }
-    [[nodiscard]] std::vector<QVWord*> records() {
-        std::vector<QVWord*> all;
-        state.forEachWord([&all](QVWord& record) { all.push_back(&record); });
+    [[nodiscard]] std::vector<WordRecord*> records() {
+        std::vector<WordRecord*> all;
+        state.forEachWord([&all](WordRecord& record) { all.push_back(&record); });
         return all;
     }
 
@@ -61,7 +61,7 @@ TEST_F(BoardStateTest, ListsWordsScoringAboveZeroBestFirst) {
     load("dog\nxx\ncat\nzebra\ndots\n");
     show(kCatBoard);
     EXPECT_EQ(rows(), (Rows{{"cat", 5}, {"dots", 4}, {"dog", 3}}));
-    // The first board: setWertigkeiten found no board yet; the search setCharacters queued ran.
+    // The first board: setValueClasses found no board yet; the search setCharacters queued ran.
     EXPECT_EQ(host.searches(), 1);
 }
 
@@ -69,7 +69,7 @@ TEST_F(BoardStateTest, SearchWithNothingToListLeavesNoListAndStillFinishes) {
     load("zebra\nxx\n");
     show(kCatBoard);
     EXPECT_FALSE(state.results().has_value());
-    EXPECT_EQ(state.numberOfRows(), 0);
+    EXPECT_EQ(state.rowCount(), 0);
     EXPECT_EQ(host.searches(), 1);
 }
 
@@ -87,7 +87,7 @@ TEST_F(BoardStateTest, SearchFromTheValueClassesPairsThemWithTheLettersStoredBef
     const Board next{"DOGXXXXXXXXXXXXXXXXXXXXXX", "2220000000000000000000000"};
     std::vector<int> values(25, 0);
     values[0] = values[1] = values[2] = 2;
-    state.setWertigkeiten(&values);  // searches at once: new classes, the old board's letters
+    state.setValueClasses(&values);  // searches at once: new classes, the old board's letters
     EXPECT_EQ(rows(), (Rows{{"cat", 6}}));
     handOver(state, next);
     host.runQueued();
@@ -96,16 +96,16 @@ TEST_F(BoardStateTest, SearchFromTheValueClassesPairsThemWithTheLettersStoredBef
 
 TEST_F(BoardStateTest, APlayedWordLeavesWithItsDuplicatesAndPrefixesButNotLongerWords) {
     load("cat\ndog\ncat\ncats\nca\n");
-    const std::vector<QVWord*> dictionary = records();
+    const std::vector<WordRecord*> dictionary = records();
     ASSERT_EQ(dictionary.size(), 5u);
-    QVWord* const firstCat = dictionary[0];
+    WordRecord* const firstCat = dictionary[0];
     show(kCatBoard);
     const Rows all{{"cat", 5}, {"cat", 5}, {"cats", 5}, {"ca", 4}, {"dog", 3}};
     ASSERT_EQ(rows(), all);
 
     // The click takes its own row out, and runs no search.
-    state.didSelectRow(0);
-    EXPECT_EQ(state.playedWords(), std::vector<QVWord*>{firstCat});
+    state.playRow(0);
+    EXPECT_EQ(state.playedWords(), std::vector<WordRecord*>{firstCat});
     EXPECT_EQ(rows(), (Rows{{"cat", 5}, {"cats", 5}, {"ca", 4}, {"dog", 3}}));
     EXPECT_EQ(host.searches(), 1);
 
@@ -141,8 +141,8 @@ TEST_F(BoardStateTest, RefusedWordsLeaveTheMovesAndTheReplies) {
     show(kCatBoard);
     const auto words = [&] {
         std::vector<std::string> listed;
-        for (int row = 0; row < state.numberOfRows(); ++row)
-            listed.push_back(state.resultAt(row).word());
+        for (int row = 0; row < state.rowCount(); ++row)
+            listed.push_back(state.rowAt(row).word());
         std::sort(listed.begin(), listed.end());
         return listed;
     };
@@ -170,11 +170,11 @@ TEST_F(BoardStateTest, APlayedWordIsNoLongerAnyMovesReply) {
     ASSERT_NE(named, state.moves().end());
     const std::string answer = named->reply->word->word();
     int row = 0;
-    while (row < state.numberOfRows() && state.resultAt(row).word() != answer)
+    while (row < state.rowCount() && state.rowAt(row).word() != answer)
         ++row;
-    ASSERT_LT(row, state.numberOfRows()) << answer;
+    ASSERT_LT(row, state.rowCount()) << answer;
 
-    state.didSelectRow(row);
+    state.playRow(row);
     for (const game::Move& move : state.moves()) {
         // The word itself or a prefix of it: the game refuses both.
         EXPECT_FALSE(move.reply && answer.rfind(move.reply->word->word(), 0) == 0)
@@ -218,7 +218,7 @@ TEST_F(BoardStateTest, TileWithOnlyAColourCountsAsABoardAndGivesNoLetter) {
     EXPECT_FALSE(state.loaded());  // only setCharacters looks
     std::vector<int> values(25, 2);
     values[1] = 1;
-    state.setWertigkeiten(&values);
+    state.setValueClasses(&values);
     const std::vector<std::string> letters{"C", "A", "T"};
     state.setCharacters(&letters);
     EXPECT_TRUE(state.loaded());
@@ -229,9 +229,9 @@ TEST_F(BoardStateTest, TileWithOnlyAColourCountsAsABoardAndGivesNoLetter) {
 TEST_F(BoardStateTest, EndOfLoadSearchesTheWholeDictionaryWhenABoardIsThere) {
     lists.write("words.txt", "cat\ndog\n");
     show(kCatBoard);
-    EXPECT_EQ(state.numberOfRows(), 0);
+    EXPECT_EQ(state.rowCount(), 0);
     state.loadWords(lists.path());
-    EXPECT_EQ(state.numberOfRows(), 0);  // the search waits for the main thread
+    EXPECT_EQ(state.rowCount(), 0);  // the search waits for the main thread
     host.runQueued();
     EXPECT_EQ(rows(), (Rows{{"cat", 5}, {"dog", 3}}));
 }
@@ -247,10 +247,10 @@ TEST_F(BoardStateTest, MovesWaitForTheLettersOfTheirBoard) {
     show(kMoveBoardA);
     ASSERT_TRUE(state.moveSearch());
     EXPECT_FALSE(state.moves().empty());
-    // The next board's value classes come first, its letters last: the search setWertigkeiten
+    // The next board's value classes come first, its letters last: the search setValueClasses
     // runs must not work out moves on the letters of the board before.
     std::vector<int> values(25, 1);
-    state.setWertigkeiten(&values);
+    state.setValueClasses(&values);
     EXPECT_FALSE(state.moveSearch());
     EXPECT_TRUE(state.moves().empty());
     show(kMoveBoardB);
@@ -354,7 +354,7 @@ TEST_F(RepliesAsideTest, ReplySearchedBeforeARowWasPlayedDoesNotBringItBack) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::string played = state.moves().front().play.word->word();
     const std::size_t before = state.moves().size();
-    state.didSelectRow(0);
+    state.playRow(0);
     aside.runQueued();
     EXPECT_EQ(aside.replies, 0);
     ASSERT_EQ(state.moves().size(), before - 1);
@@ -365,19 +365,19 @@ TEST_F(RepliesAsideTest, ReplySearchedBeforeARowWasPlayedDoesNotBringItBack) {
 TEST_F(BoardStateTest, NullArraysChangeNothing) {
     load("cat\n");
     show(kCatBoard);
-    const auto tiles = state.kastles();
-    const auto digits = state.wertigkeiten();
+    const auto tiles = state.tiles();
+    const auto digits = state.valueClasses();
     const int searches = host.searches();
-    state.setWertigkeiten(nullptr);
+    state.setValueClasses(nullptr);
     state.setColors(nullptr);
     state.setCharacters(nullptr);
     EXPECT_EQ(host.queued(), 0u);
     EXPECT_EQ(host.searches(), searches);
-    EXPECT_EQ(state.wertigkeiten(), digits);
-    ASSERT_EQ(state.kastles().size(), tiles.size());
+    EXPECT_EQ(state.valueClasses(), digits);
+    ASSERT_EQ(state.tiles().size(), tiles.size());
     for (std::size_t i = 0; i < tiles.size(); ++i) {
-        EXPECT_EQ(state.kastles()[i].character, tiles[i].character);
-        EXPECT_EQ(state.kastles()[i].color, tiles[i].color);
+        EXPECT_EQ(state.tiles()[i].character, tiles[i].character);
+        EXPECT_EQ(state.tiles()[i].color, tiles[i].color);
     }
 }
 
@@ -390,26 +390,26 @@ TEST_F(BoardStateTest, BoardOperationsStoreAtMostTheFirst25AndReplaceOnlyWhatThe
     }
     state.setCharacters(&letters);
     state.setColors(&colors);
-    ASSERT_EQ(state.kastles().size(), 25u);
-    EXPECT_EQ(state.kastles()[24].character, "Y");
-    EXPECT_EQ(state.kastles()[24].color, colors[24]);
+    ASSERT_EQ(state.tiles().size(), 25u);
+    EXPECT_EQ(state.tiles()[24].character, "Y");
+    EXPECT_EQ(state.tiles()[24].color, colors[24]);
 
     const std::vector<std::string> fewLetters{"Q", "Q"};
     const std::vector<Color> fewColors{Color{0, 1, 0, 1}};
     state.setCharacters(&fewLetters);
     state.setColors(&fewColors);
-    EXPECT_EQ(state.kastles()[0].character, "Q");
-    EXPECT_EQ(state.kastles()[1].character, "Q");
-    EXPECT_EQ(state.kastles()[2].character, "C");
-    EXPECT_EQ(state.kastles()[0].color, fewColors[0]);
-    EXPECT_EQ(state.kastles()[1].color, colors[1]);
+    EXPECT_EQ(state.tiles()[0].character, "Q");
+    EXPECT_EQ(state.tiles()[1].character, "Q");
+    EXPECT_EQ(state.tiles()[2].character, "C");
+    EXPECT_EQ(state.tiles()[0].color, fewColors[0]);
+    EXPECT_EQ(state.tiles()[1].color, colors[1]);
     EXPECT_TRUE(state.loaded());
 }
 
 TEST_F(BoardStateTest, ValueClassesAreStoredAsTheirDecimalText) {
     const std::vector<int> values{0, 1, 2, 12, -1};
-    state.setWertigkeiten(&values);
-    EXPECT_EQ(state.wertigkeiten(), "01212-1");
+    state.setValueClasses(&values);
+    EXPECT_EQ(state.valueClasses(), "01212-1");
     EXPECT_EQ(host.searches(), 0);  // no board yet
 }
 
@@ -423,8 +423,8 @@ TEST_F(BoardStateTest, LoadsListsByNameAndLinesInOrderSkippingWhatIsNoList) {
     lists.write("d.txt/e.txt", "eel\n");
     state.loadWords(lists.path());
     std::vector<std::string> words;
-    for (const QVWord* record : records()) {
-        words.push_back(record->getWord());
+    for (const WordRecord* record : records()) {
+        words.push_back(record->word());
     }
     EXPECT_EQ(words, (std::vector<std::string>{"cat", "dog", "bee", "ant"}));
     EXPECT_EQ(state.wordCount(), 4u);
@@ -477,21 +477,21 @@ TEST_F(ShippedListSearch, ListsExactlyTheWordsThatScoreAboveZero) {
         SCOPED_TRACE(board.letters);
         handOver(*state_, board);
         host_->runQueued();
-        const QVSearchWord pool(board.letters, board.classes);
-        std::map<const QVWord*, int> expected;
-        state_->forEachWord([&](QVWord& record) {
-            const int score = pool.testAnagramm(record);
+        const LetterPool pool(board.letters, board.classes);
+        std::map<const WordRecord*, int> expected;
+        state_->forEachWord([&](WordRecord& record) {
+            const int score = pool.scoreOf(record);
             if (score > 0) {
                 expected[&record] = score;
             }
         });
-        std::map<const QVWord*, int> listed;
+        std::map<const WordRecord*, int> listed;
         int previous = INT32_MAX;
-        for (int row = 0; row < state_->numberOfRows(); ++row) {
-            const QVWord& record = state_->resultAt(row);
-            listed[&record] = record.getWertigkeit();
-            EXPECT_LE(record.getWertigkeit(), previous);
-            previous = record.getWertigkeit();
+        for (int row = 0; row < state_->rowCount(); ++row) {
+            const WordRecord& record = state_->rowAt(row);
+            listed[&record] = record.score();
+            EXPECT_LE(record.score(), previous);
+            previous = record.score();
         }
         EXPECT_EQ(listed, expected);
         EXPECT_EQ(state_->results().has_value(), !expected.empty());

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "vellicor/board_state.h"
-#include "vellicor/dictionary/bundled_words.h"
-#include "vellicor/word_lists.h"
+#include "vellicor/words/bundled_words.h"
+#include "vellicor/words/word_lists.h"
 #include "word_finding_support.h"
 
 namespace vellicor {
@@ -45,17 +45,17 @@ TEST_P(Concurrency, SearchWhileTheLoadAppendsSeesTheWordsLoadedSoFar) {
     while (loading) {
         const std::size_t wordsBefore = state.wordCount();
         state.start();
-        const int rows = state.numberOfRows();
+        const int rows = state.rowCount();
         // The dictionary only grows, so the list of one board does too.
         EXPECT_GE(rows, rowsBefore);
         rowsBefore = rows;
         int previous = INT32_MAX;
         for (int row = 0; row < rows; ++row) {
-            const QVWord& record = state.resultAt(row);
-            ASSERT_GT(record.getWertigkeit(), 0);
-            ASSERT_LE(record.getWertigkeit(), previous);
-            ASSERT_GE(record.getWord().size(), 2u);
-            previous = record.getWertigkeit();
+            const WordRecord& record = state.rowAt(row);
+            ASSERT_GT(record.score(), 0);
+            ASSERT_LE(record.score(), previous);
+            ASSERT_GE(record.word().size(), 2u);
+            previous = record.score();
         }
         if (wordsBefore < kTotal) {
             ++searchesBeforeTheEnd;
@@ -66,10 +66,10 @@ TEST_P(Concurrency, SearchWhileTheLoadAppendsSeesTheWordsLoadedSoFar) {
 
     EXPECT_EQ(state.wordCount(), kTotal);
     host.runQueued();  // the end of the load: one search over every word
-    const QVSearchWord pool(board.letters, board.classes);
+    const LetterPool pool(board.letters, board.classes);
     int expected = 0;
-    state.forEachWord([&](QVWord& record) { expected += pool.testAnagramm(record) > 0 ? 1 : 0; });
-    EXPECT_EQ(state.numberOfRows(), expected);
+    state.forEachWord([&](WordRecord& record) { expected += pool.scoreOf(record) > 0 ? 1 : 0; });
+    EXPECT_EQ(state.rowCount(), expected);
     EXPECT_GT(expected, rowsBefore / 2);
 }
 

@@ -1,13 +1,13 @@
-// QVSearchWord: the worked examples of the letter pool, and the short ways of scoring (by the
-// letters a word holds, by its key alone) against testAnagramm over the whole shipped list.
+// LetterPool: the worked examples of the letter pool, and the short ways of scoring (by the
+// letters a word holds, by its key alone) against scoreOf over the whole shipped list.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "vellicor/qv_search_word.h"
-#include "vellicor/word_lists.h"
+#include "vellicor/words/letter_pool.h"
+#include "vellicor/words/word_lists.h"
 #include "word_finding_support.h"
 
 namespace vellicor {
@@ -28,10 +28,10 @@ class PoolScore : public ::testing::TestWithParam<ScoreCase> {};
 
 TEST_P(PoolScore, TakesTheMostValuableTilesFirst) {
     const ScoreCase& c = GetParam();
-    const QVSearchWord pool(c.letters, c.classes);
-    const QVWord word{std::string_view(c.word)};
-    EXPECT_EQ(pool.testAnagramm(word), c.score);
-    EXPECT_EQ(pool.testAnagrammByMask(word), c.score);
+    const LetterPool pool(c.letters, c.classes);
+    const WordRecord word{std::string_view(c.word)};
+    EXPECT_EQ(pool.scoreOf(word), c.score);
+    EXPECT_EQ(pool.scoreByMask(word), c.score);
 }
 
 // The filler tiles (X, Z, Q...) are worth 2: letters a word does not use change nothing.
@@ -68,17 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Records that no dictionary line gives: counts that do not fit a byte, negative counts, counts
 // that are no longer those of the text.
-std::vector<QVWord> unusualRecords() {
-    std::vector<QVWord> records;
+std::vector<WordRecord> unusualRecords() {
+    std::vector<WordRecord> records;
     records.emplace_back(std::string(300, 'e'));
     records.emplace_back(std::string(256, 's') + "a");
-    QVWord renamed{std::string_view("tree")};
+    WordRecord renamed{std::string_view("tree")};
     renamed.setWord("zzz");
     records.push_back(renamed);
     // An archive with a negative count: it takes score away.
-    std::vector<std::uint8_t> archive = QVWord{std::string_view("ee")}.encodeWithCoder();
+    std::vector<std::uint8_t> archive = WordRecord{std::string_view("ee")}.encode();
     archive.back() = 0x20;  // the count of 'z', 0, becomes -1
-    records.push_back(*QVWord::initWithCoder(archive));
+    records.push_back(*WordRecord::decode(archive));
     return records;
 }
 
@@ -92,32 +92,32 @@ const testing::Board kBoards[] = {
     {"AABBCCDDEEFFGGHHIIKLMNOPS", "1212121212121212121212121"},
 };
 
-TEST(PoolShortWays, AgreeWithTestAnagrammOnEveryWordOfTheShippedList) {
+TEST(PoolShortWays, AgreeWithScoreOfOnEveryWordOfTheShippedList) {
     const auto bytes = readWordListFile(testing::shippedWordList());
     ASSERT_TRUE(bytes.has_value());
-    std::vector<QVWord> words = parseWordList(*bytes);
+    std::vector<WordRecord> words = parseWordList(*bytes);
     ASSERT_EQ(words.size(), 274137u);
-    for (QVWord& unusual : unusualRecords()) {
+    for (WordRecord& unusual : unusualRecords()) {
         words.push_back(std::move(unusual));
     }
     for (const testing::Board& board : kBoards) {
         SCOPED_TRACE(board.letters);
-        const QVSearchWord pool(board.letters, board.classes);
-        const auto byKey = pool.testAnagrammByKey();
+        const LetterPool pool(board.letters, board.classes);
+        const auto byKey = pool.keyScore();
         std::size_t spelled = 0;
         std::size_t byKeyChecked = 0;
-        for (const QVWord& word : words) {
-            const std::int32_t score = pool.testAnagramm(word);
+        for (const WordRecord& word : words) {
+            const std::int32_t score = pool.scoreOf(word);
             spelled += score >= 0 ? 1 : 0;
-            ASSERT_EQ(pool.testAnagrammByMask(word), score) << word.getWord();
+            ASSERT_EQ(pool.scoreByMask(word), score) << word.word();
             const std::uint64_t key = word.searchKey();
             // The mask and the key only ever reject words that cannot be spelled.
             if ((word.letterMask() & ~pool.poolMask()) != 0 ||
-                (key & ~(pool.poolKey() | QVWord::kTripleLetterBit)) != 0) {
-                ASSERT_EQ(score, -1) << word.getWord();
+                (key & ~(pool.poolKey() | WordRecord::kTripleLetterBit)) != 0) {
+                ASSERT_EQ(score, -1) << word.word();
             }
-            if ((key & QVWord::kTripleLetterBit) == 0) {
-                ASSERT_EQ(byKey(key), score) << word.getWord();
+            if ((key & WordRecord::kTripleLetterBit) == 0) {
+                ASSERT_EQ(byKey(key), score) << word.word();
                 ++byKeyChecked;
             }
         }

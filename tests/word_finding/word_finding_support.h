@@ -81,7 +81,7 @@ inline void handOver(BoardState& state, const Board& board) {
     for (const char c : board.letters) {
         letters.emplace_back(1, c);
     }
-    state.setWertigkeiten(&values);
+    state.setValueClasses(&values);
     state.setColors(&colors);
     state.setCharacters(&letters);
 }

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "vellicor/dictionary/bundled_words.h"
-#include "vellicor/dictionary/dictionary.h"
-#include "vellicor/dictionary/word_image.h"
+#include "vellicor/words/bundled_words.h"
+#include "vellicor/words/dictionary.h"
+#include "vellicor/words/word_image.h"
 #include "word_finding_support.h"
 
 namespace vellicor {
@@ -34,10 +34,10 @@ constexpr Board kBoards[] = {
 // Everything a record holds, in loading order.
 std::vector<std::string> describe(Dictionary& dictionary) {
     std::vector<std::string> records;
-    dictionary.forEachWord([&](QVWord& record) {
-        std::string text = record.getWord() + (record.isUsable() ? " usable" : " unusable");
-        for (int k = 0; k < QVWord::kLetters; ++k) {
-            text += ' ' + std::to_string(record.getBuchstabeAtPosition(k));
+    dictionary.forEachWord([&](WordRecord& record) {
+        std::string text = record.word() + (record.isUsable() ? " usable" : " unusable");
+        for (int k = 0; k < WordRecord::kLetters; ++k) {
+            text += ' ' + std::to_string(record.letterCount(k));
         }
         records.push_back(std::move(text));
     });
@@ -48,16 +48,16 @@ std::vector<std::string> describe(Dictionary& dictionary) {
 std::vector<std::vector<std::pair<std::string, int>>> searches(Dictionary& dictionary) {
     std::vector<std::vector<std::pair<std::string, int>>> all;
     for (const Board& board : kBoards) {
-        const QVSearchWord pool(board.letters, board.classes);
+        const LetterPool pool(board.letters, board.classes);
         auto& rows = all.emplace_back();
         if (const auto found = dictionary.findWords(pool)) {
-            for (const QVWord* record : *found) {
-                rows.emplace_back(record->getWord(), record->getWertigkeit());
+            for (const WordRecord* record : *found) {
+                rows.emplace_back(record->word(), record->score());
             }
         }
         // Every word the board spells, scoring or not, marked apart by a score of -1.
-        for (const QVWord* record : dictionary.spelledBy(pool)) {
-            rows.emplace_back(record->getWord(), -1);
+        for (const WordRecord* record : dictionary.spelledBy(pool)) {
+            rows.emplace_back(record->word(), -1);
         }
     }
     return all;

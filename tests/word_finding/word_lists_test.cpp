@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "vellicor/dictionary/dictionary.h"
-#include "vellicor/word_lists.h"
+#include "vellicor/words/dictionary.h"
+#include "vellicor/words/word_lists.h"
 #include "word_finding_support.h"
 
 namespace vellicor {
@@ -30,8 +30,8 @@ class ListLines : public ::testing::TestWithParam<ListCase> {};
 TEST_P(ListLines, BecomeRecordsInOrder) {
     const ListCase& c = GetParam();
     std::vector<std::string> words;
-    for (const QVWord& record : parseWordList(c.bytes)) {
-        words.push_back(record.getWord());
+    for (const WordRecord& record : parseWordList(c.bytes)) {
+        words.push_back(record.word());
     }
     EXPECT_EQ(words, c.words);
 }
@@ -95,13 +95,13 @@ TEST(Dictionary, ParsesALargeListInSlicesAsInOnePass) {
     }
     list += "last\r";
     std::vector<std::string> expected;
-    for (const QVWord& record : parseWordList(list)) {
-        expected.push_back(record.getWord());
+    for (const WordRecord& record : parseWordList(list)) {
+        expected.push_back(record.word());
     }
     Dictionary dictionary;
     ASSERT_TRUE(dictionary.appendList(list));
     std::vector<std::string> words;
-    dictionary.forEachWord([&words](QVWord& record) { words.push_back(record.getWord()); });
+    dictionary.forEachWord([&words](WordRecord& record) { words.push_back(record.word()); });
     ASSERT_EQ(words.size(), expected.size());
     EXPECT_EQ(words, expected);
     EXPECT_EQ(words.back(), "last");

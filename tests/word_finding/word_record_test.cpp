@@ -1,4 +1,4 @@
-// QVWord: what a record holds after initWithWord, what its counts answer, and its archive.
+// WordRecord: what a record holds after initWithWord, what its counts answer, and its archive.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vellicor/qv_word.h"
+#include "vellicor/words/word_record.h"
 
 namespace vellicor {
 namespace {
@@ -17,11 +17,11 @@ namespace {
 using Counts = std::map<char, int>;
 
 // All 26 counts of record against the letters named in expected (the rest must be 0).
-void expectCounts(const QVWord& record, const Counts& expected) {
-    for (int k = 0; k < QVWord::kLetters; ++k) {
+void expectCounts(const WordRecord& record, const Counts& expected) {
+    for (int k = 0; k < WordRecord::kLetters; ++k) {
         const char letter = static_cast<char>('a' + k);
         const auto found = expected.find(letter);
-        EXPECT_EQ(record.getBuchstabeAtPosition(k), found == expected.end() ? 0 : found->second)
+        EXPECT_EQ(record.letterCount(k), found == expected.end() ? 0 : found->second)
             << "letter " << letter;
     }
 }
@@ -41,13 +41,13 @@ class MadeRecord : public ::testing::TestWithParam<MadeCase> {};
 
 TEST_P(MadeRecord, HoldsLowerCaseTextItsLetterCountsAndNoScore) {
     const MadeCase& c = GetParam();
-    const QVWord record{std::string_view(c.text)};
-    EXPECT_EQ(record.getWord(), c.word);
+    const WordRecord record{std::string_view(c.text)};
+    EXPECT_EQ(record.word(), c.word);
     EXPECT_EQ(record.word(), c.word);
     expectCounts(record, c.counts);
-    EXPECT_EQ(record.getWertigkeit(), 0);  // a stray count would land next to the score
+    EXPECT_EQ(record.score(), 0);  // a stray count would land next to the score
     EXPECT_EQ(record.isUsable(), c.usable);
-    EXPECT_EQ((record.letterMask() & QVWord::kUnusableBit) != 0, !c.usable);
+    EXPECT_EQ((record.letterMask() & WordRecord::kUnusableBit) != 0, !c.usable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,16 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WordRecord, KeepsExactCountsOfALetterRepeatedMoreThan255Times) {
     const std::string text = std::string(300, 'A') + "b";
-    const QVWord record{text};
+    const WordRecord record{text};
     expectCounts(record, {{'a', 300}, {'b', 1}});
-    EXPECT_EQ(record.getWord(), std::string(300, 'a') + "b");
+    EXPECT_EQ(record.word(), std::string(300, 'a') + "b");
 
     // Copies own their counts: they outlive the original and an assigned-over record.
-    QVWord copy = record;
-    QVWord assigned{std::string_view("zz")};
+    WordRecord copy = record;
+    WordRecord assigned{std::string_view("zz")};
     assigned = copy;
     {
-        const QVWord moved = std::move(copy);
+        const WordRecord moved = std::move(copy);
         expectCounts(moved, {{'a', 300}, {'b', 1}});
     }
     expectCounts(assigned, {{'a', 300}, {'b', 1}});
@@ -102,34 +102,34 @@ TEST(WordRecord, ACountThatWouldPassItsFieldIsRefused) {
 }
 
 TEST(WordRecord, LetterIndexOutsideTheAlphabetReadsZero) {
-    const QVWord all{std::string_view("abcdefghijklmnopqrstuvwxyz")};
-    const QVWord wide{std::string(260, 'z')};
+    const WordRecord all{std::string_view("abcdefghijklmnopqrstuvwxyz")};
+    const WordRecord wide{std::string(260, 'z')};
     for (const std::int32_t index : {-1, 26, 27, 100, INT_MIN, INT_MAX}) {
-        EXPECT_EQ(all.getBuchstabeAtPosition(index), 0) << index;
-        EXPECT_EQ(wide.getBuchstabeAtPosition(index), 0) << index;
+        EXPECT_EQ(all.letterCount(index), 0) << index;
+        EXPECT_EQ(wide.letterCount(index), 0) << index;
     }
-    EXPECT_EQ(all.getBuchstabeAtPosition(0), 1);
-    EXPECT_EQ(all.getBuchstabeAtPosition(25), 1);
-    EXPECT_EQ(wide.getBuchstabeAtPosition(25), 260);
+    EXPECT_EQ(all.letterCount(0), 1);
+    EXPECT_EQ(all.letterCount(25), 1);
+    EXPECT_EQ(wide.letterCount(25), 260);
 }
 
 TEST(WordRecord, ContainsAnotherWhenItHasEachLetterAtLeastAsOften) {
-    const QVWord tree{std::string_view("tree")};
+    const WordRecord tree{std::string_view("tree")};
     const struct {
         const char* other;
         bool contained;
     } cases[] = {{"ret", true}, {"tree", true}, {"", true}, {"trees", false}, {"tet", false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(tree.checkIfEnthaelt(QVWord{std::string_view(c.other)}), c.contained) << c.other;
+        EXPECT_EQ(tree.contains(WordRecord{std::string_view(c.other)}), c.contained) << c.other;
     }
 }
 
 TEST(WordRecord, SetWordReplacesTheTextOnly) {
-    QVWord record{std::string_view("hello")};
+    WordRecord record{std::string_view("hello")};
     record.setWord("xyz");
-    EXPECT_EQ(record.getWord(), "xyz");
+    EXPECT_EQ(record.word(), "xyz");
     expectCounts(record, {{'h', 1}, {'e', 1}, {'l', 2}, {'o', 1}});
-    EXPECT_EQ(record.letterMask(), QVWord{std::string_view("hello")}.letterMask());
+    EXPECT_EQ(record.letterMask(), WordRecord{std::string_view("hello")}.letterMask());
 }
 
 // --- archive ------------------------------------------------------------------------------
@@ -186,35 +186,35 @@ struct Cbor {
     }
 };
 
-void expectSameRecord(const QVWord& restored, const QVWord& original) {
-    EXPECT_EQ(restored.getWord(), original.getWord());
-    EXPECT_EQ(restored.getWertigkeit(), original.getWertigkeit());
-    for (int k = 0; k < QVWord::kLetters; ++k) {
-        EXPECT_EQ(restored.getBuchstabeAtPosition(k), original.getBuchstabeAtPosition(k)) << k;
+void expectSameRecord(const WordRecord& restored, const WordRecord& original) {
+    EXPECT_EQ(restored.word(), original.word());
+    EXPECT_EQ(restored.score(), original.score());
+    for (int k = 0; k < WordRecord::kLetters; ++k) {
+        EXPECT_EQ(restored.letterCount(k), original.letterCount(k)) << k;
     }
     EXPECT_EQ(restored.isUsable(), original.isUsable());
     EXPECT_EQ(restored.searchKey(), original.searchKey());
 }
 
 TEST(WordArchive, WritesTheKeysThenTheCountsInThatOrder) {
-    QVWord record{std::string_view("ab")};
-    record.setWertigkeit(3);
+    WordRecord record{std::string_view("ab")};
+    record.setScore(3);
     Cbor expected;
     expected.record("ab", 3).head(4, 26).integer(1).integer(1);
     for (int k = 2; k < 26; ++k) {
         expected.integer(0);
     }
-    EXPECT_EQ(record.encodeWithCoder(), expected.bytes);
+    EXPECT_EQ(record.encode(), expected.bytes);
 }
 
-std::vector<QVWord> recordsToArchive() {
-    std::vector<QVWord> records;
-    QVWord scored{std::string_view("hello")};
-    scored.setWertigkeit(7);
+std::vector<WordRecord> recordsToArchive() {
+    std::vector<WordRecord> records;
+    WordRecord scored{std::string_view("hello")};
+    scored.setScore(7);
     records.push_back(scored);
-    QVWord renamed{std::string_view("hello")};  // counts no longer those of the text
+    WordRecord renamed{std::string_view("hello")};  // counts no longer those of the text
     renamed.setWord("xyz");
-    renamed.setW(-1);
+    renamed.setScore(-1);
     records.push_back(renamed);
     records.emplace_back(std::string_view(""));
     records.emplace_back(std::string_view("don't"));
@@ -225,32 +225,32 @@ std::vector<QVWord> recordsToArchive() {
     for (int k = 3; k < 26; ++k) {
         extremes.integer(k);
     }
-    records.push_back(*QVWord::initWithCoder(extremes.bytes));
+    records.push_back(*WordRecord::decode(extremes.bytes));
     return records;
 }
 
 TEST(WordArchive, RoundTripKeepsTextScoreAndCountsAsTheyWere) {
-    for (const QVWord& original : recordsToArchive()) {
-        SCOPED_TRACE(original.getWord().substr(0, 20));
+    for (const WordRecord& original : recordsToArchive()) {
+        SCOPED_TRACE(original.word().substr(0, 20));
         std::string error = "untouched";
-        const auto restored = QVWord::initWithCoder(original.encodeWithCoder(), &error);
+        const auto restored = WordRecord::decode(original.encode(), &error);
         ASSERT_TRUE(restored.has_value()) << error;
         expectSameRecord(*restored, original);
     }
     const auto odd = recordsToArchive().back();
-    EXPECT_EQ(odd.getBuchstabeAtPosition(0), INT32_MIN);
-    EXPECT_EQ(odd.getBuchstabeAtPosition(1), INT32_MAX);
-    EXPECT_EQ(odd.getBuchstabeAtPosition(2), -1);
-    EXPECT_EQ(odd.getWertigkeit(), INT32_MIN);
+    EXPECT_EQ(odd.letterCount(0), INT32_MIN);
+    EXPECT_EQ(odd.letterCount(1), INT32_MAX);
+    EXPECT_EQ(odd.letterCount(2), -1);
+    EXPECT_EQ(odd.score(), INT32_MIN);
 }
 
 TEST(WordArchive, EveryTruncationIsAnErrorAndNoRecord) {
-    QVWord record{std::string(40, 'x') + "yz"};
-    record.setWertigkeit(100000);
-    const std::vector<std::uint8_t> whole = record.encodeWithCoder();
+    WordRecord record{std::string(40, 'x') + "yz"};
+    record.setScore(100000);
+    const std::vector<std::uint8_t> whole = record.encode();
     for (std::size_t size = 0; size < whole.size(); ++size) {
         std::string error;
-        const auto restored = QVWord::initWithCoder({whole.data(), size}, &error);
+        const auto restored = WordRecord::decode({whole.data(), size}, &error);
         EXPECT_FALSE(restored.has_value()) << size;
         EXPECT_EQ(error, "The archive ends before the record is complete.") << size;
     }
@@ -380,9 +380,9 @@ std::vector<Malformed> malformedArchives() {
 TEST(WordArchive, MalformedArchivesAreAClearErrorAndNoRecord) {
     for (const Malformed& c : malformedArchives()) {
         std::string error;
-        EXPECT_FALSE(QVWord::initWithCoder(c.bytes, &error).has_value()) << c.name;
+        EXPECT_FALSE(WordRecord::decode(c.bytes, &error).has_value()) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
-        EXPECT_FALSE(QVWord::initWithCoder(c.bytes).has_value()) << c.name;  // no error wanted
+        EXPECT_FALSE(WordRecord::decode(c.bytes).has_value()) << c.name;  // no error wanted
     }
 }
 

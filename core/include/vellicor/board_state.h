@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "vellicor/color.h"
-#include "vellicor/dictionary/dictionary.h"
 #include "vellicor/game/game_record.h"
 #include "vellicor/game/move_search.h"
 #include "vellicor/game/position.h"
-#include "vellicor/qv_search_word.h"
-#include "vellicor/qv_word.h"
+#include "vellicor/values/color.h"
+#include "vellicor/words/dictionary.h"
+#include "vellicor/words/letter_pool.h"
+#include "vellicor/words/word_record.h"
 
 namespace vellicor {
 
@@ -66,7 +66,7 @@ class BoardState {
     ~BoardState();
 
     // Board operations, main thread. A null array changes nothing.
-    void setWertigkeiten(const std::vector<int>* values);  // stores the digits, then start()
+    void setValueClasses(const std::vector<int>* values);  // stores the digits, then start()
     void setColors(const std::vector<Color>* colors);      // at most the first 25 are stored
     // Stores the letters, then the player's corrections over them, then queues start().
     void setCharacters(const std::vector<std::string>* letters);
@@ -98,7 +98,7 @@ class BoardState {
     void start();
     // Scores every dictionary record with pool; the records scoring above 0, best first, or no
     // list when none does.
-    std::optional<std::vector<QVWord*>> findWords(const QVSearchWord& pool);
+    std::optional<std::vector<WordRecord*>> findWords(const LetterPool& pool);
 
     // Reads every word list of folder into the dictionary (Dictionary::load, its log lines to the
     // host), then queues the end-of-load step (recompute loaded, start) on the main thread. Run on
@@ -109,20 +109,22 @@ class BoardState {
 
     // Table operations, main thread. While the board's owners are known the rows are moves(),
     // best first; otherwise they are results().
-    [[nodiscard]] int numberOfRows() const;
-    [[nodiscard]] const QVWord& resultAt(int row) const;
+    [[nodiscard]] int rowCount() const;
+    [[nodiscard]] const WordRecord& rowAt(int row) const;
     // The user played the word in row: its record moves to playedWords, and its text and
     // prefixes leave the list from the next search on. No search runs; a row outside the results
     // changes nothing.
-    void didSelectRow(int row);
+    void playRow(int row);
     // The words the current game refuses (its played words and their prefixes), in place of the
     // ones so far; the rows they refuse leave the results at once, without a search.
     void setRefusedWords(game::RefusedWords refused);
 
-    [[nodiscard]] const std::vector<TileRecord>& kastles() const { return kastles_; }
-    [[nodiscard]] const std::optional<std::vector<QVWord*>>& results() const { return results_; }
-    [[nodiscard]] const std::vector<QVWord*>& playedWords() const { return playedWords_; }
-    [[nodiscard]] const std::optional<std::string>& wertigkeiten() const { return wertigkeiten_; }
+    [[nodiscard]] const std::vector<TileRecord>& tiles() const { return tiles_; }
+    [[nodiscard]] const std::optional<std::vector<WordRecord*>>& results() const {
+        return results_;
+    }
+    [[nodiscard]] const std::vector<WordRecord*>& playedWords() const { return playedWords_; }
+    [[nodiscard]] const std::optional<std::string>& valueClasses() const { return valueClasses_; }
     [[nodiscard]] bool loaded() const { return loaded_; }
     [[nodiscard]] const std::optional<game::Position>& position() const { return position_; }
     // The results as moves on the position of the latest search, best first; none when that
@@ -132,24 +134,24 @@ class BoardState {
     [[nodiscard]] const std::optional<game::MoveSearch>& moveSearch() const { return moveSearch_; }
     // Every dictionary record that pool's letters can spell, whatever it would score, in
     // dictionary order. Main thread, like the search.
-    [[nodiscard]] std::vector<const QVWord*> spelledBy(const QVSearchWord& pool);
+    [[nodiscard]] std::vector<const WordRecord*> spelledBy(const LetterPool& pool);
     // Number of dictionary records so far; safe from any thread.
     [[nodiscard]] std::size_t wordCount() const;
     // Runs f on every dictionary record in loading order while holding the dictionary lock (so f
     // must not call back into the dictionary: wordCount, findWords, start).
-    void forEachWord(const std::function<void(QVWord&)>& f);
+    void forEachWord(const std::function<void(WordRecord&)>& f);
 
   private:
     [[nodiscard]] bool boardPresent() const;
     void removePlayedWords();
     void applyCorrections();
-    void findMoves(const QVSearchWord& pool);
+    void findMoves(const LetterPool& pool);
 
     BoardHost& host_;
-    Dictionary worte_;  // the records that results_ and playedWords_ point at
-    std::optional<std::vector<QVWord*>> results_{std::in_place};
-    std::optional<std::string> wertigkeiten_;
-    std::vector<TileRecord> kastles_;
+    Dictionary dictionary_;  // the records that results_ and playedWords_ point at
+    std::optional<std::vector<WordRecord*>> results_{std::in_place};
+    std::optional<std::string> valueClasses_;
+    std::vector<TileRecord> tiles_;
     std::optional<game::Position> position_;
     std::uint32_t unsureTiles_ = 0;
     std::array<char, kTiles> corrections_{};  // 0: the tile keeps the letter as read
@@ -160,7 +162,7 @@ class BoardState {
     std::uint64_t movesGeneration_ = 0;               // changes whenever moves_ does
     // The board's value classes have come, its letters not yet: no moves on the old letters.
     bool lettersPending_ = false;
-    std::vector<QVWord*> playedWords_;
+    std::vector<WordRecord*> playedWords_;
     game::RefusedWords refused_;
     bool loaded_ = false;
 };

@@ -11,9 +11,9 @@ struct MoveSearch::Spelling {
         std::uint8_t letter;
         std::uint8_t count;
     };
-    std::array<Letter, QVWord::kLetters> letters{};
+    std::array<Letter, WordRecord::kLetters> letters{};
     std::uint8_t size = 0;
-    const QVWord* word = nullptr;
+    const WordRecord* word = nullptr;
 };
 
 namespace {
@@ -81,7 +81,7 @@ class TileWalk {
                       TileMask theirs, TileMask takeable) {
         std::array<int, kTiles> letterOf;
         letterOf.fill(-1);
-        std::array<std::uint64_t, QVWord::kLetters> radix{};
+        std::array<std::uint64_t, WordRecord::kLetters> radix{};
         std::uint64_t place = 1;
         for (std::size_t i = 0; i < copies.size(); ++i) {
             for (TileMask rest = copies[i]; rest != 0; rest &= rest - 1) {
@@ -363,7 +363,7 @@ class TileChoice {
     TileMask theirs_;
     TileMask takeable_;
     bool sameTiles_;
-    std::array<LetterChoice, QVWord::kLetters> letters_;  // the first size_ are set
+    std::array<LetterChoice, WordRecord::kLetters> letters_;  // the first size_ are set
     std::size_t size_ = 0;
     bool found_ = false;
     Outcome best_;
@@ -389,19 +389,19 @@ MoveSearch::MoveSearch(std::string_view letters, const Position& position) : pos
             letterTiles_[static_cast<std::size_t>(c - 'a')] |= tileBit(static_cast<int>(tile));
         }
     }
-    for (std::size_t k = 0; k < QVWord::kLetters; ++k) {
+    for (std::size_t k = 0; k < WordRecord::kLetters; ++k) {
         letterCounts_[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k]));
     }
 }
 
-bool MoveSearch::spell(const QVWord& word, Spelling& out) const {
+bool MoveSearch::spell(const WordRecord& word, Spelling& out) const {
     out.size = 0;
     out.word = &word;
     if (!word.isUsable()) {
         return false;
     }
     // From the text, which the tiles are laid out along (tilesInWordOrder).
-    std::array<std::uint8_t, QVWord::kLetters> counts{};
+    std::array<std::uint8_t, WordRecord::kLetters> counts{};
     std::uint32_t letters = 0;
     for (const char c : word.word()) {
         if (c < 'a' || c > 'z') {
@@ -420,12 +420,12 @@ bool MoveSearch::spell(const QVWord& word, Spelling& out) const {
     return true;
 }
 
-bool MoveSearch::canSpell(const QVWord& word) const {
+bool MoveSearch::canSpell(const WordRecord& word) const {
     Spelling spelling;
     return spell(word, spelling);
 }
 
-int MoveSearch::score(const QVWord& word, Side side, const Position& position) const {
+int MoveSearch::score(const WordRecord& word, Side side, const Position& position) const {
     Spelling spelling;
     if (!spell(word, spelling)) {
         return -1;
@@ -443,7 +443,7 @@ int MoveSearch::score(const QVWord& word, Side side, const Position& position) c
     return total;
 }
 
-std::optional<Play> MoveSearch::bestPlay(const QVWord& word, Side side,
+std::optional<Play> MoveSearch::bestPlay(const WordRecord& word, Side side,
                                          const Position& position) const {
     Spelling spelling;
     if (!spell(word, spelling)) {
@@ -472,7 +472,7 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
     }
     const bool mayEnd = coversUnclaimed && (unclaimed & ~reach) == 0;
 
-    std::array<LetterChoice, QVWord::kLetters> options;
+    std::array<LetterChoice, WordRecord::kLetters> options;
     std::size_t optionCount = 0;
     TileMask forced = 0;
     TileMask varying = 0;  // the copies some choices use and others do not
@@ -541,8 +541,8 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
     // The enumeration is quicker for a few choices; the walk over the tiles bounds the rest.
     constexpr std::uint64_t kMostEnumerated = 256;
     if (choices > kMostEnumerated && optionCount > 0) {
-        std::array<TileMask, QVWord::kLetters> copies{};
-        std::array<int, QVWord::kLetters> counts{};
+        std::array<TileMask, WordRecord::kLetters> copies{};
+        std::array<int, WordRecord::kLetters> counts{};
         for (std::size_t i = 0; i < word.size; ++i) {
             copies[i] = letterTiles_[word.letters[i].letter];
             counts[i] = word.letters[i].count;
@@ -574,7 +574,7 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
     return play;
 }
 
-std::vector<Move> MoveSearch::rankMoves(std::span<const QVWord* const> candidates) const {
+std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candidates) const {
     std::vector<Move> found;
     found.reserve(candidates.size());
     Spelling spelling;
@@ -610,11 +610,12 @@ std::vector<Move> MoveSearch::rankMoves(std::span<const QVWord* const> candidate
     return moves;
 }
 
-std::vector<MoveSearch::Spelling> MoveSearch::spellAll(std::span<const QVWord* const> words) const {
+std::vector<MoveSearch::Spelling> MoveSearch::spellAll(
+    std::span<const WordRecord* const> words) const {
     std::vector<Spelling> spellings;
     spellings.reserve(words.size());
     Spelling spelling;
-    for (const QVWord* word : words) {
+    for (const WordRecord* word : words) {
         if (word != nullptr && spell(*word, spelling)) {
             spellings.push_back(spelling);
         }
@@ -623,7 +624,7 @@ std::vector<MoveSearch::Spelling> MoveSearch::spellAll(std::span<const QVWord* c
 }
 
 std::optional<Play> MoveSearch::bestReply(const Position& after,
-                                          std::span<const QVWord* const> words) const {
+                                          std::span<const WordRecord* const> words) const {
     return bestReply(after, spellAll(words));
 }
 
@@ -639,11 +640,11 @@ std::optional<Play> MoveSearch::bestReply(const Position& after,
     const int before = tileCount(mine) - tileCount(theirs);
     // Per letter: its copies worth 2 and 1 to the opponent. A word can end the game only when
     // it can use every unclaimed tile.
-    std::array<std::uint8_t, QVWord::kLetters> two{};
-    std::array<std::uint8_t, QVWord::kLetters> one{};
+    std::array<std::uint8_t, WordRecord::kLetters> two{};
+    std::array<std::uint8_t, WordRecord::kLetters> one{};
     int unclaimedLetters = 0;
     TileMask lettered = 0;
-    for (std::size_t k = 0; k < QVWord::kLetters; ++k) {
+    for (std::size_t k = 0; k < WordRecord::kLetters; ++k) {
         two[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k] & worthTwo));
         one[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k] & unclaimed));
         unclaimedLetters += one[k] > 0 ? 1 : 0;
@@ -706,15 +707,15 @@ std::optional<Play> MoveSearch::bestReply(const Position& after,
     return best;
 }
 
-std::vector<Move> MoveSearch::findMoves(std::span<const QVWord* const> candidates,
-                                        std::span<const QVWord* const> words,
+std::vector<Move> MoveSearch::findMoves(std::span<const WordRecord* const> candidates,
+                                        std::span<const WordRecord* const> words,
                                         const MoveSettings& settings) const {
     std::vector<Move> moves = rankMoves(candidates);
     addReplies(moves, words, settings);
     return moves;
 }
 
-void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const QVWord* const> words,
+void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
                             const MoveSettings& settings) const {
     const std::size_t searched = std::min(settings.repliesSearched, moves.size());
     if (searched == 0) {
@@ -733,7 +734,7 @@ void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const QVWord* co
     });
 }
 
-std::vector<int> MoveSearch::tilesInWordOrder(const QVWord& word, TileMask used) const {
+std::vector<int> MoveSearch::tilesInWordOrder(const WordRecord& word, TileMask used) const {
     std::vector<int> tiles;
     TileMask left = used & kAllTiles;
     for (const char c : word.word()) {

@@ -17,7 +17,7 @@ ReplyWorker::~ReplyWorker() {
 }
 
 void ReplyWorker::post(std::uint64_t generation, const MoveSearch& search, std::vector<Move> moves,
-                       std::vector<const QVWord*> words, const MoveSettings& settings) {
+                       std::vector<const WordRecord*> words, const MoveSettings& settings) {
     {
         const std::lock_guard lock(mutex_);
         pending_.emplace(Job{generation, search, std::move(moves), std::move(words), settings});

@@ -135,7 +135,7 @@ void handOver(const Board& board, const ImageView& image, BoardReceiver& receive
         colors.push_back(tile.fill);
         letters.emplace_back(1, tile.hole ? ' ' : tile.letter);
     }
-    receiver.setWertigkeiten(&values);
+    receiver.setValueClasses(&values);
     receiver.setColors(&colors);
     receiver.setPosition(board.position);
     receiver.setCharacters(&letters);

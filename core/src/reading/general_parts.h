@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "vellicor/color.h"
 #include "vellicor/reading/board.h"
+#include "vellicor/values/color.h"
 
 namespace vellicor::reading::detail {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "vellicor/game/position.h"
-#include "vellicor/qv_word.h"
+#include "vellicor/words/word_record.h"
 
 namespace vellicor::game {
 
@@ -32,7 +32,7 @@ struct Outcome {
 
 // One word played by one side: the tiles it uses and the position it leads to.
 struct Play {
-    const QVWord* word = nullptr;
+    const WordRecord* word = nullptr;
     TileMask used = 0;  // one tile per letter of the word
     Position after;     // the board's own sides: player stays the player
     Outcome outcome;    // for the side that played
@@ -65,54 +65,54 @@ class MoveSearch {
 
     [[nodiscard]] const Position& position() const { return position_; }
     // The board holds every letter of word as often as the word uses it.
-    [[nodiscard]] bool canSpell(const QVWord& word) const;
+    [[nodiscard]] bool canSpell(const WordRecord& word) const;
     // The score a word gets for side on position from the value classes that position gives
     // (2 for each of the other side's unprotected tiles, 1 for an unclaimed one, the most
     // valuable tiles first), or -1 when the board cannot spell it.
-    [[nodiscard]] int score(const QVWord& word, Side side, const Position& position) const;
+    [[nodiscard]] int score(const WordRecord& word, Side side, const Position& position) const;
 
     // The tiles of word that leave side the best outcome on position, trying every way of taking
     // each letter's copies; between equal outcomes, the lowest tile indices. Nothing when the
     // board cannot spell word.
-    [[nodiscard]] std::optional<Play> bestPlay(const QVWord& word, Side side,
+    [[nodiscard]] std::optional<Play> bestPlay(const WordRecord& word, Side side,
                                                const Position& position) const;
 
     // Every candidate the board can spell as the player's move on position(), best outcome first,
     // equal outcomes in the candidates' own order.
-    [[nodiscard]] std::vector<Move> rankMoves(std::span<const QVWord* const> candidates) const;
+    [[nodiscard]] std::vector<Move> rankMoves(std::span<const WordRecord* const> candidates) const;
 
     // The opponent's best reply on after: among words (in dictionary order), those scoring above 0
     // for the opponent, by outcome, then score, then the order of words. Nothing when none does
     // or the game is over.
     [[nodiscard]] std::optional<Play> bestReply(const Position& after,
-                                                std::span<const QVWord* const> words) const;
+                                                std::span<const WordRecord* const> words) const;
 
     // The opponent's best reply to the first settings.repliesSearched of moves (ranked by
     // rankMoves), those reordered by the position after the reply (a win of either side counts
     // first, then the tile difference; ties keep the first order); the rest stay as they are.
-    void addReplies(std::vector<Move>& moves, std::span<const QVWord* const> words,
+    void addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
                     const MoveSettings& settings = {}) const;
 
     // rankMoves, then addReplies.
-    [[nodiscard]] std::vector<Move> findMoves(std::span<const QVWord* const> candidates,
-                                              std::span<const QVWord* const> words,
+    [[nodiscard]] std::vector<Move> findMoves(std::span<const WordRecord* const> candidates,
+                                              std::span<const WordRecord* const> words,
                                               const MoveSettings& settings = {}) const;
 
     // The tiles of used, one per letter of word in word order (a letter used twice takes its
     // tiles lowest first); empty when used does not spell word.
-    [[nodiscard]] std::vector<int> tilesInWordOrder(const QVWord& word, TileMask used) const;
+    [[nodiscard]] std::vector<int> tilesInWordOrder(const WordRecord& word, TileMask used) const;
 
   private:
     struct Spelling;  // a word as (letter, count) pairs
-    [[nodiscard]] bool spell(const QVWord& word, Spelling& out) const;
+    [[nodiscard]] bool spell(const WordRecord& word, Spelling& out) const;
     [[nodiscard]] std::optional<Play> bestPlay(const Spelling& word, Side side,
                                                const Position& position) const;
-    [[nodiscard]] std::vector<Spelling> spellAll(std::span<const QVWord* const> words) const;
+    [[nodiscard]] std::vector<Spelling> spellAll(std::span<const WordRecord* const> words) const;
     [[nodiscard]] std::optional<Play> bestReply(const Position& after,
                                                 std::span<const Spelling> words) const;
 
-    std::array<TileMask, QVWord::kLetters> letterTiles_{};
-    std::array<std::uint8_t, QVWord::kLetters> letterCounts_{};  // tiles of each letter
+    std::array<TileMask, WordRecord::kLetters> letterTiles_{};
+    std::array<std::uint8_t, WordRecord::kLetters> letterCounts_{};  // tiles of each letter
     Position position_;
 };
 

@@ -30,14 +30,14 @@ class ReplyWorker {
     // and moves point at must stay in place, their text unchanged, until the result is handed
     // back.
     void post(std::uint64_t generation, const MoveSearch& search, std::vector<Move> moves,
-              std::vector<const QVWord*> words, const MoveSettings& settings);
+              std::vector<const WordRecord*> words, const MoveSettings& settings);
 
   private:
     struct Job {
         std::uint64_t generation;
         MoveSearch search;
         std::vector<Move> moves;
-        std::vector<const QVWord*> words;
+        std::vector<const WordRecord*> words;
         MoveSettings settings;
     };
     void run();

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "vellicor/board_reading.h"
-#include "vellicor/color.h"
-#include "vellicor/device_profile.h"
 #include "vellicor/game/position.h"
+#include "vellicor/reading/default_reader.h"
+#include "vellicor/reading/device_profile.h"
+#include "vellicor/values/color.h"
 
 namespace vellicor::reading {
 
@@ -52,7 +52,7 @@ struct Board {
     BoardRect rect;                          // where the board was found (Read, Composing, CutOff)
     // The known theme's name ("default", "dark", ...); none when the fills seen fit more than one.
     std::optional<std::string> theme;
-    bool fromDefaultReader = false;  // hand it over with startCheckWithImage, exactly as of old
+    bool fromDefaultReader = false;  // hand it over with scanBoardInto, exactly as of old
 
     [[nodiscard]] bool read() const { return status == BoardStatus::Read; }
     // Every tile's letter and owner read with confidence.

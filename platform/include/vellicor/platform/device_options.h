@@ -4,9 +4,9 @@
 #include <QCommandLineParser>
 #include <QString>
 
-#include "vellicor/device_profile.h"
 #include "vellicor/platform/screenshot_file.h"
 #include "vellicor/reading/board.h"
+#include "vellicor/reading/device_profile.h"
 
 namespace vellicor {
 

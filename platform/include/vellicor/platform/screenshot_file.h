@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <stop_token>
 
-#include "vellicor/color.h"
-#include "vellicor/device_profile.h"
+#include "vellicor/reading/device_profile.h"
+#include "vellicor/values/color.h"
 
 namespace vellicor {
 

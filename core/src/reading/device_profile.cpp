@@ -1,4 +1,4 @@
-#include "vellicor/device_profile.h"
+#include "vellicor/reading/device_profile.h"
 
 namespace vellicor {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "vellicor/qv_word.h"
-#include "vellicor/text/utf8.h"
+#include "vellicor/values/utf8.h"
+#include "vellicor/words/word_record.h"
 
 namespace vellicor {
 
@@ -37,7 +37,7 @@ template <class OnWord>
 bool forEachWordLine(std::string_view bytes, OnWord&& onWord);
 
 // The records of one list's bytes, one per word line of forEachWordLine.
-std::vector<QVWord> parseWordList(std::string_view bytes);
+std::vector<WordRecord> parseWordList(std::string_view bytes);
 
 namespace detail {
 // Two UTF-16 code units or more; four bytes of valid UTF-8 always hold two.

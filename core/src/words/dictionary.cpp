@@ -16,7 +16,7 @@
 // line the list holds, so it is the record that parsing would have made. A search thus costs a
 // little more the first time a word fits, and a load costs next to nothing.
 
-#include "vellicor/dictionary/dictionary.h"
+#include "vellicor/words/dictionary.h"
 
 #include <algorithm>
 #include <array>
@@ -29,8 +29,8 @@
 #include <thread>
 #include <utility>
 
-#include "vellicor/text/utf8.h"
-#include "vellicor/word_lists.h"
+#include "vellicor/values/utf8.h"
+#include "vellicor/words/word_lists.h"
 
 namespace vellicor {
 
@@ -143,7 +143,7 @@ bool Dictionary::appendList(std::string_view bytes) {
             segment.blockKeys.reserve(bound / kWordKeyBlock + 1);
             detail::forEachWordLineOf(slices[s], [&segment](std::string_view line) {
                 std::uint64_t key = 0;
-                segment.add(QVWord(line, key));
+                segment.add(WordRecord(line, key));
                 if (segment.keys.size() % kWordKeyBlock == 0) {
                     segment.blockKeys.push_back(key);
                 } else {
@@ -185,7 +185,7 @@ void Dictionary::appendImage(const WordImage& image) {
     fresh.image = image;
     fresh.records.reserve(image.size());
     // calloc, not a vector: the table's pages stay untouched, and free, until a record is made.
-    fresh.made.reset(static_cast<QVWord**>(std::calloc(image.size() + 1, sizeof(QVWord*))));
+    fresh.made.reset(static_cast<WordRecord**>(std::calloc(image.size() + 1, sizeof(WordRecord*))));
     if (!fresh.made) {
         throw std::bad_alloc();
     }
@@ -194,7 +194,7 @@ void Dictionary::appendImage(const WordImage& image) {
     published_ += image.size();
 }
 
-void Dictionary::FreeDeleter::operator()(QVWord** table) const {
+void Dictionary::FreeDeleter::operator()(WordRecord** table) const {
     std::free(table);
 }
 
@@ -206,20 +206,20 @@ std::span<const std::uint64_t> Dictionary::Segment::blockView() const {
     return image ? image->blockKeys() : std::span<const std::uint64_t>(blockKeys);
 }
 
-QVWord& Dictionary::Segment::recordAt(std::size_t i) {
+WordRecord& Dictionary::Segment::recordAt(std::size_t i) {
     if (!image) {
         return records[i];
     }
-    if (QVWord* const record = made[i]) {
+    if (WordRecord* const record = made[i]) {
         return *record;
     }
     std::uint64_t key = 0;
-    QVWord& record = add(QVWord(image->line(i), key));
+    WordRecord& record = add(WordRecord(image->line(i), key));
     made[i] = &record;
     return record;
 }
 
-QVWord& Dictionary::Segment::add(QVWord&& record) {
+WordRecord& Dictionary::Segment::add(WordRecord&& record) {
     if (records.size() == records.capacity()) {
         throw std::length_error("a list gave more words than its lines can hold");
     }
@@ -231,7 +231,7 @@ std::size_t Dictionary::size() const {
     return published_;
 }
 
-void Dictionary::forEachWord(const std::function<void(QVWord&)>& f) {
+void Dictionary::forEachWord(const std::function<void(WordRecord&)>& f) {
     std::lock_guard lock(mutex_);
     for (Segment& segment : segments_) {
         const std::size_t count = segment.keyView().size();
@@ -241,9 +241,9 @@ void Dictionary::forEachWord(const std::function<void(QVWord&)>& f) {
     }
 }
 
-std::vector<const QVWord*> Dictionary::spelledBy(const QVSearchWord& pool) {
-    const std::uint64_t outside = ~(pool.poolKey() | QVWord::kTripleLetterBit);
-    std::vector<const QVWord*> spelled;
+std::vector<const WordRecord*> Dictionary::spelledBy(const LetterPool& pool) {
+    const std::uint64_t outside = ~(pool.poolKey() | WordRecord::kTripleLetterBit);
+    std::vector<const WordRecord*> spelled;
     std::lock_guard lock(mutex_);
     for (Segment& segment : segments_) {
         const std::span<const std::uint64_t> keys = segment.keyView();
@@ -261,8 +261,8 @@ std::vector<const QVWord*> Dictionary::spelledBy(const QVSearchWord& pool) {
                     continue;
                 }
                 // The key tells every count but where a letter occurs three times or more.
-                const QVWord& record = segment.recordAt(i);
-                if ((key & QVWord::kTripleLetterBit) == 0 || pool.testAnagrammByMask(record) >= 0) {
+                const WordRecord& record = segment.recordAt(i);
+                if ((key & WordRecord::kTripleLetterBit) == 0 || pool.scoreByMask(record) >= 0) {
                     spelled.push_back(&record);
                 }
             }
@@ -271,9 +271,9 @@ std::vector<const QVWord*> Dictionary::spelledBy(const QVSearchWord& pool) {
     return spelled;
 }
 
-std::optional<std::vector<QVWord*>> Dictionary::findWords(const QVSearchWord& pool) {
+std::optional<std::vector<WordRecord*>> Dictionary::findWords(const LetterPool& pool) {
     // The triple-letter mark says how to score a word, not whether it fits.
-    const std::uint64_t outside = ~(pool.poolKey() | QVWord::kTripleLetterBit);
+    const std::uint64_t outside = ~(pool.poolKey() | WordRecord::kTripleLetterBit);
     std::size_t hitCount = 0;
     std::int32_t best = 0;
     {
@@ -282,7 +282,7 @@ std::optional<std::vector<QVWord*>> Dictionary::findWords(const QVSearchWord& po
         // a dictionary in alphabetical order lets whole blocks go by a letter they share. Most
         // words that fit are scored from the key alone; only the score written back, and a word
         // with a letter three times, cost a look at the record.
-        const QVSearchWord::KeyScore byKey = pool.testAnagrammByKey();
+        const LetterPool::KeyScore byKey = pool.keyScore();
         if (hits_.size() < kBatch) {
             hits_.resize(kBatch);
         }
@@ -316,19 +316,18 @@ std::optional<std::vector<QVWord*>> Dictionary::findWords(const QVSearchWord& po
                     for (std::size_t f = 0; f < fitCount; ++f) {
                         const std::size_t i = fitting[f];
                         const std::uint64_t key = keys[i];
-                        const bool tripled = (key & QVWord::kTripleLetterBit) != 0;
+                        const bool tripled = (key & WordRecord::kTripleLetterBit) != 0;
                         // A word whose key fits but that the pool cannot spell needs no record.
                         const std::int32_t byKeyScore = tripled ? 1 : byKey(key);
                         if (byKeyScore <= 0) {
                             continue;
                         }
-                        QVWord& record = segment.recordAt(i);
-                        const std::int32_t score =
-                            tripled ? pool.testAnagrammByMask(record) : byKeyScore;
+                        WordRecord& record = segment.recordAt(i);
+                        const std::int32_t score = tripled ? pool.scoreByMask(record) : byKeyScore;
                         if (score <= 0) {
                             continue;
                         }
-                        record.setWertigkeit(score);
+                        record.setScore(score);
                         if (hitCount == hits_.size()) {
                             hits_.resize(2 * hitCount);
                             hits = hits_.data();
@@ -345,7 +344,7 @@ std::optional<std::vector<QVWord*>> Dictionary::findWords(const QVSearchWord& po
     }
     const std::span<Hit> found(hits_.data(), hitCount);
 
-    std::vector<QVWord*> ranked(found.size());
+    std::vector<WordRecord*> ranked(found.size());
     if (best <= kCountingRankLimit) {
         // Best first by counting: slot[r] is where the next word of rank r = best - score goes.
         // Words of one score keep the dictionary's order.

@@ -1,7 +1,7 @@
 #include <array>
 #include <optional>
 
-#include "vellicor/board_reading.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 
@@ -114,7 +114,7 @@ std::vector<ScannedTile> scanTiles(const ImageView* image, const DeviceProfile& 
             const Point field{static_cast<float>(kPointToPixel * x),
                               static_cast<float>(kPointToPixel * y)};
             ScannedTile& tile = tiles.emplace_back();
-            tile.letter = detectLetterOfField(field, image, profile.scale);
+            tile.letter = readLetterAt(field, image, profile.scale);
             // A tile outside the image keeps these zeros: no class, value class 0.
             Color components;
             if (const OptionalColor sample = colorAtPixel(field, image))
@@ -133,8 +133,7 @@ Color replacementColorOfValueClass(int valueClass) {
     return kColorClasses.front().replacement;
 }
 
-void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
-                         BoardReceiver& receiver) {
+void scanBoardInto(const ImageView* image, const DeviceProfile& profile, BoardReceiver& receiver) {
     receiver.setBoardBackgroundColor(colorAtPixel(kBackgroundPoint, image));
     receiver.setRootBackgroundColor(colorAtPixel(kBackgroundPoint, image));
 
@@ -162,7 +161,7 @@ void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
     if (tile != game::kTiles)
         position.reset();
 
-    receiver.setWertigkeiten(&values);
+    receiver.setValueClasses(&values);
     receiver.setColors(&colors);
     receiver.setPosition(position);
     receiver.setCharacters(&letters);

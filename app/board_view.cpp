@@ -1,4 +1,4 @@
-#include "qv_kastel_view.h"
+#include "board_view.h"
 
 #include <QDebug>
 #include <QDialog>
@@ -15,8 +15,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "vellicor/dictionary/bundled_words.h"
 #include "vellicor/game/spellable_words.h"
+#include "vellicor/words/bundled_words.h"
 
 namespace vellicor {
 
@@ -111,24 +111,24 @@ QColor letterColorOn(const std::optional<Color>& fill) {
 
 }  // namespace
 
-void QVKastelView::MainThreadHost::queueOnMainThread(std::function<void()> task) {
+void BoardView::MainThreadHost::queueOnMainThread(std::function<void()> task) {
     QMetaObject::invokeMethod(&view_, std::move(task), Qt::QueuedConnection);
 }
 
-void QVKastelView::MainThreadHost::searchFinished() {
+void BoardView::MainThreadHost::searchFinished() {
     view_.searchFinished();
 }
 
-void QVKastelView::MainThreadHost::repliesFound() {
+void BoardView::MainThreadHost::repliesFound() {
     view_.repliesFound();
 }
 
-void QVKastelView::MainThreadHost::logLine(const std::string& line) {
+void BoardView::MainThreadHost::logLine(const std::string& line) {
     qInfo().noquote() << QString::fromStdString(line);
 }
 
-QVKastelView::QVKastelView(const QRect& frame, const QString& wordsFolder, const QFont& tileFont,
-                           QWidget* parent)
+BoardView::BoardView(const QRect& frame, const QString& wordsFolder, const QFont& tileFont,
+                     QWidget* parent)
     : QWidget(parent), tileFont_(tileFont) {
     setGeometry(frame);
     // No background until the board scan sets one: the screen behind shows through.
@@ -145,18 +145,18 @@ QVKastelView::QVKastelView(const QRect& frame, const QString& wordsFolder, const
         host_.queueOnMainThread([this] { loadDidEnd(); });
     });
 
-    myAlertView_ = new LoadingAlert(this);
-    myAlertView_->show();
+    loadingAlert_ = new LoadingAlert(this);
+    loadingAlert_->show();
 }
 
-QVKastelView::~QVKastelView() {
+BoardView::~BoardView() {
     // The loader only reads files and posts to this view, never waits for the main thread, so
     // joining cannot deadlock; what it posts dies unrun with the view.
     if (loader_.joinable())
         loader_.join();
 }
 
-void QVKastelView::setBackgroundColor(const OptionalColor& color) {
+void BoardView::setBackgroundColor(const OptionalColor& color) {
     if (color) {
         QPalette palette = this->palette();
         palette.setColor(QPalette::Window, toQColor(*color));
@@ -168,23 +168,23 @@ void QVKastelView::setBackgroundColor(const OptionalColor& color) {
     update();
 }
 
-void QVKastelView::setWertigkeiten(const std::vector<int>* values) {
-    state_.setWertigkeiten(values);
+void BoardView::setValueClasses(const std::vector<int>* values) {
+    state_.setValueClasses(values);
 }
 
-void QVKastelView::setColors(const std::vector<Color>* colors) {
+void BoardView::setColors(const std::vector<Color>* colors) {
     if (!colors)
         return;
     state_.setColors(colors);
     update();
 }
 
-void QVKastelView::setPosition(const std::optional<game::Position>& position) {
+void BoardView::setPosition(const std::optional<game::Position>& position) {
     state_.setPosition(position);
     update();
 }
 
-void QVKastelView::setCharacters(const std::vector<std::string>* letters) {
+void BoardView::setCharacters(const std::vector<std::string>* letters) {
     if (!letters)
         return;
     // A tile waiting for its letter keeps waiting while the same picture is read again (the
@@ -201,22 +201,22 @@ void QVKastelView::setCharacters(const std::vector<std::string>* letters) {
     update();
 }
 
-void QVKastelView::setUnsureTiles(std::uint32_t tiles) {
+void BoardView::setUnsureTiles(std::uint32_t tiles) {
     state_.setUnsureTiles(tiles);
     update();
 }
 
-void QVKastelView::dropCorrections() {
+void BoardView::dropCorrections() {
     pendingTile_.reset();
     state_.dropCorrections();
     update();
 }
 
-QColor QVKastelView::letterColorFor(const std::optional<Color>& fill) {
+QColor BoardView::letterColorFor(const std::optional<Color>& fill) {
     return letterColorOn(fill);
 }
 
-void QVKastelView::drawUnsureMark(QPainter& painter, int tile, const QColor& ink) const {
+void BoardView::drawUnsureMark(QPainter& painter, int tile, const QColor& ink) const {
     // A dashed frame inside the tile and a small question mark in its top-right corner: the
     // letter may be wrong, click the tile to put it right.
     const QRect square = tileRect(tile);
@@ -234,7 +234,7 @@ void QVKastelView::drawUnsureMark(QPainter& painter, int tile, const QColor& ink
     painter.restore();
 }
 
-void QVKastelView::drawPendingMark(QPainter& painter, int tile, const QColor& ink) const {
+void BoardView::drawPendingMark(QPainter& painter, int tile, const QColor& ink) const {
     // A solid frame: this tile takes the next letter typed.
     painter.save();
     painter.setPen(QPen(ink, 4));
@@ -243,7 +243,7 @@ void QVKastelView::drawPendingMark(QPainter& painter, int tile, const QColor& in
     painter.restore();
 }
 
-void QVKastelView::rememberGamesIn(const QString& folder) {
+void BoardView::rememberGamesIn(const QString& folder) {
     store_ = std::make_unique<GameStore>(folder);
     memory_.setStore(store_.get());
 }
@@ -262,7 +262,7 @@ QString playedSentence(game::Side by, const std::string& word) {
 
 }  // namespace
 
-void QVKastelView::readGame() {
+void BoardView::readGame() {
     gameUnread_ = false;
     const GameMemory::Observation seen = memory_.observe(boardName_, state_.position(), [this] {
         return game::spellableWords(state_, *boardName_);
@@ -299,14 +299,14 @@ void QVKastelView::readGame() {
     playedWordsChanged();
 }
 
-void QVKastelView::playedWordsChanged() {
+void BoardView::playedWordsChanged() {
     const game::GameRecord* record = memory_.current();
     state_.setRefusedWords(record ? record->refused() : game::RefusedWords());
     model_.reloadData();
     emit gameChanged();
 }
 
-QString QVKastelView::gameLine() const {
+QString BoardView::gameLine() const {
     if (memory_.problem().isEmpty())
         return moveLine_;
     const QString problem =
@@ -314,7 +314,7 @@ QString QVKastelView::gameLine() const {
     return moveLine_.isEmpty() ? problem : moveLine_ + QLatin1Char(' ') + problem;
 }
 
-void QVKastelView::chooseWord(const std::string& word) {
+void BoardView::chooseWord(const std::string& word) {
     if (std::find(choices_.begin(), choices_.end(), word) == choices_.end())
         return;
     memory_.choose(word, choiceSide_);
@@ -323,7 +323,7 @@ void QVKastelView::chooseWord(const std::string& word) {
     playedWordsChanged();
 }
 
-void QVKastelView::undoLastWord() {
+void BoardView::undoLastWord() {
     const std::optional<game::PlayedWord> taken = memory_.undo();
     if (!taken)
         return;
@@ -333,12 +333,12 @@ void QVKastelView::undoLastWord() {
     state_.start();
 }
 
-void QVKastelView::drawRect(QPainter& painter, const QRect&) const {
+void BoardView::paintTiles(QPainter& painter, const QRect&) const {
     painter.setFont(tileFont_);
     int x = 0;
     int y = 0;
     int tile = 0;
-    for (const TileRecord& record : state_.kastles()) {
+    for (const TileRecord& record : state_.tiles()) {
         if (record.color)
             painter.fillRect(QRect(x, y, kTileSize, kTileSize), toQColor(*record.color));
         const QColor ink = letterColorFor(record.color);
@@ -364,18 +364,18 @@ void QVKastelView::drawRect(QPainter& painter, const QRect&) const {
     drawOutlines(painter);
 }
 
-QRect QVKastelView::tileRect(int tile) {
+QRect BoardView::tileRect(int tile) {
     return {(tile % 5) * kTileSize, (tile / 5) * kTileSize, kTileSize, kTileSize};
 }
 
-void QVKastelView::drawProtection(QPainter& painter) const {
+void BoardView::drawProtection(QPainter& painter) const {
     const auto& position = state_.position();
     if (!position)
         return;
     // A protected tile is framed in a deeper shade of its own colour, as a wall round it.
     const game::TileMask shielded =
         position->protectedOf(game::Side::Player) | position->protectedOf(game::Side::Opponent);
-    const auto& tiles = state_.kastles();
+    const auto& tiles = state_.tiles();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int tile = 0; tile < game::kTiles && static_cast<std::size_t>(tile) < tiles.size();
@@ -392,7 +392,7 @@ void QVKastelView::drawProtection(QPainter& painter) const {
     painter.restore();
 }
 
-void QVKastelView::drawOutlines(QPainter& painter) const {
+void BoardView::drawOutlines(QPainter& painter) const {
     if (outlined_.empty())
         return;
     painter.save();
@@ -420,7 +420,7 @@ void QVKastelView::drawOutlines(QPainter& painter) const {
     painter.restore();
 }
 
-void QVKastelView::showMoveOfRow(int row) {
+void BoardView::showMoveOfRow(int row) {
     std::vector<int> tiles;
     const auto& search = state_.moveSearch();
     const auto& moves = state_.moves();
@@ -434,7 +434,7 @@ void QVKastelView::showMoveOfRow(int row) {
     }
 }
 
-bool QVKastelView::event(QEvent* event) {
+bool BoardView::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     // Only an unsure tile explains itself; elsewhere any tip still showing goes.
@@ -450,7 +450,7 @@ bool QVKastelView::event(QEvent* event) {
     return true;
 }
 
-void QVKastelView::mousePressEvent(QMouseEvent* event) {
+void BoardView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() != Qt::LeftButton || !state_.loaded() || at.x() < 0 || at.y() < 0 ||
         at.x() >= kSide || at.y() >= kSide) {
@@ -467,7 +467,7 @@ void QVKastelView::mousePressEvent(QMouseEvent* event) {
     update();
 }
 
-void QVKastelView::keyPressEvent(QKeyEvent* event) {
+void BoardView::keyPressEvent(QKeyEvent* event) {
     if (!pendingTile_) {
         QWidget::keyPressEvent(event);
         return;
@@ -489,7 +489,7 @@ void QVKastelView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void QVKastelView::focusOutEvent(QFocusEvent* event) {
+void BoardView::focusOutEvent(QFocusEvent* event) {
     // The wait ends when the player turns to another part of the screen, not when the window
     // loses or gains activation around the click.
     const Qt::FocusReason reason = event->reason();
@@ -501,37 +501,37 @@ void QVKastelView::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
 }
 
-void QVKastelView::paintEvent(QPaintEvent* event) {
+void BoardView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    drawRect(painter, event->rect());
+    paintTiles(painter, event->rect());
 }
 
-void QVKastelView::didSelectRowAtIndexPath(const QModelIndex& indexPath) {
-    if (!indexPath.isValid() || indexPath.row() >= state_.numberOfRows())
+void BoardView::playRowAt(const QModelIndex& indexPath) {
+    if (!indexPath.isValid() || indexPath.row() >= state_.rowCount())
         return;
-    const std::string word = state_.resultAt(indexPath.row()).word();
-    model_.didSelectRow(indexPath.row());
+    const std::string word = state_.rowAt(indexPath.row()).word();
+    model_.playRow(indexPath.row());
     if (memory_.play(word, game::Side::Player, game::Source::Clicked)) {
         choices_.clear();
         playedWordsChanged();
     }
 }
 
-void QVKastelView::searchFinished() {
+void BoardView::searchFinished() {
     // The rows are new: the table tells again which one is looked at.
     showMoveOfRow(-1);
     model_.reloadData();
     dismissLoadingAlert();
 }
 
-void QVKastelView::repliesFound() {
+void BoardView::repliesFound() {
     // The best rows changed places: the row looked at is not the same move any more.
     showMoveOfRow(-1);
     model_.reloadData();
 }
 
-void QVKastelView::loadDidEnd() {
+void BoardView::loadDidEnd() {
     dictionaryLoaded_ = true;
     if (gameUnread_)
         readGame();
@@ -541,9 +541,9 @@ void QVKastelView::loadDidEnd() {
     emit dictionaryLoadEnded();
 }
 
-void QVKastelView::dismissLoadingAlert() {
-    if (myAlertView_->isVisible())
-        myAlertView_->hide();
+void BoardView::dismissLoadingAlert() {
+    if (loadingAlert_->isVisible())
+        loadingAlert_->hide();
 }
 
 }  // namespace vellicor

@@ -1,4 +1,4 @@
-#include "qv_app_delegate.h"
+#include "application.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "qv_view_controller.h"
+#include "main_window.h"
 
 namespace vellicor {
 
@@ -59,12 +59,12 @@ QStringList withoutQtOptions(const QStringList& arguments) {
 
 }  // namespace
 
-QVAppDelegate::QVAppDelegate(AppSettings settings, QObject* parent)
+Application::Application(AppSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)) {}
 
-QVAppDelegate::~QVAppDelegate() = default;
+Application::~Application() = default;
 
-bool QVAppDelegate::didFinishLaunching() {
+bool Application::launch() {
     const int width = static_cast<int>(settings_.profile.frameWidth);
     const int height = static_cast<int>(settings_.profile.frameHeight);
     window_ = std::make_unique<QWidget>();
@@ -74,25 +74,25 @@ bool QVAppDelegate::didFinishLaunching() {
     window_->setMinimumSize(width, height);
     window_->resize(width, height);
 
-    viewController_ = std::make_unique<QVViewController>(settings_);
+    viewController_ = std::make_unique<MainWindow>(settings_);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            &QVAppDelegate::applicationStateChanged);
+            &Application::applicationStateChanged);
 
     window_->show();
-    viewController_->loadView(window_.get());
+    viewController_->buildWindow(window_.get());
 
     if (launch_.windowShown(QGuiApplication::applicationState()))
-        applicationDidBecomeActive();
+        becameActive();
     return true;
 }
 
-void QVAppDelegate::applicationStateChanged(Qt::ApplicationState state) {
+void Application::applicationStateChanged(Qt::ApplicationState state) {
     if (launch_.stateChanged(state))
-        applicationDidBecomeActive();
+        becameActive();
 }
 
-void QVAppDelegate::applicationDidBecomeActive() {
-    viewController_->updateLastPhotoThumbnail();
+void Application::becameActive() {
+    viewController_->readNewestPhoto();
 }
 
 int applicationMain(int argc, char* argv[]) {
@@ -111,8 +111,8 @@ int applicationMain(int argc, char* argv[]) {
     nameApplication();
     // Log lines carry their text alone (QT_MESSAGE_PATTERN still overrides).
     qSetMessagePattern(QStringLiteral("%{message}"));
-    auto delegate = std::make_unique<QVAppDelegate>(std::move(settings));
-    delegate->didFinishLaunching();
+    auto delegate = std::make_unique<Application>(std::move(settings));
+    delegate->launch();
     const int status = QApplication::exec();
     // The window is closed: the player is done. A dictionary still loading or a picture still
     // decoding (asked to stop as the application quit) would hold the process for seconds in the

@@ -1,4 +1,4 @@
-#include "vellicor/word_lists.h"
+#include "vellicor/words/word_lists.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,8 +83,8 @@ std::optional<std::string> readWordListFile(const fs::path& file, std::string* p
     return bytes;
 }
 
-std::vector<QVWord> parseWordList(std::string_view bytes) {
-    std::vector<QVWord> records;
+std::vector<WordRecord> parseWordList(std::string_view bytes) {
+    std::vector<WordRecord> records;
     forEachWordLine(bytes, [&records](std::string_view line) { records.emplace_back(line); });
     return records;
 }

@@ -1,14 +1,14 @@
 // The layout of a word image, all integers in the byte order of the machine that made it (the
 // header's byte-order mark tells another one):
 //   header (kHeaderSize bytes, below)
-//   keys      count x u64   QVWord::searchKey() of each word line
+//   keys      count x u64   WordRecord::searchKey() of each word line
 //   blocks    ceil(count / kWordKeyBlock) x u64   the AND of each block's keys
 //   lineEnds  count x u32   end of each line in text, the lines back to back
 //   padding to 8 bytes
 //   text      the lines' bytes
 // bodyHash covers everything after the header, so damage anywhere is caught before use.
 
-#include "vellicor/dictionary/word_image.h"
+#include "vellicor/words/word_image.h"
 
 #include <algorithm>
 #include <array>
@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "vellicor/qv_word.h"
-#include "vellicor/word_lists.h"
+#include "vellicor/words/word_lists.h"
+#include "vellicor/words/word_record.h"
 
 namespace vellicor {
 
@@ -114,7 +114,7 @@ std::optional<std::vector<std::byte>> makeWordImage(std::string_view listBytes) 
     std::vector<std::uint32_t> ends;
     std::string text;
     const bool valid = forEachWordLine(listBytes, [&](std::string_view line) {
-        keys.push_back(QVWord(line).searchKey());
+        keys.push_back(WordRecord(line).searchKey());
         text += line;
         ends.push_back(static_cast<std::uint32_t>(text.size()));
     });

@@ -43,7 +43,7 @@ class ContentHasher {
 // ContentHasher's hash of bytes in one piece.
 std::uint64_t contentHash(std::string_view bytes);
 
-// The image of a list's bytes (forEachWordLine's lines, each with its QVWord::searchKey()), or
+// The image of a list's bytes (forEachWordLine's lines, each with its WordRecord::searchKey()), or
 // nothing when the bytes are not valid UTF-8.
 std::optional<std::vector<std::byte>> makeWordImage(std::string_view listBytes);
 
@@ -63,7 +63,7 @@ class WordImage {
     [[nodiscard]] std::span<const std::uint64_t> keys() const { return keys_; }
     // The AND of the keys of each kWordKeyBlock words.
     [[nodiscard]] std::span<const std::uint64_t> blockKeys() const { return blockKeys_; }
-    // Word line i as the list holds it (QVWord makes the record from it).
+    // Word line i as the list holds it (WordRecord makes the record from it).
     [[nodiscard]] std::string_view line(std::size_t i) const {
         const std::uint32_t begin = i == 0 ? 0 : lineEnds_[i - 1];
         return text_.substr(begin, lineEnds_[i] - begin);

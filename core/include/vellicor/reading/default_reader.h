@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "vellicor/color.h"
-#include "vellicor/device_profile.h"
 #include "vellicor/game/position.h"
+#include "vellicor/reading/device_profile.h"
+#include "vellicor/values/color.h"
 
 namespace vellicor {
 
@@ -24,7 +24,7 @@ OptionalColor colorAtPixel(Point point, const ImageView* image);
 // The capital letter on the tile whose reference point is field, read from 20 probes whose offsets
 // in points are scaled by scale (screenshot pixels per point). Always 'A'..'Z'; 'G' when no rule
 // fits.
-char detectLetterOfField(Point field, const ImageView* image, float scale);
+char readLetterAt(Point field, const ImageView* image, float scale);
 
 // The recogniser's template, exposed for painting screenshots that read as a chosen letter.
 inline constexpr int kProbeCount = 20;
@@ -69,7 +69,7 @@ class BoardReceiver {
     virtual void setBoardBackgroundColor(const OptionalColor& color) = 0;
     // The same point sampled a second time, for the screen behind the board.
     virtual void setRootBackgroundColor(const OptionalColor& color) = 0;
-    virtual void setWertigkeiten(const std::vector<int>* values) = 0;
+    virtual void setValueClasses(const std::vector<int>* values) = 0;
     virtual void setColors(const std::vector<Color>* colors) = 0;
     virtual void setCharacters(const std::vector<std::string>* letters) = 0;
     // Who holds each tile, handed over before setCharacters; no position when a tile's owner
@@ -86,13 +86,12 @@ struct ScannedTile {
 };
 
 // The tiles of the board in the bottom 320 x 320 points of the screenshot in board order, as
-// startCheckWithImage hands them out.
+// scanBoardInto hands them out.
 std::vector<ScannedTile> scanTiles(const ImageView* image, const DeviceProfile& profile);
 
 // Reads the 25 tiles of the board in the bottom 320 x 320 points of the screenshot and hands them
 // to receiver. A tile whose reference point lies outside the image gets the zero colour
 // (0, 0, 0, 0), value class 0.
-void startCheckWithImage(const ImageView* image, const DeviceProfile& profile,
-                         BoardReceiver& receiver);
+void scanBoardInto(const ImageView* image, const DeviceProfile& profile, BoardReceiver& receiver);
 
 }  // namespace vellicor

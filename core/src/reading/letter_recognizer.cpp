@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "vellicor/board_reading.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 
@@ -116,7 +116,7 @@ std::span<const LetterRule> letterRules() {
     return kLetterRules;
 }
 
-char detectLetterOfField(Point field, const ImageView* image, float scale) {
+char readLetterAt(Point field, const ImageView* image, float scale) {
     // The components live across the probes: a probe outside the image keeps what the probe
     // before it read, and the first one then sees all zero (dark).
     Color components;

@@ -1,4 +1,4 @@
-#include "qv_view_controller.h"
+#include "main_window.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -18,14 +18,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "banner_view.h"
+#include "board_view.h"
 #include "game_panel.h"
-#include "qv_kastel_view.h"
 #include "results_model.h"
 #include "tile_font.h"
-#include "ui_QVViewController.h"
-#include "vellicor/board_reading.h"
+#include "ui_main_window.h"
 #include "vellicor/platform/screenshot_file.h"
 #include "vellicor/reading/board.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 
@@ -37,7 +37,7 @@ constexpr int kTableTop = 50;
 // Where the board scan's results go: the board view and the root view behind it.
 class ScreenReceiver final : public BoardReceiver {
   public:
-    ScreenReceiver(QVKastelView& board, QWidget& root) : board_(board), root_(root) {}
+    ScreenReceiver(BoardView& board, QWidget& root) : board_(board), root_(root) {}
 
     void setBoardBackgroundColor(const OptionalColor& color) override {
         board_.setBackgroundColor(color);
@@ -51,8 +51,8 @@ class ScreenReceiver final : public BoardReceiver {
         root_.setPalette(palette);
         root_.setAutoFillBackground(true);
     }
-    void setWertigkeiten(const std::vector<int>* values) override {
-        board_.setWertigkeiten(values);
+    void setValueClasses(const std::vector<int>* values) override {
+        board_.setValueClasses(values);
     }
     void setColors(const std::vector<Color>* colors) override { board_.setColors(colors); }
     void setCharacters(const std::vector<std::string>* letters) override {
@@ -63,7 +63,7 @@ class ScreenReceiver final : public BoardReceiver {
     }
 
   private:
-    QVKastelView& board_;
+    BoardView& board_;
     QWidget& root_;
 };
 
@@ -79,43 +79,43 @@ std::uint32_t unsureTiles(const reading::Board& board) {
 
 }  // namespace
 
-QVViewController::QVViewController(AppSettings settings, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), assetsLibrary_(settings_.albumFolder) {
+MainWindow::MainWindow(AppSettings settings, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), album_(settings_.albumFolder) {
     // The window closed: no decode still running has anything left to show.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            &QVViewController::cancelFetches);
+            &MainWindow::cancelFetches);
 }
 
-QVViewController::~QVViewController() {
+MainWindow::~MainWindow() {
     cancelFetches();
 }
 
-QRect QVViewController::bannerFrame() {
+QRect MainWindow::bannerFrame() {
     return {0, 0, BannerView::kWidth, BannerView::kHeight};
 }
 
-QRect QVViewController::boardFrame(int frameHeight) {
+QRect MainWindow::boardFrame(int frameHeight) {
     const auto top = static_cast<int>(static_cast<float>(frameHeight) - 320.0f);
-    return {0, top, QVKastelView::kSide, QVKastelView::kSide};
+    return {0, top, BoardView::kSide, BoardView::kSide};
 }
 
-QRect QVViewController::tableFrame(int frameHeight) {
+QRect MainWindow::tableFrame(int frameHeight) {
     // The table's top is a number of its own, not derived from the banner's size.
     return {0, kTableTop, kScreenWidth, boardFrame(frameHeight).y() - kTableTop};
 }
 
-void QVViewController::loadView(QWidget* window) {
+void MainWindow::buildWindow(QWidget* window) {
     view_ = new QWidget(window);
-    ui_ = std::make_unique<Ui::QVViewController>();
+    ui_ = std::make_unique<Ui::MainWindow>();
     ui_->setupUi(view_);
     view_->setGeometry(0, 0, kScreenWidth, static_cast<int>(settings_.profile.frameHeight));
-    viewDidLoad();
+    buildScreen();
     view_->show();
     installDesktopInput(window);
     watchAlbum();
 }
 
-void QVViewController::layoutScreen(QSize size) {
+void MainWindow::layoutScreen(QSize size) {
     // The device frame is the smallest size. A larger window gives the list the room; the banner
     // and the board keep their sizes (the board its square), centred across the width.
     const int height = static_cast<int>(settings_.profile.frameHeight);
@@ -125,7 +125,7 @@ void QVViewController::layoutScreen(QSize size) {
     view_->setGeometry(0, 0, width, tall);
     bannerView_->move(left, bannerFrame().y());
     const QRect board = boardFrame(tall);
-    kastelView_->move(left + board.x(), board.y());
+    boardView_->move(left + board.x(), board.y());
     const QRect table = tableFrame(tall);
     // The status line, when it speaks, pushes the list down rather than hiding its best words.
     const int status = statusLine_->isVisibleTo(view_) ? statusLine_->height() : 0;
@@ -138,15 +138,15 @@ void QVViewController::layoutScreen(QSize size) {
     }
 }
 
-void QVViewController::installDesktopInput(QWidget* window) {
+void MainWindow::installDesktopInput(QWidget* window) {
     window->installEventFilter(this);
     window->setAcceptDrops(true);
     // Wherever the focus is in the window (the table takes it): the window's own keys.
     auto* paste = new QShortcut(QKeySequence::Paste, window);
     paste->setContext(Qt::WindowShortcut);
-    connect(paste, &QShortcut::activated, this, &QVViewController::pasteFromClipboard);
+    connect(paste, &QShortcut::activated, this, &MainWindow::pasteFromClipboard);
     auto* open = new QShortcut(QKeySequence::Open, window);
-    connect(open, &QShortcut::activated, this, &QVViewController::choosePictureFile);
+    connect(open, &QShortcut::activated, this, &MainWindow::choosePictureFile);
     // Ctrl+Q (and the desktop's close-window keys) close the window, and with it the program.
     // Quitting works from the loading alert and the error alert too, which hold the focus while
     // they are open.
@@ -173,7 +173,7 @@ QString localFileOf(const QMimeData* data) {
 
 }  // namespace
 
-bool QVViewController::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Resize:
             layoutScreen(static_cast<QResizeEvent*>(event)->size());
@@ -201,7 +201,7 @@ bool QVViewController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void QVViewController::pasteFromClipboard() {
+void MainWindow::pasteFromClipboard() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const QString file = localFileOf(data);
     if (!file.isEmpty()) {
@@ -211,38 +211,37 @@ void QVViewController::pasteFromClipboard() {
     }
 }
 
-void QVViewController::choosePictureFile() {
+void MainWindow::choosePictureFile() {
     auto* dialog =
         new QFileDialog(view_->window(), QStringLiteral("Open a Screenshot"), settings_.albumFolder,
                         QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.gif)"));
     dialog->setObjectName(QStringLiteral("openPicture"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    connect(dialog, &QFileDialog::fileSelected, this, &QVViewController::readPictureFile);
+    connect(dialog, &QFileDialog::fileSelected, this, &MainWindow::readPictureFile);
     dialog->open();  // window-modal; the event loop goes on
 }
 
-void QVViewController::watchAlbum() {
+void MainWindow::watchAlbum() {
     albumWatcher_ = new QFileSystemWatcher(this);
     albumWatcher_->addPath(settings_.albumFolder);
     settleTimer_ = new QTimer(this);
     settleTimer_->setSingleShot(true);
     settleTimer_->setInterval(250);
-    connect(albumWatcher_, &QFileSystemWatcher::directoryChanged, this,
-            &QVViewController::albumChanged);
-    connect(albumWatcher_, &QFileSystemWatcher::fileChanged, this, &QVViewController::albumChanged);
-    connect(settleTimer_, &QTimer::timeout, this, &QVViewController::albumSettled);
+    connect(albumWatcher_, &QFileSystemWatcher::directoryChanged, this, &MainWindow::albumChanged);
+    connect(albumWatcher_, &QFileSystemWatcher::fileChanged, this, &MainWindow::albumChanged);
+    connect(settleTimer_, &QTimer::timeout, this, &MainWindow::albumSettled);
 }
 
-void QVViewController::albumChanged() {
+void MainWindow::albumChanged() {
     settleTimer_->start();  // each further change restarts the wait
 }
 
-void QVViewController::albumSettled() {
+void MainWindow::albumSettled() {
     // A picture still being written keeps changing its size or time: it is read once two looks a
     // moment apart find it the same.
     QString error;
-    const QString newest = assetsLibrary_.newestAsset(&error);
+    const QString newest = album_.newestAsset(&error);
     if (newest.isEmpty())
         return;
     const QFileInfo info(newest);
@@ -264,31 +263,24 @@ void QVViewController::albumSettled() {
         return;
     fetchedSnapshot_ = snapshot;
     // As if the window had been activated.
-    updateLastPhotoThumbnail();
+    readNewestPhoto();
 }
 
-void QVViewController::viewDidLoad() {
+void MainWindow::buildScreen() {
     const int height = static_cast<int>(settings_.profile.frameHeight);
 
     const QFont font = tileFont(settings_.resourcesFolder);
-    kastelView_ = new QVKastelView(boardFrame(height), settings_.wordsFolder, font, view_);
-    kastelView_->setProperty("tag", kBoardViewTag);
+    boardView_ = new BoardView(boardFrame(height), settings_.wordsFolder, font, view_);
 
     bannerView_ = new BannerView(bannerFrame(), view_);
-    bannerView_->setFont(font);  // the house banner speaks in the board's letters
-    bannerView_->setAdUnitID(QStringLiteral(VELLICOR_AD_UNIT_ID));
-    bannerView_->setRootViewController(this);
-    AdRequest request;
-    request.testing = false;
-    bannerView_->loadRequest(request);
+    bannerView_->setFont(font);  // the hint speaks in the board's letters
 
     tableView_ = new ResultsTableView(tableFrame(height), view_);
-    tableView_->setModel(kastelView_->resultsModel());
-    connect(tableView_, &ResultsTableView::rowTouched, kastelView_,
-            &QVKastelView::didSelectRowAtIndexPath);
-    connect(tableView_, &ResultsTableView::rowLookedAt, kastelView_, &QVKastelView::showMoveOfRow);
-    connect(kastelView_->resultsModel(), &QAbstractItemModel::modelReset, this,
-            &QVViewController::resultsChanged);
+    tableView_->setModel(boardView_->resultsModel());
+    connect(tableView_, &ResultsTableView::rowTouched, boardView_, &BoardView::playRowAt);
+    connect(tableView_, &ResultsTableView::rowLookedAt, boardView_, &BoardView::showMoveOfRow);
+    connect(boardView_->resultsModel(), &QAbstractItemModel::modelReset, this,
+            &MainWindow::resultsChanged);
 
     // In the table's place, over its top rows: the table shows nothing worth seeing when it speaks.
     statusLine_ = new QLabel(view_);
@@ -302,42 +294,42 @@ void QVViewController::viewDidLoad() {
     statusLine_->hide();
 
     if (!settings_.gamesFolder.isEmpty())
-        kastelView_->rememberGamesIn(settings_.gamesFolder);
-    gamePanel_ = new GamePanel(*kastelView_, *tableView_, view_);
+        boardView_->rememberGamesIn(settings_.gamesFolder);
+    gamePanel_ = new GamePanel(*boardView_, *tableView_, view_);
 }
 
-void QVViewController::setStatus(const QString& text) {
+void MainWindow::setStatus(const QString& text) {
     statusLine_->setText(text);
     statusLine_->setVisible(!text.isEmpty());
     layoutScreen(view_->size());
 }
 
-void QVViewController::resultsChanged() {
+void MainWindow::resultsChanged() {
     // A board whose tiles spell nothing (a picture read as unknown tiles, for one) would otherwise
     // leave a blank table that looks like a failure to read.
-    const BoardState& state = kastelView_->state();
-    if (kastelView_->dictionaryLoaded() && state.loaded() && state.numberOfRows() == 0) {
+    const BoardState& state = boardView_->state();
+    if (boardView_->dictionaryLoaded() && state.loaded() && state.rowCount() == 0) {
         setStatus(QStringLiteral("No words on this board."));
     } else if (statusLine_->text() == QStringLiteral("No words on this board.")) {
         setStatus({});
     }
 }
 
-void QVViewController::updateLastPhotoThumbnail() {
+void MainWindow::readNewestPhoto() {
     qInfo("Frage um Screenshot");
-    fetch([album = assetsLibrary_, profile = settings_.profile,
+    fetch([album = album_, profile = settings_.profile,
            policy = settings_.sizePolicy](std::stop_token stop) {
         return album.fetchNewest(profile, policy, std::move(stop));
     });
 }
 
-void QVViewController::readPictureFile(const QString& path) {
+void MainWindow::readPictureFile(const QString& path) {
     fetch([path, profile = settings_.profile, policy = settings_.sizePolicy](std::stop_token stop) {
         return ScreenshotAlbum::fetchFile(path, profile, policy, std::move(stop));
     });
 }
 
-void QVViewController::readPictureImage(const QImage& image) {
+void MainWindow::readPictureImage(const QImage& image) {
     fetch([image, profile = settings_.profile,
            policy = settings_.sizePolicy](const std::stop_token& /*stop*/) {
         // decoded already: nothing to stop
@@ -345,7 +337,7 @@ void QVViewController::readPictureImage(const QImage& image) {
     });
 }
 
-void QVViewController::fetch(std::function<AlbumFetch(std::stop_token)> work) {
+void MainWindow::fetch(std::function<AlbumFetch(std::stop_token)> work) {
     // The newest fetch wins anyway: an older one still decoding would only spend a core on a
     // picture that can no longer be shown.
     for (auto& [ticket, stop] : runningFetches_)
@@ -370,18 +362,18 @@ void QVViewController::fetch(std::function<AlbumFetch(std::stop_token)> work) {
         [work = std::move(work), token = stop.get_token()] { return work(token); }));
 }
 
-void QVViewController::cancelFetches() {
+void MainWindow::cancelFetches() {
     for (auto& [ticket, stop] : runningFetches_)
         stop.request_stop();
 }
 
-void QVViewController::deliverFetch(const AlbumFetch& fetch) {
+void MainWindow::deliverFetch(const AlbumFetch& fetch) {
     switch (fetch.outcome) {
         case AlbumFetch::Outcome::Screenshot:
             qInfo("Erhalte Screenshot");
             closeNotAScreenshotAlert();
             setStatus({});
-            startCheckWithImage(fetch.image, fetch.path, fetch.modified);
+            showPicture(fetch.image, fetch.path, fetch.modified);
             break;
         case AlbumFetch::Outcome::NotAScreenshot:
             setStatus({});
@@ -409,12 +401,12 @@ void QVViewController::deliverFetch(const AlbumFetch& fetch) {
     }
 }
 
-void QVViewController::closeNotAScreenshotAlert() {
+void MainWindow::closeNotAScreenshotAlert() {
     if (errorAlert_)
         errorAlert_->close();
 }
 
-void QVViewController::showNotAScreenshotAlert(const QString& reason) {
+void MainWindow::showNotAScreenshotAlert(const QString& reason) {
     // One alert says it; a second identical one on top would only have to be closed twice. Its
     // details follow the newest picture.
     if (errorAlert_ && errorAlert_->isVisible()) {
@@ -434,8 +426,7 @@ void QVViewController::showNotAScreenshotAlert(const QString& reason) {
     alert->open();  // window-modal, and the event loop goes on
 }
 
-bool QVViewController::startCheckWithImage(const QImage& image, const QString& path,
-                                           const QDateTime& modified) {
+bool MainWindow::showPicture(const QImage& image, const QString& path, const QDateTime& modified) {
     const QImage pixels = image.format() == QImage::Format_RGBA8888_Premultiplied
                               ? image
                               : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
@@ -448,15 +439,15 @@ bool QVViewController::startCheckWithImage(const QImage& image, const QString& p
     const bool samePicture =
         !path.isEmpty() && path == picturePath_ && modified == pictureModified_;
     if (!samePicture)
-        kastelView_->dropCorrections();
+        boardView_->dropCorrections();
     picturePath_ = path;
     pictureModified_ = modified;
-    ScreenReceiver receiver(*kastelView_, *view_);
+    ScreenReceiver receiver(*boardView_, *view_);
     if (settings_.reader == reading::ReaderChoice::Default || board.fromDefaultReader)
-        vellicor::startCheckWithImage(&view, settings_.profile, receiver);
+        vellicor::scanBoardInto(&view, settings_.profile, receiver);
     else
         reading::handOver(board, view, receiver);
-    kastelView_->setUnsureTiles(unsureTiles(board));
+    boardView_->setUnsureTiles(unsureTiles(board));
     qInfo("Fertig analysiert und angezeigt");
     return true;
 }

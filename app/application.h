@@ -1,4 +1,4 @@
-// QVAppDelegate: the application's life. It creates the window and the main screen controller at
+// Application: the application's life. It creates the window and the main screen controller at
 // launch and asks the controller for the newest screenshot each time the application becomes
 // active, the first time right after launch. Main thread only; owns the window and controller.
 #pragma once
@@ -13,34 +13,34 @@ class QWidget;
 
 namespace vellicor {
 
-class QVViewController;
+class MainWindow;
 
-class QVAppDelegate : public QObject {
+class Application : public QObject {
     Q_OBJECT
   public:
-    explicit QVAppDelegate(AppSettings settings, QObject* parent = nullptr);
-    ~QVAppDelegate() override;
+    explicit Application(AppSettings settings, QObject* parent = nullptr);
+    ~Application() override;
 
     // application:didFinishLaunchingWithOptions: builds and shows the window, then runs the
     // launch activation. Needs a QApplication.
-    bool didFinishLaunching();
+    bool launch();
 
-    // applicationDidBecomeActive:
-    void applicationDidBecomeActive();
+    // becameActive:
+    void becameActive();
 
     [[nodiscard]] QWidget* window() const { return window_.get(); }
-    [[nodiscard]] QVViewController* viewController() const { return viewController_.get(); }
+    [[nodiscard]] MainWindow* viewController() const { return viewController_.get(); }
 
   private:
     void applicationStateChanged(Qt::ApplicationState state);
 
     AppSettings settings_;
     LaunchActivation launch_;
-    std::unique_ptr<QVViewController> viewController_;  // outlives the window's widgets
+    std::unique_ptr<MainWindow> viewController_;  // outlives the window's widgets
     std::unique_ptr<QWidget> window_;
 };
 
-// The program entry: UIApplicationMain with QVAppDelegate. Returns the exit status.
+// The program entry: UIApplicationMain with Application. Returns the exit status.
 int applicationMain(int argc, char* argv[]);
 
 }  // namespace vellicor

@@ -1,4 +1,4 @@
-// QVViewController: the main screen. It builds the screen (banner, results table, board view) on
+// MainWindow: the main screen. It builds the screen (banner, results table, board view) on
 // the root view from the interface file, fetches the album's newest picture at each activation
 // and reads the board from it with the chosen reader. Main thread only; the album is listed and
 // the picture decoded on worker threads, whose outcome comes back to the main thread.
@@ -26,31 +26,29 @@ class QWidget;
 class QTableView;
 
 namespace Ui {
-class QVViewController;
+class MainWindow;
 }
 
 namespace vellicor {
 
 class BannerView;
 class GamePanel;
-class QVKastelView;
+class BoardView;
 class ResultsTableView;
 
-class QVViewController : public QObject {
+class MainWindow : public QObject {
     Q_OBJECT
   public:
-    static constexpr int kBoardViewTag = 999;
-
-    explicit QVViewController(AppSettings settings, QObject* parent = nullptr);
-    ~QVViewController() override;
+    explicit MainWindow(AppSettings settings, QObject* parent = nullptr);
+    ~MainWindow() override;
 
     // Loads the root view from the interface file into window and builds the screen on it.
-    void loadView(QWidget* window);
+    void buildWindow(QWidget* window);
     [[nodiscard]] QWidget* view() const { return view_; }
 
     // Asks the album for its newest picture; returns at once. The outcome arrives later on the
     // main thread: a scan, the "Error" alert, a log line, or nothing.
-    void updateLastPhotoThumbnail();
+    void readNewestPhoto();
 
     // Reads a picture the player chose (opened with Ctrl+O, dropped or pasted) like the album's
     // newest; returns at once, the outcome arrives as a fetch's does.
@@ -65,10 +63,9 @@ class QVViewController : public QObject {
     // shows the "Error" alert with the reason when the picture shows no board. path and modified
     // say which picture it is: the player's corrections hold while the same picture comes back,
     // and a picture without a path is always a new one. False when no board was read.
-    bool startCheckWithImage(const QImage& image, const QString& path = {},
-                             const QDateTime& modified = {});
+    bool showPicture(const QImage& image, const QString& path = {}, const QDateTime& modified = {});
 
-    [[nodiscard]] QVKastelView* kastelView() const { return kastelView_; }
+    [[nodiscard]] BoardView* boardView() const { return boardView_; }
     [[nodiscard]] ResultsTableView* tableView() const { return tableView_; }
     [[nodiscard]] BannerView* bannerView() const { return bannerView_; }
     [[nodiscard]] GamePanel* gamePanel() const { return gamePanel_; }
@@ -87,11 +84,11 @@ class QVViewController : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   signals:
-    // One fetch started by updateLastPhotoThumbnail has delivered its outcome.
+    // One fetch started by readNewestPhoto has delivered its outcome.
     void photoFetchEnded();
 
   private:
-    void viewDidLoad();
+    void buildScreen();
     void deliverFetch(const AlbumFetch& fetch);
     // reason, when given, goes into the alert's detailed text.
     void showNotAScreenshotAlert(const QString& reason = {});
@@ -108,10 +105,10 @@ class QVViewController : public QObject {
     void choosePictureFile();
 
     AppSettings settings_;
-    std::unique_ptr<Ui::QVViewController> ui_;
+    std::unique_ptr<Ui::MainWindow> ui_;
     QWidget* view_ = nullptr;  // owned by the window
-    ScreenshotAlbum assetsLibrary_;
-    QVKastelView* kastelView_ = nullptr;
+    ScreenshotAlbum album_;
+    BoardView* boardView_ = nullptr;
     ResultsTableView* tableView_ = nullptr;
     BannerView* bannerView_ = nullptr;
     GamePanel* gamePanel_ = nullptr;

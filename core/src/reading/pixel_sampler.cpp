@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "vellicor/board_reading.h"
+#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 

@@ -1,4 +1,4 @@
-// QVWord: one dictionary word, its lower-case text, its 26 letter counts and the score that the
+// WordRecord: one dictionary word, its lower-case text, its 26 letter counts and the score that the
 // latest search gave it. Records are shared by reference (the dictionary owns them; results and
 // played words point at them) and told apart by identity, never by text. Not thread-safe.
 #pragma once
@@ -15,7 +15,7 @@
 
 namespace vellicor {
 
-class QVSearchWord;
+class LetterPool;
 
 namespace detail {
 // Adds one occurrence to a letter count; false, leaving the count, when it would pass the 32-bit
@@ -29,7 +29,7 @@ inline bool countOneMore(std::int32_t& count) {
 }
 }  // namespace detail
 
-class QVWord {
+class WordRecord {
   public:
     static constexpr int kLetters = 26;
     // Bits of letterMask() and searchKey() beyond the 26 letters.
@@ -38,20 +38,20 @@ class QVWord {
     // The text holds a character outside 'a'..'z', so no board spells it.
     static constexpr std::uint32_t kUnusableBit = 1u << 31;
 
-    QVWord() = default;
-    // initWithWord: lower-cases text and counts its letters 'a'..'z'. A character outside
+    WordRecord() = default;
+    // Lower-cases text and counts its letters 'a'..'z'. A character outside
     // 'a'..'z' after lower-casing makes the word unusable: it is never spelled from a board.
     // Only ASCII capitals are lower-cased; other characters stay in the text as they are.
-    explicit QVWord(std::string_view text);
+    explicit WordRecord(std::string_view text);
 
-    QVWord(const QVWord& other);
-    QVWord& operator=(const QVWord& other);
-    QVWord(QVWord&& other) noexcept;
-    QVWord& operator=(QVWord&& other) noexcept;
-    ~QVWord();
+    WordRecord(const WordRecord& other);
+    WordRecord& operator=(const WordRecord& other);
+    WordRecord(WordRecord&& other) noexcept;
+    WordRecord& operator=(WordRecord&& other) noexcept;
+    ~WordRecord();
 
     // Count of letter index (0 = 'a'); 0 for an index outside 0..25.
-    [[nodiscard]] std::int32_t getBuchstabeAtPosition(std::int32_t index) const {
+    [[nodiscard]] std::int32_t letterCount(std::int32_t index) const {
         if (index < 0 || index >= kLetters) {
             return 0;
         }
@@ -59,19 +59,16 @@ class QVWord {
         return (flags_ & kWide) ? (*wide())[k] : counts_[k];
     }
 
-    [[nodiscard]] const std::string& getWord() const { return word_; }
     [[nodiscard]] const std::string& word() const { return word_; }
     // Replaces the text only; the counts (and whether the word is usable) stay those of the
     // earlier text.
     void setWord(std::string text) { word_ = std::move(text); }
 
-    [[nodiscard]] std::int32_t getWertigkeit() const { return w_; }
-    void setWertigkeit(std::int32_t value) { w_ = value; }
-    [[nodiscard]] std::int32_t w() const { return w_; }
-    void setW(std::int32_t value) { w_ = value; }
+    [[nodiscard]] std::int32_t score() const { return score_; }
+    void setScore(std::int32_t value) { score_ = value; }
 
     // True when this record holds every letter of other at least as often.
-    [[nodiscard]] bool checkIfEnthaelt(const QVWord& other) const;
+    [[nodiscard]] bool contains(const WordRecord& other) const;
 
     // False when the text held a character outside 'a'..'z' (after lower-casing).
     [[nodiscard]] bool isUsable() const { return (flags_ & kUnusable) == 0; }
@@ -81,26 +78,26 @@ class QVWord {
         return static_cast<std::uint32_t>(searchKey()) & ~kTripleLetterBit;
     }
     // letterMask() and kTripleLetterBit in the low half; in the high half, bit k set when letter k
-    // occurs twice or more. A pool whose QVSearchWord::poolKey() lacks one of the letter bits (or
+    // occurs twice or more. A pool whose LetterPool::poolKey() lacks one of the letter bits (or
     // bit 31) cannot spell the word; without kTripleLetterBit the key tells every count, so it
     // alone gives the score.
     [[nodiscard]] std::uint64_t searchKey() const;
 
     // The archive, a sequence of two CBOR data items: a map of "word" (text string) and
     // "wertigkeit" (integer), then an array of the 26 counts as integers.
-    [[nodiscard]] std::vector<std::uint8_t> encodeWithCoder() const;
-    // initWithCoder: the record restored as stored (text, score and counts; nothing is derived
+    [[nodiscard]] std::vector<std::uint8_t> encode() const;
+    // decode: the record restored as stored (text, score and counts; nothing is derived
     // from the text but whether it is usable), or no record and a sentence in *error when the
     // bytes are not exactly one whole, well-formed archive.
-    static std::optional<QVWord> initWithCoder(std::span<const std::uint8_t> archive,
-                                               std::string* error = nullptr);
+    static std::optional<WordRecord> decode(std::span<const std::uint8_t> archive,
+                                            std::string* error = nullptr);
 
   private:
-    friend class QVSearchWord;
+    friend class LetterPool;
     friend class Dictionary;
-    // initWithWord for a dictionary load: also gives the record's searchKey(), which the
+    // The same for a dictionary load, which also gets the record's searchKey(), which the
     // counting pass works out at no extra cost.
-    QVWord(std::string_view text, std::uint64_t& searchKey);
+    WordRecord(std::string_view text, std::uint64_t& searchKey);
     // Lower-cases word_ and counts it; the searchKey().
     std::uint64_t countText();
 
@@ -121,7 +118,7 @@ class QVWord {
     std::string word_;
     alignas(8) std::array<std::uint8_t, kLetters> counts_{};
     std::uint8_t flags_ = 0;
-    std::int32_t w_ = 0;
+    std::int32_t score_ = 0;
 };
 
 }  // namespace vellicor

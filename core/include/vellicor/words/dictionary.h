@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "vellicor/dictionary/word_image.h"
-#include "vellicor/qv_search_word.h"
-#include "vellicor/qv_word.h"
+#include "vellicor/words/letter_pool.h"
+#include "vellicor/words/word_image.h"
+#include "vellicor/words/word_record.h"
 
 namespace vellicor {
 
@@ -56,19 +56,19 @@ class Dictionary {
     // Scores every published record with pool, writing the score into each record that scores
     // above 0; those records best first (a score's records in loading order), or no list when
     // none scores. One thread at a time (the board's main thread); the load may run meanwhile.
-    std::optional<std::vector<QVWord*>> findWords(const QVSearchWord& pool);
+    std::optional<std::vector<WordRecord*>> findWords(const LetterPool& pool);
     // Every published record that pool's letters can spell, whatever its score, in loading
     // order; no score is written (an image's records are made as for findWords). One thread at a
     // time, as findWords.
-    std::vector<const QVWord*> spelledBy(const QVSearchWord& pool);
+    std::vector<const WordRecord*> spelledBy(const LetterPool& pool);
 
     // Runs f on every published record in loading order under the lock (so f must not call back
     // into the dictionary).
-    void forEachWord(const std::function<void(QVWord&)>& f);
+    void forEachWord(const std::function<void(WordRecord&)>& f);
 
   private:
     struct Hit {
-        QVWord* record;
+        WordRecord* record;
         std::int32_t score;
     };
 
@@ -76,7 +76,7 @@ class Dictionary {
     // list taken from its image searches the image's keys in place and makes a word's record
     // when it is first needed.
     struct FreeDeleter {
-        void operator()(QVWord** table) const;
+        void operator()(WordRecord** table) const;
     };
     struct Segment {
         std::optional<WordImage> image;
@@ -87,17 +87,17 @@ class Dictionary {
         // pages never filled are never touched. (A deque's small blocks cost a heap growth for
         // every eight records in a helper thread's fresh heap.) A parsed list's records lie in
         // its order; an image's in the order they were first needed.
-        std::vector<QVWord> records;
+        std::vector<WordRecord> records;
         // An image's record of each word, null until made; zeroed pages that no search touches
         // cost nothing.
-        std::unique_ptr<QVWord*[], FreeDeleter> made;
+        std::unique_ptr<WordRecord*[], FreeDeleter> made;
 
         [[nodiscard]] std::span<const std::uint64_t> keyView() const;
         [[nodiscard]] std::span<const std::uint64_t> blockView() const;
         // Word i's record, made now when it is an image's and not made yet. Under the lock.
-        QVWord& recordAt(std::size_t i);
+        WordRecord& recordAt(std::size_t i);
         // Appends record within the capacity reserved; throws rather than move the records.
-        QVWord& add(QVWord&& record);
+        WordRecord& add(WordRecord&& record);
     };
 
     mutable std::mutex mutex_;      // guards segments_ and published_

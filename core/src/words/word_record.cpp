@@ -1,10 +1,10 @@
-#include "vellicor/qv_word.h"
+#include "vellicor/words/word_record.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "vellicor/text/utf8.h"
+#include "vellicor/values/utf8.h"
 
 namespace vellicor {
 
@@ -22,7 +22,7 @@ bool isLetter(char ch) {
     return ch >= 'a' && ch <= 'z';
 }
 
-constexpr std::uint32_t kLetterBits = (1u << QVWord::kLetters) - 1;
+constexpr std::uint32_t kLetterBits = (1u << WordRecord::kLetters) - 1;
 constexpr std::uint32_t kUpperByte = 1u << 29;  // 'A'..'Z'
 constexpr std::uint32_t kOtherByte = 1u << 31;  // anything but a letter
 constexpr std::size_t kCountSlots = 32;         // the 26 letters and a slot for the rest
@@ -40,7 +40,7 @@ constexpr std::array<ByteClass, 256> kByteClasses = [] {
         } else if (c >= 'A' && c <= 'Z') {
             classes[c] = {(1u << (c - 'A')) | kUpperByte, c - 'A'};
         } else {
-            classes[c] = {kOtherByte, QVWord::kLetters};
+            classes[c] = {kOtherByte, WordRecord::kLetters};
         }
     }
     return classes;
@@ -48,15 +48,15 @@ constexpr std::array<ByteClass, 256> kByteClasses = [] {
 
 }  // namespace
 
-QVWord::QVWord(std::string_view text) : word_(text) {
+WordRecord::WordRecord(std::string_view text) : word_(text) {
     countText();
 }
 
-QVWord::QVWord(std::string_view text, std::uint64_t& searchKey) : word_(text) {
+WordRecord::WordRecord(std::string_view text, std::uint64_t& searchKey) : word_(text) {
     searchKey = countText();
 }
 
-std::uint64_t QVWord::countText() {
+std::uint64_t WordRecord::countText() {
     if (word_.size() > kNarrowLimit) {
         WideCounts counts{};
         bool usable = true;
@@ -104,53 +104,56 @@ std::uint64_t QVWord::countText() {
     return key;
 }
 
-QVWord::QVWord(const QVWord& other)
-    : word_(other.word_), counts_(other.counts_), flags_(other.flags_), w_(other.w_) {
+WordRecord::WordRecord(const WordRecord& other)
+    : word_(other.word_), counts_(other.counts_), flags_(other.flags_), score_(other.score_) {
     if (flags_ & kWide) {
         auto* copy = new WideCounts(*other.wide());
         std::memcpy(counts_.data(), &copy, sizeof copy);
     }
 }
 
-QVWord& QVWord::operator=(const QVWord& other) {
+WordRecord& WordRecord::operator=(const WordRecord& other) {
     if (this != &other) {
-        QVWord copy(other);
+        WordRecord copy(other);
         *this = std::move(copy);
     }
     return *this;
 }
 
-QVWord::QVWord(QVWord&& other) noexcept
-    : word_(std::move(other.word_)), counts_(other.counts_), flags_(other.flags_), w_(other.w_) {
+WordRecord::WordRecord(WordRecord&& other) noexcept
+    : word_(std::move(other.word_)),
+      counts_(other.counts_),
+      flags_(other.flags_),
+      score_(other.score_) {
     // The heap counts now belong to this record.
     other.flags_ &= static_cast<std::uint8_t>(~kWide);
     other.counts_ = {};
 }
 
-QVWord& QVWord::operator=(QVWord&& other) noexcept {
+WordRecord& WordRecord::operator=(WordRecord&& other) noexcept {
     if (this != &other) {
         releaseWide();
         word_ = std::move(other.word_);
         counts_ = other.counts_;
         flags_ = other.flags_;
-        w_ = other.w_;
+        score_ = other.score_;
         other.flags_ &= static_cast<std::uint8_t>(~kWide);
         other.counts_ = {};
     }
     return *this;
 }
 
-QVWord::~QVWord() {
+WordRecord::~WordRecord() {
     releaseWide();
 }
 
-QVWord::WideCounts* QVWord::wide() const {
+WordRecord::WideCounts* WordRecord::wide() const {
     WideCounts* counts = nullptr;
     std::memcpy(&counts, counts_.data(), sizeof counts);
     return counts;
 }
 
-void QVWord::releaseWide() {
+void WordRecord::releaseWide() {
     if (flags_ & kWide) {
         delete wide();
         flags_ &= static_cast<std::uint8_t>(~kWide);
@@ -158,7 +161,7 @@ void QVWord::releaseWide() {
     }
 }
 
-void QVWord::setCounts(const WideCounts& counts) {
+void WordRecord::setCounts(const WideCounts& counts) {
     releaseWide();
     const bool narrow = std::all_of(counts.begin(), counts.end(), [](std::int32_t n) {
         return n >= 0 && n <= static_cast<std::int32_t>(kNarrowLimit);
@@ -194,7 +197,7 @@ std::uint64_t atLeastThreeBytes(std::uint64_t lane) {
 
 }  // namespace
 
-std::uint64_t QVWord::searchKey() const {
+std::uint64_t WordRecord::searchKey() const {
     std::uint64_t present = 0;
     std::uint64_t doubled = 0;
     bool triple = false;
@@ -227,7 +230,7 @@ std::uint64_t QVWord::searchKey() const {
     return key;
 }
 
-std::uint32_t QVWord::narrowLetters() const {
+std::uint32_t WordRecord::narrowLetters() const {
     std::uint64_t lanes[4] = {};
     std::memcpy(lanes, counts_.data(), counts_.size());
     std::uint64_t present = 0;
@@ -237,9 +240,9 @@ std::uint32_t QVWord::narrowLetters() const {
     return static_cast<std::uint32_t>(present);
 }
 
-bool QVWord::checkIfEnthaelt(const QVWord& other) const {
+bool WordRecord::contains(const WordRecord& other) const {
     for (std::int32_t k = 0; k < kLetters; ++k) {
-        if (getBuchstabeAtPosition(k) < other.getBuchstabeAtPosition(k)) {
+        if (letterCount(k) < other.letterCount(k)) {
             return false;
         }
     }
@@ -252,7 +255,7 @@ bool QVWord::checkIfEnthaelt(const QVWord& other) const {
 namespace {
 
 constexpr std::string_view kWordKey = "word";
-constexpr std::string_view kWertigkeitKey = "wertigkeit";
+constexpr std::string_view kScoreKey = "wertigkeit";
 
 enum Major : std::uint8_t {
     kUnsigned = 0,
@@ -398,27 +401,27 @@ class ArchiveReader {
 
 }  // namespace
 
-std::vector<std::uint8_t> QVWord::encodeWithCoder() const {
+std::vector<std::uint8_t> WordRecord::encode() const {
     std::vector<std::uint8_t> out;
     out.reserve(word_.size() + 32 + kLetters * 5);
     writeHead(out, kMap, 2);
     writeText(out, kWordKey);
     writeText(out, word_);
-    writeText(out, kWertigkeitKey);
-    writeInt(out, w_);
+    writeText(out, kScoreKey);
+    writeInt(out, score_);
     writeHead(out, kArray, kLetters);
     for (std::int32_t k = 0; k < kLetters; ++k) {
-        writeInt(out, getBuchstabeAtPosition(k));
+        writeInt(out, letterCount(k));
     }
     return out;
 }
 
-std::optional<QVWord> QVWord::initWithCoder(std::span<const std::uint8_t> archive,
-                                            std::string* error) {
+std::optional<WordRecord> WordRecord::decode(std::span<const std::uint8_t> archive,
+                                             std::string* error) {
     ArchiveReader in(archive);
     // Fills a record only once every item has been read, so a failure leaves nothing behind.
-    const auto decode = [&in](std::string& word, std::int32_t& wertigkeit,
-                              WideCounts& counts) -> bool {
+    const auto readFields = [&in](std::string& word, std::int32_t& score,
+                                  WideCounts& counts) -> bool {
         Major major;
         std::uint64_t entries;
         if (!in.readHead(major, entries)) {
@@ -432,7 +435,7 @@ std::optional<QVWord> QVWord::initWithCoder(std::span<const std::uint8_t> archiv
                            " entries; a record has 2, \"word\" and \"wertigkeit\".");
         }
         bool haveWord = false;
-        bool haveWertigkeit = false;
+        bool haveScore = false;
         for (int i = 0; i < 2; ++i) {
             std::string key;
             if (!in.readText(key, "map key")) {
@@ -443,9 +446,9 @@ std::optional<QVWord> QVWord::initWithCoder(std::span<const std::uint8_t> archiv
                 if (!in.readText(word, "\"word\"")) {
                     return false;
                 }
-            } else if (key == kWertigkeitKey && !haveWertigkeit) {
-                haveWertigkeit = true;
-                if (!in.readInt32(wertigkeit, "\"wertigkeit\"")) {
+            } else if (key == kScoreKey && !haveScore) {
+                haveScore = true;
+                if (!in.readInt32(score, "\"wertigkeit\"")) {
                     return false;
                 }
             } else {
@@ -479,17 +482,17 @@ std::optional<QVWord> QVWord::initWithCoder(std::span<const std::uint8_t> archiv
     };
 
     std::string word;
-    std::int32_t wertigkeit = 0;
+    std::int32_t score = 0;
     WideCounts counts{};
-    if (!decode(word, wertigkeit, counts)) {
+    if (!readFields(word, score, counts)) {
         if (error) {
             *error = in.error();
         }
         return std::nullopt;
     }
-    QVWord record;
+    WordRecord record;
     record.word_ = std::move(word);
-    record.w_ = wertigkeit;
+    record.score_ = score;
     // The stored text is already lower-case; only whether it can be spelled is taken from it.
     if (!std::all_of(record.word_.begin(), record.word_.end(),
                      [](char ch) { return isLetter(lowerAscii(ch)); })) {

@@ -1,4 +1,4 @@
-// QVKastelView: the board view. It draws the board read from the latest screenshot, takes each
+// BoardView: the board view. It draws the board read from the latest screenshot, takes each
 // new board from the board scan, lets the player correct a tile (click it, type its letter) and
 // serves the results table, all on the main thread, forwarding to its BoardState. The dictionary
 // loads on one thread of the view's own, started at creation and joined on destruction.
@@ -16,29 +16,29 @@
 
 #include "results_model.h"
 #include "vellicor/board_state.h"
-#include "vellicor/color.h"
 #include "vellicor/platform/game_memory.h"
 #include "vellicor/platform/game_store.h"
+#include "vellicor/values/color.h"
 
 class QDialog;
 
 namespace vellicor {
 
-class QVKastelView : public QWidget {
+class BoardView : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kTileSize = 64;
     static constexpr int kSide = 5 * kTileSize;
     static constexpr int kLetterDrop = 10;  // the letters sit 10 points below their tile's top
 
-    // initWithFrame: starts loading the word lists of wordsFolder and shows the loading alert.
-    QVKastelView(const QRect& frame, const QString& wordsFolder, const QFont& tileFont,
-                 QWidget* parent = nullptr);
-    ~QVKastelView() override;
+    // Starts loading the word lists of wordsFolder and shows the loading alert.
+    BoardView(const QRect& frame, const QString& wordsFolder, const QFont& tileFont,
+              QWidget* parent = nullptr);
+    ~BoardView() override;
 
     // The board receiver's calls that reach the board view. A null array changes nothing.
     void setBackgroundColor(const OptionalColor& color);
-    void setWertigkeiten(const std::vector<int>* values);
+    void setValueClasses(const std::vector<int>* values);
     void setColors(const std::vector<Color>* colors);
     void setCharacters(const std::vector<std::string>* letters);
     void setPosition(const std::optional<game::Position>& position);
@@ -62,7 +62,7 @@ class QVKastelView : public QWidget {
 
     // Draws the whole board, whatever rect says: each tile's fill, then its letter, a frame on
     // each protected tile, and the outlined tiles of the move looked at, numbered in word order.
-    void drawRect(QPainter& painter, const QRect& rect) const;
+    void paintTiles(QPainter& painter, const QRect& rect) const;
 
     // Outlines the tiles of the move in row of the results table; -1 (or a row that holds no
     // move) outlines nothing.
@@ -70,9 +70,9 @@ class QVKastelView : public QWidget {
     // The tiles outlined, in word order.
     [[nodiscard]] const std::vector<int>& outlinedTiles() const { return outlined_; }
 
-    // The results table's data source, and its delegate's tableView:didSelectRowAtIndexPath:.
+    // The results table's data source, and its delegate's tableView:playRowAt:.
     [[nodiscard]] ResultsModel* resultsModel() { return &model_; }
-    void didSelectRowAtIndexPath(const QModelIndex& indexPath);
+    void playRowAt(const QModelIndex& indexPath);
 
     [[nodiscard]] const BoardState& state() const { return state_; }
 
@@ -92,7 +92,7 @@ class QVKastelView : public QWidget {
     // again.
     void undoLastWord();
     // The "Loading Dictionary" alert (myAlertView); it stays the view's child once dismissed.
-    [[nodiscard]] QDialog* loadingAlert() const { return myAlertView_; }
+    [[nodiscard]] QDialog* loadingAlert() const { return loadingAlert_; }
     [[nodiscard]] bool dictionaryLoaded() const { return dictionaryLoaded_; }
 
   signals:
@@ -114,7 +114,7 @@ class QVKastelView : public QWidget {
     // members or bases go.
     class MainThreadHost final : public BoardHost {
       public:
-        explicit MainThreadHost(QVKastelView& view) : view_(view) {}
+        explicit MainThreadHost(BoardView& view) : view_(view) {}
         void queueOnMainThread(std::function<void()> task) override;
         void searchFinished() override;
         void repliesFound() override;
@@ -122,7 +122,7 @@ class QVKastelView : public QWidget {
         void logLine(const std::string& line) override;
 
       private:
-        QVKastelView& view_;
+        BoardView& view_;
     };
 
     static constexpr int kProtectionFrame = 4;
@@ -153,7 +153,7 @@ class QVKastelView : public QWidget {
     std::vector<std::string> choices_;
     game::Side choiceSide_ = game::Side::Opponent;
     std::vector<int> outlined_;
-    QDialog* myAlertView_ = nullptr;  // owned as a child
+    QDialog* loadingAlert_ = nullptr;  // owned as a child
     bool dictionaryLoaded_ = false;
     std::optional<int> pendingTile_;  // clicked, waiting for the letter typed
     std::thread loader_;              // last: started once everything it touches exists
