@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor {
 
@@ -104,7 +104,7 @@ void appendWords(std::string& out, const BoardReport& report, int width) {
         return;
     std::size_t scoreWidth = 1;
     std::size_t wordWidth = 1;
-    for (const ReportedWord& word : words) {
+    for (const WordAnswer& word : words) {
         scoreWidth = std::max(scoreWidth, std::to_string(word.score).size());
         wordWidth = std::max(wordWidth, word.word.size());
     }
@@ -164,19 +164,19 @@ std::string tileNames(const std::vector<int>& tiles) {
     for (const int tile : tiles) {
         if (!names.empty())
             names += ' ';
-        names += game::tileName(tile);
+        names += tileName(tile);
     }
     return names;
 }
 
-std::string counts(const ReportedPlay& play) {
-    return std::to_string(play.player) + '-' + std::to_string(play.opponent);
+std::string counts(const Placement& play) {
+    return std::to_string(play.playerTiles) + '-' + std::to_string(play.opponentTiles);
 }
 
 // One move a line: the word, its tiles, the tiles each side holds after it, W for a win, and the
 // opponent's best reply (its W: the opponent wins with it).
 void appendMoves(std::string& out, const BoardReport& report) {
-    const std::vector<ReportedMove>& moves = *report.moves;
+    const std::vector<MoveAnswer>& moves = *report.moves;
     out += kIndent;
     if (report.movesFound == 0) {
         out += "no moves\n";
@@ -192,7 +192,7 @@ void appendMoves(std::string& out, const BoardReport& report) {
     std::size_t wordWidth = 1;
     std::size_t tilesWidth = 1;
     std::size_t countsWidth = 1;
-    for (const ReportedMove& move : moves) {
+    for (const MoveAnswer& move : moves) {
         wordWidth = std::max(wordWidth, move.play.word.size());
         tilesWidth = std::max(tilesWidth, tileNames(move.play.tiles).size());
         countsWidth = std::max(countsWidth, counts(move.play).size());
@@ -201,7 +201,7 @@ void appendMoves(std::string& out, const BoardReport& report) {
         text.append(width - std::min(width, text.size()), ' ');
         return text;
     };
-    for (const ReportedMove& move : moves) {
+    for (const MoveAnswer& move : moves) {
         std::string line(kIndent);
         line += pad(move.play.word, wordWidth) + "  ";
         line += pad(tileNames(move.play.tiles), tilesWidth) + "  ";

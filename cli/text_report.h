@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "board_report.h"
+#include "vellicor/session/report.h"
 
 namespace vellicor {
 

@@ -1,0 +1,73 @@
+// What a front end reports for one board: the session's board with its ranked words (or moves)
+// and the move read, or why a file gave no board. The command-line tool prints it as text or as
+// JSON lines (json_report.h), the web page as JSON. Plain values, made on the session's thread.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vellicor/session/session.h"
+#include "vellicor/values/color.h"
+
+namespace vellicor {
+
+enum class ReportStatus { Scanned, NotAScreenshot, Unreadable, NoBoard };
+
+// "scanned", "not-a-screenshot", "unreadable" or "no-board".
+[[nodiscard]] std::string_view statusWord(ReportStatus status);
+
+struct ReportedTile {
+    std::string letter;
+    Color color;
+    int value = 0;                   // value class 0, 1 or 2
+    std::optional<TileOwner> owner;  // as read from a picture; none for a typed board
+    bool isProtected = false;
+    bool confident = true;  // false: the reader could not read this tile with confidence
+};
+
+// The move read from the board before of the same game.
+struct ReportedInference {
+    std::string by;                  // "player" or "opponent"
+    std::vector<std::string> words;  // the words that fit, not yet played
+};
+
+struct BoardReport {
+    std::optional<std::string> file;  // UTF-8; none for a typed board
+    ReportStatus status = ReportStatus::Scanned;
+    std::string error;                // the sentence naming the file, unless scanned
+    OptionalColor background;         // board background as sampled; none for a typed board
+    std::vector<ReportedTile> tiles;  // board order
+    std::vector<WordAnswer> words;    // best first, cut to the number asked for
+    std::size_t wordsFound = 0;       // how many the search listed before the cut
+    // Whether the board was compared with an earlier board of its game, and what that gave: no
+    // inference when one move cannot explain the change (whyNot says why).
+    bool compared = false;
+    std::optional<ReportedInference> inferred;
+    std::string whyNot;
+    std::optional<std::string> alreadyPlayed;  // a played word explains the move already
+    bool movesAsked = false;
+    // Best first, cut like the words; none when the board's owners are not known.
+    std::optional<std::vector<MoveAnswer>> moves;
+    std::size_t movesFound = 0;
+    std::optional<reading::BoardRect> board;  // where the board lies in the picture
+    std::optional<std::string> theme;         // the known theme it is drawn in
+
+    [[nodiscard]] bool scanned() const { return status == ReportStatus::Scanned; }
+};
+
+struct ReportOptions {
+    std::optional<std::size_t> limit;  // how many words (and moves) to keep; none: all
+    bool moves = false;                // report the moves too
+};
+
+// The report of the board the session shows, with its answer as it stands.
+[[nodiscard]] BoardReport reportOf(const Session& session, const ReportOptions& options);
+
+// The report of a file that gave no board: its status and the sentence naming it.
+[[nodiscard]] BoardReport unscannedReport(std::string file, ReportStatus status,
+                                          std::string error);
+
+}  // namespace vellicor

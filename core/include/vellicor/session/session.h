@@ -1,0 +1,181 @@
+// Session: one board of one game for a front end. It takes a board (read here from a picture, or
+// typed) and the player's corrections, and answers the ranked words, the moves with the
+// opponent's replies, the move read from the game's last board, and the game's played words,
+// remembered in the storage given. Every front end drives this one object the same way.
+//
+// Threading: every call on one thread, the owner's. The dictionary load and the replies searched
+// aside run on threads of the session's own; when one has something to hand over it calls
+// Hooks::wake on its own thread, and the owner then calls deliver() on the owner's thread (Qt: a
+// queued invokeMethod), where the answer changes and Hooks::changed runs. Without a wake hook the
+// session starts no thread at all: the load runs within loadDictionary and the replies are
+// searched in line (a build without threads, such as the web page's, needs nothing more).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vellicor/game/game_record.h"
+#include "vellicor/game/game_storage.h"
+#include "vellicor/game/inference.h"
+#include "vellicor/reading/board.h"
+#include "vellicor/values/color.h"
+#include "vellicor/values/position.h"
+
+namespace vellicor {
+
+class LetterPool;
+
+// A word laid on the board: its tiles in word order and the tiles each side holds after it.
+struct Placement {
+    std::string word;
+    std::vector<int> tiles;  // 0-24 (tileName() names them)
+    int playerTiles = 0;
+    int opponentTiles = 0;
+};
+
+// A word of the board as the player's move, with the opponent's best answer where searched.
+struct MoveAnswer {
+    Placement play;
+    int playerProtected = 0;  // after the move
+    int opponentProtected = 0;
+    bool wins = false;            // the move ends the game with the player ahead
+    bool opponentCanWin = false;  // the reply ends the game with the opponent ahead
+    bool replySearched = false;
+    std::optional<Placement> reply;  // searched, and the opponent has a word to play
+};
+
+// A ranked word and what the board gives for it.
+struct WordAnswer {
+    std::string word;  // lower case
+    int score = 0;
+};
+
+// One row of the results table: a move while the board's owners are known, else a word.
+struct Row {
+    WordAnswer word;
+    std::optional<MoveAnswer> move;
+};
+
+class Session {
+  public:
+    struct Hooks {
+        // Work done aside has a result: call deliver() on the owner's thread. Called on a worker
+        // thread. Empty: the session starts no thread (see the top of this file).
+        std::function<void()> wake;
+        // The answer changed without a call of the owner's (the load ended, replies arrived): the
+        // screen reads the rows again. Owner's thread.
+        std::function<void()> changed;
+        // One whole log line (a word list passed over). Called on the loading thread; by default
+        // the line goes to standard error.
+        std::function<void(const std::string& line)> log;
+    };
+
+    struct Settings {
+        std::size_t repliesSearched = 20;  // the best this many moves get the opponent's reply
+        // With a wake hook: the moves are ranked at once and the replies reorder the best ones
+        // when they arrive; otherwise each answer waits for its replies.
+        bool repliesAside = false;
+        std::vector<std::string> typedWords;  // played by hand in every game (lower case)
+    };
+
+    explicit Session(Hooks hooks = {}, Settings settings = {});
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session();  // waits for the session's threads
+
+    // The dictionary. Loads the word lists of folder (a list that image, a word image that
+    // outlives the session, was made from is taken from it). With a wake hook on a thread of
+    // the session's own, the answer following at the load's end; without, here and now.
+    void loadDictionary(const std::filesystem::path& folder, std::span<const std::byte> image = {});
+    // Waits for the load to end and takes its end in at once: for a program without an event
+    // loop. Nothing when no load runs.
+    void waitForDictionary();
+    [[nodiscard]] bool dictionaryLoaded() const;
+    // Takes in whatever the session's threads have handed over since (the load's end, replies).
+    void deliver();
+
+    // Where the games are remembered from now on; null (the default): in this run only.
+    void rememberGamesIn(game::GameStorage* storage);
+
+    // Reads the board of a picture with the reader chosen and shows it when one was read (a
+    // picture showing none leaves the board on screen as it was): its game found, its move read,
+    // its answer searched. samePicture: the picture shown before read again, whose corrections
+    // still apply. The board as read, with the reason when there is none.
+    reading::Board showPicture(const ImageView& image, const DeviceProfile& profile,
+                               reading::ReaderChoice reader, bool samePicture = false);
+    // A board from elsewhere (typed): shown as a picture's board would be, without corrections.
+    void showBoard(reading::Board board);
+
+    // The board shown, if any; its letters are those read, the corrections apart (letter()).
+    [[nodiscard]] const std::optional<reading::Board>& board() const { return board_; }
+    // How the board shown was read: nullopt for a typed one.
+    [[nodiscard]] const std::optional<reading::ReaderChoice>& readWith() const { return readWith_; }
+    // The letter of tile (0-24) with the player's correction over it; 0 without a board.
+    [[nodiscard]] char letter(int tile) const;
+    // The player puts letter ('A'..'Z') on tile and the answer is searched again. False, and
+    // nothing changes, without a board or for a tile or letter out of range.
+    bool correctLetter(int tile, char letter);
+    // Read without confidence and not corrected since.
+    [[nodiscard]] bool unsure(int tile) const;
+    [[nodiscard]] bool corrected(int tile) const;
+
+    // The answer. The words the board spells, best first (the game's played words left out).
+    [[nodiscard]] std::size_t wordCount() const;
+    [[nodiscard]] WordAnswer word(std::size_t index) const;
+    // Moves exist while the board's owners are known; best first.
+    [[nodiscard]] bool knowsOwners() const;
+    [[nodiscard]] std::size_t moveCount() const;
+    [[nodiscard]] MoveAnswer move(std::size_t index) const;
+    // The table: the moves while the owners are known, else the words.
+    [[nodiscard]] std::size_t rowCount() const;
+    [[nodiscard]] Row row(std::size_t index) const;
+    // The player played the word of row: it leaves the list (with its prefixes) and is
+    // remembered in the game. False for a row out of range.
+    bool playRow(std::size_t index);
+
+    // The game. The move read from the game's last board when this board was compared with it.
+    [[nodiscard]] const std::optional<game::Inference>& lastMove() const { return lastMove_; }
+    // The game on screen, with its played words; null for a board that names no game.
+    [[nodiscard]] const game::GameRecord* game() const;
+    // The words that may have made the last move when more than one fits, and whose move it was.
+    [[nodiscard]] const std::vector<std::string>& choices() const { return choices_; }
+    [[nodiscard]] Side choiceSide() const { return choiceSide_; }
+    // The player says which of choices() was played. False for a word not among them.
+    bool choose(const std::string& word);
+    // Takes back the game's last played word; its words are listed again. The word taken back.
+    std::optional<game::PlayedWord> undo();
+    // One line on the game for the screen: the move read ("The opponent played CAT."), what the
+    // player did, and why the games cannot be remembered when they cannot; empty: nothing to say.
+    [[nodiscard]] std::string gameLine() const;
+    // Why the games cannot be remembered (the last write that failed); empty when they can.
+    [[nodiscard]] const std::string& memoryProblem() const;
+
+  private:
+    struct State;  // the dictionary, the answer, the game's memory and the threads
+
+    void finishLoading();
+    void show(reading::Board board, std::optional<reading::ReaderChoice> reader);
+    void readGame();
+    void describeMove(const game::Inference& inference);
+    [[nodiscard]] std::vector<std::string> spellableWords(const std::string& letters) const;
+    void search();
+    void findMoves(const std::string& letters, const LetterPool& pool);
+    // The game's refused words in place of the ones so far; the rows they refuse go at once.
+    void takeRefusedWords();
+
+    std::unique_ptr<State> state_;
+    std::optional<reading::Board> board_;
+    std::optional<reading::ReaderChoice> readWith_;
+    std::optional<game::Inference> lastMove_;
+    std::vector<std::string> choices_;
+    Side choiceSide_ = Side::Opponent;
+};
+
+}  // namespace vellicor

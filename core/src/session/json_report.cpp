@@ -1,0 +1,130 @@
+#include "vellicor/session/json_report.h"
+
+#include "vellicor/session/json_writer.h"
+
+namespace vellicor {
+
+namespace {
+
+void writeColor(JsonWriter& json, const Color& color) {
+    json.beginArray().value(color.red).value(color.green).value(color.blue).value(color.alpha);
+    json.endArray();
+}
+
+// Only the sides are named: an unclaimed tile, like one of no known owner, has none.
+void writeOwner(JsonWriter& json, TileOwner owner) {
+    if (owner == TileOwner::Player)
+        json.value("player");
+    else if (owner == TileOwner::Opponent)
+        json.value("opponent");
+    else
+        json.null();
+}
+
+void writeTile(JsonWriter& json, const ReportedTile& tile) {
+    json.beginObject().key("letter").value(tile.letter).key("color");
+    writeColor(json, tile.color);
+    json.key("value").value(tile.value);
+    if (tile.owner) {
+        json.key("owner");
+        writeOwner(json, *tile.owner);
+        json.key("protected").value(tile.isProtected).key("confident").value(tile.confident);
+    }
+    json.endObject();
+}
+
+// The keys of a placement, inside the object open.
+void writePlacement(JsonWriter& json, const Placement& play) {
+    json.key("word").value(play.word).key("tiles").beginArray();
+    for (const int tile : play.tiles)
+        json.value(tile);
+    json.endArray().key("player").value(play.playerTiles).key("opponent").value(play.opponentTiles);
+}
+
+void writeMove(JsonWriter& json, const MoveAnswer& move) {
+    json.beginObject();
+    writePlacement(json, move.play);
+    json.key("playerProtected").value(move.playerProtected);
+    json.key("opponentProtected").value(move.opponentProtected);
+    json.key("wins").value(move.wins).key("reply");
+    if (move.reply) {
+        json.beginObject();
+        writePlacement(json, *move.reply);
+        json.endObject();
+    } else {
+        json.null();
+    }
+    json.endObject();
+}
+
+void writeInference(JsonWriter& json, const BoardReport& report) {
+    json.key("inferred");
+    if (!report.inferred) {
+        json.null();
+        return;
+    }
+    json.beginObject().key("by").value(report.inferred->by).key("words").beginArray();
+    for (const std::string& word : report.inferred->words)
+        json.value(word);
+    json.endArray().endObject();
+}
+
+void writeBoard(JsonWriter& json, const BoardReport& report) {
+    json.key("background");
+    if (report.background)
+        writeColor(json, *report.background);
+    else
+        json.null();
+    json.key("tiles").beginArray();
+    for (const ReportedTile& tile : report.tiles)
+        writeTile(json, tile);
+    json.endArray();
+    if (report.board) {
+        json.key("board").beginObject();
+        json.key("x").value(report.board->x).key("y").value(report.board->y);
+        json.key("size").value(report.board->size).endObject();
+        json.key("theme");
+        if (report.theme)
+            json.value(*report.theme);
+        else
+            json.null();
+    }
+    json.key("words").beginArray();
+    for (const WordAnswer& word : report.words)
+        json.beginObject().key("word").value(word.word).key("score").value(word.score).endObject();
+    json.endArray();
+}
+
+}  // namespace
+
+std::string jsonLine(const BoardReport& report) {
+    JsonWriter json;
+    json.beginObject().key("file");
+    if (report.file)
+        json.value(*report.file);
+    else
+        json.null();
+    json.key("status").value(statusWord(report.status));
+    if (!report.scanned()) {
+        json.key("error").value(report.error).endObject();
+        return json.take() + '\n';
+    }
+    writeBoard(json, report);
+    if (report.compared)
+        writeInference(json, report);
+    if (report.movesAsked) {
+        json.key("moves");
+        if (report.moves) {
+            json.beginArray();
+            for (const MoveAnswer& move : *report.moves)
+                writeMove(json, move);
+            json.endArray();
+        } else {
+            json.null();
+        }
+    }
+    json.endObject();
+    return json.take() + '\n';
+}
+
+}  // namespace vellicor

@@ -1,0 +1,152 @@
+#include "vellicor/session/json_writer.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "vellicor/values/utf8.h"
+
+namespace vellicor {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\\ufffd";
+
+// The escape of a byte below 0x80 that JSON cannot hold as it is, or empty.
+std::string_view escapeOf(unsigned char c) {
+    switch (c) {
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '\b':
+            return "\\b";
+        case '\f':
+            return "\\f";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    while (!text.empty()) {
+        const auto c = static_cast<unsigned char>(text.front());
+        std::size_t used = 1;
+        if (const std::string_view escape = escapeOf(c); !escape.empty()) {
+            out += escape;
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (const std::size_t length = utf8::sequenceLength(text); length > 0) {
+            out += text.substr(0, length);
+            used = length;
+        } else {
+            out += kReplacement;
+        }
+        text.remove_prefix(used);
+    }
+    out += '"';
+}
+
+void JsonWriter::separate() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (!empty_.empty()) {
+        if (!empty_.back())
+            out_ += ", ";
+        empty_.back() = false;
+    }
+}
+
+JsonWriter& JsonWriter::open(char bracket) {
+    separate();
+    out_ += bracket;
+    empty_.push_back(true);
+    return *this;
+}
+
+JsonWriter& JsonWriter::close(char bracket) {
+    out_ += bracket;
+    if (!empty_.empty())
+        empty_.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::beginObject() {
+    return open('{');
+}
+JsonWriter& JsonWriter::endObject() {
+    return close('}');
+}
+JsonWriter& JsonWriter::beginArray() {
+    return open('[');
+}
+JsonWriter& JsonWriter::endArray() {
+    return close(']');
+}
+
+JsonWriter& JsonWriter::key(std::string_view name) {
+    separate();
+    appendJsonString(out_, name);
+    out_ += ": ";
+    afterKey_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(std::string_view text) {
+    separate();
+    appendJsonString(out_, text);
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(bool truth) {
+    separate();
+    out_ += truth ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(int number) {
+    separate();
+    out_ += std::to_string(number);
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(std::size_t number) {
+    separate();
+    out_ += std::to_string(number);
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(float number) {
+    if (!std::isfinite(number))
+        return null();  // no colour component is ever one
+    separate();
+    // to_chars, not printf: the result must not follow the user's locale (a decimal comma).
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(number),
+                                      std::chars_format::general, 9);
+    out_.append(text, result.ptr);
+    return *this;
+}
+
+JsonWriter& JsonWriter::null() {
+    separate();
+    out_ += "null";
+    return *this;
+}
+
+}  // namespace vellicor

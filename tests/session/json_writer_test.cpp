@@ -1,0 +1,58 @@
+// JsonWriter: the commas and brackets of nested values (the strings and numbers themselves are
+// checked with the reports' formats).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "vellicor/session/json_writer.h"
+
+namespace vellicor {
+namespace {
+
+struct WriterCase {
+    const char* name;
+    std::function<void(JsonWriter&)> write;
+    std::string expected;
+};
+
+class JsonWriterLayout : public ::testing::TestWithParam<WriterCase> {};
+
+TEST_P(JsonWriterLayout, WritesTheLayoutOfTheToolsLines) {
+    JsonWriter json;
+    GetParam().write(json);
+    EXPECT_EQ(json.text(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, JsonWriterLayout,
+    ::testing::Values(
+        WriterCase{"EmptyObjectAndArray",
+                   [](JsonWriter& j) { j.beginArray().beginObject().endObject().beginArray().endArray().endArray(); },
+                   "[{}, []]"},
+        WriterCase{"KeysAndValues",
+                   [](JsonWriter& j) {
+                       j.beginObject().key("a").value(1).key("b").value(true).key("c").null();
+                       j.key("d").value("x").endObject();
+                   },
+                   R"({"a": 1, "b": true, "c": null, "d": "x"})"},
+        WriterCase{"NestedCommasStayAtTheirOwnDepth",
+                   [](JsonWriter& j) {
+                       j.beginObject().key("tiles").beginArray();
+                       j.beginObject().key("t").beginArray().value(1).value(2).endArray().endObject();
+                       j.beginObject().key("t").beginArray().endArray().endObject();
+                       j.endArray().key("n").value(std::size_t{3}).endObject();
+                   },
+                   R"({"tiles": [{"t": [1, 2]}, {"t": []}], "n": 3})"},
+        WriterCase{"NoInfinityOrNaN",
+                   [](JsonWriter& j) {
+                       j.beginArray().value(std::numeric_limits<float>::infinity());
+                       j.value(std::numeric_limits<float>::quiet_NaN()).endArray();
+                   },
+                   "[null, null]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vellicor

@@ -1,0 +1,400 @@
+// Session: the answer to a board (words, moves, replies), the player's corrections and played
+// rows, the move read from the game's last board, the memory behind the storage, and how the
+// session's threads hand their work to the owner.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vellicor/session/session.h"
+#include "vellicor/session/typed_board.h"
+
+namespace vellicor {
+namespace {
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::random_device seed;
+        path_ = std::filesystem::temp_directory_path() /
+                ("vellicor-session-" + std::to_string(seed()) + std::to_string(seed()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    void write(const std::string& name, std::string_view bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// C2 A2 T1 S0 D1 O2 G0, the rest class 0: cat 5, dots 4, dog 3, xx 0.
+constexpr std::string_view kCatLetters = "CATSDOGXXXXXXXXXXXXXXXXXX";
+constexpr std::array<int, kTiles> kCatClasses{2, 2, 1, 0, 1, 2};
+
+Position owners(std::string_view codes) {
+    return parseRoleCodes(codes).value();
+}
+
+using Rows = std::vector<std::pair<std::string, int>>;
+
+Rows rowsOf(const Session& session) {
+    Rows rows;
+    for (std::size_t i = 0; i < session.rowCount(); ++i) {
+        const Row row = session.row(i);
+        rows.emplace_back(row.word.word, row.word.score);
+    }
+    return rows;
+}
+
+std::vector<std::string> sortedWords(const Session& session) {
+    std::vector<std::string> words;
+    for (const auto& [word, score] : rowsOf(session))
+        words.push_back(word);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+class SessionTest : public ::testing::Test {
+  protected:
+    // Loaded in loadDictionary itself: a session without a wake hook starts no thread.
+    void load(std::string_view words) {
+        lists.write("words.txt", words);
+        session.loadDictionary(lists.path());
+        ASSERT_TRUE(session.dictionaryLoaded());
+    }
+
+    TempFolder lists;
+    Session session;
+};
+
+TEST_F(SessionTest, ListsTheWordsScoringAboveZeroBestFirst) {
+    load("xx\ndog\ncat\ndots\n");
+    session.showBoard(typedBoard(kCatLetters, kCatClasses));
+    EXPECT_FALSE(session.knowsOwners());
+    EXPECT_EQ(rowsOf(session), (Rows{{"cat", 5}, {"dots", 4}, {"dog", 3}}));
+
+    session.showBoard(typedBoard(std::string(kTiles, 'Q'), kCatClasses));
+    EXPECT_EQ(session.rowCount(), 0u);
+}
+
+// The scores are the search's own: a second board's search leaves the first one's rows alone.
+TEST_F(SessionTest, RowsKeepTheirScoresWhateverTheNextSearchGives) {
+    load("cat\n");
+    session.showBoard(typedBoard(kCatLetters, kCatClasses));
+    const Row first = session.row(0);
+    Session other;
+    other.loadDictionary(lists.path());
+    other.showBoard(typedBoard(kCatLetters, std::array<int, kTiles>{1, 1, 1}));
+    EXPECT_EQ(other.row(0).word.score, 3);
+    EXPECT_EQ(session.row(0).word.score, first.word.score);
+    EXPECT_EQ(first.word.score, 5);
+}
+
+TEST_F(SessionTest, APlayedRowLeavesWithItsDuplicatesAndPrefixesUntilUndone) {
+    load("cat\ndog\ncat\ncats\nca\n");
+    session.showBoard(typedBoard(kCatLetters, kCatClasses));
+    const Rows all{{"cat", 5}, {"cat", 5}, {"cats", 5}, {"ca", 4}, {"dog", 3}};
+    ASSERT_EQ(rowsOf(session), all);
+
+    ASSERT_TRUE(session.playRow(0));
+    EXPECT_EQ(rowsOf(session), (Rows{{"cats", 5}, {"dog", 3}}));
+    ASSERT_NE(session.game(), nullptr);
+    ASSERT_EQ(session.game()->played().size(), 1u);
+    EXPECT_EQ(session.game()->played().front().word, "cat");
+    EXPECT_FALSE(session.playRow(2));
+
+    // The same game on a new search refuses them too.
+    session.showBoard(typedBoard(kCatLetters, kCatClasses));
+    EXPECT_EQ(rowsOf(session), (Rows{{"cats", 5}, {"dog", 3}}));
+
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(session.gameLine(), "CAT is listed again.");
+    EXPECT_EQ(rowsOf(session), all);
+    EXPECT_FALSE(session.undo());
+}
+
+TEST_F(SessionTest, ACorrectedTileSpellsItsLetterUntilTheNextBoard) {
+    load("cat\ncats\n");
+    reading::Board board = typedBoard("CATXXXXXXXXXXXXXXXXXXXXXX", kCatClasses);
+    board.tiles[3].confident = false;
+    session.showBoard(board);
+    ASSERT_EQ(sortedWords(session), std::vector<std::string>{"cat"});
+    EXPECT_TRUE(session.unsure(3));
+
+    struct BadCorrection {
+        int tile;
+        char letter;
+    };
+    for (const BadCorrection bad : {BadCorrection{-1, 'S'}, {kTiles, 'S'}, {3, 's'}, {3, '@'}})
+        EXPECT_FALSE(session.correctLetter(bad.tile, bad.letter)) << bad.tile << bad.letter;
+    ASSERT_TRUE(session.correctLetter(3, 'S'));
+    EXPECT_EQ(session.letter(3), 'S');
+    EXPECT_FALSE(session.unsure(3));
+    EXPECT_TRUE(session.corrected(3));
+    EXPECT_EQ(sortedWords(session), (std::vector<std::string>{"cat", "cats"}));
+    // The game is the one the letters as read name: the correction makes it no other game.
+    EXPECT_EQ(session.game()->name(), "CATXXXXXXXXXXXXXXXXXXXXXX");
+
+    session.showBoard(board);
+    EXPECT_EQ(session.letter(3), 'X');
+    EXPECT_TRUE(session.unsure(3));
+}
+
+TEST(SessionWithoutBoard, RefusesCorrectionsAndRows) {
+    Session session;
+    EXPECT_FALSE(session.correctLetter(0, 'A'));
+    EXPECT_FALSE(session.playRow(0));
+    EXPECT_EQ(session.letter(0), 0);
+    EXPECT_EQ(session.rowCount(), 0u);
+    EXPECT_EQ(session.game(), nullptr);
+    EXPECT_EQ(session.gameLine(), "");
+}
+
+// Two boards of one game: the tiles that changed hands tell whose move it was and which words
+// it may have been.
+struct InferenceCase {
+    const char* name;
+    const char* words;
+    std::string gameLine;
+    std::vector<std::string> choices;
+    std::vector<std::string> playedAfter;
+};
+
+class SessionInference : public SessionTest, public ::testing::WithParamInterface<InferenceCase> {};
+
+TEST_P(SessionInference, ReadsTheMoveFromTheGamesLastBoard) {
+    load(GetParam().words);
+    session.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));
+    EXPECT_FALSE(session.lastMove());
+    // The opponent took C, A and T.
+    session.showBoard(typedBoard(kCatLetters, owners("rrr" + std::string(kTiles - 3, 'g'))));
+    ASSERT_TRUE(session.lastMove());
+    ASSERT_TRUE(session.lastMove()->move);
+    EXPECT_EQ(session.lastMove()->move->by, Side::Opponent);
+    EXPECT_EQ(session.gameLine(), GetParam().gameLine);
+    EXPECT_EQ(session.choices(), GetParam().choices);
+    std::vector<std::string> played;
+    for (const game::PlayedWord& word : session.game()->played())
+        played.push_back(word.word);
+    EXPECT_EQ(played, GetParam().playedAfter);
+    const std::vector<std::string> words = sortedWords(session);
+    for (const std::string& word : played)
+        EXPECT_EQ(std::count(words.begin(), words.end(), word), 0) << word;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, SessionInference,
+    ::testing::Values(
+        InferenceCase{"OneWordFits", "cat\ndog\n", "The opponent played CAT.", {}, {"cat"}},
+        InferenceCase{"SeveralFit",
+                      "cat\nact\ndog\n",
+                      "Which word was the opponent's move? Click it below.",
+                      {"cat", "act"},
+                      {}},
+        InferenceCase{"NoneFits", "dog\n", "No word in the dictionary fits the opponent's last move.",
+                      {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, ChoosingAmongTheCandidatesPlaysOne) {
+    load("cat\nact\ndog\n");
+    session.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));
+    const reading::Board after = typedBoard(kCatLetters, owners("rrr" + std::string(22, 'g')));
+    session.showBoard(after);
+    ASSERT_EQ(session.choices().size(), 2u);
+    EXPECT_FALSE(session.choose("dog"));
+    ASSERT_TRUE(session.choose("act"));
+    EXPECT_EQ(session.gameLine(), "The opponent played ACT.");
+    EXPECT_TRUE(session.choices().empty());
+    EXPECT_EQ(sortedWords(session), (std::vector<std::string>{"cat", "dog"}));
+
+    // The same board again (the window activated once more): what was said stands.
+    session.showBoard(after);
+    EXPECT_EQ(session.gameLine(), "The opponent played ACT.");
+    ASSERT_TRUE(session.lastMove());
+    EXPECT_FALSE(session.lastMove()->move);  // nothing changed since
+}
+
+// A storage whose writes can be made to fail.
+class MemoryStorage : public game::GameStorage {
+  public:
+    game::LoadedGame load(const std::string& name) override {
+        const auto found = stored.find(name);
+        return {found != stored.end() ? found->second : game::GameRecord(name), {}};
+    }
+    game::UpdatedGame update(const std::string& name, const Change& change) override {
+        game::UpdatedGame updated{load(name).record};
+        if (!change(updated.record))
+            return updated;
+        if (failing) {
+            updated.error = "cannot write " + name + ": the disk is full.";
+            return updated;
+        }
+        stored.insert_or_assign(name, updated.record);
+        updated.written = true;
+        return updated;
+    }
+
+    std::map<std::string, game::GameRecord> stored;
+    bool failing = false;
+};
+
+TEST_F(SessionTest, PlayedWordsReachTheStorageAndAFailedWriteIsSaid) {
+    load("cat\ndog\n");
+    MemoryStorage storage;
+    session.rememberGamesIn(&storage);
+    session.showBoard(typedBoard(kCatLetters, kCatClasses));
+    ASSERT_TRUE(session.playRow(0));
+    ASSERT_EQ(storage.stored.count(std::string(kCatLetters)), 1u);
+    EXPECT_EQ(storage.stored.at(std::string(kCatLetters)).played().size(), 1u);
+    EXPECT_EQ(session.memoryProblem(), "");
+
+    storage.failing = true;
+    ASSERT_TRUE(session.playRow(0));
+    EXPECT_EQ(session.memoryProblem(), "cannot write " + std::string(kCatLetters) +
+                                           ": the disk is full.");
+    EXPECT_EQ(session.gameLine(), "Played words cannot be remembered. " + session.memoryProblem());
+    // The run goes on with what it could not store.
+    EXPECT_EQ(session.game()->played().size(), 2u);
+
+    // A second session sees the stored game, and the words typed for every game.
+    Session later({}, Session::Settings{.typedWords = {"dots"}});
+    later.loadDictionary(lists.path());
+    later.rememberGamesIn(&storage);
+    later.showBoard(typedBoard(kCatLetters, kCatClasses));
+    std::vector<std::string> played;
+    for (const game::PlayedWord& word : later.game()->played())
+        played.push_back(word.word);
+    EXPECT_EQ(played, (std::vector<std::string>{"cat", "dots"}));
+}
+
+// The owner's side of the thread rule: wake() only says that deliver() has something.
+class Owner {
+  public:
+    Session::Hooks hooks() {
+        return {[this] {
+                    std::lock_guard lock(mutex_);
+                    ++wakes_;
+                    woken_.notify_all();
+                },
+                [this] { ++changes; }, {}};
+    }
+    // Blocks until the session has woken the owner count times in all.
+    void awaitWakes(int count) {
+        std::unique_lock lock(mutex_);
+        woken_.wait(lock, [&] { return wakes_ >= count; });
+    }
+
+    int changes = 0;  // owner's thread only
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    int wakes_ = 0;
+};
+
+// Words whose moves all have replies on a board the opponent mostly holds.
+constexpr std::string_view kMoveWords = "cat\ncats\nact\nscat\ntacos\ncoat\ncoats\nascot\nstoa\n";
+constexpr std::string_view kMoveLettersA = "CATSOCATSOCATSOCATSOCATSO";
+constexpr std::string_view kMoveLettersB = "SCATOSCATOSCATOSCATOSCATO";
+const Position kMostlyOpponent{tileBit(3), kAllTiles & ~tileBit(3) & ~0x3Fu};
+
+struct MoveRow {
+    std::string word;
+    bool replySearched;
+    std::string reply;
+    friend bool operator==(const MoveRow&, const MoveRow&) = default;
+};
+
+std::vector<MoveRow> movesOf(const Session& session) {
+    std::vector<MoveRow> rows;
+    for (std::size_t i = 0; i < session.moveCount(); ++i) {
+        const MoveAnswer move = session.move(i);
+        rows.push_back({move.play.word, move.replySearched, move.reply ? move.reply->word : ""});
+    }
+    return rows;
+}
+
+class SessionThreads : public ::testing::Test {
+  protected:
+    SessionThreads() { lists.write("words.txt", kMoveWords); }
+
+    // The moves of a session that searches every reply in line.
+    std::vector<MoveRow> inLine(std::string_view letters, std::size_t replies = 20) {
+        Session waiting({}, {.repliesSearched = replies});
+        waiting.loadDictionary(lists.path());
+        waiting.showBoard(typedBoard(letters, kMostlyOpponent));
+        return movesOf(waiting);
+    }
+
+    TempFolder lists;
+    Owner owner;
+};
+
+TEST_F(SessionThreads, TheLoadRunsAsideAndABoardShownMeanwhileIsAnsweredAtItsEnd) {
+    Session session(owner.hooks());
+    session.loadDictionary(lists.path());
+    session.showBoard(typedBoard(kMoveLettersA, kMostlyOpponent));
+    owner.awaitWakes(1);
+    session.deliver();
+    EXPECT_TRUE(session.dictionaryLoaded());
+    EXPECT_GE(owner.changes, 1);
+    EXPECT_EQ(movesOf(session), inLine(kMoveLettersA));
+    ASSERT_NE(session.game(), nullptr);
+}
+
+TEST_F(SessionThreads, RepliesSearchedAsideReorderTheRankedMovesAsAWaitingSearchWould) {
+    Session session(owner.hooks(), {.repliesAside = true});
+    session.loadDictionary(lists.path());
+    session.waitForDictionary();
+    session.showBoard(typedBoard(kMoveLettersA, kMostlyOpponent));
+    ASSERT_GT(session.moveCount(), 0u);
+    EXPECT_FALSE(session.move(0).replySearched);
+    owner.awaitWakes(2);  // the load's end, then the replies
+    const int changes = owner.changes;
+    session.deliver();
+    EXPECT_EQ(owner.changes, changes + 1);
+    const std::vector<MoveRow> waited = inLine(kMoveLettersA);
+    EXPECT_EQ(movesOf(session), waited);
+    EXPECT_TRUE(std::any_of(waited.begin(), waited.end(),
+                            [](const MoveRow& row) { return !row.reply.empty(); }));
+}
+
+TEST_F(SessionThreads, RepliesOfARowPlayedMeanwhileAreDropped) {
+    Session session(owner.hooks(), {.repliesSearched = 2, .repliesAside = true});
+    session.loadDictionary(lists.path());
+    session.waitForDictionary();
+    session.showBoard(typedBoard(kMoveLettersA, kMostlyOpponent));
+    const std::size_t before = session.moveCount();
+    ASSERT_GT(before, 2u);
+    owner.awaitWakes(2);  // the replies wait in the inbox
+    const std::string played = session.move(0).play.word;
+    ASSERT_TRUE(session.playRow(0));
+    const int changes = owner.changes;
+    session.deliver();
+    EXPECT_EQ(owner.changes, changes);
+    ASSERT_EQ(session.moveCount(), before - 1);
+    for (const MoveRow& row : movesOf(session)) {
+        EXPECT_NE(row.word, played);
+        EXPECT_FALSE(row.replySearched) << row.word;
+    }
+}
+
+}  // namespace
+}  // namespace vellicor
