@@ -29,12 +29,12 @@ class MoveRows : public ::testing::Test {
         app_ = std::make_unique<RunningApp>(settingsFor(workspace_));
         ASSERT_TRUE(app_->waitForDictionary());
         ASSERT_TRUE(app_->waitForFetches(1));
-        ASSERT_TRUE(board().state().moveSearch()) << "the default colours tell the owners";
+        ASSERT_TRUE(app_->game().session().knowsOwners()) << "the default colours tell the owners";
     }
 
-    BoardView& board() { return *app_->controller().boardView(); }
-    ResultsTableView& table() { return *app_->controller().tableView(); }
-    ResultsModel& model() { return *board().resultsModel(); }
+    BoardView& board() { return *app_->window().boardView(); }
+    ResultsTableView& table() { return *app_->window().tableView(); }
+    ResultsModel& model() { return *app_->window().resultsModel(); }
 
     int rowOf(const QString& word) {
         for (int row = 0; row < model().rowCount(); ++row) {
@@ -97,7 +97,7 @@ TEST_F(MoveRows, HoverAndSelectionOutlineTheMovesTilesInWordOrder) {
     const int rows = model().rowCount();
     QTest::keyClick(&table(), Qt::Key_Return);
     EXPECT_EQ(model().rowCount(), rows - 3);
-    EXPECT_EQ(board().state().playedWords().back()->word(), "cats");
+    EXPECT_EQ(app_->game().playedEntries().back(), QStringLiteral("CATS, you (clicked)"));
     EXPECT_TRUE(board().outlinedTiles().empty());
 
     // A click plays the hovered word, and the row now under the mouse shows its own move.
@@ -107,7 +107,7 @@ TEST_F(MoveRows, HoverAndSelectionOutlineTheMovesTilesInWordOrder) {
     EXPECT_EQ(board().outlinedTiles(), ab);
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {},
                       table().visualRect(model().index(abRow, 0)).center());
-    EXPECT_EQ(board().state().playedWords().back()->word(), "ab");
+    EXPECT_EQ(app_->game().playedEntries().back(), QStringLiteral("AB, you (clicked)"));
     EXPECT_NE(board().outlinedTiles(), ab);
 }
 

@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTest>
 #include <QUrl>
 #include <vector>
@@ -25,6 +25,7 @@
 #include "board_view.h"
 #include "fetch_order.h"
 #include "main_window.h"
+#include "picture_feed.h"
 #include "results_model.h"
 
 namespace vellicor::test {
@@ -69,7 +70,7 @@ class StoppedFetch : public BoardLaunch {};
 TEST_F(StoppedFetch, EndsAndDeliversNothing) {
     LogCapture log;
     RunningApp& app = start();
-    app.controller().cancelFetches();  // what closing the window does
+    app.window().cancelFetches();  // what closing the window does
     ASSERT_TRUE(app.waitForFetches(1));
     ASSERT_TRUE(app.waitForDictionary());
     EXPECT_EQ(log.lines().count(QStringLiteral("Erhalte Screenshot")), 0);
@@ -80,8 +81,7 @@ TEST_F(StoppedFetch, EndsAndDeliversNothing) {
 }
 
 QString statusOf(RunningApp& app) {
-    const QLabel* line = app.controller().statusLine();
-    return line != nullptr && line->isVisible() ? line->text() : QString();
+    return app.status();
 }
 
 class StatusLine : public BoardLaunch {};
@@ -96,6 +96,22 @@ TEST_F(StatusLine, MissingAlbumNamesItsPathAndTheOption) {
     EXPECT_TRUE(status.contains(QDir::toNativeSeparators(settings.albumFolder)))
         << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("--album"))) << status.toStdString();
+
+    // Its button chooses the folder; the chosen folder's newest picture is read at once.
+    QPushButton* choose = app.window().chooseAlbumButton();
+    ASSERT_TRUE(choose->isVisibleTo(&app.window()));
+    workspace_.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
+    QTest::mouseClick(choose, Qt::LeftButton);
+    auto* chooser = app.window().findChild<QFileDialog*>(QStringLiteral("chooseAlbumFolder"));
+    ASSERT_NE(chooser, nullptr);
+    chooser->selectFile(workspace_.album());
+    const int before = app.fetchesEnded();
+    QMetaObject::invokeMethod(chooser, "accept");
+    ASSERT_TRUE(app.waitForFetches(before + 1));
+    ASSERT_TRUE(app.waitForDictionary());
+    EXPECT_EQ(app.rows().size(), 6);
+    EXPECT_TRUE(statusOf(app).isEmpty()) << statusOf(app).toStdString();
+    EXPECT_EQ(app.window().feed().albumFolder(), workspace_.album());
 }
 
 TEST_F(StatusLine, UnreadableNewestFileIsNamedAndAGoodBoardClearsIt) {
@@ -109,8 +125,9 @@ TEST_F(StatusLine, UnreadableNewestFileIsNamedAndAGoodBoardClearsIt) {
     ASSERT_TRUE(app.activate());
     EXPECT_TRUE(statusOf(app).contains(QStringLiteral("IMG_9.PNG"))) << statusOf(app).toStdString();
     // The line stands above the list, which it pushes down instead of covering its best words.
-    const QRect line = app.controller().statusLine()->geometry();
-    EXPECT_LE(line.bottom(), app.controller().tableView()->geometry().top());
+    const QWidget* area = app.window().statusLine()->parentWidget();
+    EXPECT_LE(area->geometry().bottom(), app.window().tableView()->geometry().top());
+    EXPECT_EQ(area->parentWidget(), app.window().tableView()->parentWidget());
     EXPECT_FALSE(app.rows().isEmpty()) << "the earlier board's words stay";
 
     ASSERT_TRUE(notes.remove());
@@ -139,7 +156,7 @@ class ResultsList : public BoardLaunch {};
 
 TEST_F(ResultsList, NewBoardStartsAtTheTop) {
     RunningApp& app = launch(manyWords());
-    QScrollBar* bar = app.controller().tableView()->verticalScrollBar();
+    QScrollBar* bar = app.window().tableView()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the list must be longer than the table";
     bar->setValue(bar->maximum());
 
@@ -152,7 +169,7 @@ class OneTouch : public BoardLaunch {
   protected:
     void SetUp() override { ASSERT_EQ(launch().rows().size(), 6); }
 
-    ResultsTableView* table() { return app_->controller().tableView(); }
+    ResultsTableView* table() { return app_->window().tableView(); }
     QPoint rowCentre(int row) {
         return table()->visualRect(table()->model()->index(row, 0)).center();
     }
@@ -189,9 +206,9 @@ TEST(LoadingAlert, StandsOverTheWindowWhole) {
     Workspace workspace;
     workspace.writeWords(kWords);
     RunningApp app(settingsFor(workspace));
-    QDialog* alert = app.controller().boardView()->loadingAlert();
+    QDialog* alert = app.window().loadingAlert();
     ASSERT_TRUE(alert->isVisible());
-    QWidget* window = app.delegate().window();
+    QWidget* window = app.application().window();
     // The window moves after the alert opened, as a window manager places it. No event loop runs
     // meanwhile, so the load's end cannot take the alert down first.
     window->move(300, 200);
@@ -219,16 +236,10 @@ class DesktopInput : public ::testing::Test {
         ASSERT_TRUE(paintedScreenshot(kBoard).save(picture_, "PNG"));
     }
 
-    // The window's shortcut for keys, pressed. (Key events sent offscreen do not reach the
-    // shortcut map, so the test finds the shortcut bound to them and activates it.)
+    // The window's action for keys, triggered.
     void press(QKeySequence::StandardKey keys) {
-        for (QShortcut* shortcut : app_->delegate().window()->findChildren<QShortcut*>()) {
-            if (shortcut->key() == QKeySequence(keys)) {
-                emit shortcut->activated();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no shortcut for " << QKeySequence(keys).toString().toStdString();
+        EXPECT_TRUE(app_->press(QKeySequence(keys)))
+            << "no action for " << QKeySequence(keys).toString().toStdString();
     }
 
     bool waitForBoard() {
@@ -261,7 +272,7 @@ TEST_F(DesktopInput, PictureLandingInTheAlbumIsReadWithoutAnActivation) {
 TEST_F(DesktopInput, DroppedFileIsRead) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(picture_)});
-    QWidget* window = app_->delegate().window();
+    QWidget* window = &app_->window();
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
     EXPECT_TRUE(enter.isAccepted());
@@ -279,7 +290,7 @@ TEST_F(DesktopInput, PastedPictureIsRead) {
 }
 
 TEST_F(DesktopInput, CtrlOOpensAFileChooser) {
-    QWidget* window = app_->delegate().window();
+    QWidget* window = &app_->window();
     press(QKeySequence::Open);
     auto* chooser = window->findChild<QFileDialog*>(QStringLiteral("openPicture"));
     ASSERT_NE(chooser, nullptr);
@@ -291,7 +302,7 @@ TEST_F(DesktopInput, CtrlOOpensAFileChooser) {
 }
 
 TEST_F(DesktopInput, CtrlQClosesTheWindow) {
-    QWidget* window = app_->delegate().window();
+    QWidget* window = &app_->window();
     ASSERT_TRUE(window->isVisible());
     press(QKeySequence::Quit);
     EXPECT_FALSE(window->isVisible());
