@@ -156,7 +156,10 @@ bool Dictionary::appendList(std::string_view bytes) {
         }
     };
     {
-        std::vector<std::jthread> helpers;
+        // Plain threads joined here (the WebAssembly build's library has no jthread); reserved
+        // first, so that only a thread that cannot be had throws.
+        std::vector<std::thread> helpers;
+        helpers.reserve(slices.size());
         for (std::size_t s = 1; s < slices.size(); ++s) {
             try {
                 helpers.emplace_back(parse, s);
@@ -165,6 +168,9 @@ bool Dictionary::appendList(std::string_view bytes) {
             }
         }
         parse(0);
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
     }
     for (const std::exception_ptr& failure : failures) {
         if (failure) {

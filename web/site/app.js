@@ -1,0 +1,270 @@
+// The page: a screenshot in (picker, drop, paste, or shared to the page), the board as read and
+// the ranked moves out; a move marked played is kept with its game. Main thread only.
+import { Helper } from "./core.js";
+import { storedGames, storeGame } from "./games.js";
+
+const rowsShown = 30;
+const $ = (id) => document.getElementById(id);
+const ready = Helper.load();
+
+// For scripts and the console: the command-line tool's object for a picture, nothing remembered.
+window.vellicorHelper = {
+    ready: ready.then(() => true),
+    readPicture: async (blob) => (await ready).readPicture(blob),
+};
+
+let helper = null;
+let report = null;    // the board on screen, as the core last answered for it
+let chosen = null;    // the move (or word) tapped, by index in the list
+let editing = null;   // the unsure tile being corrected
+let shownRows = rowsShown;
+let pictures = 0;     // pictures shown, so that waiting scripts can tell a new answer
+
+start();
+
+async function start() {
+    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
+    try {
+        helper = await ready;
+    } catch (error) {
+        say(`The helper cannot start: ${error.message || error}.`);
+        return;
+    }
+    for (const text of storedGames()) helper.rememberGame(text);
+    wireInputs();
+    say("Choose a screenshot of the game.");
+    const shared = await takeSharedPicture();
+    if (shared) await showPicture(shared);
+}
+
+function wireInputs() {
+    $("picture").addEventListener("change", (event) => {
+        const [file] = event.target.files;
+        event.target.value = "";
+        if (file) showPicture(file);
+    });
+    const drop = document.body;
+    drop.addEventListener("dragover", (event) => event.preventDefault());
+    drop.addEventListener("drop", (event) => {
+        event.preventDefault();
+        const file = [...event.dataTransfer.files].find((f) => f.type.startsWith("image/"));
+        if (file) showPicture(file);
+    });
+    document.addEventListener("paste", (event) => {
+        const item = [...event.clipboardData.items].find((i) => i.type.startsWith("image/"));
+        if (item) showPicture(item.getAsFile());
+    });
+    $("undo").addEventListener("click", () => update(helper.undo()));
+    $("more").addEventListener("click", () => {
+        shownRows += rowsShown;
+        renderMoves();
+    });
+    const letter = $("letter");
+    letter.addEventListener("input", () => {
+        const typed = letter.value.toUpperCase();
+        letter.value = "";
+        if (editing !== null && /^[A-Z]$/.test(typed)) {
+            const tile = editing;
+            stopEditing();
+            update(helper.correctTile(tile, typed));
+        }
+    });
+    letter.addEventListener("keydown", (event) => {
+        if (event.key === "Escape") stopEditing();
+    });
+    letter.addEventListener("blur", () => stopEditing());
+}
+
+// A picture shared to the page arrives through the service worker, which keeps it for one read.
+async function takeSharedPicture() {
+    if (!new URLSearchParams(location.search).has("shared") || !("caches" in window)) return null;
+    history.replaceState(null, "", location.pathname);
+    const cache = await caches.open("vellicor-helper-shared");
+    const response = await cache.match("shared-picture");
+    if (!response) return null;
+    await cache.delete("shared-picture");
+    const blob = await response.blob();
+    const name = decodeURIComponent(response.headers.get("X-File-Name") || "");
+    return new File([blob], name, { type: blob.type });
+}
+
+async function showPicture(file) {
+    performance.mark("picture-chosen");
+    say(`Reading ${file.name || "the picture"}…`);
+    const answer = await helper.readPicture(file, { remember: true });
+    chosen = null;
+    shownRows = rowsShown;
+    stopEditing();
+    ++pictures;
+    update(answer.status === "scanned" ? answer : { ...answer, tiles: [] });
+    performance.measure("picture-shown", "picture-chosen");
+}
+
+// Shows answer (null: nothing changed) and keeps the game's played words.
+function update(answer) {
+    if (!answer) return;
+    report = answer;
+    keepGame();
+    render();
+}
+
+function keepGame() {
+    if (!report.game) return;
+    try {
+        storeGame(report.game.name, helper.gameFile());
+    } catch (error) {
+        report.storageProblem = `The played words cannot be kept on this device: ${error.message}.`;
+    }
+}
+
+function render() {
+    say(statusText(report));
+    $("undo").disabled = !(report.game?.played.length > 0);
+    renderBoard();
+    renderMoves();
+    document.body.dataset.pictures = pictures;
+    document.body.dataset.status = report.status;
+}
+
+function statusText(answer) {
+    if (answer.status !== "scanned") return answer.error;
+    const lines = [];
+    if (answer.storageProblem) lines.push(answer.storageProblem);
+    const since = sinceText(answer);
+    if (since) lines.push(since);
+    if (answer.tiles.some((tile) => !tile.confident && !tile.corrected)) {
+        lines.push("Tiles marked ? were not read with confidence: tap one and type its letter.");
+    }
+    if (answer.moves === null) lines.push("Who holds each tile is not known: the words are listed.");
+    else if (answer.moves.length === 0) lines.push("No move on this board.");
+    return lines.join(" ") || "Tap a move to see its tiles.";
+}
+
+function sinceText(answer) {
+    const game = answer.game;
+    if (game?.alreadyPlayed) return `Since the last screenshot: “${game.alreadyPlayed}”, as marked.`;
+    if (answer.inferred === null) return game?.whyNot ? `Since the last screenshot: ${game.whyNot}` : "";
+    if (!answer.inferred) return "";
+    const who = answer.inferred.by === "player" ? "you" : "your opponent";
+    const words = answer.inferred.words;
+    if (words.length === 0) return `Since the last screenshot ${who} played a word that is not in the list.`;
+    const last = game?.played.at(-1);
+    if (words.length === 1 || last) return `Since the last screenshot ${who} played “${last?.word ?? words[0]}”.`;
+    return `Since the last screenshot ${who} played one of: ${words.join(", ")}.`;
+}
+
+function renderBoard() {
+    const board = $("board");
+    board.replaceChildren();
+    const marked = chosenTiles();
+    report.tiles.forEach((tile, index) => {
+        const cell = document.createElement("button");
+        cell.type = "button";
+        cell.className = "tile";
+        cell.textContent = tile.letter;
+        cell.dataset.owner = tile.owner ?? (tile.value === 1 ? "none" : "unknown");
+        if (tile.protected) cell.classList.add("protected");
+        const unsure = !tile.confident && !tile.corrected;
+        if (unsure) cell.classList.add("unsure");
+        if (tile.corrected) cell.classList.add("corrected");
+        if (editing === index) cell.classList.add("editing");
+        const order = marked.indexOf(index);
+        if (order >= 0) {
+            cell.classList.add("used");
+            cell.dataset.order = order + 1;
+        }
+        cell.setAttribute("aria-label", tileLabel(tile, index));
+        cell.addEventListener("click", () => startEditing(index));
+        board.append(cell);
+    });
+}
+
+function tileLabel(tile, index) {
+    const name = "ABCDE"[index % 5] + (Math.floor(index / 5) + 1);
+    const owner = tile.owner === "player" ? "yours" : tile.owner === "opponent" ? "the opponent's" : "unclaimed";
+    return `${name} ${tile.letter}, ${owner}${tile.protected ? ", protected" : ""}` +
+        `${!tile.confident && !tile.corrected ? ", not read with confidence" : ""}`;
+}
+
+function chosenTiles() {
+    if (chosen === null || !report.moves) return [];
+    return report.moves[chosen]?.tiles ?? [];
+}
+
+function startEditing(tile) {
+    const read = report.tiles[tile];
+    if (read.confident && !read.corrected) return;
+    editing = tile;
+    renderBoard();
+    const letter = $("letter");
+    letter.hidden = false;
+    letter.focus();
+}
+
+function stopEditing() {
+    if (editing === null) return;
+    editing = null;
+    $("letter").hidden = true;
+    if (report) renderBoard();
+}
+
+function renderMoves() {
+    const list = $("moves");
+    list.replaceChildren();
+    const rows = report.moves ?? report.words ?? [];
+    rows.slice(0, shownRows).forEach((row, index) => list.append(moveRow(row, index)));
+    $("more").hidden = rows.length <= shownRows;
+}
+
+function moveRow(row, index) {
+    const item = document.createElement("li");
+    item.className = "move";
+    if (index === chosen) item.classList.add("chosen");
+    const word = document.createElement("span");
+    word.className = "word";
+    word.textContent = row.word;
+    item.append(word);
+    if (report.moves) {
+        item.append(span("after", `${row.player} : ${row.opponent}`));
+        if (row.wins) item.append(span("mark win", "wins"));
+        if (row.reply) {
+            const reply = span("reply", `reply ${row.reply.word} ${row.reply.player} : ${row.reply.opponent}`);
+            if (row.opponentWins) reply.classList.add("loses");
+            item.append(reply);
+        }
+    } else {
+        item.append(span("after", `+${row.score}`));
+    }
+    item.tabIndex = 0;
+    item.addEventListener("click", () => choose(index));
+    if (index === chosen && report.game) {
+        const played = document.createElement("button");
+        played.type = "button";
+        played.className = "played";
+        played.textContent = "Played";
+        played.addEventListener("click", (event) => {
+            event.stopPropagation();
+            chosen = null;
+            update(helper.play(row.word));
+        });
+        item.append(played);
+    }
+    return item;
+}
+
+function span(className, text) {
+    const element = document.createElement("span");
+    element.className = className;
+    element.textContent = text;
+    return element;
+}
+
+function choose(index) {
+    chosen = chosen === index ? null : index;
+    renderBoard();
+    renderMoves();
+}
+
+function say(text) {
+    $("status").textContent = text;
+}

@@ -1,0 +1,66 @@
+// The core in WebAssembly, behind promises: the module and the word image loaded once, then
+// pictures in and the command-line tool's JSON objects out. One Helper per page; its calls run on
+// the page's thread one at a time, as the core's session expects.
+import createVellicorCore from "./vellicor-core.js";
+import { picturePixels } from "./picture.js";
+
+const wordImageFile = "en.words-image";
+
+export class Helper {
+    constructor(module, session) {
+        this.module = module;
+        this.session = session;
+    }
+
+    // Resolves when the module runs and the dictionary holds the word image's words.
+    static async load() {
+        const [module, image] = await Promise.all([
+            createVellicorCore(),
+            fetch(wordImageFile).then((response) => {
+                if (!response.ok) throw new Error(`${wordImageFile}: ${response.status}`);
+                return response.arrayBuffer();
+            }),
+        ]);
+        const session = new module.PageSession();
+        const at = session.wordImageBuffer(image.byteLength);
+        module.HEAPU8.set(new Uint8Array(image), at);
+        if (!session.openWordImage()) throw new Error(`${wordImageFile} is damaged`);
+        return new Helper(module, session);
+    }
+
+    // The picture's line of `vellicor-scan --json --moves` as an object. remember: the picture
+    // becomes the board on screen, with its game's played words and the move since its last board.
+    async readPicture(blob, { remember = false } = {}) {
+        const file = blob.name ?? "";
+        let picture;
+        try {
+            picture = await picturePixels(blob);
+        } catch (error) {
+            const name = file || "the picture";
+            return {
+                file: file || null,
+                status: "unreadable",
+                error: `${name}: cannot be read as a picture: ${error.message || error}.`,
+            };
+        }
+        const at = this.session.pictureBuffer(picture.width, picture.height);
+        // The heap may have grown since the module started: take its view afresh.
+        this.module.HEAPU8.set(picture.pixels, at);
+        return JSON.parse(this.session.readPicture(file, remember));
+    }
+
+    // The calls below change the board on screen and answer with it anew (null without one).
+    correctTile(tile, letter) { return parsed(this.session.correctTile(tile, letter)); }
+    play(word) { return parsed(this.session.play(word)); }
+    undo() { return parsed(this.session.undo()); }
+    current() { return parsed(this.session.current()); }
+
+    // Game files as the page keeps them (one text per game).
+    rememberGame(text) { return this.session.rememberGame(text); }
+    gameFile() { return this.session.gameFile(); }
+    gameName() { return this.session.gameName(); }
+}
+
+function parsed(text) {
+    return text ? JSON.parse(text) : null;
+}

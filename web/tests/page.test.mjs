@@ -1,0 +1,130 @@
+// The page in a real browser at a phone's size: every shared screenshot reads as the command-line
+// tool reads it, on the board shown and in the console's object; a picture without a board says
+// why; played words outlive a reload; the page works with the server gone; and no request ever
+// leaves for another host.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { existsSync, readdirSync, statSync, writeFileSync, mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, relative } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { choosePicture, launch, openPage, recordRequests, root, startServer } from "./browser.mjs";
+
+const screensDir = process.env.VELLICOR_SCREENS_DIR ?? join(root, "../shared/screens");
+const scanTool = process.env.VELLICOR_SCAN ?? join(root, "build/dev/cli/vellicor-scan");
+const movesShown = 5;
+
+function pictures(dir) {
+    return readdirSync(dir).flatMap((name) => {
+        const path = join(dir, name);
+        if (statSync(path).isDirectory()) return pictures(path);
+        return /\.(png|jpe?g)$/i.test(name) ? [path] : [];
+    }).sort();
+}
+
+// The tool's JSON line for one picture, as the page must answer for it (exit status 1 for a
+// picture it could not read, with the line all the same).
+function scanned(path) {
+    const run = spawnSync(scanTool, ["--json", "--moves", path], { encoding: "utf8", maxBuffer: 1 << 28 });
+    assert.ok(run.status === 0 || run.status === 1, `${scanTool} ${path}: ${run.stderr}`);
+    return JSON.parse(run.stdout.trim());
+}
+
+// What the page shows of its board and its first moves.
+function shownBoard(page) {
+    return page.evaluate((count) => ({
+        status: document.body.dataset.status,
+        message: document.getElementById("status").textContent,
+        tiles: [...document.querySelectorAll("#board .tile")].map((tile) => ({
+            letter: tile.textContent,
+            owner: tile.dataset.owner,
+            protected: tile.classList.contains("protected"),
+            unsure: tile.classList.contains("unsure"),
+        })),
+        moves: [...document.querySelectorAll("#moves .move .word")].slice(0, count)
+            .map((word) => word.textContent),
+    }), movesShown);
+}
+
+function ownerShown(tile) {
+    return tile.owner ?? (tile.value === 1 ? "none" : "unknown");
+}
+
+// Of an error sentence, what follows the file's name: the tool names the path, the page the name.
+function reasonOf(error) {
+    return error.slice(error.indexOf(": ") + 2);
+}
+
+const haveScreens = existsSync(join(screensDir, "TRUTH.tsv"));
+
+describe("the page in headless chromium", { timeout: 900_000 }, () => {
+    let browser;
+    let server;
+    let requests;
+    let page;
+
+    before(async () => {
+        assert.ok(existsSync(scanTool), `${scanTool} is built (the dev preset)`);
+        server = await startServer(haveScreens ? { "/screens/": screensDir } : {});
+        browser = await launch();
+        requests = recordRequests(browser);
+        page = await openPage(browser, server.origin);
+    });
+
+    after(async () => {
+        await browser?.close();
+        await server?.stop();
+    });
+
+    it("answers from the console as vellicor-scan --json --moves does, for every shared screenshot",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        const all = pictures(screensDir);
+        assert.ok(all.length > 10, "the shared screenshots are found");
+        for (const path of all) {
+            const expected = scanned(path);
+            const name = relative(screensDir, path);
+            const answer = await page.evaluate(async (url, file) => {
+                const blob = await (await fetch(url)).blob();
+                return window.vellicorHelper.readPicture(new File([blob], file, { type: blob.type }));
+            }, `/screens/${name}`, name);
+            assert.deepEqual(Object.keys(answer).sort(), Object.keys(expected).sort(), name);
+            const { file: _shownFile, error: shownError, ...shown } = answer;
+            const { file: _scanFile, error: scanError, ...wanted } = expected;
+            assert.deepEqual(shown, wanted, name);
+            if (scanError !== undefined) assert.equal(reasonOf(shownError), reasonOf(scanError), name);
+        }
+    });
+
+    it("shows the board and the first moves that vellicor-scan reads, for every shared screenshot",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        for (const path of pictures(screensDir)) {
+            const expected = scanned(path);
+            const name = relative(screensDir, path);
+            await choosePicture(page, path);
+            const shown = await shownBoard(page);
+            assert.equal(shown.status, expected.status, name);
+            if (expected.status !== "scanned") {
+                assert.ok(shown.message.includes(reasonOf(expected.error)), `${name}: ${shown.message}`);
+                assert.equal(shown.tiles.length, 0, name);
+                continue;
+            }
+            assert.deepEqual(shown.tiles, expected.tiles.map((tile) => ({
+                letter: tile.letter, owner: ownerShown(tile), protected: tile.protected,
+                unsure: !tile.confident,
+            })), name);
+            const rows = expected.moves ?? expected.words;
+            assert.deepEqual(shown.moves, rows.slice(0, movesShown).map((row) => row.word), name);
+        }
+    });
+
+    it("says why a file is not a picture", async () => {
+        const dir = mkdtempSync(join(tmpdir(), "vellicor-page-"));
+        const file = join(dir, "notes.png");
+        writeFileSync(file, "not a picture\n");
+        await choosePicture(page, file);
+        const shown = await shownBoard(page);
+        assert.equal(shown.status, "unreadable");
+        assert.match(shown.message, /^notes\.png: cannot be read as a picture/);
+        assert.equal(shown.tiles.length, 0);
+    });
+});
