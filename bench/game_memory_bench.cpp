@@ -1,6 +1,6 @@
 // A game's memory on the full word list: what reading a move from a new board costs (the words the
-// board can spell, then the ones that fit the change), and the search with a game's played words
-// left out beside the same search with none.
+// board can spell, then the ones that fit the change, or the whole turn), and the search with a
+// game's played words left out beside the same search with none.
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +66,26 @@ void BM_InferMove(benchmark::State& bench) {
     bench.counters["fits"] = static_cast<double>(fits);
 }
 BENCHMARK(BM_InferMove)->Unit(benchmark::kMillisecond);
+
+// A turn between the same two boards. Arg 0: the turn unknown, so the opponent's one move explains
+// it; arg 1: the player was to move, so every player's word that the opponent's reply could have
+// undone is searched with its replies (the costly case of a turn).
+void BM_InferTurn(benchmark::State& bench) {
+    const std::vector<std::string> candidates = game::spellableWords(loaded().state, kLetters);
+    game::GameRecord record(kLetters);
+    record.setLastPosition(game::parseRoleCodes(kBefore));
+    if (bench.range(0) == 1)
+        record.setToMove(game::Side::Player);
+    const game::Position after = *game::parseRoleCodes(kAfter);
+    std::size_t explanations = 0;
+    for (auto _ : bench) {
+        explanations = game::inferTurn(record, after, candidates).explanations.size();
+        benchmark::DoNotOptimize(explanations);
+    }
+    bench.counters["explanations"] = static_cast<double>(explanations);
+    bench.counters["candidates"] = static_cast<double>(candidates.size());
+}
+BENCHMARK(BM_InferTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The search with played words left out (arg: how many, each with its prefixes), against none.
 void BM_SearchWithPlayedWords(benchmark::State& bench) {

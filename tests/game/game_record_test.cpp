@@ -46,6 +46,42 @@ TEST(GameRecord, UndoTakesBackOnlyTheLastWordAndWhatItAloneRefused) {
     EXPECT_FALSE(record.undo());
 }
 
+TEST(GameRecord, AnyPlayedWordCanBeRemovedAndTheWordsSettledByTheLastBoardFollow) {
+    const struct {
+        std::size_t index;
+        std::vector<std::string> left;
+        std::size_t settled;  // how many of those the last board shows
+        bool catRefused;
+    } cases[] = {
+        {0, {"cats", "dog"}, 1, true},  // "cat" is still a prefix of "cats"
+        {1, {"cat", "dog"}, 1, true},
+        {2, {"cat", "cats"}, 2, true},
+        {3, {"cat", "cats", "dog"}, 2, true},  // no such word: nothing changes
+    };
+    for (const auto& c : cases) {
+        GameRecord record("CATSZDOGEZQQQQQQQQQQQQQQQ");
+        record.play({"cat", Side::Player, Source::Clicked});
+        record.play({"cats", Side::Opponent, Source::Inferred});
+        record.settlePlayed();
+        record.play({"dog", Side::Player, Source::Clicked});
+        const auto taken = record.remove(c.index);
+        EXPECT_EQ(taken.has_value(), c.index < 3) << c.index;
+        std::vector<std::string> left;
+        for (const PlayedWord& word : record.played()) {
+            left.push_back(word.word);
+        }
+        EXPECT_EQ(left, c.left) << c.index;
+        EXPECT_EQ(record.playedAtLastPosition(), c.settled) << c.index;
+        EXPECT_EQ(record.refuses("cat"), c.catRefused) << c.index;
+        EXPECT_EQ(record.refuses("do"), c.index != 2) << c.index;
+    }
+    GameRecord record("CATSZDOGEZQQQQQQQQQQQQQQQ");
+    record.play({"cats", Side::Player, Source::Clicked});
+    record.play({"dog", Side::Player, Source::Clicked});
+    ASSERT_TRUE(record.remove(0));
+    EXPECT_FALSE(record.refuses("cat"));  // only the removed word refused it
+}
+
 TEST(GameRecord, ABoardNamesItsGameByItsLettersOnlyWhenEveryTileHasOne) {
     std::vector<std::string> letters(25, "q");
     letters[0] = "C";

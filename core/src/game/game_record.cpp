@@ -100,11 +100,18 @@ bool GameRecord::play(PlayedWord word) {
 std::optional<PlayedWord> GameRecord::undo() {
     if (played_.empty())
         return std::nullopt;
-    PlayedWord last = std::move(played_.back());
-    played_.pop_back();
-    playedAtLastPosition_ = std::min(playedAtLastPosition_, played_.size());
+    return remove(played_.size() - 1);
+}
+
+std::optional<PlayedWord> GameRecord::remove(std::size_t index) {
+    if (index >= played_.size())
+        return std::nullopt;
+    PlayedWord taken = std::move(played_[index]);
+    played_.erase(played_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < playedAtLastPosition_)
+        --playedAtLastPosition_;
     rebuildRefused();
-    return last;
+    return taken;
 }
 
 void GameRecord::setLastPosition(const std::optional<Position>& position) {

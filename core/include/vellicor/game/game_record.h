@@ -72,6 +72,8 @@ class GameRecord {
     bool play(PlayedWord word);
     // Takes back the last word played, if any, and returns it.
     std::optional<PlayedWord> undo();
+    // Takes back the word played at index (oldest first), if there is one, and returns it.
+    std::optional<PlayedWord> remove(std::size_t index);
 
     // The last position seen of this game, and how many words had been played then.
     [[nodiscard]] const std::optional<Position>& lastPosition() const { return lastPosition_; }
@@ -80,6 +82,13 @@ class GameRecord {
     // Counts every word played so far as shown by the last position (a candidate chosen by hand
     // after the board that called for the choice).
     void settlePlayed() { playedAtLastPosition_ = played_.size(); }
+    // The first board seen of the game, when it had none: the words not yet settled (typed before
+    // any board) stay the moves of the turn that the next board shows.
+    void setFirstPosition(const Position& position) { lastPosition_ = position; }
+
+    // Whose move it was on the last position, when the moves worked out tell.
+    [[nodiscard]] const std::optional<Side>& toMove() const { return toMove_; }
+    void setToMove(std::optional<Side> side) { toMove_ = side; }
 
   private:
     void rebuildRefused();
@@ -89,6 +98,7 @@ class GameRecord {
     RefusedWords refused_;
     std::optional<Position> lastPosition_;
     std::size_t playedAtLastPosition_ = 0;
+    std::optional<Side> toMove_;
 };
 
 }  // namespace vellicor::game
