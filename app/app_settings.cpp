@@ -1,6 +1,6 @@
 #include "app_settings.h"
 
-#include "vellicor/platform/game_store.h"
+#include "vellicor/platform/game_file_storage.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -67,7 +67,7 @@ std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* se
     settings->reader = device.reader;
     settings->sizePolicy = device.sizePolicy();
     settings->resourcesFolder = resourcesFolder();
-    settings->gamesFolder = GameStore::defaultFolder();
+    settings->gamesFolder = QFile::decodeName(GameFileStorage::defaultFolder().c_str());
     settings->preferencesFile = Preferences::defaultFile();
     // The folder on the command line, else the one the player chose in the window last time.
     const QString chosen = Preferences(settings->preferencesFile).albumFolder();

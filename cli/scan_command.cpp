@@ -15,6 +15,7 @@
 #include "scan_options.h"
 #include "scan_session.h"
 #include "text_report.h"
+#include "vellicor/platform/game_file_storage.h"
 
 namespace vellicor {
 
@@ -94,9 +95,9 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
     const ScanOptions& options = line.options;
     // A program reading the JSON gets every word; the cut is for a person reading the text.
     const bool everyWord = options.all || options.json;
-    std::optional<GameStore> store;
+    std::optional<GameFileStorage> store;
     if (options.remember)
-        store.emplace(GameStore::defaultFolder());
+        store.emplace(GameFileStorage::defaultFolder());
     ScanSession session(everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount),
                         options.moves, store ? &*store : nullptr, options.played);
     session.loadDictionary(options.device.wordsFolder);
@@ -109,10 +110,13 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
         if (std::ferror(stdout) != 0)
             break;  // nothing more can be said; finish reports it
     }
-    // Said once, at the end: the boards were all read and printed even so.
-    if (!session.memoryProblem().isEmpty()) {
+    // Said once, at the end: the boards were all read and printed even so. A played word that was
+    // not kept fails the run, so that a script can tell.
+    if (!session.memoryProblem().empty()) {
         write(stderr, QStringLiteral("%1: %2\n")
-                          .arg(QCoreApplication::applicationName(), session.memoryProblem()));
+                          .arg(QCoreApplication::applicationName(),
+                               QString::fromStdString(session.memoryProblem())));
+        allScanned = false;
     }
     return finish(allScanned ? kAllScanned : kNotAllScanned);
 }

@@ -9,7 +9,7 @@
 
 namespace vellicor {
 
-ScanSession::ScanSession(std::optional<std::size_t> wordLimit, bool moves, GameStore* store,
+ScanSession::ScanSession(std::optional<std::size_t> wordLimit, bool moves, game::GameStorage* store,
                          std::vector<std::string> played)
     : wordLimit_(wordLimit), moves_(moves), memory_(store, std::move(played)) {}
 

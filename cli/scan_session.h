@@ -28,7 +28,7 @@ class ScanSession {
     // report the moves. store: where games are remembered, or null; played: words played by hand
     // in every game.
     explicit ScanSession(std::optional<std::size_t> wordLimit, bool moves = false,
-                         GameStore* store = nullptr, std::vector<std::string> played = {});
+                         game::GameStorage* store = nullptr, std::vector<std::string> played = {});
 
     // Starts loading the word lists of folder on a thread of its own; call once, before the first
     // board. The first board waits for the load's end, after its own picture is decoded.
@@ -39,7 +39,7 @@ class ScanSession {
     BoardReport scanFile(const std::string& path, const DeviceOptions& device);
     BoardReport showTypedBoard(const TypedBoard& board);
     // Why the games cannot be remembered (with a store), or empty.
-    [[nodiscard]] const QString& memoryProblem() const { return memory_.problem(); }
+    [[nodiscard]] const std::string& memoryProblem() const { return memory_.problem(); }
 
   private:
     // Waits for the load to end and runs its end-of-load step.

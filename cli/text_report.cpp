@@ -29,8 +29,12 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-void appendTile(std::string& out, const ReportedTile& tile, bool color) {
-    const std::string label = tile.letter + std::to_string(tile.value);
+// marks: the board has a tile read without confidence, so every tile gets a third character, "?"
+// on such a tile and a space on the others, and the columns stay aligned.
+void appendTile(std::string& out, const ReportedTile& tile, bool color, bool marks) {
+    std::string label = tile.letter + std::to_string(tile.value);
+    if (marks)
+        label += tile.confident ? ' ' : '?';
     if (!color) {
         out += label;
         return;
@@ -45,17 +49,25 @@ void appendTile(std::string& out, const ReportedTile& tile, bool color) {
 }
 
 void appendBoard(std::string& out, const BoardReport& report, bool color) {
+    const bool marks = std::any_of(report.tiles.begin(), report.tiles.end(),
+                                   [](const ReportedTile& tile) { return !tile.confident; });
     for (std::size_t row = 0; row * kBoardSide < report.tiles.size(); ++row) {
-        out += kIndent;
+        std::string line(kIndent);
         for (std::size_t column = 0; column < kBoardSide; ++column) {
             const std::size_t index = row * kBoardSide + column;
             if (index >= report.tiles.size())
                 break;
             if (column > 0)
-                out += ' ';
-            appendTile(out, report.tiles[index], color);
+                line += ' ';
+            appendTile(line, report.tiles[index], color, marks);
         }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line;
         out += '\n';
+    }
+    if (marks) {
+        out += kIndent;
+        out += "? read without confidence: check the letter\n";
     }
 }
 

@@ -4,8 +4,8 @@
 
 namespace vellicor {
 
-GameMemory::GameMemory(GameStore* store, std::vector<std::string> typed)
-    : store_(store), typed_(std::move(typed)) {}
+GameMemory::GameMemory(game::GameStorage* storage, std::vector<std::string> typed)
+    : storage_(storage), typed_(std::move(typed)) {}
 
 game::GameRecord& GameMemory::recordOf(const std::string& name, bool* fresh) {
     const auto found = std::find_if(games_.begin(), games_.end(),
@@ -15,18 +15,46 @@ game::GameRecord& GameMemory::recordOf(const std::string& name, bool* fresh) {
         current_ = static_cast<std::size_t>(found - games_.begin());
         return *found;
     }
-    // A file put aside is said in the log by the store; the game simply starts empty.
-    game::GameRecord record = store_ ? store_->load(name) : game::GameRecord(name);
-    bool typedAdded = false;
-    for (const std::string& word : typed_) {
-        typedAdded = record.play({word, game::Side::Player, game::Source::Typed}) || typedAdded;
-    }
-    record.settlePlayed();
-    games_.push_back(std::move(record));
+    // A file put aside is said by the storage; the game simply starts empty.
+    games_.push_back(storage_ ? storage_->load(name).record : game::GameRecord(name));
     current_ = games_.size() - 1;
-    if (typedAdded)
-        remember();
+    if (!typed_.empty()) {
+        apply([this](game::GameRecord& record) {
+            bool added = false;
+            for (const std::string& word : typed_)
+                added = record.play({word, game::Side::Player, game::Source::Typed}) || added;
+            record.settlePlayed();
+            return added;
+        });
+    }
     return games_.back();
+}
+
+bool GameMemory::apply(const game::GameStorage::Change& change) {
+    game::GameRecord& mine = games_[*current_];
+    // Tried on this run's copy first: a change that keeps nothing new (the same board again, a
+    // refused word) touches no storage at all, not even its lock.
+    game::GameRecord tried = mine;
+    const bool worthKeeping = change(tried);
+    if (!worthKeeping || !storage_) {
+        mine = std::move(tried);
+        return worthKeeping;
+    }
+    bool changed = false;
+    game::UpdatedGame updated = storage_->update(mine.name(), [&](game::GameRecord& stored) {
+        stored.keepLastPositionOf(mine);
+        changed = change(stored);
+        return changed;
+    });
+    if (!updated.record) {
+        problem_ = updated.error;
+        mine = std::move(tried);
+        return true;
+    }
+    if (updated.written)
+        problem_.clear();
+    mine = *std::move(updated.record);
+    return changed;
 }
 
 GameMemory::Observation GameMemory::observe(const std::optional<std::string>& name,
@@ -37,17 +65,19 @@ GameMemory::Observation GameMemory::observe(const std::optional<std::string>& na
         current_.reset();
         return observation;
     }
-    game::GameRecord& record = recordOf(*name, &observation.newGame);
-    const std::size_t before = record.played().size();
-    const bool moved = position && record.lastPosition() && record.lastPosition() != position;
-    observation.unchanged = position && record.lastPosition() == position;
-    std::vector<std::string> words;
-    if (position && record.lastPosition())
-        words = candidates();
-    observation.move = game::observePosition(record, position, words);
-    // The position is kept only beside played words: a game nobody played in writes nothing.
-    if (record.played().size() != before || (moved && !record.played().empty()))
-        remember();
+    recordOf(*name, &observation.newGame);
+    std::optional<std::vector<std::string>> words;  // asked at most once, however often applied
+    const std::vector<std::string> none;
+    apply([&](game::GameRecord& record) {
+        const std::size_t before = record.played().size();
+        const bool moved = position && record.lastPosition() && record.lastPosition() != position;
+        observation.unchanged = position && record.lastPosition() == position;
+        if (position && record.lastPosition() && !words)
+            words = candidates();
+        observation.move = game::observePosition(record, position, words ? *words : none);
+        // The position is kept only beside played words: a game nobody played in writes nothing.
+        return record.played().size() != before || (moved && !record.played().empty());
+    });
     return observation;
 }
 
@@ -56,38 +86,29 @@ const game::GameRecord* GameMemory::current() const {
 }
 
 bool GameMemory::play(const std::string& word, game::Side by, game::Source source) {
-    if (!current_ || !games_[*current_].play({word, by, source}))
-        return false;
-    remember();
-    return true;
+    return current_ && apply([&](game::GameRecord& record) {
+               return record.play({word, by, source});
+           });
 }
 
 bool GameMemory::choose(const std::string& word, game::Side by) {
-    if (!current_ || !games_[*current_].play({word, by, game::Source::Inferred}))
-        return false;
-    games_[*current_].settlePlayed();
-    remember();
-    return true;
+    return current_ && apply([&](game::GameRecord& record) {
+               if (!record.play({word, by, game::Source::Inferred}))
+                   return false;
+               record.settlePlayed();
+               return true;
+           });
 }
 
 std::optional<game::PlayedWord> GameMemory::undo() {
-    if (!current_)
-        return std::nullopt;
-    auto taken = games_[*current_].undo();
-    if (taken)
-        remember();
-    return taken;
-}
-
-void GameMemory::remember() {
-    if (!store_ || !current_)
-        return;
-    QString error;
-    if (store_->save(games_[*current_], &error)) {
-        problem_.clear();
-    } else {
-        problem_ = error;
+    std::optional<game::PlayedWord> taken;
+    if (current_) {
+        apply([&](game::GameRecord& record) {
+            taken = record.undo();
+            return taken.has_value();
+        });
     }
+    return taken;
 }
 
 }  // namespace vellicor

@@ -100,6 +100,29 @@ TEST(TextReport, ColoursTilesOnlyWhenAsked) {
     EXPECT_NE(colored.find("\x1b[48;2;119;200;245m\x1b[30m D0 \x1b[0m"), std::string::npos);
 }
 
+TEST(TextReport, MarksTheTilesReadWithoutConfidenceAndKeepsTheColumns) {
+    const struct {
+        std::vector<std::size_t> unsure;
+        const char* firstRows;  // the board's first two rows as printed
+        bool legend;
+    } cases[] = {
+        {{}, "  A1 B1 C1 D1 E1\n  F1 G1 H1 I1 J1\n", false},
+        {{1}, "  A1  B1? C1  D1  E1\n  F1  G1  H1  I1  J1\n", true},
+        {{4, 9}, "  A1  B1  C1  D1  E1?\n  F1  G1  H1  I1  J1?\n", true},
+    };
+    for (const auto& c : cases) {
+        BoardReport report = typedReport("ABCDEFGHIJKLMNOPQRSTUVWXY", std::string(25, '1'));
+        for (const std::size_t tile : c.unsure) {
+            report.tiles[tile].confident = false;
+        }
+        const std::string text = textReport(report, {false, 80});
+        EXPECT_EQ(text.find(c.firstRows), std::string("typed board\n").size()) << text;
+        EXPECT_EQ(text.find("? read without confidence") != std::string::npos, c.legend) << text;
+        EXPECT_EQ(textReport(report, {true, 80}).find(" B1? ") != std::string::npos,
+                  c.unsure == std::vector<std::size_t>{1});
+    }
+}
+
 // Words run down the first column, then the next, and no line is wider than asked.
 TEST(TextReport, WordColumnsReadDownwardsInRankOrder) {
     BoardReport report = typedReport("ABCDEFGHIJKLMNOPQRSTUVWXY", std::string(25, '1'));

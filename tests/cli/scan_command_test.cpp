@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QColor>
@@ -851,10 +852,37 @@ TEST_F(ScanToolMemory, AGameFileThatCannotBeWrittenIsSaidOnceAndTheBoardsStillPr
     blocker.close();
     const ToolRun tool = run({"--remember", "--played", "tea,dog", "--owners",
                               "ggggggggggggggggggggggggg,rrrgggggggggggggggggggggg"});
-    EXPECT_EQ(tool.status, 0);
+    EXPECT_EQ(tool.status, 1);  // the played words were not kept: a script must be able to tell
     EXPECT_EQ(jsonLines(tool.out).size(), 2u);
     EXPECT_TRUE(contains(tool.err, gameFile().toStdString())) << tool.err;
     EXPECT_EQ(tool.err.find("cannot be written"), tool.err.rfind("cannot be written")) << tool.err;
+}
+
+// Many runs at once, each playing its own word in the same game: every word is kept.
+TEST_F(ScanToolMemory, ParallelRunsKeepEveryPlayedWord) {
+    constexpr int kRuns = 32;
+    std::vector<std::string> words;
+    for (int i = 0; i < kRuns; ++i)
+        words.push_back(std::string("tea") + static_cast<char>('a' + i % 26) +
+                        static_cast<char>('a' + i / 26));
+    std::vector<int> statuses(kRuns, -1);
+    {
+        std::vector<std::jthread> runs;
+        for (int i = 0; i < kRuns; ++i) {
+            runs.emplace_back([&, i] {
+                statuses[i] =
+                    run({"--remember", "--played", words[i], "--owners", std::string(25, 'g')})
+                        .status;
+            });
+        }
+    }
+    for (int i = 0; i < kRuns; ++i)
+        EXPECT_EQ(statuses[i], 0) << words[i];
+    QFile file(gameFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string text = file.readAll().toStdString();
+    for (const std::string& word : words)
+        EXPECT_TRUE(contains(text, "played player typed " + word + "\n")) << word;
 }
 
 // --- Output that cannot be written ---------------------------------------------------------------

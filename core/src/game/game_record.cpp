@@ -50,20 +50,19 @@ std::optional<Source> parseSourceName(std::string_view name) {
 }
 
 void RefusedWords::add(std::string_view played) {
-    const std::string word = lowerCased(played);
-    // Longest first: once a prefix is known, the shorter ones came with it.
-    for (std::size_t length = word.size(); length > 0; --length) {
-        if (!refused_.insert(word.substr(0, length)).second)
-            break;
-    }
+    if (!played.empty())
+        played_.insert(lowerCased(played));
 }
 
 bool RefusedWords::refuses(std::string_view word) const {
-    if (refused_.empty() || word.empty())
+    if (played_.empty() || word.empty())
         return false;
     const bool lower =
         std::none_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    return lower ? refused_.contains(word) : refused_.contains(lowerCased(word));
+    const std::string lowered = lower ? std::string() : lowerCased(word);
+    const std::string_view key = lower ? word : std::string_view(lowered);
+    const auto first = played_.lower_bound(key);
+    return first != played_.end() && first->starts_with(key);
 }
 
 std::optional<std::string> gameName(const std::vector<std::string>& letters) {
@@ -117,6 +116,13 @@ std::optional<PlayedWord> GameRecord::remove(std::size_t index) {
 void GameRecord::setLastPosition(const std::optional<Position>& position) {
     lastPosition_ = position;
     playedAtLastPosition_ = played_.size();
+}
+
+void GameRecord::keepLastPositionOf(const GameRecord& seen) {
+    if (!seen.lastPosition_)
+        return;
+    lastPosition_ = seen.lastPosition_;
+    playedAtLastPosition_ = std::min(seen.playedAtLastPosition_, played_.size());
 }
 
 void GameRecord::rebuildRefused() {

@@ -5,11 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "vellicor/game/position.h"
@@ -34,23 +33,19 @@ struct PlayedWord {
 [[nodiscard]] std::optional<Source> parseSourceName(std::string_view name);
 
 // The words a game refuses: every played word and each of its prefixes. A longer word that begins
-// with a played word is not refused.
+// with a played word is not refused. Only the played words are kept (a word is refused when some
+// played word begins with it), so a long played word costs its length and no more.
 class RefusedWords {
   public:
     void add(std::string_view played);
-    void clear() { refused_.clear(); }
+    void clear() { played_.clear(); }
     [[nodiscard]] bool refuses(std::string_view word) const;
-    [[nodiscard]] bool empty() const { return refused_.empty(); }
+    [[nodiscard]] bool empty() const { return played_.empty(); }
 
   private:
-    // Looked up by string_view without making a string: a search tests every listed row.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_set<std::string, Hash, std::equal_to<>> refused_;
+    // Sorted, so that the words beginning with a prefix follow it at once; looked up by
+    // string_view without making a string, as a search tests every listed row.
+    std::set<std::string, std::less<>> played_;
 };
 
 // The name of the game a board belongs to: its 25 letters in capitals, or nullopt when a tile has
@@ -82,6 +77,10 @@ class GameRecord {
     // Counts every word played so far as shown by the last position (a candidate chosen by hand
     // after the board that called for the choice).
     void settlePlayed() { playedAtLastPosition_ = played_.size(); }
+    // Takes the last position that another copy of this game saw, if it saw one, with which of
+    // the played words came after it: a program compares each board with the one it saw before,
+    // whatever other programs stored meanwhile (and a game file keeps no such count).
+    void keepLastPositionOf(const GameRecord& seen);
     // The first board seen of the game, when it had none: the words not yet settled (typed before
     // any board) stay the moves of the turn that the next board shows.
     void setFirstPosition(const Position& position) { lastPosition_ = position; }

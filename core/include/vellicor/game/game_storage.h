@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "vellicor/game/game_record.h"
@@ -21,12 +22,13 @@ struct LoadedGame {
     std::string setAside;
 };
 
-// What update gives. record: the stored record with the change applied; it is what is now stored
-// when written, and what the caller should keep in any case (a run goes on with a record it cannot
-// store). written: the change asked for a write and it reached the storage. error: the sentence
-// naming the file and why, when a write asked for failed; the stored record is then as before.
+// What update gives. record: the stored record with the change applied, which is now what is
+// stored when written (written), or as it stands when the change asked for no write; nullopt when
+// the update failed, and error is then the sentence naming the file and why (the stored record is
+// as before: a caller that goes on without storage applies the change to its own copy). setAside:
+// the sentence said when the stored record could not be read and was set aside.
 struct UpdatedGame {
-    GameRecord record;
+    std::optional<GameRecord> record;
     bool written = false;
     std::string error;
     std::string setAside;
@@ -43,7 +45,8 @@ class GameStorage {
     // game already refuses). Called once per update, while no other writer can come between.
     using Change = std::function<bool(GameRecord&)>;
 
-    // The record of game name (gameName() of its board). Writes nothing, not even a folder.
+    // The record of game name (gameName() of its board). Writes no record and makes no folder; a
+    // bad record is only set aside.
     [[nodiscard]] virtual LoadedGame load(const std::string& name) = 0;
 
     // Reads game name afresh, applies change and writes the record whole, with no writer in

@@ -1,6 +1,7 @@
-// A program's memory of the games it sees: the record of the game on screen, taken from its file
-// when the game's first board arrives, the moves read from each later board, and the file kept up
-// to date whenever the game's played words change. Main thread only.
+// A program's memory of the games it sees: the record of the game on screen, taken from storage
+// when the game's first board arrives, the moves read from each later board, and every change to
+// a game's played words made through the storage's update, so that the words other programs play
+// in the same game meanwhile are kept too. Main thread only.
 #pragma once
 
 #include <functional>
@@ -8,19 +9,17 @@
 #include <string>
 #include <vector>
 
-#include <QString>
-
 #include "vellicor/game/game_record.h"
+#include "vellicor/game/game_storage.h"
 #include "vellicor/game/inference.h"
-#include "vellicor/platform/game_store.h"
 
 namespace vellicor {
 
 class GameMemory {
   public:
-    // store: where games are remembered, or null to remember nothing beyond this run (the games
+    // storage: where games are remembered, or null to remember nothing beyond this run (the games
     // seen in the run are still kept apart). typed: words played by hand, given to every game.
-    explicit GameMemory(GameStore* store, std::vector<std::string> typed = {});
+    explicit GameMemory(game::GameStorage* storage, std::vector<std::string> typed = {});
 
     // Gives the dictionary words that the current board's letters can spell; asked only when a
     // move is to be read.
@@ -38,8 +37,8 @@ class GameMemory {
                         const std::optional<game::Position>& position,
                         const Candidates& candidates);
 
-    // Remembers games in store from now on (null: in this run only); games seen so far stay.
-    void setStore(GameStore* store) { store_ = store; }
+    // Remembers games in storage from now on (null: in this run only); games seen so far stay.
+    void setStorage(game::GameStorage* storage) { storage_ = storage; }
 
     // The game on screen, if any.
     [[nodiscard]] const game::GameRecord* current() const;
@@ -53,17 +52,20 @@ class GameMemory {
 
     // Why the games cannot be remembered: the sentence of the last write that failed, or empty
     // when the last write (or every one so far) succeeded.
-    [[nodiscard]] const QString& problem() const { return problem_; }
+    [[nodiscard]] const std::string& problem() const { return problem_; }
 
   private:
     game::GameRecord& recordOf(const std::string& name, bool* fresh);
-    void remember();
+    // Applies change to the current game, through the storage when there is one (to this run's
+    // copy alone when the storage fails); change's own answer: whether anything worth keeping
+    // changed.
+    bool apply(const game::GameStorage::Change& change);
 
-    GameStore* store_;
+    game::GameStorage* storage_;
     std::vector<std::string> typed_;
     std::vector<game::GameRecord> games_;  // every game seen in this run
     std::optional<std::size_t> current_;
-    QString problem_;
+    std::string problem_;
 };
 
 }  // namespace vellicor

@@ -1,0 +1,95 @@
+// A program's memory of its games over shared game files: the words that other programs play in
+// the same game meanwhile are kept, a board is still compared with the one this program saw last,
+// and a storage that fails leaves the run with every word played in it.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "vellicor/platform/game_file_storage.h"
+#include "vellicor/platform/game_memory.h"
+
+namespace vellicor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGame = "CATSZDOGEZQQQQQQQQQQQQQQQ";
+const game::Position kStart = *game::parseRoleCodes("ggggggggggggggggggggggggg");
+const game::Position kCatTaken = *game::parseRoleCodes("bbbgggggggggggggggggggggg");
+
+std::vector<std::string> playedIn(const game::GameRecord& record) {
+    std::vector<std::string> words;
+    for (const game::PlayedWord& word : record.played())
+        words.push_back(word.word);
+    return words;
+}
+
+GameMemory::Candidates some(std::vector<std::string> words) {
+    return [words] { return words; };
+}
+
+class GameMemoryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vellicor-memory-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+        folder = root / "games";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path root;
+    fs::path folder;
+};
+
+TEST_F(GameMemoryTest, EachProgramKeepsTheWordsTheOthersPlayedMeanwhile) {
+    GameFileStorage appFiles(folder);
+    GameFileStorage toolFiles(folder);
+    GameMemory app(&appFiles);
+    GameMemory tool(&toolFiles);
+    app.observe(kGame, kStart, some({}));
+    tool.observe(kGame, kStart, some({}));
+
+    EXPECT_TRUE(tool.play("dog", game::Side::Opponent, game::Source::Typed));
+    EXPECT_TRUE(app.play("cat", game::Side::Player, game::Source::Clicked));
+    EXPECT_FALSE(app.play("do", game::Side::Player, game::Source::Clicked));  // refused by now
+
+    const std::vector<std::string> both{"dog", "cat"};
+    EXPECT_EQ(playedIn(*app.current()), both);
+    EXPECT_EQ(playedIn(GameFileStorage(folder).load(kGame).record), both);
+    EXPECT_TRUE(app.problem().empty()) << app.problem();
+}
+
+TEST_F(GameMemoryTest, AClickedWordExplainsTheNextBoardThoughTheGameIsReadAfresh) {
+    GameFileStorage files(folder);
+    GameMemory app(&files);
+    app.observe(kGame, kStart, some({}));
+    ASSERT_TRUE(app.play("cat", game::Side::Player, game::Source::Clicked));
+
+    const GameMemory::Observation seen = app.observe(kGame, kCatTaken, some({"cat", "act"}));
+    ASSERT_TRUE(seen.move);
+    EXPECT_EQ(seen.move->alreadyPlayed, "cat");
+    EXPECT_EQ(playedIn(*app.current()), std::vector<std::string>{"cat"});
+}
+
+TEST_F(GameMemoryTest, AStorageThatFailsLeavesTheRunWithEveryWordPlayedInIt) {
+    std::ofstream(root / "blocked") << "not a folder";
+    GameFileStorage files(root / "blocked/games");
+    GameMemory app(&files);
+    app.observe(kGame, kStart, some({}));
+    EXPECT_TRUE(app.play("cat", game::Side::Player, game::Source::Clicked));
+    EXPECT_TRUE(app.play("dog", game::Side::Opponent, game::Source::Clicked));
+    EXPECT_EQ(playedIn(*app.current()), (std::vector<std::string>{"cat", "dog"}));
+    EXPECT_NE(app.problem().find("cannot be written"), std::string::npos) << app.problem();
+    ASSERT_TRUE(app.undo());
+    EXPECT_EQ(playedIn(*app.current()), std::vector<std::string>{"cat"});
+}
+
+}  // namespace
+}  // namespace vellicor
