@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "png_decoder.h"
 #include "screenshot_painter.h"
 #include "vellicor/platform/screenshot_file.h"
 #include "vellicor/reading/default_reader.h"
@@ -150,13 +149,16 @@ void BM_DecodePng(benchmark::State& state) {
         return;
     }
     const QByteArray png = file.readAll();
+    const std::span<const std::uint8_t> bytes(
+        reinterpret_cast<const std::uint8_t*>(png.constData()),
+        static_cast<std::size_t>(png.size()));
     for (auto _ : state) {
-        const auto image = decodeScreenshotPng(png, 1 << 20);
-        if (!image) {
-            state.SkipWithError("not a PNG that the fast decoder takes");
+        const PictureFile picture = decodePicture(bytes, "shot.png", kProfile, SizePolicy::AnySize);
+        if (picture.status != PictureFile::Status::Accepted) {
+            state.SkipWithError("the PNG does not decode");
             break;
         }
-        benchmark::DoNotOptimize(image->constBits());
+        benchmark::DoNotOptimize(picture.pixels.bytes.get());
     }
     state.SetLabel(screenshotPath().toStdString());
 }

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "vellicor/game/inference.h"
 #include "vellicor/game/spellable_words.h"
 #include "vellicor/task_queue_host.h"
+#include "vellicor/words/word_lists.h"
 
 namespace {
 
@@ -105,6 +108,50 @@ void BM_SearchWithPlayedWords(benchmark::State& bench) {
     l.state.setRefusedWords({});
 }
 BENCHMARK(BM_SearchWithPlayedWords)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A played word of arg letters: playing it and testing a row against it. The refused words keep
+// the played words only, so the cost grows with the length, not with its square.
+void BM_PlayLongWord(benchmark::State& bench) {
+    const std::string word(static_cast<std::size_t>(bench.range(0)), 'a');
+    for (auto _ : bench) {
+        game::GameRecord record(kLetters);
+        record.play({word, game::Side::Player, game::Source::Typed});
+        benchmark::DoNotOptimize(record.refuses("aaaa"));
+    }
+}
+BENCHMARK(BM_PlayLongWord)->Arg(25)->Arg(40'000)->Arg(900'000)->Unit(benchmark::kMillisecond);
+
+// One board's search over the most words that all lists together may hold, all of two letters
+// (the costliest list within the bounds: every one of them is tested against every board).
+void BM_SearchAtTheWordBound(benchmark::State& bench) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "vellicor-bench-word-bound";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream list(folder / "two.txt");
+        for (std::size_t i = 0; i < kAllWordListsWordLimit; ++i)
+            list << static_cast<char>('a' + i % 26) << static_cast<char>('a' + i / 26 % 26) << '\n';
+    }
+    TaskQueueHost host;
+    BoardState state{host};
+    state.loadWords(folder);
+    host.runQueued();
+    std::filesystem::remove_all(folder);
+    std::vector<std::string> letters;
+    for (const char c : kLetters)
+        letters.emplace_back(1, c);
+    std::vector<int> values(25, 1);
+    state.setValueClasses(&values);
+    state.setCharacters(&letters);
+    host.runQueued();
+    for (auto _ : bench) {
+        state.start();
+        benchmark::DoNotOptimize(state.rowCount());
+    }
+    bench.counters["words"] = static_cast<double>(state.wordCount());
+    bench.counters["rows"] = state.rowCount();
+}
+BENCHMARK(BM_SearchAtTheWordBound)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

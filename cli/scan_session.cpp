@@ -31,7 +31,7 @@ void ScanSession::awaitDictionary() {
 std::string BoardReport::statusWord() const {
     if (noBoard)
         return std::string(reading::statusWord(reading::BoardStatus::NoBoard));
-    return vellicor::statusWord(status).toStdString();
+    return std::string(vellicor::statusWord(status));
 }
 
 BoardReport ScanSession::scanFile(const std::string& path, const DeviceOptions& device) {

@@ -19,8 +19,9 @@
 namespace vellicor::test {
 namespace {
 
-const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
-                          QStringLiteral("cats 4"), QStringLiteral("cats 4"),
+// By the position after the opponent's reply: "cats" may not be answered with "cats" or "cat".
+const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cats 4"),
+                          QStringLiteral("cats 4"), QStringLiteral("cog 5"),
                           QStringLiteral("cat 3"),  QStringLiteral("ab 2")};
 
 class Activation : public BoardLaunch {};
@@ -76,7 +77,7 @@ TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
 
     // A click on the first "cats" row plays it: the other "cats" and the prefix "cat" go too.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      table->visualRect(model->index(2, 0)).center());
+                      table->visualRect(model->index(1, 0)).center());
     EXPECT_EQ(app.rows(), (QStringList{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
                                        QStringLiteral("ab 2")}));
     // Return on the current row is a touch too.

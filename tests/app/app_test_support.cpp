@@ -129,7 +129,16 @@ bool RunningApp::waitForFetches(int fetches) {
     const bool ended = QTest::qWaitFor([&] { return fetchesEnded_ >= fetches; }, kPatience);
     // The board scan queued its search while delivering; run it now.
     QCoreApplication::sendPostedEvents();
-    return ended;
+    return waitForReplies() && ended;
+}
+
+bool RunningApp::waitForReplies() {
+    return QTest::qWaitFor(
+        [&] {
+            const std::vector<game::Move>& moves = controller().boardView()->state().moves();
+            return moves.empty() || moves.front().replySearched;
+        },
+        kPatience);
 }
 
 bool RunningApp::waitForDictionary() {

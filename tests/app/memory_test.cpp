@@ -65,8 +65,8 @@ class GameMemoryApp : public ::testing::Test {
     AppSettings settings_;
 };
 
-const QStringList kAllRows{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
-                           QStringLiteral("cats 4"), QStringLiteral("cats 4"),
+const QStringList kAllRows{QStringLiteral("glib 6"), QStringLiteral("cats 4"),
+                           QStringLiteral("cats 4"), QStringLiteral("cog 5"),
                            QStringLiteral("cat 3"),  QStringLiteral("act 3"),
                            QStringLiteral("ab 2")};
 
@@ -90,6 +90,7 @@ TEST_F(GameMemoryApp, PlayedWordsSurviveARestartAndUndoToo) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(panel(*app).playedEntries().isEmpty());
+        ASSERT_TRUE(app->waitForReplies());
         EXPECT_EQ(app->rows(), kAllRows);
     }
     const auto app = launch();

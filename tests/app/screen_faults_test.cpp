@@ -186,8 +186,9 @@ TEST_F(OneTouch, DoubleClickPlaysOneWord) {
     QApplication::sendEvent(viewport, &second);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     EXPECT_EQ(app_->rows().size(), 5);
-    // A single click after it still plays.
-    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    // A single click after it still plays (on "cog": "cats" would take its twin and "cat").
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
+                      rowCentre(static_cast<int>(app_->rows().indexOf(QStringLiteral("cog 5")))));
     EXPECT_EQ(app_->rows().size(), 4);
 }
 

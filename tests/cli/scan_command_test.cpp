@@ -465,7 +465,8 @@ TEST_F(ScanTool, MovesCarryTheirTilesCountsAndReply) {
     };
     const Row rows[] = {
         {"tea", {3, 4, 2}, 24, 1, 22, 0, true, nullptr, {}, 0, 0},
-        {"cat", {0, 2, 3}, 24, 0, 22, 0, false, "cat", {0, 1, 3}, 23, 1},
+        // The game refuses the word just played to the reply: "cat" is answered with "act".
+        {"cat", {0, 2, 3}, 24, 0, 22, 0, false, "act", {1, 0, 3}, 23, 1},
         {"act", {2, 0, 3}, 24, 0, 22, 0, false, "cat", {0, 1, 3}, 23, 1},
         {"at", {2, 3}, 23, 1, 19, 0, false, "cat", {0, 1, 3}, 21, 3},
     };
@@ -856,6 +857,31 @@ TEST_F(ScanToolMemory, AGameFileThatCannotBeWrittenIsSaidOnceAndTheBoardsStillPr
     EXPECT_EQ(jsonLines(tool.out).size(), 2u);
     EXPECT_TRUE(contains(tool.err, gameFile().toStdString())) << tool.err;
     EXPECT_EQ(tool.err.find("cannot be written"), tool.err.rfind("cannot be written")) << tool.err;
+}
+
+// A played word of any length costs memory in proportion to its length, whether typed or read
+// back from a game file (each of its prefixes once made its own copy: 1.6 GB for these 40,000
+// letters). Long enough to tell the two apart, short enough that the square does not take the
+// machine down should it come back.
+TEST_F(ScanToolMemory, ALongPlayedWordCostsItsLengthNotItsSquare) {
+    const std::string typed(40'000, 'c');
+    const ToolRun first = run({"--remember", "--played", typed, "--owners", std::string(25, 'g')});
+    ASSERT_EQ(first.status, 0) << first.err.substr(0, 300);
+    EXPECT_LT(first.peakKilobytes, 300 * 1024);
+
+    QFile file(gameFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("vellicor-game 1\nletters " + QByteArray::fromStdString(kGameLetters) +
+               "\nplayed player typed dogs" + QByteArray(60'000, 'z') + "\nend\n");
+    file.close();
+    const ToolRun next = run({"--remember", "--owners", std::string(25, 'g')});
+    ASSERT_EQ(next.status, 0) << next.err.substr(0, 300);
+    EXPECT_LT(next.peakKilobytes, 300 * 1024);
+    const std::vector<QJsonObject> lines = jsonLines(next.out);
+    ASSERT_EQ(lines.size(), 1u);
+    for (const char* prefix : {"dogs", "dog", "do"})
+        EXPECT_FALSE(lists(lines[0], prefix)) << prefix;
+    EXPECT_TRUE(lists(lines[0], "god"));
 }
 
 // Many runs at once, each playing its own word in the same game: every word is kept.

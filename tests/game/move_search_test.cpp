@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <string>
@@ -286,53 +287,179 @@ TEST(MoveSearchReply, OnlyTheBestFewGetAReply) {
     }
 }
 
-// ---- the brute force ----
-
-struct BrutePlay {
-    bool found = false;
-    Outcome outcome;
-    std::vector<int> sortedTiles;  // ascending
-    Position after;
+// The prefix rule for the reply: after "cats" the opponent may play neither "cat" nor "cats";
+// after "cat", "cats" is allowed. The board holds CATS twice, so each word has copies to take.
+struct PrefixCase {
+    const char* name;
+    const char* played;
+    std::vector<const char*> words;  // the opponent's, in dictionary order
+    const char* reply;               // "" for none
 };
 
+class ReplyPrefixRule : public testing::TestWithParam<PrefixCase> {};
+
+TEST_P(ReplyPrefixRule, TheWordPlayedAndItsPrefixesAreNoReply) {
+    const PrefixCase& c = GetParam();
+    const MoveSearch search(
+        "CATSQ"
+        "QQQQQ"
+        "QQQQQ"
+        "QQQQQ"
+        "CATSQ",
+        Position{});
+    const WordRecord played(c.played);
+    std::vector<std::unique_ptr<WordRecord>> records;
+    std::vector<const WordRecord*> words;
+    for (const char* text : c.words) {
+        records.push_back(std::make_unique<WordRecord>(text));
+        words.push_back(records.back().get());
+    }
+    const std::vector<const WordRecord*> candidates{&played};
+    const std::vector<Move> moves = search.findMoves(candidates, words);
+    ASSERT_EQ(moves.size(), 1u);
+    ASSERT_TRUE(moves[0].replySearched);
+    EXPECT_EQ(moves[0].reply ? moves[0].reply->word->word() : std::string(), c.reply);
+    const auto direct = search.bestReply(moves[0].play, words);
+    EXPECT_EQ(direct ? direct->word->word() : std::string(), c.reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyPrefixRule,
+    testing::Values(PrefixCase{"NotTheWordItself", "cats", {"cats"}, ""},
+                    PrefixCase{"NotAPrefix", "cats", {"cat", "cats"}, ""},
+                    PrefixCase{"NotAShorterPrefix", "cats", {"ca", "c"}, ""},
+                    PrefixCase{"ALongerWordStays", "cat", {"cat", "cats"}, "cats"},
+                    PrefixCase{"AnotherWordStays", "cats", {"cats", "cat", "at"}, "at"},
+                    PrefixCase{"AWordEndingLikeItStays", "cats", {"cats", "ats"}, "ats"}),
+    [](const testing::TestParamInfo<PrefixCase>& param) { return std::string(param.param.name); });
+
+// ---- the referee ----
+// The game's rules written again apart from the search and from position.h: owners one character
+// a tile, protection by looking at each tile's neighbours, a word placed on the board in every
+// way, and the prefix rule for the reply.
+namespace referee {
+
+using Owners = std::array<char, kTiles>;  // 'g' nobody, 'p' the player, 'o' the opponent
+
+char markOf(Side side) {
+    return side == Side::Player ? 'p' : 'o';
+}
+
+Position positionOf(const Owners& owners) {
+    Position position;
+    for (int tile = 0; tile < kTiles; ++tile) {
+        const char owner = owners[static_cast<std::size_t>(tile)];
+        if (owner == 'p')
+            position.player |= TileMask{1} << tile;
+        else if (owner == 'o')
+            position.opponent |= TileMask{1} << tile;
+    }
+    return position;
+}
+
+// A claimed tile whose every orthogonal neighbour has its owner.
+bool isProtected(const Owners& owners, int tile) {
+    const char owner = owners[static_cast<std::size_t>(tile)];
+    if (owner == 'g')
+        return false;
+    const int row = tile / 5;
+    const int column = tile % 5;
+    const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& [dr, dc] : steps) {
+        const int r = row + dr;
+        const int c = column + dc;
+        if (r >= 0 && r < 5 && c >= 0 && c < 5 &&
+            owners[static_cast<std::size_t>(r * 5 + c)] != owner)
+            return false;
+    }
+    return true;
+}
+
+// Every tile used becomes the side's, but the other side's protected ones (judged before).
+Owners played(const Owners& before, Side side, const std::vector<int>& tiles) {
+    Owners after = before;
+    for (const int tile : tiles) {
+        const char owner = before[static_cast<std::size_t>(tile)];
+        if (owner == markOf(otherSide(side)) && isProtected(before, tile))
+            continue;
+        after[static_cast<std::size_t>(tile)] = markOf(side);
+    }
+    return after;
+}
+
+// For the side that moved: the game over (won +1, lost -1), tiles ahead, protected tiles ahead.
+struct Standing {
+    int end = 0;
+    int tiles = 0;
+    int protectedTiles = 0;
+    friend auto operator<=>(const Standing&, const Standing&) = default;
+};
+
+Standing standingOf(const Owners& owners, Side mover) {
+    Standing standing;
+    bool open = false;
+    for (int tile = 0; tile < kTiles; ++tile) {
+        const char owner = owners[static_cast<std::size_t>(tile)];
+        const int sign = owner == markOf(mover) ? 1 : owner == 'g' ? 0 : -1;
+        open = open || owner == 'g';
+        standing.tiles += sign;
+        standing.protectedTiles += isProtected(owners, tile) ? sign : 0;
+    }
+    if (!open)
+        standing.end = standing.tiles > 0 ? 1 : standing.tiles < 0 ? -1 : 0;
+    return standing;
+}
+
+bool gameOver(const Owners& owners) {
+    return std::find(owners.begin(), owners.end(), 'g') == owners.end();
+}
+
+struct Placement {
+    bool found = false;
+    Standing standing;
+    std::vector<int> tiles;  // ascending
+    Owners after{};
+};
+
+// Keeps the better of best and the placement of tiles: the better standing, then the lower tiles.
+void weigh(const Owners& before, Side side, std::vector<int> tiles, Placement& best) {
+    std::sort(tiles.begin(), tiles.end());
+    const Owners after = played(before, side, tiles);
+    const Standing standing = standingOf(after, side);
+    if (!best.found || standing > best.standing ||
+        (standing == best.standing && tiles < best.tiles))
+        best = {true, standing, tiles, after};
+}
+
 // Every assignment of distinct tiles to the word's letters, in word order.
-void placeEvery(const std::string& word, const std::string& letters, std::size_t at, TileMask used,
-                const Position& position, Side side, BrutePlay& best) {
-    if (at == word.size()) {
-        const Position after = play(position, side, used);
-        const Outcome outcome = outcomeOf(after, side);
-        std::vector<int> tiles;
-        for (int tile = 0; tile < kTiles; ++tile) {
-            if ((used & tileBit(tile)) != 0) {
-                tiles.push_back(tile);
-            }
-        }
-        if (!best.found || outcome > best.outcome ||
-            (outcome == best.outcome && tiles < best.sortedTiles)) {
-            best = {true, outcome, tiles, after};
-        }
+void placeEvery(const std::string& word, const std::string& letters, std::vector<int>& chosen,
+                const Owners& before, Side side, Placement& best) {
+    if (chosen.size() == word.size()) {
+        weigh(before, side, chosen, best);
         return;
     }
+    const char wanted = static_cast<char>(word[chosen.size()] - 'a' + 'A');
     for (int tile = 0; tile < kTiles; ++tile) {
-        if ((used & tileBit(tile)) == 0 &&
-            letters[static_cast<std::size_t>(tile)] == word[at] - 'a' + 'A') {
-            placeEvery(word, letters, at + 1, used | tileBit(tile), position, side, best);
+        if (letters[static_cast<std::size_t>(tile)] == wanted &&
+            std::find(chosen.begin(), chosen.end(), tile) == chosen.end()) {
+            chosen.push_back(tile);
+            placeEvery(word, letters, chosen, before, side, best);
+            chosen.pop_back();
         }
     }
 }
 
-BrutePlay bruteBest(const std::string& word, const std::string& letters, const Position& position,
-                    Side side) {
-    BrutePlay best;
-    placeEvery(word, letters, 0, 0, position, side, best);
+Placement bestPlacement(const std::string& word, const std::string& letters, const Owners& owners,
+                        Side side) {
+    Placement best;
+    std::vector<int> chosen;
+    placeEvery(word, letters, chosen, owners, side, best);
     return best;
 }
 
-// The value-class score a side's word gets, from the tiles' owners alone.
-int bruteScore(const std::string& word, const std::string& letters, const Position& position,
-               Side side) {
-    const TileMask theirs = position.of(otherSide(side));
-    const TileMask open = theirs & ~protectedTiles(theirs);
+// The value-class score: 2 for each of the other side's open tiles, 1 for each unclaimed one,
+// the most valuable copies of each letter first.
+int score(const std::string& word, const std::string& letters, const Owners& owners, Side side) {
     int total = 0;
     for (char c = 'a'; c <= 'z'; ++c) {
         int need = static_cast<int>(std::count(word.begin(), word.end(), c));
@@ -341,166 +468,195 @@ int bruteScore(const std::string& word, const std::string& letters, const Positi
         for (int tile = 0; tile < kTiles; ++tile) {
             if (letters[static_cast<std::size_t>(tile)] != c - 'a' + 'A')
                 continue;
-            two += (open & tileBit(tile)) != 0 ? 1 : 0;
-            one += (position.unclaimed() & tileBit(tile)) != 0 ? 1 : 0;
+            const char owner = owners[static_cast<std::size_t>(tile)];
+            two += owner == markOf(otherSide(side)) && !isProtected(owners, tile) ? 1 : 0;
+            one += owner == 'g' ? 1 : 0;
         }
         const int fromTwo = std::min(need, two);
-        need -= fromTwo;
-        total += 2 * fromTwo + std::min(need, one);
+        total += 2 * fromTwo + std::min(need - fromTwo, one);
     }
     return total;
 }
 
-class BruteForceBoards : public testing::TestWithParam<unsigned> {};
+// The game refuses the word just played and each of its prefixes.
+bool refusedAfter(const std::string& played, const std::string& word) {
+    return played.compare(0, word.size(), word) == 0 && word.size() <= played.size();
+}
 
-TEST_P(BruteForceBoards, SearchAgreesWithEveryPlacement) {
+struct Reply {
+    bool found = false;
+    std::string word;
+    Owners after{};
+};
+
+// The opponent's best answer to played: of the words the game allows that score, the best
+// standing, then the higher score, then the earlier word.
+Reply bestReply(const std::string& played, const Owners& after, const std::string& letters,
+                const std::vector<std::string>& words) {
+    Reply best;
+    if (gameOver(after))
+        return best;
+    Standing bestStanding;
+    int bestScore = 0;
+    for (const std::string& word : words) {
+        if (refusedAfter(played, word))
+            continue;
+        const int points = score(word, letters, after, Side::Opponent);
+        const Placement answer = bestPlacement(word, letters, after, Side::Opponent);
+        if (!answer.found || points <= 0)
+            continue;
+        if (!best.found || answer.standing > bestStanding ||
+            (answer.standing == bestStanding && points > bestScore)) {
+            best = {true, word, answer.after};
+            bestStanding = answer.standing;
+            bestScore = points;
+        }
+    }
+    return best;
+}
+
+}  // namespace referee
+
+std::vector<int> sortedTiles(const MoveSearch& search, const WordRecord& word, TileMask used) {
+    std::vector<int> tiles = search.tilesInWordOrder(word, used);
+    std::sort(tiles.begin(), tiles.end());
+    return tiles;
+}
+
+class RefereeBoards : public testing::TestWithParam<unsigned> {};
+
+TEST_P(RefereeBoards, SearchAgreesWithTheReferee) {
     std::mt19937 random(GetParam());
     // Three letters over the whole board: many copies of each, so the tile choice matters.
     std::string letters;
     std::uniform_int_distribution<int> letter(0, 2);
     std::uniform_int_distribution<int> owner(0, 2);
-    Position position;
+    referee::Owners owners;
     for (int tile = 0; tile < kTiles; ++tile) {
         letters += static_cast<char>('A' + letter(random));
-        const int who = owner(random);
-        if (who == 1)
-            position.player |= tileBit(tile);
-        if (who == 2)
-            position.opponent |= tileBit(tile);
+        owners[static_cast<std::size_t>(tile)] = "gpo"[owner(random)];
     }
+    const Position position = referee::positionOf(owners);
     const MoveSearch search(letters, position);
+    // Chains of prefixes ("a", "ab", "abc", "abcab"), so that the prefix rule matters.
+    const std::vector<std::string> texts{"a",  "ab",  "ba",   "abc", "cab",   "aab",   "abba",
+                                         "cc", "bcb", "caca", "ccc", "abcab", "bbbbb", "c"};
     std::vector<std::unique_ptr<WordRecord>> records;
     std::vector<const WordRecord*> words;
-    for (const char* text : {"a", "ab", "ba", "abc", "cab", "aab", "abba", "cc", "bcb", "caca",
-                             "ccc", "abcab", "bbbbb"}) {
+    for (const std::string& text : texts) {
         records.push_back(std::make_unique<WordRecord>(text));
         words.push_back(records.back().get());
     }
 
     // Each word's tile choice.
     for (const WordRecord* word : words) {
-        const BrutePlay brute = bruteBest(word->word(), letters, position, Side::Player);
+        const referee::Placement expected =
+            referee::bestPlacement(word->word(), letters, owners, Side::Player);
         const auto play = search.bestPlay(*word, Side::Player, position);
-        ASSERT_EQ(play.has_value(), brute.found) << word->word();
-        if (!brute.found)
+        ASSERT_EQ(play.has_value(), expected.found) << word->word();
+        if (!expected.found)
             continue;
-        EXPECT_EQ(play->outcome, brute.outcome) << word->word();
-        std::vector<int> tiles = search.tilesInWordOrder(*word, play->used);
-        std::sort(tiles.begin(), tiles.end());
-        EXPECT_EQ(tiles, brute.sortedTiles) << word->word();
-        EXPECT_EQ(play->after, brute.after) << word->word();
+        EXPECT_EQ(sortedTiles(search, *word, play->used), expected.tiles) << word->word();
+        EXPECT_EQ(play->after, referee::positionOf(expected.after)) << word->word();
+        EXPECT_EQ(play->outcome.end, expected.standing.end) << word->word();
+        EXPECT_EQ(play->outcome.tiles, expected.standing.tiles) << word->word();
+        EXPECT_EQ(play->outcome.protectedTiles, expected.standing.protectedTiles) << word->word();
     }
 
-    // The player's candidates: words scoring above 0, in that score's order as the word search
-    // lists them (highest first, then the list's order).
-    std::vector<const WordRecord*> candidates;
-    for (const WordRecord* word : words) {
-        if (bruteBest(word->word(), letters, position, Side::Player).found &&
-            bruteScore(word->word(), letters, position, Side::Player) > 0)
-            candidates.push_back(word);
+    // The player's candidates as the word search lists them: scoring above 0, highest first, then
+    // the list's order.
+    std::vector<std::size_t> candidates;
+    for (std::size_t w = 0; w < texts.size(); ++w) {
+        if (referee::bestPlacement(texts[w], letters, owners, Side::Player).found &&
+            referee::score(texts[w], letters, owners, Side::Player) > 0)
+            candidates.push_back(w);
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [&](const WordRecord* a, const WordRecord* b) {
-                         return bruteScore(a->word(), letters, position, Side::Player) >
-                                bruteScore(b->word(), letters, position, Side::Player);
-                     });
-    for (const WordRecord* word : candidates) {
-        EXPECT_EQ(search.score(*word, Side::Player, position),
-                  bruteScore(word->word(), letters, position, Side::Player));
-    }
-
-    // First ply: by outcome, ties in the candidates' order.
-    std::vector<std::size_t> expected(candidates.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        expected[i] = i;
-    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
-        return bruteBest(candidates[a]->word(), letters, position, Side::Player).outcome >
-               bruteBest(candidates[b]->word(), letters, position, Side::Player).outcome;
+    std::stable_sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
+        return referee::score(texts[a], letters, owners, Side::Player) >
+               referee::score(texts[b], letters, owners, Side::Player);
     });
+    std::vector<const WordRecord*> candidateRecords;
+    for (const std::size_t w : candidates) {
+        EXPECT_EQ(search.score(*words[w], Side::Player, position),
+                  referee::score(texts[w], letters, owners, Side::Player));
+        candidateRecords.push_back(words[w]);
+    }
 
-    // Replies for the best three, then those three by the position after the reply.
+    // First ply by standing, ties in the candidates' order; the best three get the opponent's
+    // reply and are ordered by the position after it.
+    struct Row {
+        std::size_t order;  // in the candidates
+        bool replied = false;
+        std::string reply;
+        referee::Owners afterReply;
+    };
+    std::vector<Row> table;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        table.push_back({i, false, {}, {}});
+    const auto standing = [&](std::size_t i) {
+        return referee::bestPlacement(texts[candidates[i]], letters, owners, Side::Player).standing;
+    };
+    std::stable_sort(table.begin(), table.end(), [&](const Row& a, const Row& b) {
+        return standing(a.order) > standing(b.order);
+    });
     MoveSettings settings;
     settings.repliesSearched = 3;
-    const std::vector<Move> moves = search.findMoves(candidates, words, settings);
-    ASSERT_EQ(moves.size(), candidates.size());
-    struct Expected {
-        std::size_t order;
-        bool replied;
-        std::string replyWord;
-        Position afterReply;
-    };
-    std::vector<Expected> table;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const std::size_t k = expected[i];
-        const Position after =
-            bruteBest(candidates[k]->word(), letters, position, Side::Player).after;
-        Expected e{k, false, {}, after};
-        if (i < settings.repliesSearched && !after.gameOver()) {
-            BrutePlay bestReply;
-            int bestScore = 0;
-            for (const WordRecord* reply : words) {
-                const int score = bruteScore(reply->word(), letters, after, Side::Opponent);
-                const BrutePlay answer = bruteBest(reply->word(), letters, after, Side::Opponent);
-                if (!answer.found || score <= 0)
-                    continue;
-                if (!bestReply.found || answer.outcome > bestReply.outcome ||
-                    (answer.outcome == bestReply.outcome && score > bestScore)) {
-                    bestReply = answer;
-                    bestScore = score;
-                    e.replyWord = reply->word();
-                }
-            }
-            e.replied = bestReply.found;
-            if (bestReply.found)
-                e.afterReply = bestReply.after;
-        }
-        table.push_back(e);
+    const std::size_t searched = std::min(settings.repliesSearched, table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::string& played = texts[candidates[table[i].order]];
+        table[i].afterReply = referee::bestPlacement(played, letters, owners, Side::Player).after;
+        if (i >= searched)
+            continue;
+        const referee::Reply reply =
+            referee::bestReply(played, table[i].afterReply, letters, texts);
+        table[i].replied = reply.found;
+        table[i].reply = reply.word;
+        if (reply.found)
+            table[i].afterReply = reply.after;
     }
-    const auto head = table.begin() +
-                      static_cast<std::ptrdiff_t>(std::min(settings.repliesSearched, table.size()));
-    std::stable_sort(table.begin(), head, [](const Expected& a, const Expected& b) {
-        const Outcome x = outcomeOf(a.afterReply, Side::Player);
-        const Outcome y = outcomeOf(b.afterReply, Side::Player);
-        return std::pair(x.end, x.tiles) > std::pair(y.end, y.tiles);
-    });
+    std::stable_sort(
+        table.begin(), table.begin() + static_cast<std::ptrdiff_t>(searched),
+        [](const Row& a, const Row& b) {
+            const referee::Standing x = referee::standingOf(a.afterReply, Side::Player);
+            const referee::Standing y = referee::standingOf(b.afterReply, Side::Player);
+            return std::pair(x.end, x.tiles) > std::pair(y.end, y.tiles);
+        });
+
+    const std::vector<Move> moves = search.findMoves(candidateRecords, words, settings);
+    ASSERT_EQ(moves.size(), table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(moves[i].order, table[i].order) << "row " << i;
         EXPECT_EQ(moves[i].reply.has_value(), table[i].replied) << "row " << i;
         if (moves[i].reply) {
-            EXPECT_EQ(moves[i].reply->word->word(), table[i].replyWord) << "row " << i;
-            EXPECT_EQ(moves[i].reply->after, table[i].afterReply) << "row " << i;
+            EXPECT_EQ(moves[i].reply->word->word(), table[i].reply) << "row " << i;
+            EXPECT_EQ(moves[i].reply->after, referee::positionOf(table[i].afterReply))
+                << "row " << i;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, BruteForceBoards, testing::Range(1u, 25u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RefereeBoards, testing::Range(1u, 25u));
 
 // Every way of taking each letter's copies (sets, not orders: the boards below have too many
 // copies of one letter to place the word tile by tile).
 void takeEvery(const std::vector<std::pair<char, int>>& need, std::size_t at, int from, int left,
-               TileMask used, const std::string& letters, const Position& position,
-               BrutePlay& best) {
+               std::vector<int>& chosen, const std::string& letters, const referee::Owners& owners,
+               referee::Placement& best) {
     if (at == need.size()) {
-        const Position after = play(position, Side::Player, used);
-        const Outcome outcome = outcomeOf(after, Side::Player);
-        std::vector<int> tiles;
-        for (int tile = 0; tile < kTiles; ++tile) {
-            if ((used & tileBit(tile)) != 0)
-                tiles.push_back(tile);
-        }
-        if (!best.found || outcome > best.outcome ||
-            (outcome == best.outcome && tiles < best.sortedTiles))
-            best = {true, outcome, tiles, after};
+        referee::weigh(owners, Side::Player, chosen, best);
         return;
     }
     if (left == 0) {
         const int next = at + 1 < need.size() ? need[at + 1].second : 0;
-        takeEvery(need, at + 1, 0, next, used, letters, position, best);
+        takeEvery(need, at + 1, 0, next, chosen, letters, owners, best);
         return;
     }
     for (int tile = from; tile < kTiles; ++tile) {
-        if (letters[static_cast<std::size_t>(tile)] == need[at].first)
-            takeEvery(need, at, tile + 1, left - 1, used | tileBit(tile), letters, position, best);
+        if (letters[static_cast<std::size_t>(tile)] == need[at].first) {
+            chosen.push_back(tile);
+            takeEvery(need, at, tile + 1, left - 1, chosen, letters, owners, best);
+            chosen.pop_back();
+        }
     }
 }
 
@@ -515,22 +671,23 @@ TEST_P(ManyCopiesBoards, ChoiceAgreesWithEveryWayOfTakingTheCopies) {
     std::shuffle(letters.begin(), letters.end(), random);
     std::bernoulli_distribution mine(0.4);
     std::bernoulli_distribution open(0.3);
-    Position position;
+    referee::Owners owners;
+    owners.fill('g');
     for (int tile = 0; tile < kTiles; ++tile) {
         if (GetParam() % 2 == 1 && open(random))
             continue;
-        (mine(random) ? position.player : position.opponent) |= tileBit(tile);
+        owners[static_cast<std::size_t>(tile)] = mine(random) ? 'p' : 'o';
     }
     if (GetParam() % 2 == 0) {
         int freed = 0;
         for (int tile = 0; tile < kTiles && freed < 2; ++tile) {
             if (letters[static_cast<std::size_t>(tile)] == 'E' && tile % 7 == 3) {
-                position.player &= ~tileBit(tile);
-                position.opponent &= ~tileBit(tile);
+                owners[static_cast<std::size_t>(tile)] = 'g';
                 ++freed;
             }
         }
     }
+    const Position position = referee::positionOf(owners);
     const MoveSearch search(letters, position);
     for (const char* text : {"eeee", "seeee", "eeeeee", "teeeees", "steeeeet", "eeeeeeeee"}) {
         const WordRecord word(text);
@@ -540,16 +697,17 @@ TEST_P(ManyCopiesBoards, ChoiceAgreesWithEveryWayOfTakingTheCopies) {
             if (n > 0)
                 need.emplace_back(c, static_cast<int>(n));
         }
-        BrutePlay brute;
-        takeEvery(need, 0, 0, need.front().second, 0, letters, position, brute);
+        referee::Placement expected;
+        std::vector<int> chosen;
+        takeEvery(need, 0, 0, need.front().second, chosen, letters, owners, expected);
         const auto play = search.bestPlay(word, Side::Player, position);
         ASSERT_TRUE(play) << text;
-        ASSERT_TRUE(brute.found) << text;
-        EXPECT_EQ(play->outcome, brute.outcome) << text;
-        std::vector<int> tiles = search.tilesInWordOrder(word, play->used);
-        std::sort(tiles.begin(), tiles.end());
-        EXPECT_EQ(tiles, brute.sortedTiles) << text;
-        EXPECT_EQ(play->after, brute.after) << text;
+        ASSERT_TRUE(expected.found) << text;
+        EXPECT_EQ(play->outcome.end, expected.standing.end) << text;
+        EXPECT_EQ(play->outcome.tiles, expected.standing.tiles) << text;
+        EXPECT_EQ(play->outcome.protectedTiles, expected.standing.protectedTiles) << text;
+        EXPECT_EQ(sortedTiles(search, word, play->used), expected.tiles) << text;
+        EXPECT_EQ(play->after, referee::positionOf(expected.after)) << text;
     }
 }
 

@@ -59,6 +59,17 @@ std::string pngWithDeclaredSize(std::uint32_t width, std::uint32_t height) {
     return png;
 }
 
+std::string pngWithTextClaiming(std::uint32_t length) {
+    std::string png = pngWithDeclaredSize(640, 1136);
+    std::string text;
+    putBigEndian(text, length);
+    text += "tEXtComment";
+    text += std::string(280, 'x');
+    // After the header, before the image data.
+    png.insert(8 + 25, text);
+    return png;
+}
+
 std::string gifOf(const QImage& source) {
     const QImage image = source.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     const QList<QRgb> palette = image.colorTable();

@@ -14,6 +14,10 @@ namespace vellicor::test {
 // that trusts the header would allocate the whole picture.
 std::string pngWithDeclaredSize(std::uint32_t width, std::uint32_t height);
 
+// A PNG of the screenshot's size with a text chunk whose length field claims length bytes, far
+// more than the file holds: a reader that trusts it allocates them.
+std::string pngWithTextClaiming(std::uint32_t length);
+
 // image as an 8-bit palette GIF (at most 256 colours; others are mapped to the nearest).
 std::string gifOf(const QImage& image);
 

@@ -26,6 +26,7 @@ namespace {
 
 using test::gifOf;
 using test::pngWithDeclaredSize;
+using test::pngWithTextClaiming;
 using test::runTool;
 using test::writeFile;
 
@@ -107,6 +108,9 @@ const BadImage kBadImages[] = {
     {"PNG declaring the screenshot size with no pixels",
      [](const QString& p) { return writeFile(p, pngWithDeclaredSize(640, 1136)); }, "unreadable", 1,
      false},
+    {"PNG with a text chunk claiming 2^31 - 1 bytes",
+     [](const QString& p) { return writeFile(p, pngWithTextClaiming(0x7FFFFFFF)); }, "unreadable",
+     1, false},
     {"JPEG of the right size", [](const QString& p) { return saved(paintedBoard(), p, "JPG"); },
      "scanned", 0, false},
     {"GIF of the right size", [](const QString& p) { return writeFile(p, gifOf(paintedBoard())); },

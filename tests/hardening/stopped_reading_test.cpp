@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "encoded_picture.h"
-#include "png_decoder.h"
+#include "fast_png.h"
 #include "vellicor/platform/screenshot_file.h"
 #include "vellicor/reading/device_profile.h"
 

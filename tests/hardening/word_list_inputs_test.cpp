@@ -13,6 +13,7 @@
 
 #include "../word_finding/word_finding_support.h"
 #include "vellicor/board_state.h"
+#include "vellicor/words/word_lists.h"
 
 namespace vellicor {
 namespace {
@@ -70,10 +71,11 @@ TEST(WordListInputs, OneFiftyMegabyteLineIsOneRecord) {
     EXPECT_EQ(words[1], "zebra");
 }
 
-TEST(WordListInputs, FiveMillionLinesAllLoadInOrder) {
+// As many lines as all lists together may hold, parsed in slices side by side: all in order.
+TEST(WordListInputs, TheMostLinesAllListsMayHoldAllLoadInOrder) {
     TempFolder folder;
     std::string list;
-    constexpr int kLines = 5'000'000;
+    constexpr int kLines = static_cast<int>(kAllWordListsWordLimit);
     list.reserve(kLines * 6u);
     for (int i = 0; i < kLines; ++i) {
         // Five letters spelling i in base 26: every line distinct, order checkable.
@@ -205,6 +207,49 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// All lists together stay within their bounds of words and bytes: a list that would take them
+// past either is passed over with a sentence, and a list that still fits loads after it.
+TEST(WordListInputs, ListsPastTheBoundsOfAllListsTogetherArePassedOver) {
+    std::string justUnderTheWords;
+    for (std::size_t i = 0; i + 1 < kAllWordListsWordLimit; ++i) {
+        justUnderTheWords += static_cast<char>('a' + i % 26);
+        justUnderTheWords += static_cast<char>('a' + i / 26 % 26);
+        justUnderTheWords += '\n';
+    }
+    // Few words, many bytes: a line of 1 MB is one word.
+    std::string longWords;
+    for (int i = 0; i < 40; ++i)
+        longWords += std::string(1 << 20, static_cast<char>('a' + i % 26)) + '\n';
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::size_t words;
+        std::string logged;  // names b.txt, and this bound
+    } cases[] = {
+        {"words",
+         {{"a.txt", justUnderTheWords}, {"b.txt", "cat\ndog\n"}, {"c.txt", "cow\n"}},
+         kAllWordListsWordLimit,
+         "1000000 words"},
+        {"bytes", {{"a.txt", longWords}, {"b.txt", longWords}, {"c.txt", "cow\n"}}, 41, "64 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        for (const auto& [name, bytes] : c.files)
+            folder.write(name, bytes);
+        FakeBoardHost host;
+        BoardState state(host);
+        std::thread loader([&] { state.loadWords(folder.path()); });
+        loader.join();
+        EXPECT_EQ(host.runQueued(), 1);
+        EXPECT_EQ(state.wordCount(), c.words);
+        const std::vector<std::string> logged = host.logged();
+        ASSERT_EQ(logged.size(), 1u) << ::testing::PrintToString(logged);
+        EXPECT_NE(logged[0].find("b.txt\" passed over"), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
+    }
+}
 
 TEST(WordListInputs, MissingFolderGivesAnEmptyDictionaryAndStillEndsTheLoad) {
     FakeBoardHost host;

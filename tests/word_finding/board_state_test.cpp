@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "vellicor/board_state.h"
@@ -264,7 +265,22 @@ class RepliesAsideTest : public BoardStateTest {
     class Host : public testing::FakeBoardHost {
       public:
         void repliesFound() override { ++replies; }
+        void queueOnMainThread(std::function<void()> task) override {
+            FakeBoardHost::queueOnMainThread(std::move(task));
+            const std::lock_guard lock(mutex_);  // so that a waiter cannot miss the signal
+            queuedSignal_.notify_all();
+        }
+        // Waits until a task for the main thread is queued and not yet run: however slow the
+        // machine, never by the clock.
+        void awaitQueued() {
+            std::unique_lock lock(mutex_);
+            queuedSignal_.wait(lock, [this] { return queued() > 0; });
+        }
         int replies = 0;
+
+      private:
+        std::mutex mutex_;
+        std::condition_variable queuedSignal_;
     };
     struct Row {
         std::string word;
@@ -291,14 +307,12 @@ class RepliesAsideTest : public BoardStateTest {
         waitingHost.runQueued();
         return movesOf(waiting);
     }
-    // Runs the main thread's tasks until the replies for the rows shown have come (or a minute,
-    // so that a fault fails the test instead of hanging it).
+    // Runs the main thread's tasks as they come until the replies for the rows shown are in.
     void runUntilReplied() {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while ((state.moves().empty() || !state.moves().front().replySearched) &&
-               std::chrono::steady_clock::now() < giveUp) {
+        aside.runQueued();
+        while (state.moves().empty() || !state.moves().front().replySearched) {
+            aside.awaitQueued();
             aside.runQueued();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     // The move words loaded into the state that searches replies aside, owners set.
@@ -349,9 +363,7 @@ TEST_F(RepliesAsideTest, ReplySearchedBeforeARowWasPlayedDoesNotBringItBack) {
     showAside(kMoveBoardA);
     ASSERT_FALSE(state.moves().empty());
     // The replies are on their way to the main thread when the player plays the best row.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (aside.queued() == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    aside.awaitQueued();
     const std::string played = state.moves().front().play.word->word();
     const std::size_t before = state.moves().size();
     state.playRow(0);

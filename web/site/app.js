@@ -23,14 +23,17 @@ let pictures = 0;     // pictures shown, so that waiting scripts can tell a new 
 start();
 
 async function start() {
-    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
     try {
         helper = await ready;
     } catch (error) {
         say(`The helper cannot start: ${error.message || error}.`);
         return;
     }
+    // Once the page's own files have arrived, so that the worker keeps them from the browser's
+    // cache rather than fetching them again.
+    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
     for (const text of storedGames()) helper.rememberGame(text);
+    helper.showRows(rowsShown);
     wireInputs();
     say("Choose a screenshot of the game.");
     const shared = await takeSharedPicture();
@@ -57,7 +60,7 @@ function wireInputs() {
     $("undo").addEventListener("click", () => update(helper.undo()));
     $("more").addEventListener("click", () => {
         shownRows += rowsShown;
-        renderMoves();
+        update(helper.showRows(shownRows));
     });
     const letter = $("letter");
     letter.addEventListener("input", () => {
@@ -90,10 +93,13 @@ async function takeSharedPicture() {
 
 async function showPicture(file) {
     performance.mark("picture-chosen");
+    if (shownRows !== rowsShown) {
+        shownRows = rowsShown;
+        helper.showRows(shownRows);
+    }
     say(`Reading ${file.name || "the picture"}…`);
     const answer = await helper.readPicture(file, { remember: true });
     chosen = null;
-    shownRows = rowsShown;
     stopEditing();
     ++pictures;
     update(answer.status === "scanned" ? answer : { ...answer, tiles: [] });
@@ -212,8 +218,9 @@ function renderMoves() {
     const list = $("moves");
     list.replaceChildren();
     const rows = report.moves ?? report.words ?? [];
-    rows.slice(0, shownRows).forEach((row, index) => list.append(moveRow(row, index)));
-    $("more").hidden = rows.length <= shownRows;
+    rows.forEach((row, index) => list.append(moveRow(row, index)));
+    const found = report.moves ? report.game?.movesFound : report.game?.wordsFound;
+    $("more").hidden = !(found > rows.length);
 }
 
 function moveRow(row, index) {
@@ -225,10 +232,10 @@ function moveRow(row, index) {
     word.textContent = row.word;
     item.append(word);
     if (report.moves) {
-        item.append(span("after", `${row.player} : ${row.opponent}`));
+        item.append(span("after", tileCounts(row)));
         if (row.wins) item.append(span("mark win", "wins"));
         if (row.reply) {
-            const reply = span("reply", `reply ${row.reply.word} ${row.reply.player} : ${row.reply.opponent}`);
+            const reply = span("reply", `their reply ${row.reply.word.toUpperCase()}: ${tileCounts(row.reply)}`);
             if (row.opponentWins) reply.classList.add("loses");
             item.append(reply);
         }
@@ -250,6 +257,11 @@ function moveRow(row, index) {
         item.append(played);
     }
     return item;
+}
+
+// The tiles each side holds after a play.
+function tileCounts(play) {
+    return `you ${play.player} · them ${play.opponent}`;
 }
 
 function span(className, text) {

@@ -2,7 +2,7 @@
 // pictures in and the command-line tool's JSON objects out. One Helper per page; its calls run on
 // the page's thread one at a time, as the core's session expects.
 import createVellicorCore from "./vellicor-core.js";
-import { picturePixels } from "./picture.js";
+import { decodePicture } from "./picture.js";
 
 const wordImageFile = "en.words-image";
 
@@ -32,9 +32,13 @@ export class Helper {
     // becomes the board on screen, with its game's played words and the move since its last board.
     async readPicture(blob, { remember = false } = {}) {
         const file = blob.name ?? "";
-        let picture;
+        // The heap may grow when the buffer is made: its view is taken afresh after.
+        const bufferFor = (width, height) => {
+            const at = this.session.pictureBuffer(width, height);
+            return this.module.HEAPU8.subarray(at, at + width * height * 4);
+        };
         try {
-            picture = await picturePixels(blob);
+            await decodePicture(blob, bufferFor);
         } catch (error) {
             const name = file || "the picture";
             return {
@@ -43,9 +47,6 @@ export class Helper {
                 error: `${name}: cannot be read as a picture: ${error.message || error}.`,
             };
         }
-        const at = this.session.pictureBuffer(picture.width, picture.height);
-        // The heap may have grown since the module started: take its view afresh.
-        this.module.HEAPU8.set(picture.pixels, at);
         return JSON.parse(this.session.readPicture(file, remember));
     }
 
@@ -54,6 +55,8 @@ export class Helper {
     play(word) { return parsed(this.session.play(word)); }
     undo() { return parsed(this.session.undo()); }
     current() { return parsed(this.session.current()); }
+    // The board on screen listing at most rows words and moves (the rest counted in its "game").
+    showRows(rows) { return parsed(this.session.showRows(rows)); }
 
     // Game files as the page keeps them (one text per game).
     rememberGame(text) { return this.session.rememberGame(text); }

@@ -34,6 +34,7 @@ EMSCRIPTEN_BINDINGS(vellicor_page) {
         .function("play", &PageSession::play)
         .function("undo", &PageSession::undo)
         .function("current", &PageSession::current)
+        .function("showRows", &PageSession::showRows)
         .function("rememberGame", &PageSession::rememberGame)
         .function("gameFile", &PageSession::gameFile)
         .function("gameName", &PageSession::gameName);

@@ -1,6 +1,7 @@
 #include "page_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -49,6 +50,20 @@ void appendNumber(std::string& out, float value) {
     out.append(text, static_cast<std::size_t>(length));
 }
 
+void appendInt(std::string& out, long value) {
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+// ", \"key\": value"
+void appendIntKey(std::string& out, std::string_view key, long value) {
+    out += ", \"";
+    out += key;
+    out += "\": ";
+    appendInt(out, value);
+}
+
 void appendBool(std::string& out, std::string_view key, bool value) {
     out += ", \"";
     out += key;
@@ -87,7 +102,7 @@ void appendTiles(std::string& out, const PageReport& report) {
         appendString(out, report.letters[i]);
         out += ", \"color\": ";
         appendColor(out, board.colors[i]);
-        out += ", \"value\": " + std::to_string(board.values[i]);
+        appendIntKey(out, "value", board.values[i]);
         out += ", \"owner\": ";
         out += ownerWord(tile.owner);
         appendBool(out, "protected", tile.isProtected);
@@ -104,10 +119,14 @@ void appendPlay(std::string& out, const game::MoveSearch& search, const game::Pl
     appendString(out, play.word->word());
     out += ", \"tiles\": [";
     const std::vector<int> tiles = search.tilesInWordOrder(*play.word, play.used);
-    for (std::size_t i = 0; i < tiles.size(); ++i)
-        out += (i > 0 ? ", " : "") + std::to_string(tiles[i]);
-    out += "], \"player\": " + std::to_string(game::tileCount(play.after.player));
-    out += ", \"opponent\": " + std::to_string(game::tileCount(play.after.opponent));
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        appendInt(out, tiles[i]);
+    }
+    out += ']';
+    appendIntKey(out, "player", game::tileCount(play.after.player));
+    appendIntKey(out, "opponent", game::tileCount(play.after.opponent));
 }
 
 void appendMoves(std::string& out, const PageReport& report) {
@@ -118,16 +137,16 @@ void appendMoves(std::string& out, const PageReport& report) {
         return;
     }
     out += '[';
-    for (std::size_t i = 0; i < result.moves.size(); ++i) {
+    for (std::size_t i = 0; i < std::min(result.moves.size(), report.rows); ++i) {
         const game::Move& move = result.moves[i];
         if (i > 0)
             out += ", ";
         appendPlay(out, *result.moveSearch, move.play);
         const game::Position& after = move.play.after;
-        out += ", \"playerProtected\": " +
-               std::to_string(game::tileCount(after.protectedOf(game::Side::Player)));
-        out += ", \"opponentProtected\": " +
-               std::to_string(game::tileCount(after.protectedOf(game::Side::Opponent)));
+        appendIntKey(out, "playerProtected",
+                     game::tileCount(after.protectedOf(game::Side::Player)));
+        appendIntKey(out, "opponentProtected",
+                     game::tileCount(after.protectedOf(game::Side::Opponent)));
         appendBool(out, "wins", move.wins());
         out += ", \"reply\": ";
         if (move.reply) {
@@ -161,9 +180,13 @@ void appendInferred(std::string& out, const game::Inference& inference) {
 }
 
 // The page's own: the game's name and played words, and what the move since its last board was.
-void appendGame(std::string& out, const game::GameRecord& game, const game::Inference* inferred) {
+void appendGame(std::string& out, const PageReport& report) {
+    const game::GameRecord& game = *report.game;
+    const game::Inference* inferred = report.inferred;
     out += ", \"game\": {\"name\": ";
     appendString(out, game.name());
+    appendIntKey(out, "wordsFound", static_cast<long>(report.result.words.size()));
+    appendIntKey(out, "movesFound", static_cast<long>(report.result.moves.size()));
     out += ", \"played\": [";
     for (std::size_t i = 0; i < game.played().size(); ++i) {
         const game::PlayedWord& word = game.played()[i];
@@ -195,30 +218,37 @@ void appendFile(std::string& out, const std::string& file) {
 
 std::string reportLine(const PageReport& report) {
     std::string out;
+    // About what a move takes, so that a board of thousands of moves grows the text only once.
+    out.reserve(2048 + 160 * std::min(report.result.moves.size() + report.result.words.size(),
+                                      report.rows));
     appendFile(out, report.file);
     out += ", \"status\": \"scanned\", \"background\": ";
     appendColor(out, report.board.background);
     appendTiles(out, report);
     const reading::BoardRect& rect = report.board.rect;
-    out += ", \"board\": {\"x\": " + std::to_string(rect.x) + ", \"y\": " + std::to_string(rect.y) +
-           ", \"size\": " + std::to_string(rect.size) + "}, \"theme\": ";
+    out += ", \"board\": {\"x\": ";
+    appendInt(out, rect.x);
+    appendIntKey(out, "y", rect.y);
+    appendIntKey(out, "size", rect.size);
+    out += "}, \"theme\": ";
     if (report.board.theme)
         appendString(out, *report.board.theme);
     else
         out += "null";
     out += ", \"words\": [";
-    for (std::size_t i = 0; i < report.result.words.size(); ++i) {
+    for (std::size_t i = 0; i < std::min(report.result.words.size(), report.rows); ++i) {
         const FoundWord& word = report.result.words[i];
         out += i > 0 ? ", {\"word\": " : "{\"word\": ";
         appendString(out, word.word);
-        out += ", \"score\": " + std::to_string(word.score) + "}";
+        appendIntKey(out, "score", word.score);
+        out += '}';
     }
     out += ']';
     if (report.inferred)
         appendInferred(out, *report.inferred);
     appendMoves(out, report);
     if (report.game)
-        appendGame(out, *report.game, report.inferred);
+        appendGame(out, report);
     out += '}';
     return out;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ struct PageReport {
     const game::GameRecord* game = nullptr;
     std::array<char, 25> corrections{};
     const game::Inference* inferred = nullptr;
+    // The most words and moves listed; the rest are only counted ("wordsFound", "movesFound").
+    std::size_t rows = static_cast<std::size_t>(-1);
 };
 
 // One JSON object, no line feed.

@@ -186,17 +186,25 @@ std::vector<std::string> PageSession::lettersOf(const Screen& screen) const {
     return letters;
 }
 
-std::string PageSession::report(const Screen& screen, const game::GameRecord* record) {
+std::string PageSession::report(Screen& screen, const game::GameRecord* record) {
     const std::vector<std::string> letters = lettersOf(screen);
-    const game::RefusedWords refused = record ? record->refused() : game::RefusedWords();
-    const SearchResult result = search(dictionary_, letters, screen.board, refused);
-    PageReport page{screen.file, screen.board, letters, result};
+    if (!screen.result) {
+        const game::RefusedWords refused = record ? record->refused() : game::RefusedWords();
+        screen.result = search(dictionary_, letters, screen.board, refused);
+    }
+    PageReport page{screen.file, screen.board, letters, *screen.result};
     if (record) {
         page.game = record;
         page.corrections = screen.corrections;
         page.inferred = screen.inferred ? &*screen.inferred : nullptr;
+        page.rows = rows_;
     }
     return reportLine(page);
+}
+
+std::string PageSession::showRows(std::size_t rows) {
+    rows_ = rows;
+    return current();
 }
 
 std::string PageSession::current() {
@@ -209,21 +217,26 @@ std::string PageSession::correctTile(int tile, char letter) {
     if (!screen_ || tile < 0 || tile >= game::kTiles || letter < 'A' || letter > 'Z')
         return {};
     screen_->corrections[static_cast<std::size_t>(tile)] = letter;
+    screen_->result.reset();
     return current();
 }
 
 std::string PageSession::play(const std::string& word) {
     if (screen_) {
-        if (game::GameRecord* record = recordOf(gameName()))
-            record->play({word, game::Side::Player, game::Source::Clicked});
+        if (game::GameRecord* record = recordOf(gameName())) {
+            if (record->play({word, game::Side::Player, game::Source::Clicked}))
+                screen_->result.reset();
+        }
     }
     return current();
 }
 
 std::string PageSession::undo() {
     if (screen_) {
-        if (game::GameRecord* record = recordOf(gameName()))
-            record->undo();
+        if (game::GameRecord* record = recordOf(gameName())) {
+            if (record->undo())
+                screen_->result.reset();
+        }
     }
     return current();
 }

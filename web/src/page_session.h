@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "page_report.h"
 #include "vellicor/game/game_record.h"
 #include "vellicor/game/inference.h"
 #include "vellicor/game/position.h"
@@ -61,6 +62,9 @@ class PageSession {
     // The board on screen, as readPicture answered for it with every change since; empty
     // without one.
     [[nodiscard]] std::string current();
+    // How many of the words and moves the answers for the board on screen list (all, unless
+    // set); the rest are counted. The board on screen again, with as many rows.
+    std::string showRows(std::size_t rows);
 
     // A game file (game/game_file.h) kept by the page; false when it cannot be read.
     bool rememberGame(const std::string& text);
@@ -75,13 +79,14 @@ class PageSession {
         ReadBoard board;
         std::array<char, game::kTiles> corrections{};
         std::optional<game::Inference> inferred;
+        std::optional<SearchResult> result;  // until the letters or the played words change
     };
 
     [[nodiscard]] game::GameRecord* recordOf(const std::string& name);
     [[nodiscard]] const game::GameRecord* recordOf(const std::string& name) const;
     [[nodiscard]] std::vector<std::string> lettersOf(const Screen& screen) const;
     void observe(Screen& screen);
-    [[nodiscard]] std::string report(const Screen& screen, const game::GameRecord* record);
+    [[nodiscard]] std::string report(Screen& screen, const game::GameRecord* record);
 
     Dictionary dictionary_;
     std::vector<std::uint64_t> imageWords_;  // the word image's bytes, 8-byte aligned
@@ -90,6 +95,7 @@ class PageSession {
     int width_ = 0;
     int height_ = 0;
     std::optional<Screen> screen_;
+    std::size_t rows_ = static_cast<std::size_t>(-1);
     std::vector<game::GameRecord> games_;
 };
 

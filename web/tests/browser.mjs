@@ -50,14 +50,17 @@ export async function launch() {
 }
 
 // Serves the site at "/" (and more folders under their own paths); requests holds the path of
-// every request the server received.
+// every request the server received, bytesSent() counts what it sent (headers included).
 export async function startServer(extra = {}) {
     const requests = [];
     const server = await serve({ "/": siteDir, ...extra }, 0, (r) => requests.push(r.url));
+    const sockets = [];
+    server.on("connection", (socket) => sockets.push(socket));
     const origin = `http://localhost:${server.address().port}`;
     return {
         origin,
         requests,
+        bytesSent: () => sockets.reduce((sum, socket) => sum + socket.bytesWritten, 0),
         stop: () => new Promise((done) => {
             server.closeAllConnections();
             server.close(done);

@@ -4,11 +4,12 @@
 // leaves for another host.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, readdirSync, statSync, writeFileSync, mkdtempSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { choosePicture, launch, openPage, recordRequests, root, startServer } from "./browser.mjs";
+import { tagAsDisplayP3 } from "./display_p3.mjs";
 
 const screensDir = process.env.VELLICOR_SCREENS_DIR ?? join(root, "../shared/screens");
 const scanTool = process.env.VELLICOR_SCAN ?? join(root, "build/dev/cli/vellicor-scan");
@@ -56,17 +57,52 @@ function reasonOf(error) {
 }
 
 const haveScreens = existsSync(join(screensDir, "TRUTH.tsv"));
+// A board with owners and moves, and one of no board at all.
+const boardPicture = join(screensDir, "default-640x1136-01.png");
+const noBoardPicture = join(screensDir, "devices/device-1125x2436-04.png");
+
+// The console's object for bytes given as a picture file, with what the browser's own colour
+// conversion would make of them: the sum of the red bytes decoded with the profile applied and
+// without.
+// type: the file's type ("" for none, which the page decodes by way of a canvas).
+function readBytes(page, bytes, name, type) {
+    return page.evaluate(async (base64, file, type) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const blob = new Blob([bytes], { type });
+        const redSum = async (options) => {
+            const bitmap = await createImageBitmap(blob, options);
+            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+            const context = canvas.getContext("2d");
+            context.drawImage(bitmap, 0, 0);
+            const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+            let sum = 0;
+            for (let i = 0; i < data.length; i += 4) sum += data[i];
+            return sum;
+        };
+        return {
+            converted: await redSum({}),
+            stored: await redSum({ colorSpaceConversion: "none" }),
+            answer: await window.vellicorHelper.readPicture(new File([blob], file, { type })),
+        };
+    }, bytes.toString("base64"), name, type);
+}
+
+function firstMove(page) {
+    return page.$eval("#moves .move .word", (word) => word.textContent);
+}
 
 describe("the page in headless chromium", { timeout: 900_000 }, () => {
     let browser;
     let server;
     let requests;
     let page;
+    const origins = new Set();
 
     before(async () => {
         assert.ok(existsSync(scanTool), `${scanTool} is built (the dev preset)`);
         server = await startServer(haveScreens ? { "/screens/": screensDir } : {});
         browser = await launch();
+        origins.add(server.origin);
         requests = recordRequests(browser);
         page = await openPage(browser, server.origin);
     });
@@ -126,5 +162,74 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
         assert.equal(shown.status, "unreadable");
         assert.match(shown.message, /^notes\.png: cannot be read as a picture/);
         assert.equal(shown.tiles.length, 0);
+    });
+
+    it("reads a screenshot tagged Display P3 as the same screenshot untagged",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        const png = readFileSync(boardPicture);
+        for (const type of ["image/png", ""]) {
+            const plain = await readBytes(page, png, "plain.png", type);
+            const tagged = await readBytes(page, tagAsDisplayP3(png), "p3.png", type);
+            assert.notEqual(tagged.converted, tagged.stored, "the browser sees the profile");
+            assert.equal(tagged.stored, plain.stored);
+            assert.deepEqual({ ...tagged.answer, file: null }, { ...plain.answer, file: null }, type);
+            assert.equal(plain.answer.status, "scanned");
+        }
+    });
+
+    it("keeps a played word over a reload, and takes it back with undo",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        await choosePicture(page, boardPicture);
+        const best = await firstMove(page);
+        await page.click("#moves .move");
+        await page.click("#moves .move .played");
+        assert.notEqual(await firstMove(page), best);
+        assert.equal(await page.$eval("#undo", (undo) => undo.disabled), false);
+
+        await page.reload();
+        await page.waitForFunction(() => window.vellicorHelper?.ready);
+        await page.evaluate(() => window.vellicorHelper.ready);
+        await choosePicture(page, boardPicture);
+        assert.notEqual(await firstMove(page), best, "the played word stays played");
+        await page.click("#undo");
+        assert.equal(await firstMove(page), best);
+        assert.equal(await page.$eval("#undo", (undo) => undo.disabled), true);
+    });
+
+    it("gives the reason for a picture without a board",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        await choosePicture(page, noBoardPicture);
+        const shown = await shownBoard(page);
+        assert.equal(shown.status, "no-board");
+        assert.match(shown.message, /no board found/);
+    });
+
+    it("works with the server stopped once the page has been opened",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        const own = await startServer();
+        origins.add(own.origin);
+        const offline = await openPage(browser, own.origin);
+        await offline.evaluate(async () => {
+            await navigator.serviceWorker.ready;
+            if (!navigator.serviceWorker.controller) {
+                await new Promise((done) =>
+                    navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
+            }
+        });
+        await own.stop();
+        await offline.reload();
+        await offline.waitForFunction(() => window.vellicorHelper?.ready);
+        await offline.evaluate(() => window.vellicorHelper.ready);
+        await choosePicture(offline, boardPicture);
+        assert.equal((await shownBoard(offline)).status, "scanned");
+        assert.ok((await shownBoard(offline)).moves.length > 0);
+        await offline.close();
+    });
+
+    it("makes no request to any other host", () => {
+        assert.ok(requests.length > 0, "the requests are recorded");
+        const elsewhere = requests.filter((url) =>
+            !/^(blob|data):/.test(url) && ![...origins].some((origin) => url.startsWith(`${origin}/`)));
+        assert.deepEqual(elsewhere, []);
     });
 });

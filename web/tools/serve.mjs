@@ -1,6 +1,7 @@
 // Serves a built site folder on localhost, compressed as a static host would, and prints its
 // address. Usage: node serve.mjs SITE_DIR [PORT]   (PORT 0, the default, takes a free one)
 // serve(folders, port) serves several folders, each under its own path ("/": the site).
+import { createHash } from "node:crypto";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, sep } from "node:path";
@@ -16,11 +17,14 @@ const types = {
     ".png": "image/png",
 };
 
-// Each file compressed once: the folders do not change while they are served.
-const compressedFiles = new Map();
-function compressed(file, body) {
-    if (!compressedFiles.has(file)) compressedFiles.set(file, gzipSync(body, { level: 9 }));
-    return compressedFiles.get(file);
+// Each file's tag and compressed form, made once: the folders do not change while they are served.
+const madeOnce = new Map();
+function prepared(file, body) {
+    if (!madeOnce.has(file)) {
+        const hash = createHash("sha256").update(body).digest("base64url").slice(0, 22);
+        madeOnce.set(file, { tag: `"${hash}"`, compressed: gzipSync(body, { level: 9 }) });
+    }
+    return madeOnce.get(file);
 }
 
 // The file a request's path names, or null when it lies outside every folder.
@@ -57,12 +61,21 @@ export function serve(folders, port = 0, onRequest = () => {}) {
             response.writeHead(404).end();
             return;
         }
+        // Revalidated on every use, and answered with no body when unchanged: the service
+        // worker's copy of what the page has just fetched costs no second transfer.
+        const { tag, compressed } = prepared(file, body);
         const headers = {
             "Content-Type": types[extname(file)] ?? "application/octet-stream",
             "Cache-Control": "no-cache",
+            ETag: tag,
+            Vary: "Accept-Encoding",
         };
+        if (request.headers["if-none-match"] === tag) {
+            response.writeHead(304, headers).end();
+            return;
+        }
         if (/\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
-            body = compressed(file, body);
+            body = compressed;
             headers["Content-Encoding"] = "gzip";
         }
         response.writeHead(200, headers).end(request.method === "HEAD" ? undefined : body);

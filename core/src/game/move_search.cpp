@@ -623,13 +623,14 @@ std::vector<MoveSearch::Spelling> MoveSearch::spellAll(
     return spellings;
 }
 
-std::optional<Play> MoveSearch::bestReply(const Position& after,
+std::optional<Play> MoveSearch::bestReply(const Play& move,
                                           std::span<const WordRecord* const> words) const {
-    return bestReply(after, spellAll(words));
+    return bestReply(move, spellAll(words));
 }
 
-std::optional<Play> MoveSearch::bestReply(const Position& after,
-                                          std::span<const Spelling> words) const {
+std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spelling> words) const {
+    const Position& after = move.after;
+    const std::string_view played = move.word != nullptr ? move.word->word() : std::string_view{};
     if (after.gameOver()) {
         return std::nullopt;
     }
@@ -699,6 +700,9 @@ std::optional<Play> MoveSearch::bestReply(const Position& after,
                 continue;
             }
         }
+        if (played.starts_with(word.word->word())) {
+            continue;  // the word just played, or a prefix of it: the game refuses it
+        }
         std::optional<Play> play = bestPlay(word, Side::Opponent, after);
         if (play && (!best || play->outcome > best->outcome)) {
             best = play;
@@ -724,7 +728,7 @@ void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord
     const std::vector<Spelling> spellings = spellAll(words);
     for (std::size_t i = 0; i < searched; ++i) {
         moves[i].replySearched = true;
-        moves[i].reply = bestReply(moves[i].play.after, spellings);
+        moves[i].reply = bestReply(moves[i].play, spellings);
     }
     const auto head = moves.begin() + static_cast<std::ptrdiff_t>(searched);
     std::stable_sort(moves.begin(), head, [](const Move& a, const Move& b) {

@@ -66,6 +66,19 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
         }
     };
     std::size_t listsLoaded = 0;
+    std::size_t bytesLoaded = 0;
+    // Why a list of words and bytes would take all lists together past their bounds, or empty.
+    const auto pastTheBounds = [&](std::size_t words, std::size_t bytes) -> std::string {
+        if (size() + words > kAllWordListsWordLimit) {
+            return "it would bring all word lists together past the " +
+                   std::to_string(kAllWordListsWordLimit) + " words they may hold";
+        }
+        if (bytesLoaded + bytes > kAllWordListsByteLimit) {
+            return "it would bring all word lists together past the " +
+                   std::to_string(kAllWordListsByteLimit >> 20) + " MB they may hold";
+        }
+        return {};
+    };
     std::optional<WordImage> opened;  // checked once, when a list may be its source
     bool imageChecked = image.empty();
     try {
@@ -78,19 +91,32 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
                     imageChecked = true;
                 }
                 if (opened && opened->isImageOfFile(file)) {
+                    std::error_code noSize;
+                    const auto bytes = std::filesystem::file_size(file, noSize);
+                    if (const std::string past = pastTheBounds(opened->size(), noSize ? 0 : bytes);
+                        !past.empty()) {
+                        say(passedOver + past + ".");
+                        continue;
+                    }
                     appendImage(*opened);
+                    bytesLoaded += noSize ? 0 : bytes;
                     ++listsLoaded;
                     continue;
                 }
                 std::string problem;
                 const std::optional<std::string> bytes = readWordListFile(file, &problem);
+                std::string past;
                 if (!bytes) {
                     say(passedOver + problem + ".");
+                } else if (past = pastTheBounds(countWordLines(*bytes), bytes->size());
+                           !past.empty()) {
+                    say(passedOver + past + ".");
                 } else if (!appendList(*bytes)) {
                     const std::size_t bad = utf8::firstInvalid(*bytes);
                     say(passedOver + "it is not valid UTF-8 (line " +
                         std::to_string(lineOfOffset(*bytes, bad)) + ").");
                 } else {
+                    bytesLoaded += bytes->size();
                     ++listsLoaded;
                 }
             } catch (const std::bad_alloc&) {

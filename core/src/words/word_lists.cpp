@@ -83,6 +83,12 @@ std::optional<std::string> readWordListFile(const fs::path& file, std::string* p
     return bytes;
 }
 
+std::size_t countWordLines(std::string_view bytes) {
+    std::size_t count = 0;
+    forEachWordLine(bytes, [&count](std::string_view) { ++count; });
+    return count;
+}
+
 std::vector<WordRecord> parseWordList(std::string_view bytes) {
     std::vector<WordRecord> records;
     forEachWordLine(bytes, [&records](std::string_view line) { records.emplace_back(line); });

@@ -81,10 +81,12 @@ class MoveSearch {
     // equal outcomes in the candidates' own order.
     [[nodiscard]] std::vector<Move> rankMoves(std::span<const WordRecord* const> candidates) const;
 
-    // The opponent's best reply on after: among words (in dictionary order), those scoring above 0
-    // for the opponent, by outcome, then score, then the order of words. Nothing when none does
-    // or the game is over.
-    [[nodiscard]] std::optional<Play> bestReply(const Position& after,
+    // The opponent's best reply to the player's move: among words (in dictionary order), those
+    // scoring above 0 for the opponent on move.after, by outcome, then score, then the order of
+    // words. The game refuses the word just played and every prefix of it (after "cats" neither
+    // "cat" nor "cats"; after "cat", "cats" stays), so none of them is a reply. Nothing when no
+    // word qualifies or the game is over.
+    [[nodiscard]] std::optional<Play> bestReply(const Play& move,
                                                 std::span<const WordRecord* const> words) const;
 
     // The opponent's best reply to the first settings.repliesSearched of moves (ranked by
@@ -108,7 +110,7 @@ class MoveSearch {
     [[nodiscard]] std::optional<Play> bestPlay(const Spelling& word, Side side,
                                                const Position& position) const;
     [[nodiscard]] std::vector<Spelling> spellAll(std::span<const WordRecord* const> words) const;
-    [[nodiscard]] std::optional<Play> bestReply(const Position& after,
+    [[nodiscard]] std::optional<Play> bestReply(const Play& move,
                                                 std::span<const Spelling> words) const;
 
     std::array<TileMask, WordRecord::kLetters> letterTiles_{};

@@ -33,7 +33,8 @@ class Dictionary {
     Dictionary& operator=(const Dictionary&) = delete;
 
     // Appends the words of every word list of folder (wordListFiles' order). A list that cannot
-    // be read, is too large or is not UTF-8 adds nothing and is named in one line to log with the
+    // be read, is too large (alone, or with the lists before it: kAllWordListsWordLimit and
+    // kAllWordListsByteLimit) or is not UTF-8 adds nothing and is named in one line to log with the
     // reason; so is a load that finds no list to load at all. Throws nothing: a list that runs out
     // of memory is passed over like an unreadable one. A list that image (the bytes of a
     // WordImage, which must outlive the dictionary) was made from is taken from the image instead

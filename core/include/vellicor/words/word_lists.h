@@ -23,6 +23,16 @@ std::vector<std::filesystem::path> wordListFiles(const std::filesystem::path& fo
 // mistake, and reading it whole would exhaust the memory.
 inline constexpr std::size_t kWordListByteLimit = std::size_t{64} << 20;
 
+// The most words, and bytes, that all the word lists of a folder may hold together: each word
+// costs memory and every board's search, and many lists just under kWordListByteLimit would still
+// exhaust both (a 64 MB list of two-letter words is 21 million words). Far above any language's
+// list: the bundled one has 274,000 words in 2.8 MB.
+inline constexpr std::size_t kAllWordListsWordLimit = 1'000'000;
+inline constexpr std::size_t kAllWordListsByteLimit = kWordListByteLimit;
+
+// How many word lines (forEachWordLine's) bytes holds; 0 when bytes are not valid UTF-8.
+std::size_t countWordLines(std::string_view bytes);
+
 // The whole content of a file, or nothing when it cannot be read or holds more than
 // kWordListByteLimit bytes; then *problem (when given) says why, as the end of a sentence that
 // names the file ("it cannot be opened: ...").

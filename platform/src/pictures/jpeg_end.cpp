@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vellicor {
+namespace vellicor::pictures {
 
 namespace {
 
@@ -50,13 +50,21 @@ JpegEnd findJpegEnd(std::span<const std::uint8_t> bytes) {
     std::size_t pos = 2;
     int scans = 0;
     while (pos < size) {
-        if (bytes[pos] != kMarker)
-            return JpegEnd::Unknown;
+        if (bytes[pos] != kMarker) {
+            // Stray bytes before a marker: the decoder skips them to the next 0xFF, and so does
+            // this walk.
+            const void* found = std::memchr(bytes.data() + pos, kMarker, size - pos);
+            if (found == nullptr)
+                return JpegEnd::CutShort;
+            pos = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes.data());
+        }
         while (pos < size && bytes[pos] == kMarker)
             ++pos;  // fill bytes before a marker
         if (pos >= size)
             return JpegEnd::CutShort;
         const std::uint8_t code = bytes[pos++];
+        if (code == 0x00)
+            continue;  // 0xFF 0x00 among stray bytes is no marker either
         if (code == kEndOfImage)
             return JpegEnd::Complete;
         if (standsAlone(code))
@@ -80,4 +88,4 @@ JpegEnd findJpegEnd(std::span<const std::uint8_t> bytes) {
     return JpegEnd::CutShort;
 }
 
-}  // namespace vellicor
+}  // namespace vellicor::pictures

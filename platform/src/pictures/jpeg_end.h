@@ -1,13 +1,15 @@
-// Whether a JPEG file holds its whole picture. The JPEG decoder pads a cut-short file with grey and
-// calls it a success; this walk of the file's markers tells such a file apart, and counts the
-// scans, whose number sets the decoding time. A pure function.
+// Whether a JPEG file holds its whole picture, told before it is decoded. The JPEG decoder pads a
+// cut-short file with grey and calls it a success; this walk of the file's markers tells such a
+// file apart, and counts the scans, whose number sets the decoding time. Bytes between segments
+// are passed over as the decoder passes over them, so that they hide neither a scan nor the end.
+// A pure function.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-namespace vellicor {
+namespace vellicor::pictures {
 
 enum class JpegEnd {
     Complete,      // the end-of-image marker was reached
@@ -22,4 +24,4 @@ inline constexpr int kMostJpegScans = 256;
 
 JpegEnd findJpegEnd(std::span<const std::uint8_t> bytes);
 
-}  // namespace vellicor
+}  // namespace vellicor::pictures

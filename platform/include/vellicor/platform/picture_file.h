@@ -1,0 +1,77 @@
+// Reading one picture file as a screenshot, without Qt: the size is read from the file's header
+// first, and only a picture of an accepted size is decoded, to premultiplied RGBA bytes. PNG, JPEG,
+// GIF and WebP are read. Safe from any thread (each call uses its own decoder); a stop requested on
+// the token from any thread ends the reading soon after, between slices of the file or rows of the
+// picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "vellicor/reading/device_profile.h"
+#include "vellicor/values/color.h"
+
+namespace vellicor {
+
+// Which pictures are decoded: only the device's screenshots (the default reader's fixed geometry
+// needs them), or a picture of any size (the general reader finds the board wherever it is).
+enum class SizePolicy { DeviceScreenshot, AnySize };
+
+// Pictures of any size are still refused above this many pixels (a tablet's screenshot has 3 to 6
+// million), before they are decoded.
+inline constexpr std::int64_t kLargestPicturePixels = 40'000'000;
+
+// Files above this size are refused unread: no screenshot of the devices served comes near it.
+inline constexpr std::int64_t kLargestScreenshotFile = 64 << 20;
+
+// Decoded pixels: rows of width * 4 bytes from the top, red, green, blue, alpha, the colours
+// premultiplied by alpha. Owns its bytes; moved, never copied.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<std::uint8_t[]> bytes;
+
+    // Room for width x height pixels, left as the allocator gives it: every decoder writes each
+    // byte, and zeroing 11 MB first would cost a tall phone's screenshot a millisecond.
+    static Pixels allocate(int width, int height);
+    [[nodiscard]] std::size_t stride() const { return static_cast<std::size_t>(width) * 4; }
+    [[nodiscard]] std::uint8_t* row(int y) { return bytes.get() + stride() * y; }
+    [[nodiscard]] ImageView view() const;
+    // Opaque black from row fromRow down: the rows a decode was not asked for.
+    void fillBlack(int fromRow);
+};
+
+struct PictureFile {
+    // Cancelled: a stop was requested before the reading ended; nothing read is kept.
+    enum class Status { Accepted, NotAScreenshot, Unreadable, Cancelled };
+
+    Status status = Status::Unreadable;
+    int width = 0;  // from the header; 0 when it could not be read
+    int height = 0;
+    Pixels pixels;      // only when Accepted
+    std::string error;  // a sentence naming the file and the problem, unless Accepted
+};
+
+// The file at path; its name in the error sentences is the path's bytes as they are. A FIFO or a
+// device put where a picture was is refused without waiting on it.
+PictureFile readPictureFile(const std::filesystem::path& path, const DeviceProfile& profile,
+                            SizePolicy policy = SizePolicy::DeviceScreenshot,
+                            std::stop_token stop = {});
+
+// A picture already in memory (the whole file); name stands for it in the error sentences.
+PictureFile decodePicture(std::span<const std::uint8_t> bytes, const std::string& name,
+                          const DeviceProfile& profile,
+                          SizePolicy policy = SizePolicy::DeviceScreenshot,
+                          std::stop_token stop = {});
+
+// The status words of the command-line tool's JSON: "scanned", "not-a-screenshot", "unreadable"
+// (and "cancelled", which the tool, never stopping a reading, does not meet).
+std::string_view statusWord(PictureFile::Status status);
+
+}  // namespace vellicor

@@ -1,0 +1,181 @@
+// Most rows of a screenshot are Up or Paeth rows. Up is sixteen bytes an instruction; Paeth and
+// Average depend on the pixel to the left, so they go a pixel at a time, its bytes side by side in
+// one register (SSE2, which every x86-64 processor has); a byte at a time, as the filters are
+// written, they took three quarters of a tall phone's decode.
+
+#include "png_unfilter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vellicor::pictures {
+
+namespace {
+
+void unfilterUp(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+                const std::uint8_t* __restrict prior, std::size_t size) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(x, b));
+    }
+#endif
+    for (; i < size; ++i)
+        out[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
+}
+
+void unfilterSub(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::size_t size,
+                 std::size_t pixelBytes) {
+    const std::size_t first = std::min(size, pixelBytes);
+    std::memcpy(out, in, first);
+    for (std::size_t i = first; i < size; ++i)
+        out[i] = static_cast<std::uint8_t>(in[i] + out[i - pixelBytes]);
+}
+
+int paethPredictor(int a, int b, int c) {
+    const int pa = std::abs(b - c);  // |p - a| where p = a + b - c
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+}
+
+// The bytes from start on, a byte at a time; with no left neighbour before pixelBytes, the left
+// and upper-left bytes are zero.
+void averageBytes(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* prior,
+                  std::size_t start, std::size_t size, std::size_t pixelBytes) {
+    for (std::size_t i = start; i < size; ++i) {
+        const int left = i >= pixelBytes ? out[i - pixelBytes] : 0;
+        out[i] = static_cast<std::uint8_t>(in[i] + ((left + prior[i]) >> 1));
+    }
+}
+
+void paethBytes(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* prior,
+                std::size_t start, std::size_t size, std::size_t pixelBytes) {
+    for (std::size_t i = start; i < size; ++i) {
+        const int left = i >= pixelBytes ? out[i - pixelBytes] : 0;
+        const int upperLeft = i >= pixelBytes ? prior[i - pixelBytes] : 0;
+        out[i] = static_cast<std::uint8_t>(in[i] + paethPredictor(left, prior[i], upperLeft));
+    }
+}
+
+#if defined(__SSE2__)
+
+// A pixel of 3 or 4 bytes into the low bytes of a register, and back.
+__m128i loadPixel(const std::uint8_t* p, std::size_t pixelBytes) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, p, pixelBytes);
+    return _mm_cvtsi32_si128(static_cast<int>(value));
+}
+
+void storePixel(std::uint8_t* p, __m128i pixel, std::size_t pixelBytes) {
+    const auto value = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pixel));
+    std::memcpy(p, &value, pixelBytes);
+}
+
+__m128i absolute(__m128i x) {
+    const __m128i negated = _mm_sub_epi16(_mm_setzero_si128(), x);
+    return _mm_max_epi16(x, negated);
+}
+
+// Whole pixels of 3 or 4 bytes; returns how many bytes were done.
+std::size_t paethPixels(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* prior,
+                        std::size_t size, std::size_t pixelBytes) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = zero;  // left, unfiltered, as 16-bit lanes
+    __m128i c = zero;  // upper left
+    std::size_t i = 0;
+    // A 4-byte load of the last 3-byte pixel would read past the row.
+    for (; i + 4 <= size; i += pixelBytes) {
+        const __m128i b = _mm_unpacklo_epi8(loadPixel(prior + i, pixelBytes), zero);
+        const __m128i x = _mm_unpacklo_epi8(loadPixel(in + i, pixelBytes), zero);
+        const __m128i pa = absolute(_mm_sub_epi16(b, c));
+        const __m128i pb = absolute(_mm_sub_epi16(a, c));
+        const __m128i pc = absolute(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
+        // a where pa <= pb and pa <= pc, else b where pb <= pc, else c.
+        const __m128i takeA = _mm_andnot_si128(
+            _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), _mm_set1_epi16(-1));
+        const __m128i takeB = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
+        const __m128i bOrC = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
+        const __m128i predicted =
+            _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, bOrC));
+        const __m128i sum = _mm_and_si128(_mm_add_epi16(x, predicted), _mm_set1_epi16(0xFF));
+        storePixel(out + i, _mm_packus_epi16(sum, sum), pixelBytes);
+        a = sum;
+        c = b;
+    }
+    return i;
+}
+
+std::size_t averagePixels(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* prior,
+                          std::size_t size, std::size_t pixelBytes) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = zero;
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += pixelBytes) {
+        const __m128i b = _mm_unpacklo_epi8(loadPixel(prior + i, pixelBytes), zero);
+        const __m128i x = _mm_unpacklo_epi8(loadPixel(in + i, pixelBytes), zero);
+        const __m128i sum = _mm_and_si128(_mm_add_epi16(x, _mm_srli_epi16(_mm_add_epi16(a, b), 1)),
+                                          _mm_set1_epi16(0xFF));
+        storePixel(out + i, _mm_packus_epi16(sum, sum), pixelBytes);
+        a = sum;
+    }
+    return i;
+}
+
+#endif
+
+bool hasPixelRegisterPath(std::size_t pixelBytes) {
+#if defined(__SSE2__)
+    return pixelBytes == 3 || pixelBytes == 4;
+#else
+    (void)pixelBytes;
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool unfilterRow(std::uint8_t filter, const std::uint8_t* __restrict in,
+                 std::uint8_t* __restrict out, const std::uint8_t* __restrict prior,
+                 std::size_t size, std::size_t pixelBytes) {
+    switch (filter) {
+        case 0:
+            std::memcpy(out, in, size);
+            return true;
+        case 1:
+            unfilterSub(in, out, size, pixelBytes);
+            return true;
+        case 2:
+            unfilterUp(in, out, prior, size);
+            return true;
+        case 3: {
+            std::size_t done = 0;
+#if defined(__SSE2__)
+            if (hasPixelRegisterPath(pixelBytes))
+                done = averagePixels(in, out, prior, size, pixelBytes);
+#endif
+            averageBytes(in, out, prior, done, size, pixelBytes);
+            return true;
+        }
+        case 4: {
+            std::size_t done = 0;
+#if defined(__SSE2__)
+            if (hasPixelRegisterPath(pixelBytes))
+                done = paethPixels(in, out, prior, size, pixelBytes);
+#endif
+            paethBytes(in, out, prior, done, size, pixelBytes);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace vellicor::pictures

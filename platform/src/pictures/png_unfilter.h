@@ -1,0 +1,16 @@
+// Undoing a PNG row's filter: the five filters of the one filter method, for pixels of 1 to 8
+// bytes. Pure functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vellicor::pictures {
+
+// out from in (the row's filtered bytes) and prior (the row above, unfiltered; zeros for the
+// first row). out must overlap neither. False for a filter type that does not exist.
+bool unfilterRow(std::uint8_t filter, const std::uint8_t* __restrict in,
+                 std::uint8_t* __restrict out, const std::uint8_t* __restrict prior,
+                 std::size_t size, std::size_t pixelBytes);
+
+}  // namespace vellicor::pictures

@@ -1,0 +1,17 @@
+// Draws the page at a phone's size, showing a screenshot's board with its best move tapped, into
+// a PNG (for the README). Usage: node page_picture.mjs SCREENSHOT OUT.png [dark]
+import { choosePicture, launch, openPage, startServer } from "../tests/browser.mjs";
+
+const [picture, out, look] = process.argv.slice(2);
+const server = await startServer();
+const browser = await launch();
+try {
+    const page = await openPage(browser, server.origin);
+    if (look === "dark") await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+    await choosePicture(page, picture);
+    await page.click("#moves .move");
+    await page.screenshot({ path: out });
+} finally {
+    await browser.close();
+    await server.stop();
+}
