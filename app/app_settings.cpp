@@ -8,9 +8,9 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "preferences.h"
 #include "vellicor/platform/device_options.h"
 #include "vellicor/platform/resources.h"
-#include "preferences.h"
 
 namespace vellicor {
 
@@ -71,7 +71,7 @@ std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* se
     settings->preferencesFile = Preferences::defaultFile();
     // The folder on the command line, else the one the player chose in the window last time.
     const QString chosen = Preferences(settings->preferencesFile).albumFolder();
-    settings->albumFolder = parser.isSet(albumOption)        ? parser.value(albumOption)
+    settings->albumFolder = parser.isSet(albumOption)   ? parser.value(albumOption)
                             : QFileInfo(chosen).isDir() ? chosen
                                                         : defaultAlbumFolder();
     return std::nullopt;

@@ -235,11 +235,20 @@ bool BoardView::movePendingTile(int key) {
         return false;
     int step = 0;
     switch (key) {
-        case Qt::Key_Left: step = -1; break;
-        case Qt::Key_Right: step = 1; break;
-        case Qt::Key_Up: step = -5; break;
-        case Qt::Key_Down: step = 5; break;
-        default: return false;
+        case Qt::Key_Left:
+            step = -1;
+            break;
+        case Qt::Key_Right:
+            step = 1;
+            break;
+        case Qt::Key_Up:
+            step = -5;
+            break;
+        case Qt::Key_Down:
+            step = 5;
+            break;
+        default:
+            return false;
     }
     const int from = pendingTile_.value_or(12 - step);  // the first press lands on the middle
     const int to = from + step;

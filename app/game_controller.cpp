@@ -36,7 +36,8 @@ QString upper(const std::string& word) {
 }
 
 QString entryFor(const game::PlayedWord& word) {
-    const QString who = word.by == Side::Player ? QStringLiteral("you") : QStringLiteral("opponent");
+    const QString who =
+        word.by == Side::Player ? QStringLiteral("you") : QStringLiteral("opponent");
     const std::string_view source = game::sourceName(word.source);
     return QStringLiteral("%1, %2 (%3)")
         .arg(upper(word.word), who,
@@ -49,24 +50,31 @@ GameController::GameController(const AppSettings& settings, QObject* parent)
     : QObject(parent),
       settings_(settings),
       storage_(storageIn(settings.gamesFolder)),
-      session_(
-          Session::Hooks{
-              // A worker has a result: the session takes it in on the main thread.
-              .wake =
-                  [this] {
-                      QMetaObject::invokeMethod(
-                          this, [this] { session_.deliver(); }, Qt::QueuedConnection);
-                  },
-              .changed = [this] { sessionChanged(); },
-              // Through Qt's message handler, like the program's other log lines.
-              .log = [](const std::string& line) { qInfo().noquote() << QString::fromStdString(line); },
-          },
-          // The table shows the ranked moves at once; the replies reorder the best ones later.
-          Session::Settings{.repliesAside = true}) {
+      session_(hooks(), sessionSettings()) {
     session_.rememberGamesIn(storage_.get());
 }
 
 GameController::~GameController() = default;
+
+Session::Hooks GameController::hooks() {
+    Session::Hooks hooks;
+    // A worker has a result: the session takes it in on the main thread.
+    hooks.wake = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { session_.deliver(); }, Qt::QueuedConnection);
+    };
+    hooks.changed = [this] { sessionChanged(); };
+    // Through Qt's message handler, like the program's other log lines.
+    hooks.log = [](const std::string& line) { qInfo().noquote() << QString::fromStdString(line); };
+    return hooks;
+}
+
+Session::Settings GameController::sessionSettings() {
+    Session::Settings settings;
+    // The table shows the ranked moves at once; the replies reorder the best ones later.
+    settings.repliesAside = true;
+    return settings;
+}
 
 void GameController::loadDictionary() {
     session_.loadDictionary(pathOf(settings_.wordsFolder), bundledWordImage());

@@ -73,6 +73,9 @@ class GameController : public QObject {
     void gameChanged();
 
   private:
+    // The session's ties to this object, made before the session, which uses them from then on.
+    Session::Hooks hooks();
+    static Session::Settings sessionSettings();
     void sessionChanged();
     void gameMoved();
 

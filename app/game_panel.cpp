@@ -79,8 +79,8 @@ void GamePanel::fillMenu() {
     for (const QString& entry : entries)
         menu_->addAction(entry)->setEnabled(false);
     menu_->addSeparator();
-    QAction* undo = menu_->addAction(QStringLiteral("Undo last word"), &game_,
-                                     &GameController::undoLastWord);
+    QAction* undo =
+        menu_->addAction(QStringLiteral("Undo last word"), &game_, &GameController::undoLastWord);
     undo->setShortcut(QKeySequence::Undo);
     undo->setShortcutContext(Qt::WidgetShortcut);  // the window's Undo does the work
     undo->setEnabled(!entries.isEmpty());

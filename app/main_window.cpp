@@ -16,7 +16,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "banner_view.h"
@@ -46,8 +48,20 @@ class ScreenArea : public QWidget {
         list_ = list;
         board_ = board;
     }
+    // The phone's screen colour around the board, as the picture showed it.
+    void setScreenColor(const QColor& color) {
+        screenColor_ = color;
+        update();
+    }
 
   protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!screenColor_.isValid())
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), screenColor_);
+    }
+
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         const ScreenFrames frames = ScreenLayout::arrange(size());
@@ -58,6 +72,7 @@ class ScreenArea : public QWidget {
   private:
     QWidget* list_ = nullptr;
     QWidget* board_ = nullptr;
+    QColor screenColor_;  // invalid: the desktop's window colour
 };
 
 // The first local file among the dropped or pasted data, if any.
@@ -93,9 +108,7 @@ QString pictureKey(const AlbumFetch& fetch) {
 }  // namespace
 
 MainWindow::MainWindow(AppSettings settings, QWidget* parent)
-    : QMainWindow(parent),
-      settings_(std::move(settings)),
-      preferences_(settings_.preferencesFile) {
+    : QMainWindow(parent), settings_(std::move(settings)), preferences_(settings_.preferencesFile) {
     setWindowTitle(QStringLiteral("Vellicor Helper"));
     setAcceptDrops(true);
     controller_ = new GameController(settings_, this);
@@ -122,6 +135,8 @@ void MainWindow::buildScreen() {
 
     auto* list = new QWidget(screen);
     list->setObjectName(QStringLiteral("listColumn"));
+    // In the desktop's colours, whatever colour the phone's screen around the board has.
+    list->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -162,11 +177,10 @@ void MainWindow::buildScreen() {
     connect(tableView_, &ResultsTableView::rowTouched, controller_, &GameController::playRow);
     connect(tableView_, &ResultsTableView::rowLookedAt, this, &MainWindow::lookAtRow);
 
-    legend_ = new QLabel(
-        QStringLiteral("%1. Tiles after the move: yours \u2013 the opponent's; \u2605 wins the "
-                       "game, ! the opponent can then win at once.")
-            .arg(QString::fromLatin1(ResultsModel::kOrder)),
-        list);
+    legend_ = new QLabel(QStringLiteral("%1.\n\u2605 wins the game \u00b7 ! the opponent can "
+                                        "then win at once")
+                             .arg(QString::fromLatin1(ResultsModel::kOrder)),
+                         list);
     legend_->setObjectName(QStringLiteral("legend"));
     legend_->setWordWrap(true);
     legend_->setContentsMargins(8, 2, 8, 2);
@@ -198,8 +212,8 @@ void MainWindow::buildMenus() {
     QAction* open = file->addAction(QStringLiteral("&Open Screenshot\u2026"), this,
                                     &MainWindow::choosePictureFile);
     open->setShortcut(QKeySequence::Open);
-    QAction* paste = file->addAction(QStringLiteral("&Paste Screenshot"), this,
-                                     &MainWindow::pasteFromClipboard);
+    QAction* paste =
+        file->addAction(QStringLiteral("&Paste Screenshot"), this, &MainWindow::pasteFromClipboard);
     paste->setShortcut(QKeySequence::Paste);
     // Wherever the focus is in the window (the table takes it).
     paste->setShortcutContext(Qt::WindowShortcut);
@@ -277,18 +291,19 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::pasteFromClipboard() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const QString file = localFileOf(data);
+    const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
+    const QString file = localFileOf(pasted);
     if (!file.isEmpty()) {
         readPictureFile(file);
-    } else if (data != nullptr && data->hasImage()) {
-        readPictureImage(qvariant_cast<QImage>(data->imageData()));
+    } else if (pasted != nullptr && pasted->hasImage()) {
+        readPictureImage(qvariant_cast<QImage>(pasted->imageData()));
     }
 }
 
 void MainWindow::choosePictureFile() {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Open a Screenshot"), feed_->albumFolder(),
-                                   QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.gif)"));
+    auto* dialog =
+        new QFileDialog(this, QStringLiteral("Open a Screenshot"), feed_->albumFolder(),
+                        QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.gif)"));
     dialog->setObjectName(QStringLiteral("openPicture"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -419,12 +434,8 @@ void MainWindow::boardChanged() {
     // A new board: what was said about earlier pictures is no longer about the board shown.
     setStatus({});
     boardView_->setLook(controller_->look());
-    if (const auto background = controller_->screenBackground()) {
-        QPalette palette = centralWidget()->palette();
-        palette.setColor(QPalette::Window, *background);
-        centralWidget()->setPalette(palette);
-        centralWidget()->setAutoFillBackground(true);
-    }
+    if (const auto background = controller_->screenBackground())
+        static_cast<ScreenArea*>(centralWidget())->setScreenColor(*background);
 }
 
 void MainWindow::rowsChanged() {

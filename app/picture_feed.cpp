@@ -42,12 +42,9 @@ void PictureFeed::setWatching(bool watching) {
 
 void PictureFeed::fetchNewest() {
     qInfo("Frage um Screenshot");
-    fetch(
-        [album = album_, profile = settings_.profile,
-         policy = settings_.sizePolicy](std::stop_token stop) {
-            return album.fetchNewest(profile, policy, std::move(stop));
-        },
-        false);
+    fetch([album = album_, profile = settings_.profile, policy = settings_.sizePolicy](
+              std::stop_token stop) { return album.fetchNewest(profile, policy, std::move(stop)); },
+          false);
 }
 
 void PictureFeed::readPictureFile(const QString& path) {
@@ -107,8 +104,7 @@ void PictureFeed::watchAlbum() {
     settleTimer_ = new QTimer(this);
     settleTimer_->setSingleShot(true);
     settleTimer_->setInterval(250);
-    connect(albumWatcher_, &QFileSystemWatcher::directoryChanged, this,
-            &PictureFeed::albumChanged);
+    connect(albumWatcher_, &QFileSystemWatcher::directoryChanged, this, &PictureFeed::albumChanged);
     connect(albumWatcher_, &QFileSystemWatcher::fileChanged, this, &PictureFeed::albumChanged);
     connect(settleTimer_, &QTimer::timeout, this, &PictureFeed::albumSettled);
 }

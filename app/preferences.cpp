@@ -30,8 +30,11 @@ QString Preferences::albumFolder() const {
 }
 
 void Preferences::setAlbumFolder(const QString& folder) {
-    if (settings_)
-        settings_->setValue(kAlbumKey, folder);
+    if (!settings_)
+        return;
+    settings_->setValue(kAlbumKey, folder);
+    // At once: the program ends without waiting for QSettings' own write (see applicationMain).
+    settings_->sync();
 }
 
 QByteArray Preferences::windowGeometry() const {
@@ -39,8 +42,10 @@ QByteArray Preferences::windowGeometry() const {
 }
 
 void Preferences::setWindowGeometry(const QByteArray& geometry) {
-    if (settings_)
-        settings_->setValue(kGeometryKey, geometry);
+    if (!settings_)
+        return;
+    settings_->setValue(kGeometryKey, geometry);
+    settings_->sync();
 }
 
 }  // namespace vellicor

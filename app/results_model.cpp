@@ -43,22 +43,29 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     if (role == Qt::DisplayRole) {
         switch (section) {
-            case kWordColumn: return QStringLiteral("Word");
-            case kScoreColumn: return QStringLiteral("Score");
-            case kPositionColumn: return QStringLiteral("After the move");
-            case kReplyColumn: return QStringLiteral("Opponent's best reply");
-            default: return {};
+            case kWordColumn:
+                return QStringLiteral("Word");
+            case kScoreColumn:
+                return QStringLiteral("Score");
+            case kPositionColumn:
+                return QStringLiteral("After the move");
+            case kReplyColumn:
+                return QStringLiteral("Opponent's best reply");
+            default:
+                return {};
         }
     }
     if (role == Qt::ToolTipRole) {
         switch (section) {
-            case kScoreColumn: return QStringLiteral("What the word scores on this board");
+            case kScoreColumn:
+                return QStringLiteral("What the word scores on this board");
             case kPositionColumn:
                 return QStringLiteral("%1: your tiles \u2013 the opponent's, after the move")
                     .arg(QString::fromLatin1(kOrder));
             case kReplyColumn:
                 return QStringLiteral("The opponent's best answer, and the tiles after it");
-            default: return QString::fromLatin1(kOrder);
+            default:
+                return QString::fromLatin1(kOrder);
         }
     }
     return {};
@@ -67,7 +74,7 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || static_cast<std::size_t>(index.row()) >= session_.rowCount())
         return {};
-    const Row row = session_.row(static_cast<std::size_t>(index.row()));
+    const Row& row = rowAt(index.row());
     const bool marks = index.column() == kPositionColumn && row.move;
     switch (role) {
         case Qt::DisplayRole:
@@ -91,6 +98,15 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+const Row& ResultsModel::rowAt(int row) const {
+    const auto at = static_cast<std::size_t>(row);
+    if (rows_.size() != session_.rowCount())
+        rows_.assign(session_.rowCount(), std::nullopt);
+    if (!rows_[at])
+        rows_[at] = session_.row(at);
+    return *rows_[at];
+}
+
 QVariant ResultsModel::display(const Row& row, int column) const {
     switch (column) {
         case kWordColumn:
@@ -109,8 +125,9 @@ QVariant ResultsModel::display(const Row& row, int column) const {
         case kReplyColumn: {
             if (!row.move || row.move->wins)
                 return QString();
+            // Only the best moves get a reply searched; the others say nothing rather than wait.
             if (!row.move->replySearched)
-                return QStringLiteral("\u2026");
+                return QString();
             if (!row.move->reply)
                 return QStringLiteral("none");
             const Placement& reply = *row.move->reply;
@@ -143,14 +160,16 @@ QVariant ResultsModel::tip(const Row& row) {
 void ResultsModel::reloadData() {
     // The session has already replaced its rows; nothing reads the model in between.
     beginResetModel();
+    rows_.clear();
     endResetModel();
 }
 
 ResultsTableView::ResultsTableView(QWidget* parent) : QTableView(parent) {
     setObjectName(QStringLiteral("results"));
     setAccessibleName(QStringLiteral("Words and moves"));
-    setAccessibleDescription(QStringLiteral(
-        "Best first. Enter or a click plays the word; the arrow keys show its tiles on the board."));
+    setAccessibleDescription(
+        QStringLiteral("Best first. Enter or a click plays the word; the arrow keys show its tiles "
+                       "on the board."));
     setShowGrid(false);
     setWordWrap(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -208,8 +227,9 @@ void ResultsTableView::showColumns() {
     if (model() == nullptr)
         return;
     // The position and the reply only while the rows are moves; the reply where there is room.
-    const bool moves = model()->rowCount() > 0 &&
-                       !model()->index(0, ResultsModel::kPositionColumn).data().toString().isEmpty();
+    const bool moves =
+        model()->rowCount() > 0 &&
+        !model()->index(0, ResultsModel::kPositionColumn).data().toString().isEmpty();
     setColumnHidden(ResultsModel::kPositionColumn, !moves);
     setColumnHidden(ResultsModel::kReplyColumn, !moves || width() < kWidthForReplies);
 }
@@ -229,6 +249,8 @@ void ResultsTableView::setModel(QAbstractItemModel* model) {
     // next to its numbers in a wide window.
     QHeaderView* header = horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized to the best rows, the ones shown first: every row would cost a layout each.
+    header->setResizeContentsPrecision(40);
     header->setStretchLastSection(true);
     header->setMinimumSectionSize(40);
     showColumns();

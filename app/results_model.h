@@ -6,6 +6,8 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <optional>
+#include <vector>
 
 #include "vellicor/session/session.h"
 
@@ -37,10 +39,14 @@ class ResultsModel : public QAbstractTableModel {
     void reloadData();
 
   private:
+    // The session's row, asked once per reload: a move's row lays its word out on the board.
+    [[nodiscard]] const Row& rowAt(int row) const;
     [[nodiscard]] QVariant display(const Row& row, int column) const;
     [[nodiscard]] static QVariant tip(const Row& row);
 
     const Session& session_;
+    mutable std::vector<std::optional<Row>>
+        rows_;  // filled as the view asks; emptied by reloadData
 };
 
 class ResultsTableView : public QTableView {

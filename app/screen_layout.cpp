@@ -30,8 +30,7 @@ ScreenFrames ScreenLayout::arrange(QSize area) {
         frames.list = QRect(0, 0, area.width() - beside, area.height());
         return frames;
     }
-    frames.board =
-        QRect((area.width() - stacked) / 2, area.height() - stacked, stacked, stacked);
+    frames.board = QRect((area.width() - stacked) / 2, area.height() - stacked, stacked, stacked);
     frames.list = QRect(0, 0, area.width(), area.height() - stacked);
     return frames;
 }

@@ -59,8 +59,8 @@ BENCHMARK(BM_SpellableWords)->Unit(benchmark::kMillisecond);
 void BM_InferMove(benchmark::State& bench) {
     const std::vector<std::string> candidates = game::spellableWords(loaded().state, kLetters);
     game::GameRecord record(kLetters);
-    record.setLastPosition(game::parseRoleCodes(kBefore));
-    const game::Position after = *game::parseRoleCodes(kAfter);
+    record.setLastPosition(parseRoleCodes(kBefore));
+    const Position after = *parseRoleCodes(kAfter);
     std::size_t fits = 0;
     for (auto _ : bench) {
         fits = game::inferMove(record, after, candidates).words.size();
@@ -76,10 +76,10 @@ BENCHMARK(BM_InferMove)->Unit(benchmark::kMillisecond);
 void BM_InferTurn(benchmark::State& bench) {
     const std::vector<std::string> candidates = game::spellableWords(loaded().state, kLetters);
     game::GameRecord record(kLetters);
-    record.setLastPosition(game::parseRoleCodes(kBefore));
+    record.setLastPosition(parseRoleCodes(kBefore));
     if (bench.range(0) == 1)
-        record.setToMove(game::Side::Player);
-    const game::Position after = *game::parseRoleCodes(kAfter);
+        record.setToMove(Side::Player);
+    const Position after = *parseRoleCodes(kAfter);
     std::size_t explanations = 0;
     for (auto _ : bench) {
         explanations = game::inferTurn(record, after, candidates).explanations.size();
@@ -115,7 +115,7 @@ void BM_PlayLongWord(benchmark::State& bench) {
     const std::string word(static_cast<std::size_t>(bench.range(0)), 'a');
     for (auto _ : bench) {
         game::GameRecord record(kLetters);
-        record.play({word, game::Side::Player, game::Source::Typed});
+        record.play({word, Side::Player, game::Source::Typed});
         benchmark::DoNotOptimize(record.refuses("aaaa"));
     }
 }

@@ -14,16 +14,16 @@
 
 #include "vellicor/board_state.h"
 #include "vellicor/game/move_search.h"
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
 namespace {
 
 using vellicor::BoardHost;
 using vellicor::BoardState;
+using vellicor::Position;
 using vellicor::WordRecord;
 using vellicor::game::MoveSearch;
 using vellicor::game::MoveSettings;
-using vellicor::game::Position;
 using Clock = std::chrono::steady_clock;
 
 class QueueHost : public BoardHost {
@@ -80,12 +80,12 @@ struct Prepared {
 Prepared prepare(const Board& b) {
     QueueHost& host = loaded().host;
     BoardState& state = loaded().state;
-    const Position position = *vellicor::game::parseRoleCodes(b.roles);
+    const Position position = *vellicor::parseRoleCodes(b.roles);
     std::vector<int> values;
     std::vector<std::string> letters;
-    const auto open = position.opponent & ~position.protectedOf(vellicor::game::Side::Opponent);
-    for (int tile = 0; tile < vellicor::game::kTiles; ++tile) {
-        const auto bit = vellicor::game::tileBit(tile);
+    const auto open = position.opponent & ~position.protectedOf(vellicor::Side::Opponent);
+    for (int tile = 0; tile < vellicor::kTiles; ++tile) {
+        const auto bit = vellicor::tileBit(tile);
         values.push_back((open & bit) != 0 ? 2 : (position.unclaimed() & bit) != 0 ? 1 : 0);
         letters.emplace_back(1, b.letters[tile]);
     }
@@ -94,7 +94,7 @@ Prepared prepare(const Board& b) {
     state.setCharacters(&letters);
     host.run();
     Prepared prepared{MoveSearch(b.letters, position), {}, {}};
-    for (WordRecord* record : *state.results()) {
+    for (const WordRecord* record : *state.results()) {
         prepared.candidates.push_back(record);
     }
     state.forEachWord([&](WordRecord& record) {
@@ -159,7 +159,7 @@ BENCHMARK(BM_StartWithMoves)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmar
 // Made up: twenty Es of mixed owners and words made mostly of E, so that each word has a great
 // many ways of taking the Es' copies (the exact choice must still be quick).
 void BM_ManyCopiesOfOneLetter(benchmark::State& state) {
-    const Position position = *vellicor::game::parseRoleCodes("gbgbrrgrgbgrgbrbrbrbrbrbr");
+    const Position position = *vellicor::parseRoleCodes("gbgbrrgrgbgrgbrbrbrbrbrbr");
     const MoveSearch search("EEEESEEEEEEEETEEEEEEEREEE", position);
     std::vector<std::unique_ptr<WordRecord>> records;
     std::vector<const WordRecord*> words;

@@ -6,16 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include <QCoreApplication>
 
-#include "json_report.h"
 #include "scan_options.h"
-#include "scan_session.h"
 #include "text_report.h"
 #include "vellicor/platform/game_file_storage.h"
+#include "vellicor/platform/screenshot_file.h"
+#include "vellicor/session/json_report.h"
+#include "vellicor/session/report.h"
+#include "vellicor/session/session.h"
+#include "vellicor/words/bundled_words.h"
 
 namespace vellicor {
 
@@ -75,6 +79,37 @@ class Printer {
     TextStyle style_;
 };
 
+ReportStatus reportStatus(ScreenshotFile::Status status) {
+    switch (status) {
+        case ScreenshotFile::Status::Accepted:
+            return ReportStatus::Scanned;
+        case ScreenshotFile::Status::NotAScreenshot:
+            return ReportStatus::NotAScreenshot;
+        case ScreenshotFile::Status::Unreadable:
+        case ScreenshotFile::Status::Cancelled:
+            break;
+    }
+    return ReportStatus::Unreadable;
+}
+
+// path: the system's bytes of the name. The first picture is decoded while the dictionary
+// loads; its board waits for the load's end.
+BoardReport scanFile(Session& session, const std::string& path, const DeviceOptions& device,
+                     const ReportOptions& options) {
+    const ScreenshotFile screenshot =
+        readScreenshot(std::filesystem::path(path), device.profile, device.sizePolicy());
+    session.waitForDictionary();
+    if (screenshot.status != ScreenshotFile::Status::Accepted)
+        return unscannedReport(path, reportStatus(screenshot.status),
+                               screenshot.error.toStdString());
+    const auto board = session.showPicture(viewOf(screenshot.image), device.profile, device.reader);
+    if (!board.read())
+        return unscannedReport(path, ReportStatus::NoBoard, path + ": " + board.reason);
+    BoardReport report = reportOf(session, options);
+    report.file = path;
+    return report;
+}
+
 }  // namespace
 
 int runScanCommand(const QStringList& arguments, const std::vector<std::string>& rawArguments) {
@@ -95,18 +130,26 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
     const ScanOptions& options = line.options;
     // A program reading the JSON gets every word; the cut is for a person reading the text.
     const bool everyWord = options.all || options.json;
-    std::optional<GameFileStorage> store;
+    const ReportOptions reportOptions{
+        everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount), options.moves};
+    std::optional<GameFileStorage> storage;
     if (options.remember)
-        store.emplace(GameFileStorage::defaultFolder());
-    ScanSession session(everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount),
-                        options.moves, store ? &*store : nullptr, options.played);
-    session.loadDictionary(options.device.wordsFolder);
+        storage.emplace(GameFileStorage::defaultFolder());
+    // The load runs aside while the first picture is decoded; each board waits for its end
+    // (waitForDictionary), so the wake needs nothing done.
+    Session session({.wake = [] {}}, {.typedWords = options.played});
+    session.rememberGamesIn(storage ? &*storage : nullptr);
+    session.loadDictionary(options.device.wordsFolder.toStdString(), bundledWordImage());
     Printer printer(options.json);
     bool allScanned = true;
-    for (const TypedBoard& board : options.typedBoards)
-        printer.print(session.showTypedBoard(board));
+    for (const auto& board : options.typedBoards) {
+        session.waitForDictionary();
+        session.showBoard(board);
+        printer.print(reportOf(session, reportOptions));
+    }
     for (const std::string& file : options.files) {
-        allScanned = printer.print(session.scanFile(file, options.device)) && allScanned;
+        allScanned =
+            printer.print(scanFile(session, file, options.device, reportOptions)) && allScanned;
         if (std::ferror(stdout) != 0)
             break;  // nothing more can be said; finish reports it
     }

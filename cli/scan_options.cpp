@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "vellicor/game/move_search.h"
+#include "vellicor/session/session.h"
 
 namespace vellicor {
 
@@ -94,7 +94,7 @@ void addScanOptions(QCommandLineParser& parser) {
                                 "top-left to E5 bottom-right), the tiles each side holds "
                                 "after it, W for a move that wins, and the opponent's best "
                                 "reply for the best %1 moves.")
-                     .arg(game::MoveSettings{}.repliesSearched)});
+                     .arg(Session::Settings{}.repliesSearched)});
     parser.addOption({kJson, QStringLiteral("Print one JSON object per board, one per line.")});
     parser.addOption(
         {kBoard,

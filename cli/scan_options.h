@@ -18,12 +18,12 @@ namespace vellicor {
 struct ScanOptions {
     DeviceOptions device;
     bool json = false;
-    bool all = false;                     // every word, not only the best kDefaultWordCount
-    bool moves = false;                   // moves in place of words
-    std::vector<TypedBoard> typedBoards;  // printed before the files, oldest first
-    std::vector<std::string> played;      // --played: words played by hand, lower case
-    bool remember = false;                // read and write the game files
-    std::vector<std::string> files;       // the names' bytes as given, which need not be UTF-8
+    bool all = false;                         // every word, not only the best kDefaultWordCount
+    bool moves = false;                       // moves in place of words
+    std::vector<reading::Board> typedBoards;  // printed before the files, oldest first
+    std::vector<std::string> played;          // --played: words played by hand, lower case
+    bool remember = false;                    // read and write the game files
+    std::vector<std::string> files;           // the names' bytes as given, which need not be UTF-8
 };
 
 inline constexpr int kDefaultWordCount = 40;

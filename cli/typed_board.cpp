@@ -1,16 +1,15 @@
 #include "typed_board.h"
 
+#include <QList>
 #include <QStringList>
+#include <string>
 #include <string_view>
 
 #include "vellicor/platform/device_options.h"
-#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 
 namespace {
-
-constexpr int kTiles = 25;
 
 // How a character is named in a message: itself when printable, else its code point.
 QString nameOf(char32_t c) {
@@ -21,19 +20,11 @@ QString nameOf(char32_t c) {
     return QStringLiteral("'%1'").arg(text);
 }
 
-}  // namespace
-
-Color typedTileColor(int valueClass) {
-    // Drawn as a scan would redraw the board: the colour class's own replacement.
-    return replacementColorOfValueClass(valueClass);
-}
-
-namespace {
-
-// The letters of --board into board, or false and a sentence in *error.
-bool parseLetters(const QString& letters, TypedBoard& board, QString* error) {
+// The capitals of --board, or nothing and a sentence in *error.
+std::optional<std::string> parseLetters(const QString& letters, QString* error) {
     // Counted by code points, so that a character outside the basic plane is one position.
     const QList<uint> letterChars = letters.toUcs4();
+    std::string capitals;
     for (qsizetype i = 0; i < letterChars.size(); ++i) {
         const auto c = static_cast<char32_t>(letterChars[i]);
         const bool lower = c >= U'a' && c <= U'z';
@@ -41,29 +32,29 @@ bool parseLetters(const QString& letters, TypedBoard& board, QString* error) {
             *error = QStringLiteral("--board: character %1, %2, is not a letter A-Z.")
                          .arg(i + 1)
                          .arg(nameOf(c));
-            return false;
+            return std::nullopt;
         }
-        const auto capital = static_cast<char>(lower ? c - U'a' + U'A' : c);
-        board.letters.emplace_back(1, capital);
+        capitals += static_cast<char>(lower ? c - U'a' + U'A' : c);
     }
     if (letterChars.size() != kTiles) {
         *error = QStringLiteral("--board takes %1 letters, one per tile row by row; '%2' has %3.")
                      .arg(kTiles)
                      .arg(shortenedArgument(letters))
                      .arg(letterChars.size());
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return capitals;
 }
 
 }  // namespace
 
-std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString& values,
-                                          QString* error) {
-    TypedBoard board;
-    if (!parseLetters(letters, board, error))
+std::optional<reading::Board> parseTypedBoard(const QString& letters, const QString& values,
+                                              QString* error) {
+    const std::optional<std::string> capitals = parseLetters(letters, error);
+    if (!capitals)
         return std::nullopt;
     const QList<uint> valueChars = values.toUcs4();
+    std::array<int, kTiles> classes{};
     for (qsizetype i = 0; i < valueChars.size(); ++i) {
         const auto c = static_cast<char32_t>(valueChars[i]);
         if (c < U'0' || c > U'2') {
@@ -72,9 +63,8 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
                          .arg(nameOf(c));
             return std::nullopt;
         }
-        const int value = static_cast<int>(c - U'0');
-        board.values.push_back(value);
-        board.colors.push_back(typedTileColor(value));
+        if (i < kTiles)
+            classes[static_cast<std::size_t>(i)] = static_cast<int>(c - U'0');
     }
     if (valueChars.size() != kTiles) {
         *error =
@@ -84,13 +74,13 @@ std::optional<TypedBoard> parseTypedBoard(const QString& letters, const QString&
                 .arg(valueChars.size());
         return std::nullopt;
     }
-    return board;
+    return typedBoard(*capitals, classes);
 }
 
-std::optional<TypedBoard> parseTypedBoardWithOwners(const QString& letters, const QString& owners,
-                                                    QString* error) {
-    TypedBoard board;
-    if (!parseLetters(letters, board, error))
+std::optional<reading::Board> parseTypedBoardWithOwners(const QString& letters,
+                                                        const QString& owners, QString* error) {
+    const std::optional<std::string> capitals = parseLetters(letters, error);
+    if (!capitals)
         return std::nullopt;
     const QList<uint> codes = owners.toUcs4();
     std::string text;
@@ -105,7 +95,7 @@ std::optional<TypedBoard> parseTypedBoardWithOwners(const QString& letters, cons
         }
         text += static_cast<char>(c);
     }
-    const auto position = game::parseRoleCodes(text);
+    const std::optional<Position> position = parseRoleCodes(text);
     if (!position) {
         *error = QStringLiteral(
                      "--owners takes %1 role codes g, b or r, one per tile row by row; '%2' has "
@@ -115,31 +105,20 @@ std::optional<TypedBoard> parseTypedBoardWithOwners(const QString& letters, cons
                      .arg(codes.size());
         return std::nullopt;
     }
-    // The value classes the default reader gives the same owners: the opponent's open tiles are
-    // worth 2, the unclaimed 1, the rest nothing.
-    const game::TileMask open = position->opponent & ~position->protectedOf(game::Side::Opponent);
-    const game::TileMask unclaimed = position->unclaimed();
-    for (int tile = 0; tile < kTiles; ++tile) {
-        const game::TileMask bit = game::tileBit(tile);
-        const int value = (open & bit) != 0 ? 2 : (unclaimed & bit) != 0 ? 1 : 0;
-        board.values.push_back(value);
-        board.colors.push_back(typedTileColor(value));
-    }
-    board.position = position;
-    return board;
+    return typedBoard(*capitals, *position);
 }
 
-std::optional<std::vector<TypedBoard>> parseTypedBoards(const QString& letters,
-                                                        const std::optional<QString>& values,
-                                                        const std::optional<QString>& owners,
-                                                        QString* error) {
+std::optional<std::vector<reading::Board>> parseTypedBoards(const QString& letters,
+                                                            const std::optional<QString>& values,
+                                                            const std::optional<QString>& owners,
+                                                            QString* error) {
     if (values || !owners) {
         auto board = parseTypedBoard(letters, values.value_or(QString()), error);
         if (!board)
             return std::nullopt;
-        return std::vector<TypedBoard>{*std::move(board)};
+        return std::vector<reading::Board>{*std::move(board)};
     }
-    std::vector<TypedBoard> boards;
+    std::vector<reading::Board> boards;
     const QStringList states = owners->split(QLatin1Char(','));
     for (qsizetype s = 0; s < states.size(); ++s) {
         auto board = parseTypedBoardWithOwners(letters, states[s], error);

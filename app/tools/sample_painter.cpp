@@ -15,7 +15,6 @@ namespace vellicor {
 
 namespace {
 
-constexpr int kTiles = 25;
 const QColor kBackground(240, 239, 236);
 const QColor kIcon(87, 87, 87);
 // The game draws its letters in black at about 80 % over the tile, which keeps them below the

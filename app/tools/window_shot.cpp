@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPalette>
 #include <QStyleFactory>
@@ -84,7 +85,8 @@ int main(int argc, char* argv[]) {
     parser.process(app);
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
     if (parser.positionalArguments().size() != 1 || size.size() != 2) {
-        std::fputs("vellicor-window-shot: give --size WxH and the one PNG file to write.\n", stderr);
+        std::fputs("vellicor-window-shot: give --size WxH and the one PNG file to write.\n",
+                   stderr);
         return 2;
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -105,10 +107,15 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     window.resize(size[0].toInt(), size[1].toInt());
+    // The replies searched aside reorder the rows when they come: look at a row once they have.
+    QElapsedTimer settling;
+    settling.start();
+    waitFor([&] { return settling.elapsed() > 2000; });
     const int row = parser.value(rowOption).toInt();
     if (row >= 0 && row < window.resultsModel()->rowCount())
         window.tableView()->selectRow(row);
-    waitFor([] { return true; });
+    settling.restart();
+    waitFor([&] { return settling.elapsed() > 200; });
     QCoreApplication::sendPostedEvents();
     if (!window.grab().save(parser.positionalArguments().front(), "PNG")) {
         std::fputs("vellicor-window-shot: the picture cannot be written.\n", stderr);

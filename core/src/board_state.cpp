@@ -134,8 +134,23 @@ void BoardState::start() {
     host_.searchFinished();
 }
 
-std::optional<std::vector<WordRecord*>> BoardState::findWords(const LetterPool& pool) {
-    return dictionary_.findWords(pool);
+std::optional<std::vector<const WordRecord*>> BoardState::findWords(const LetterPool& pool) {
+    const std::vector<ScoredWord> found = dictionary_.findWords(pool);
+    scores_.clear();
+    if (found.empty())
+        return std::nullopt;
+    std::vector<const WordRecord*> records;
+    records.reserve(found.size());
+    for (const ScoredWord& word : found) {
+        records.push_back(word.record);
+        scores_.emplace(word.record, word.score);
+    }
+    return records;
+}
+
+int BoardState::scoreOf(const WordRecord& record) const {
+    const auto found = scores_.find(&record);
+    return found != scores_.end() ? found->second : 0;
 }
 
 void BoardState::removePlayedWords() {

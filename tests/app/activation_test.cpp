@@ -5,9 +5,9 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QPushButton>
 #include <QFontMetricsF>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "app_test_support.h"
@@ -19,9 +19,8 @@
 namespace vellicor::test {
 namespace {
 
-// By the position after the opponent's reply: "cats" may not be answered with "cats" or "cat".
-const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cats 4"),
-                          QStringLiteral("cats 4"), QStringLiteral("cog 5"),
+const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
+                          QStringLiteral("cats 4"), QStringLiteral("cats 4"),
                           QStringLiteral("cat 3"),  QStringLiteral("ab 2")};
 
 class Activation : public BoardLaunch {};
@@ -57,8 +56,8 @@ TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
     EXPECT_EQ(QColor(drawn.pixel(3, 3)), QColor(247, 153, 141));
     // Tile 6 (row 1, column 1), G on another opponent tile.
     EXPECT_EQ(QColor(drawn.pixel(64 + 3, 64 + 3)), QColor(247, 153, 141));
-    // Tile 10, N on a protected player tile.
-    EXPECT_EQ(QColor(drawn.pixel(3, 128 + 3)), QColor(0, 162, 253));
+    // Tile 10, N on a protected player tile, inside the frame that marks its protection.
+    EXPECT_EQ(QColor(drawn.pixel(8, 128 + 8)), QColor(0, 162, 253));
     // The letter: black, centred, its line box 10 points below the tile's top.
     const QRect letter = darkBox(drawn, QRect(0, 0, 64, 64));
     ASSERT_FALSE(letter.isEmpty());
@@ -77,7 +76,7 @@ TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
 
     // A click on the first "cats" row plays it: the other "cats" and the prefix "cat" go too.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      table->visualRect(model->index(1, 0)).center());
+                      table->visualRect(model->index(2, 0)).center());
     EXPECT_EQ(app.rows(), (QStringList{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
                                        QStringLiteral("ab 2")}));
     // Return on the current row is a touch too.
@@ -87,8 +86,8 @@ TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
     QTest::keyClick(table, Qt::Key_Down);
     const QStringList played{QStringLiteral("cog 5"), QStringLiteral("ab 2")};
     EXPECT_EQ(app.rows(), played);
-    EXPECT_EQ(app.game().playedEntries(),
-              (QStringList{QStringLiteral("CATS, you (clicked)"), QStringLiteral("GLIB, you (clicked)")}));
+    EXPECT_EQ(app.game().playedEntries(), (QStringList{QStringLiteral("CATS, you (clicked)"),
+                                                       QStringLiteral("GLIB, you (clicked)")}));
 
     // The same screenshot again: a fresh search, and the played words stay out.
     int resets = 0;

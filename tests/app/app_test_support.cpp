@@ -129,21 +129,11 @@ bool RunningApp::waitForFetches(int fetches) {
     const bool ended = QTest::qWaitFor([&] { return fetchesEnded_ >= fetches; }, kPatience);
     // The board scan queued its search while delivering; run it now.
     QCoreApplication::sendPostedEvents();
-    return waitForReplies() && ended;
-}
-
-bool RunningApp::waitForReplies() {
-    return QTest::qWaitFor(
-        [&] {
-            const std::vector<game::Move>& moves = controller().boardView()->state().moves();
-            return moves.empty() || moves.front().replySearched;
-        },
-        kPatience);
+    return ended;
 }
 
 bool RunningApp::waitForDictionary() {
-    const bool loaded =
-        QTest::qWaitFor([&] { return game().dictionaryLoaded(); }, kPatience);
+    const bool loaded = QTest::qWaitFor([&] { return game().dictionaryLoaded(); }, kPatience);
     QCoreApplication::sendPostedEvents();
     return loaded;
 }

@@ -79,9 +79,6 @@ class RunningApp {
     // Waits until fetches photo fetches have delivered since launch and the search that the last
     // board queued has run.
     bool waitForFetches(int fetches);
-    // Waits until the replies searched aside for the moves shown have arrived and reordered the
-    // best rows: the rows are final then.
-    bool waitForReplies();
     bool waitForDictionary();
     // One more activation, waited for.
     bool activate();

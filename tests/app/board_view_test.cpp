@@ -118,13 +118,12 @@ TEST_P(BoardLookDrawn, DrawsWhatEachTileHoldsOverTheBackground) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Looks, BoardLookDrawn,
-    ::testing::Values(LookCase{"LettersWithoutColours", 2, 4, 320},
-                      LookCase{"ColoursWithoutLetters", 4, 2, 320},
-                      LookCase{"NothingYet", 0, 0, 320},
-                      LookCase{"TwiceThePhonesSize", 3, 5, 640}),
-    [](const auto& test) { return std::string(test.param.what); });
+INSTANTIATE_TEST_SUITE_P(Looks, BoardLookDrawn,
+                         ::testing::Values(LookCase{"LettersWithoutColours", 2, 4, 320},
+                                           LookCase{"ColoursWithoutLetters", 4, 2, 320},
+                                           LookCase{"NothingYet", 0, 0, 320},
+                                           LookCase{"TwiceThePhonesSize", 3, 5, 640}),
+                         [](const auto& test) { return std::string(test.param.what); });
 
 // A click on a grown board picks the tile under the pointer; the arrow keys pick tiles too; the
 // letter typed then leaves as a correction of that tile.

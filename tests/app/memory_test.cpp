@@ -54,9 +54,8 @@ class GameMemoryApp : public ::testing::Test {
         const int at = static_cast<int>(rows.indexOf(row));
         ASSERT_GE(at, 0) << row.toStdString();
         ResultsTableView* table = app.window().tableView();
-        QTest::mouseClick(
-            table->viewport(), Qt::LeftButton, {},
-            table->visualRect(app.window().resultsModel()->index(at, 0)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(app.window().resultsModel()->index(at, 0)).center());
     }
     static GamePanel& panel(RunningApp& app) { return *app.window().gamePanel(); }
 
@@ -65,8 +64,8 @@ class GameMemoryApp : public ::testing::Test {
     AppSettings settings_;
 };
 
-const QStringList kAllRows{QStringLiteral("glib 6"), QStringLiteral("cats 4"),
-                           QStringLiteral("cats 4"), QStringLiteral("cog 5"),
+const QStringList kAllRows{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
+                           QStringLiteral("cats 4"), QStringLiteral("cats 4"),
                            QStringLiteral("cat 3"),  QStringLiteral("act 3"),
                            QStringLiteral("ab 2")};
 
@@ -90,7 +89,6 @@ TEST_F(GameMemoryApp, PlayedWordsSurviveARestartAndUndoToo) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(panel(*app).playedEntries().isEmpty());
-        ASSERT_TRUE(app->waitForReplies());
         EXPECT_EQ(app->rows(), kAllRows);
     }
     const auto app = launch();

@@ -1,6 +1,7 @@
 // A picture the player chose stays until the album gets a newer one.
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
 #include <vector>
 
 #include "picture_hold.h"
@@ -28,7 +29,7 @@ class Hold : public ::testing::TestWithParam<HoldCase> {};
 
 QDateTime at(int seconds) {
     return seconds < 0 ? QDateTime()
-                       : QDateTime::fromSecsSinceEpoch(1'700'000'000 + seconds, QTimeZone::UTC);
+                       : QDateTime::fromSecsSinceEpoch(1'700'000'000 + seconds, Qt::UTC);
 }
 
 TEST_P(Hold, ShowsTheAlbumOnlyOnceItHasANewerPicture) {
@@ -47,12 +48,11 @@ TEST_P(Hold, ShowsTheAlbumOnlyOnceItHasANewerPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Looks, Hold,
-    ::testing::Values(HoldCase{"NothingChosenFollowsTheAlbum", -1, {{5, true}, {-1, true}}, false},
-                      HoldCase{"OlderAlbumPicturesArePassedOver", 10, {{5, false}, {10, false}},
-                               true},
-                      HoldCase{"EmptyAlbumKeepsTheChoice", 10, {{-1, false}}, true},
-                      HoldCase{"ANewerPictureEndsTheHold", 10, {{5, false}, {11, true}, {6, true}},
-                               false}),
+    ::testing::Values(
+        HoldCase{"NothingChosenFollowsTheAlbum", -1, {{5, true}, {-1, true}}, false},
+        HoldCase{"OlderAlbumPicturesArePassedOver", 10, {{5, false}, {10, false}}, true},
+        HoldCase{"EmptyAlbumKeepsTheChoice", 10, {{-1, false}}, true},
+        HoldCase{"ANewerPictureEndsTheHold", 10, {{5, false}, {11, true}, {6, true}}, false}),
     [](const auto& test) { return std::string(test.param.what); });
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "app_test_support.h"
 #include "board_view.h"
 #include "fetch_order.h"
+#include "loading_alert.h"
 #include "main_window.h"
 #include "picture_feed.h"
 #include "results_model.h"
@@ -186,9 +187,8 @@ TEST_F(OneTouch, DoubleClickPlaysOneWord) {
     QApplication::sendEvent(viewport, &second);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     EXPECT_EQ(app_->rows().size(), 5);
-    // A single click after it still plays (on "cog": "cats" would take its twin and "cat").
-    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
-                      rowCentre(static_cast<int>(app_->rows().indexOf(QStringLiteral("cog 5")))));
+    // A single click after it still plays.
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, rowCentre(0));
     EXPECT_EQ(app_->rows().size(), 4);
 }
 

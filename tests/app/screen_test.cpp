@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QToolButton>
 #include <QWidget>
@@ -37,9 +38,9 @@ void PrintTo(const FrameCase& c, std::ostream* out) {
     *out << "H = " << c.height;
 }
 
-class ScreenFrames : public ::testing::TestWithParam<FrameCase> {};
+class PhoneFrames : public ::testing::TestWithParam<FrameCase> {};
 
-TEST_P(ScreenFrames, FollowTheDeviceFrameAndTheBoardGrowsWithTheWindow) {
+TEST_P(PhoneFrames, FollowTheDeviceFrameAndTheBoardGrowsWithTheWindow) {
     const FrameCase& frame = GetParam();
     Workspace workspace;
     workspace.writeWords({QStringLiteral("cat")});
@@ -47,8 +48,8 @@ TEST_P(ScreenFrames, FollowTheDeviceFrameAndTheBoardGrowsWithTheWindow) {
     profile.frameHeight = static_cast<float>(frame.height);
     RunningApp app(settingsFor(workspace, profile));
     MainWindow& window = app.window();
-    ASSERT_TRUE(app.waitForFetches(1));
-    QCoreApplication::sendPostedEvents();
+    // As launched, before the album's outcome has anything to say over the list.
+    window.findChild<QWidget*>(QStringLiteral("listColumn"))->layout()->activate();
 
     EXPECT_EQ(window.centralWidget()->size(), QSize(320, frame.height));
     EXPECT_EQ(onScreen(window.bannerView(), window), frame.banner);
@@ -57,12 +58,13 @@ TEST_P(ScreenFrames, FollowTheDeviceFrameAndTheBoardGrowsWithTheWindow) {
     EXPECT_EQ(window.tableView()->verticalHeader()->defaultSectionSize(), 30);
     // Smaller than the phone's frame is allowed.
     EXPECT_EQ(window.centralWidget()->minimumSize(), ScreenLayout::kSmallest);
+    ASSERT_TRUE(app.waitForFetches(1));
 
     // A large window: the board grows beside the list, drawn at its new size.
     window.resize(1366, 740 + window.menuBar()->height());
     QCoreApplication::sendPostedEvents();
     const QSize central = window.centralWidget()->size();
-    const ScreenFrames frames = ScreenLayout::arrange(central);
+    const vellicor::ScreenFrames frames = ScreenLayout::arrange(central);
     ASSERT_TRUE(frames.sideBySide);
     EXPECT_EQ(onScreen(window.boardView(), window), frames.board);
     EXPECT_GT(window.boardView()->width(), 320);
@@ -70,7 +72,7 @@ TEST_P(ScreenFrames, FollowTheDeviceFrameAndTheBoardGrowsWithTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Heights, ScreenFrames,
+    Heights, PhoneFrames,
     ::testing::Values(FrameCase{568, {0, 0, 320, 50}, {0, 50, 320, 198}, {0, 248, 320, 320}},
                       FrameCase{480, {0, 0, 320, 50}, {0, 50, 320, 110}, {0, 160, 320, 320}}),
     [](const auto& test) { return "H" + std::to_string(test.param.height); });
@@ -116,18 +118,24 @@ TEST(Keyboard, TabReachesTheListThePlayedButtonAndTheBoardEachNamed) {
         EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
         EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->objectName().toStdString();
     }
-    EXPECT_EQ(window.tableView()->nextInFocusChain(), played);
-    QWidget* next = played;
-    while (next != window.boardView() && next != window.tableView())
-        next = next->nextInFocusChain();
-    EXPECT_EQ(next, window.boardView()) << "Tab goes on from the Played button to the board";
+    // The next control Tab stops at after each one.
+    const auto nextStop = [&](QWidget* from) {
+        QWidget* next = from->nextInFocusChain();
+        while (next != from && !((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
+                                 next->isVisibleTo(&window)))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    EXPECT_EQ(nextStop(window.tableView()), played);
+    EXPECT_EQ(nextStop(played), window.boardView());
 }
 
 TEST(Columns, SayWhatEachNumberIsAndTheOrder) {
     Workspace workspace;
     workspace.writeWords(kWords);
-    workspace.addPicture(QStringLiteral("a.png"),
-                         paintedScreenshot({kBoard.letters, QStringLiteral("rgbgr/grbbg/Bgrbb/bbgrb/bbbbg")}));
+    workspace.addPicture(
+        QStringLiteral("a.png"),
+        paintedScreenshot({kBoard.letters, QStringLiteral("rgbgr/grbbg/Bgrbb/bbgrb/bbbbg")}));
     RunningApp app(settingsFor(workspace));
     ASSERT_TRUE(app.waitForDictionary());
     ASSERT_TRUE(app.waitForFetches(1));

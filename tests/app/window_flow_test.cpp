@@ -43,10 +43,10 @@ TEST_F(ChosenPicture, StaysUntilTheAlbumHasANewerOne) {
     // A screenshot taken since is the album's newest and newer than the one opened: it shows.
     workspace_.addPicture(QStringLiteral("b.png"), paintedScreenshot(kBoard));
     namespace fs = std::filesystem;
-    fs::last_write_time(fs::path(QFile::encodeName(QDir(workspace_.album()).filePath(
-                                     QStringLiteral("b.png")))
-                                     .toStdString()),
-                        fs::file_time_type::clock::now() + std::chrono::seconds(5));
+    fs::last_write_time(
+        fs::path(QFile::encodeName(QDir(workspace_.album()).filePath(QStringLiteral("b.png")))
+                     .toStdString()),
+        fs::file_time_type::clock::now() + std::chrono::seconds(5));
     ASSERT_TRUE(app.activate());
     EXPECT_EQ(app.game().session().letter(0), 'C');
 }
@@ -75,9 +75,9 @@ class UnderWindowManager : public ::testing::Test {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server with a window manager";
         workspace_.writeWords(kWords);
-        workspace_.addPicture(QStringLiteral("a.png"),
-                              paintedScreenshot({kBoard.letters,
-                                                 QStringLiteral("rgbgr/grbbg/Bgrbb/bbgrb/bbbbg")}));
+        workspace_.addPicture(
+            QStringLiteral("a.png"),
+            paintedScreenshot({kBoard.letters, QStringLiteral("rgbgr/grbbg/Bgrbb/bbgrb/bbbbg")}));
         settings_ = settingsFor(workspace_);
         settings_.preferencesFile = config_.filePath(QStringLiteral("preferences.ini"));
     }
@@ -111,8 +111,8 @@ TEST_F(UnderWindowManager, TheWindowsSizeIsKeptForTheNextRun) {
         RunningApp app(settings_);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
         app.window().resize(820, 640);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app.window().size() == QSize(820, 640); },
-                                    kPatience));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return app.window().size() == QSize(820, 640); }, kPatience));
         kept = app.window().size();
         app.window().close();
     }

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "truth_table.h"
-#include "vellicor/game/position.h"
 #include "vellicor/reading/board.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor::reading {
 namespace {
@@ -80,7 +80,7 @@ std::string lettersOf(const Board& board) {
 }
 
 std::string rolesOf(const Board& board) {
-    return board.position ? game::roleCodes(*board.position) : std::string();
+    return board.position ? roleCodes(*board.position) : std::string();
 }
 
 // The tiles' own shades agree with the neighbour rule wherever the reader is sure.
@@ -144,7 +144,7 @@ TEST_P(GeneralReader, JpegResavesReadLikeTheOriginal) {
             for (std::size_t i = 0; i < 25; ++i) {
                 if (board.tiles[i].confident || original.tiles[i].confident) {
                     EXPECT_EQ(board.tiles[i].letter, original.tiles[i].letter)
-                        << "quality " << quality << ", tile " << game::tileName(int(i));
+                        << "quality " << quality << ", tile " << tileName(int(i));
                 }
             }
         }

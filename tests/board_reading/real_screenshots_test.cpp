@@ -29,10 +29,8 @@ std::vector<Screenshot> loadTruth() {
 struct Reading : BoardReceiver {
     std::string letters;
     std::string values;
-    std::optional<game::Position> position;
-    void setPosition(const std::optional<game::Position>& received) override {
-        position = received;
-    }
+    std::optional<Position> position;
+    void setPosition(const std::optional<Position>& received) override { position = received; }
     void setBoardBackgroundColor(const OptionalColor&) override {}
     void setRootBackgroundColor(const OptionalColor&) override {}
     void setValueClasses(const std::vector<int>* received) override {
@@ -91,7 +89,7 @@ TEST_P(RealScreenshotTest, ReadsTheBoard) {
         // The owners follow from the colour classes, and the protection the game shades agrees
         // with the neighbour rule.
         ASSERT_TRUE(reading.position);
-        EXPECT_EQ(game::roleCodes(*reading.position), shot.roles);
+        EXPECT_EQ(roleCodes(*reading.position), shot.roles);
     } else {
         // Other themes are not what the classes and the dark test are made for: any letters,
         // but a letter and a value class for every tile.

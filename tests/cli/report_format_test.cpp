@@ -2,6 +2,7 @@
 // UTF-8, terminal colours, word columns.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <regex>
 #include <string>
 #include <vector>
@@ -9,9 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "json_report.h"
 #include "text_report.h"
-#include "typed_board.h"
+#include "vellicor/session/json_writer.h"
+#include "vellicor/session/typed_board.h"
 
 namespace vellicor {
 namespace {
@@ -66,18 +67,21 @@ TEST(JsonNumber, NineSignificantDigitsOfTheFloat) {
         {0.6f, "0.600000024"},
     };
     for (const auto& [value, text] : cases) {
-        std::string json;
-        appendJsonNumber(json, value);
-        EXPECT_EQ(json, text);
+        JsonWriter json;
+        json.value(value);
+        EXPECT_EQ(json.text(), text);
     }
 }
 
 BoardReport typedReport(const std::string& letters, const std::string& values) {
+    std::array<int, kTiles> classes{};
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        classes[i] = values[i] - '0';
+    const reading::Board board = typedBoard(letters, classes);
     BoardReport report;
     for (std::size_t i = 0; i < letters.size(); ++i) {
-        const int value = values[i] - '0';
-        report.tiles.push_back(
-            {std::string(1, letters[i]), typedTileColor(value), value, std::nullopt, false, true});
+        report.tiles.push_back({std::string(1, letters[i]), board.tiles[i].fill, classes[i],
+                                std::nullopt, false, true});
     }
     return report;
 }

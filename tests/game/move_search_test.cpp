@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vellicor/game/move_search.h"
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 #include "vellicor/words/word_record.h"
 
 namespace vellicor::game {

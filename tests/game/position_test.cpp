@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor::game {
 namespace {

@@ -35,7 +35,7 @@ std::vector<std::tuple<int, std::string>> ranked(const BoardState& state) {
     std::vector<std::tuple<int, std::string>> list;
     if (state.results()) {
         for (const WordRecord* record : *state.results()) {
-            list.emplace_back(-record->score(), record->word());
+            list.emplace_back(-state.scoreOf(*record), record->word());
         }
     }
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) {

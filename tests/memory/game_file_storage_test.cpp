@@ -52,8 +52,8 @@ std::set<std::string> namesIn(const fs::path& folder) {
 
 game::GameRecord sample(const std::string& name) {
     game::GameRecord record(name);
-    record.play({"cats", game::Side::Player, game::Source::Clicked});
-    record.play({"dote", game::Side::Opponent, game::Source::Inferred});
+    record.play({"cats", Side::Player, game::Source::Clicked});
+    record.play({"dote", Side::Opponent, game::Source::Inferred});
     return record;
 }
 
@@ -67,7 +67,7 @@ game::GameStorage::Change storeAs(const game::GameRecord& record) {
 
 game::GameStorage::Change playing(const std::string& word) {
     return [word](game::GameRecord& stored) {
-        return stored.play({word, game::Side::Player, game::Source::Typed});
+        return stored.play({word, Side::Player, game::Source::Typed});
     };
 }
 
@@ -215,7 +215,7 @@ TEST_F(GameFileStorageTest, AWriteThatFailsMidwayIsAnErrorAndLeavesTheOldFileWho
     const std::string before = contents(store.pathOf(kGame));
 
     game::GameRecord longer = sample(kGame);
-    longer.play({std::string(200, 'z'), game::Side::Player, game::Source::Typed});
+    longer.play({std::string(200, 'z'), Side::Player, game::Source::Typed});
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previousSignal = ::signal(SIGXFSZ, SIG_IGN);

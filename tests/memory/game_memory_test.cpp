@@ -11,17 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "vellicor/game/game_memory.h"
 #include "vellicor/platform/game_file_storage.h"
-#include "vellicor/platform/game_memory.h"
 
 namespace vellicor {
 namespace {
 
 namespace fs = std::filesystem;
+using game::GameMemory;
 
 const std::string kGame = "CATSZDOGEZQQQQQQQQQQQQQQQ";
-const game::Position kStart = *game::parseRoleCodes("ggggggggggggggggggggggggg");
-const game::Position kCatTaken = *game::parseRoleCodes("bbbgggggggggggggggggggggg");
+const Position kStart = *parseRoleCodes("ggggggggggggggggggggggggg");
+const Position kCatTaken = *parseRoleCodes("bbbgggggggggggggggggggggg");
 
 std::vector<std::string> playedIn(const game::GameRecord& record) {
     std::vector<std::string> words;
@@ -56,9 +57,9 @@ TEST_F(GameMemoryTest, EachProgramKeepsTheWordsTheOthersPlayedMeanwhile) {
     app.observe(kGame, kStart, some({}));
     tool.observe(kGame, kStart, some({}));
 
-    EXPECT_TRUE(tool.play("dog", game::Side::Opponent, game::Source::Typed));
-    EXPECT_TRUE(app.play("cat", game::Side::Player, game::Source::Clicked));
-    EXPECT_FALSE(app.play("do", game::Side::Player, game::Source::Clicked));  // refused by now
+    EXPECT_TRUE(tool.play("dog", Side::Opponent, game::Source::Typed));
+    EXPECT_TRUE(app.play("cat", Side::Player, game::Source::Clicked));
+    EXPECT_FALSE(app.play("do", Side::Player, game::Source::Clicked));  // refused by now
 
     const std::vector<std::string> both{"dog", "cat"};
     EXPECT_EQ(playedIn(*app.current()), both);
@@ -70,7 +71,7 @@ TEST_F(GameMemoryTest, AClickedWordExplainsTheNextBoardThoughTheGameIsReadAfresh
     GameFileStorage files(folder);
     GameMemory app(&files);
     app.observe(kGame, kStart, some({}));
-    ASSERT_TRUE(app.play("cat", game::Side::Player, game::Source::Clicked));
+    ASSERT_TRUE(app.play("cat", Side::Player, game::Source::Clicked));
 
     const GameMemory::Observation seen = app.observe(kGame, kCatTaken, some({"cat", "act"}));
     ASSERT_TRUE(seen.move);
@@ -83,8 +84,8 @@ TEST_F(GameMemoryTest, AStorageThatFailsLeavesTheRunWithEveryWordPlayedInIt) {
     GameFileStorage files(root / "blocked/games");
     GameMemory app(&files);
     app.observe(kGame, kStart, some({}));
-    EXPECT_TRUE(app.play("cat", game::Side::Player, game::Source::Clicked));
-    EXPECT_TRUE(app.play("dog", game::Side::Opponent, game::Source::Clicked));
+    EXPECT_TRUE(app.play("cat", Side::Player, game::Source::Clicked));
+    EXPECT_TRUE(app.play("dog", Side::Opponent, game::Source::Clicked));
     EXPECT_EQ(playedIn(*app.current()), (std::vector<std::string>{"cat", "dog"}));
     EXPECT_NE(app.problem().find("cannot be written"), std::string::npos) << app.problem();
     ASSERT_TRUE(app.undo());

@@ -30,7 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
     Values, JsonWriterLayout,
     ::testing::Values(
         WriterCase{"EmptyObjectAndArray",
-                   [](JsonWriter& j) { j.beginArray().beginObject().endObject().beginArray().endArray().endArray(); },
+                   [](JsonWriter& j) {
+                       j.beginArray().beginObject().endObject().beginArray().endArray().endArray();
+                   },
                    "[{}, []]"},
         WriterCase{"KeysAndValues",
                    [](JsonWriter& j) {
@@ -38,14 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
                        j.key("d").value("x").endObject();
                    },
                    R"({"a": 1, "b": true, "c": null, "d": "x"})"},
-        WriterCase{"NestedCommasStayAtTheirOwnDepth",
-                   [](JsonWriter& j) {
-                       j.beginObject().key("tiles").beginArray();
-                       j.beginObject().key("t").beginArray().value(1).value(2).endArray().endObject();
-                       j.beginObject().key("t").beginArray().endArray().endObject();
-                       j.endArray().key("n").value(std::size_t{3}).endObject();
-                   },
-                   R"({"tiles": [{"t": [1, 2]}, {"t": []}], "n": 3})"},
+        WriterCase{
+            "NestedCommasStayAtTheirOwnDepth",
+            [](JsonWriter& j) {
+                j.beginObject().key("tiles").beginArray();
+                j.beginObject().key("t").beginArray().value(1).value(2).endArray().endObject();
+                j.beginObject().key("t").beginArray().endArray().endObject();
+                j.endArray().key("n").value(std::size_t{3}).endObject();
+            },
+            R"({"tiles": [{"t": [1, 2]}, {"t": []}], "n": 3})"},
         WriterCase{"NoInfinityOrNaN",
                    [](JsonWriter& j) {
                        j.beginArray().value(std::numeric_limits<float>::infinity());

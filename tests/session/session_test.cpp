@@ -14,35 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/temp_folder.h"
 #include "vellicor/session/session.h"
 #include "vellicor/session/typed_board.h"
 
 namespace vellicor {
 namespace {
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("vellicor-session-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    void write(const std::string& name, std::string_view bytes) const {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-    }
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using testing::TempFolder;
 
 // C2 A2 T1 S0 D1 O2 G0, the rest class 0: cat 5, dots 4, dog 3, xx 0.
 constexpr std::string_view kCatLetters = "CATSDOGXXXXXXXXXXXXXXXXXX";
@@ -208,8 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "Which word was the opponent's move? Click it below.",
                       {"cat", "act"},
                       {}},
-        InferenceCase{"NoneFits", "dog\n", "No word in the dictionary fits the opponent's last move.",
-                      {}, {}}),
+        InferenceCase{"NoneFits",
+                      "dog\n",
+                      "No word in the dictionary fits the opponent's last move.",
+                      {},
+                      {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, ChoosingAmongTheCandidatesPlaysOne) {
@@ -239,16 +221,13 @@ class MemoryStorage : public game::GameStorage {
         return {found != stored.end() ? found->second : game::GameRecord(name), {}};
     }
     game::UpdatedGame update(const std::string& name, const Change& change) override {
-        game::UpdatedGame updated{load(name).record};
-        if (!change(updated.record))
-            return updated;
-        if (failing) {
-            updated.error = "cannot write " + name + ": the disk is full.";
-            return updated;
-        }
-        stored.insert_or_assign(name, updated.record);
-        updated.written = true;
-        return updated;
+        game::GameRecord record = load(name).record;
+        if (!change(record))
+            return {std::move(record), false, {}, {}};
+        if (failing)
+            return {std::nullopt, false, "cannot write " + name + ": the disk is full.", {}};
+        stored.insert_or_assign(name, record);
+        return {std::move(record), true, {}, {}};
     }
 
     std::map<std::string, game::GameRecord> stored;
@@ -267,8 +246,8 @@ TEST_F(SessionTest, PlayedWordsReachTheStorageAndAFailedWriteIsSaid) {
 
     storage.failing = true;
     ASSERT_TRUE(session.playRow(0));
-    EXPECT_EQ(session.memoryProblem(), "cannot write " + std::string(kCatLetters) +
-                                           ": the disk is full.");
+    EXPECT_EQ(session.memoryProblem(),
+              "cannot write " + std::string(kCatLetters) + ": the disk is full.");
     EXPECT_EQ(session.gameLine(), "Played words cannot be remembered. " + session.memoryProblem());
     // The run goes on with what it could not store.
     EXPECT_EQ(session.game()->played().size(), 2u);
@@ -282,6 +261,12 @@ TEST_F(SessionTest, PlayedWordsReachTheStorageAndAFailedWriteIsSaid) {
     for (const game::PlayedWord& word : later.game()->played())
         played.push_back(word.word);
     EXPECT_EQ(played, (std::vector<std::string>{"cat", "dots"}));
+
+    // What could not be stored reaches the storage with the first write that succeeds.
+    storage.failing = false;
+    later.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));
+    EXPECT_EQ(later.memoryProblem(), "");
+    EXPECT_EQ(storage.stored.at(std::string(kCatLetters)).played().size(), 2u);
 }
 
 // The owner's side of the thread rule: wake() only says that deliver() has something.
@@ -293,7 +278,8 @@ class Owner {
                     ++wakes_;
                     woken_.notify_all();
                 },
-                [this] { ++changes; }, {}};
+                [this] { ++changes; },
+                {}};
     }
     // Blocks until the session has woken the owner count times in all.
     void awaitWakes(int count) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "vellicor/board_state.h"
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 #include "word_finding_support.h"
 
 namespace vellicor {
@@ -41,7 +41,7 @@ class BoardStateTest : public ::testing::Test {
     [[nodiscard]] std::vector<std::pair<std::string, int>> rows() const {
         std::vector<std::pair<std::string, int>> shown;
         for (int row = 0; row < state.rowCount(); ++row) {
-            shown.emplace_back(state.rowAt(row).word(), state.rowAt(row).score());
+            shown.emplace_back(state.rowAt(row).word(), state.scoreOf(state.rowAt(row)));
         }
         return shown;
     }
@@ -106,7 +106,7 @@ TEST_F(BoardStateTest, APlayedWordLeavesWithItsDuplicatesAndPrefixesButNotLonger
 
     // The click takes its own row out, and runs no search.
     state.playRow(0);
-    EXPECT_EQ(state.playedWords(), std::vector<WordRecord*>{firstCat});
+    EXPECT_EQ(state.playedWords(), std::vector<const WordRecord*>{firstCat});
     EXPECT_EQ(rows(), (Rows{{"cat", 5}, {"cats", 5}, {"ca", 4}, {"dog", 3}}));
     EXPECT_EQ(host.searches(), 1);
 
@@ -138,7 +138,7 @@ TEST_F(BoardStateTest, APlayedWordLeavesWithItsDuplicatesAndPrefixesButNotLonger
 // answered with one either.
 TEST_F(BoardStateTest, RefusedWordsLeaveTheMovesAndTheReplies) {
     load("cat\ncats\ndog\ndogs\ngod\n");
-    state.setPosition(game::parseRoleCodes(std::string(25, 'g')));
+    state.setPosition(parseRoleCodes(std::string(25, 'g')));
     show(kCatBoard);
     const auto words = [&] {
         std::vector<std::string> listed;
@@ -164,7 +164,7 @@ TEST_F(BoardStateTest, RefusedWordsLeaveTheMovesAndTheReplies) {
 // A click plays a word that the replies found before it may name: none of them names it after.
 TEST_F(BoardStateTest, APlayedWordIsNoLongerAnyMovesReply) {
     load("cat\ncats\ndog\ndogs\ngod\n");
-    state.setPosition(game::parseRoleCodes(std::string(25, 'g')));
+    state.setPosition(parseRoleCodes(std::string(25, 'g')));
     show(kCatBoard);
     const auto named = std::find_if(state.moves().begin(), state.moves().end(),
                                     [](const game::Move& move) { return move.reply.has_value(); });
@@ -244,7 +244,7 @@ constexpr const char* kMoveWords = "cat\ndots\ndog\ntog\ncast\ngods\ncoast\n";
 
 TEST_F(BoardStateTest, MovesWaitForTheLettersOfTheirBoard) {
     load(kMoveWords);
-    state.setPosition(game::Position{game::tileBit(24), 0});
+    state.setPosition(Position{tileBit(24), 0});
     show(kMoveBoardA);
     ASSERT_TRUE(state.moveSearch());
     EXPECT_FALSE(state.moves().empty());
@@ -257,7 +257,7 @@ TEST_F(BoardStateTest, MovesWaitForTheLettersOfTheirBoard) {
     show(kMoveBoardB);
     ASSERT_TRUE(state.moveSearch());
     EXPECT_FALSE(state.moves().empty());
-    EXPECT_EQ(state.moveSearch()->position(), (game::Position{game::tileBit(24), 0}));
+    EXPECT_EQ(state.moveSearch()->position(), (Position{tileBit(24), 0}));
 }
 
 class RepliesAsideTest : public BoardStateTest {
@@ -329,7 +329,7 @@ class RepliesAsideTest : public BoardStateTest {
     }
 
     // The opponent holds most of the board: every move has a reply to find.
-    const game::Position position{game::tileBit(3), game::kAllTiles & ~game::tileBit(3) & ~0x3Fu};
+    const Position position{tileBit(3), kAllTiles & ~tileBit(3) & ~0x3Fu};
     Host aside;
     BoardState state{aside};
 };
@@ -501,9 +501,9 @@ TEST_F(ShippedListSearch, ListsExactlyTheWordsThatScoreAboveZero) {
         int previous = INT32_MAX;
         for (int row = 0; row < state_->rowCount(); ++row) {
             const WordRecord& record = state_->rowAt(row);
-            listed[&record] = record.score();
-            EXPECT_LE(record.score(), previous);
-            previous = record.score();
+            listed[&record] = state_->scoreOf(record);
+            EXPECT_LE(state_->scoreOf(record), previous);
+            previous = state_->scoreOf(record);
         }
         EXPECT_EQ(listed, expected);
         EXPECT_EQ(state_->results().has_value(), !expected.empty());

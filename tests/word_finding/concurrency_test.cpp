@@ -52,10 +52,10 @@ TEST_P(Concurrency, SearchWhileTheLoadAppendsSeesTheWordsLoadedSoFar) {
         int previous = INT32_MAX;
         for (int row = 0; row < rows; ++row) {
             const WordRecord& record = state.rowAt(row);
-            ASSERT_GT(record.score(), 0);
-            ASSERT_LE(record.score(), previous);
+            ASSERT_GT(state.scoreOf(record), 0);
+            ASSERT_LE(state.scoreOf(record), previous);
             ASSERT_GE(record.word().size(), 2u);
-            previous = record.score();
+            previous = state.scoreOf(record);
         }
         if (wordsBefore < kTotal) {
             ++searchesBeforeTheEnd;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/temp_folder.h"
 #include "vellicor/board_state.h"
 #include "vellicor/task_queue_host.h"
 
@@ -33,31 +34,6 @@ class FakeBoardHost : public TaskQueueHost {
   private:
     mutable std::mutex logMutex_;
     std::vector<std::string> logged_;
-};
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("vellicor-words-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    void write(const std::string& name, std::string_view bytes) const {
-        std::ofstream out(path_ / name, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
 };
 
 // The full word list that ships in resources/.

@@ -50,10 +50,8 @@ std::vector<std::vector<std::pair<std::string, int>>> searches(Dictionary& dicti
     for (const Board& board : kBoards) {
         const LetterPool pool(board.letters, board.classes);
         auto& rows = all.emplace_back();
-        if (const auto found = dictionary.findWords(pool)) {
-            for (const WordRecord* record : *found) {
-                rows.emplace_back(record->word(), record->score());
-            }
+        for (const ScoredWord& found : dictionary.findWords(pool)) {
+            rows.emplace_back(found.record->word(), found.score);
         }
         // Every word the board spells, scoring or not, marked apart by a score of -1.
         for (const WordRecord* record : dictionary.spelledBy(pool)) {

@@ -125,8 +125,8 @@ void appendPlay(std::string& out, const game::MoveSearch& search, const game::Pl
         appendInt(out, tiles[i]);
     }
     out += ']';
-    appendIntKey(out, "player", game::tileCount(play.after.player));
-    appendIntKey(out, "opponent", game::tileCount(play.after.opponent));
+    appendIntKey(out, "player", tileCount(play.after.player));
+    appendIntKey(out, "opponent", tileCount(play.after.opponent));
 }
 
 void appendMoves(std::string& out, const PageReport& report) {
@@ -142,11 +142,9 @@ void appendMoves(std::string& out, const PageReport& report) {
         if (i > 0)
             out += ", ";
         appendPlay(out, *result.moveSearch, move.play);
-        const game::Position& after = move.play.after;
-        appendIntKey(out, "playerProtected",
-                     game::tileCount(after.protectedOf(game::Side::Player)));
-        appendIntKey(out, "opponentProtected",
-                     game::tileCount(after.protectedOf(game::Side::Opponent)));
+        const Position& after = move.play.after;
+        appendIntKey(out, "playerProtected", tileCount(after.protectedOf(Side::Player)));
+        appendIntKey(out, "opponentProtected", tileCount(after.protectedOf(Side::Opponent)));
         appendBool(out, "wins", move.wins());
         out += ", \"reply\": ";
         if (move.reply) {

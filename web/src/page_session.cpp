@@ -34,7 +34,7 @@ class Collector : public BoardReceiver {
         if (letters != nullptr)
             board_.letters = *letters;
     }
-    void setPosition(const std::optional<game::Position>& position) override {
+    void setPosition(const std::optional<Position>& position) override {
         board_.position = position;
     }
 
@@ -69,15 +69,13 @@ SearchResult search(Dictionary& dictionary, const std::vector<std::string>& lett
             digits += std::to_string(board.values[i]);
     }
     const LetterPool pool(poolLetters, digits);
-    std::optional<std::vector<WordRecord*>> found = dictionary.findWords(pool);
+    std::vector<ScoredWord> found = dictionary.findWords(pool);
     const auto isRefused = [&](const WordRecord* record) {
         return refused.refuses(record->word());
     };
-    if (found) {
-        std::erase_if(*found, isRefused);
-        for (const WordRecord* record : *found)
-            result.words.push_back({record->word(), record->score()});
-    }
+    std::erase_if(found, [&](const ScoredWord& word) { return isRefused(word.record); });
+    for (const ScoredWord& word : found)
+        result.words.push_back({word.record->word(), word.score});
     if (!board.position)
         return result;
     std::string tiles(letters.size(), ' ');
@@ -86,11 +84,13 @@ SearchResult search(Dictionary& dictionary, const std::vector<std::string>& lett
             tiles[i] = letters[i].front();
     }
     result.moveSearch.emplace(tiles, *board.position);
-    if (!found)
+    if (found.empty())
         return result;
     std::vector<const WordRecord*> spellable = dictionary.spelledBy(pool);
     std::erase_if(spellable, isRefused);
-    const std::vector<const WordRecord*> candidates(found->begin(), found->end());
+    std::vector<const WordRecord*> candidates;
+    for (const ScoredWord& word : found)
+        candidates.push_back(word.record);
     result.moves = result.moveSearch->findMoves(candidates, spellable);
     return result;
 }
@@ -214,7 +214,7 @@ std::string PageSession::current() {
 }
 
 std::string PageSession::correctTile(int tile, char letter) {
-    if (!screen_ || tile < 0 || tile >= game::kTiles || letter < 'A' || letter > 'Z')
+    if (!screen_ || tile < 0 || tile >= kTiles || letter < 'A' || letter > 'Z')
         return {};
     screen_->corrections[static_cast<std::size_t>(tile)] = letter;
     screen_->result.reset();
@@ -224,7 +224,7 @@ std::string PageSession::correctTile(int tile, char letter) {
 std::string PageSession::play(const std::string& word) {
     if (screen_) {
         if (game::GameRecord* record = recordOf(gameName())) {
-            if (record->play({word, game::Side::Player, game::Source::Clicked}))
+            if (record->play({word, Side::Player, game::Source::Clicked}))
                 screen_->result.reset();
         }
     }
@@ -245,7 +245,7 @@ bool PageSession::rememberGame(const std::string& text) {
     const std::string::size_type at = text.find("\nletters ");
     if (at == std::string::npos)
         return false;
-    const std::string name = text.substr(at + 9, static_cast<std::size_t>(game::kTiles));
+    const std::string name = text.substr(at + 9, static_cast<std::size_t>(kTiles));
     std::optional<game::GameRecord> record = game::readGameFile(text, name);
     if (!record)
         return false;

@@ -15,9 +15,9 @@
 #include "page_report.h"
 #include "vellicor/game/game_record.h"
 #include "vellicor/game/inference.h"
-#include "vellicor/game/position.h"
 #include "vellicor/reading/board.h"
 #include "vellicor/values/color.h"
+#include "vellicor/values/position.h"
 #include "vellicor/words/dictionary.h"
 
 namespace vellicor::web {
@@ -29,8 +29,8 @@ struct ReadBoard {
     std::vector<int> values;
     std::vector<Color> colors;
     std::vector<std::string> letters;
-    std::optional<game::Position> position;
-    std::array<reading::Tile, game::kTiles> tiles{};
+    std::optional<Position> position;
+    std::array<reading::Tile, kTiles> tiles{};
     reading::BoardRect rect;
     std::optional<std::string> theme;
 };
@@ -77,7 +77,7 @@ class PageSession {
     struct Screen {
         std::string file;
         ReadBoard board;
-        std::array<char, game::kTiles> corrections{};
+        std::array<char, kTiles> corrections{};
         std::optional<game::Inference> inferred;
         std::optional<SearchResult> result;  // until the letters or the played words change
     };

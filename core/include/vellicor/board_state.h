@@ -14,12 +14,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "vellicor/game/game_record.h"
 #include "vellicor/game/move_search.h"
-#include "vellicor/game/position.h"
 #include "vellicor/values/color.h"
+#include "vellicor/values/position.h"
 #include "vellicor/words/dictionary.h"
 #include "vellicor/words/letter_pool.h"
 #include "vellicor/words/word_record.h"
@@ -71,7 +72,7 @@ class BoardState {
     // Stores the letters, then the player's corrections over them, then queues start().
     void setCharacters(const std::vector<std::string>* letters);
     // Who holds each tile, or no position when the board's owners are not known.
-    void setPosition(const std::optional<game::Position>& position) { position_ = position; }
+    void setPosition(const std::optional<Position>& position) { position_ = position; }
     // The tiles (bit i for tile i) that the reader could not read with confidence.
     void setUnsureTiles(std::uint32_t tiles) { unsureTiles_ = tiles; }
 
@@ -98,7 +99,7 @@ class BoardState {
     void start();
     // Scores every dictionary record with pool; the records scoring above 0, best first, or no
     // list when none does.
-    std::optional<std::vector<WordRecord*>> findWords(const LetterPool& pool);
+    std::optional<std::vector<const WordRecord*>> findWords(const LetterPool& pool);
 
     // Reads every word list of folder into the dictionary (Dictionary::load, its log lines to the
     // host), then queues the end-of-load step (recompute loaded, start) on the main thread. Run on
@@ -120,13 +121,15 @@ class BoardState {
     void setRefusedWords(game::RefusedWords refused);
 
     [[nodiscard]] const std::vector<TileRecord>& tiles() const { return tiles_; }
-    [[nodiscard]] const std::optional<std::vector<WordRecord*>>& results() const {
+    [[nodiscard]] const std::optional<std::vector<const WordRecord*>>& results() const {
         return results_;
     }
-    [[nodiscard]] const std::vector<WordRecord*>& playedWords() const { return playedWords_; }
+    [[nodiscard]] const std::vector<const WordRecord*>& playedWords() const { return playedWords_; }
+    // The score the latest search gave record; 0 for a record it did not list.
+    [[nodiscard]] int scoreOf(const WordRecord& record) const;
     [[nodiscard]] const std::optional<std::string>& valueClasses() const { return valueClasses_; }
     [[nodiscard]] bool loaded() const { return loaded_; }
-    [[nodiscard]] const std::optional<game::Position>& position() const { return position_; }
+    [[nodiscard]] const std::optional<Position>& position() const { return position_; }
     // The results as moves on the position of the latest search, best first; none when that
     // search knew no position.
     [[nodiscard]] const std::vector<game::Move>& moves() const { return moves_; }
@@ -149,10 +152,11 @@ class BoardState {
 
     BoardHost& host_;
     Dictionary dictionary_;  // the records that results_ and playedWords_ point at
-    std::optional<std::vector<WordRecord*>> results_{std::in_place};
+    std::optional<std::vector<const WordRecord*>> results_{std::in_place};
+    std::unordered_map<const WordRecord*, int> scores_;  // of the latest search
     std::optional<std::string> valueClasses_;
     std::vector<TileRecord> tiles_;
-    std::optional<game::Position> position_;
+    std::optional<Position> position_;
     std::uint32_t unsureTiles_ = 0;
     std::array<char, kTiles> corrections_{};  // 0: the tile keeps the letter as read
     game::MoveSettings moveSettings_;
@@ -162,7 +166,7 @@ class BoardState {
     std::uint64_t movesGeneration_ = 0;               // changes whenever moves_ does
     // The board's value classes have come, its letters not yet: no moves on the old letters.
     bool lettersPending_ = false;
-    std::vector<WordRecord*> playedWords_;
+    std::vector<const WordRecord*> playedWords_;
     game::RefusedWords refused_;
     bool loaded_ = false;
 };

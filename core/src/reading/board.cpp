@@ -10,6 +10,9 @@ namespace {
 // The letter the default reader gives a tile that fits none of its rules.
 constexpr char kNoRuleLetter = 'G';
 
+// Where the board's background is sampled: inside the screen's corner, off every tile.
+constexpr Point kBackgroundPoint{1, 1};
+
 }  // namespace
 
 int Tile::valueClass() const {
@@ -37,7 +40,7 @@ Board readBoardDefault(const ImageView& image, const DeviceProfile& profile) {
         return board;
     }
     const std::vector<ScannedTile> scanned = scanTiles(&image, profile);
-    if (scanned.size() != game::kTiles) {
+    if (scanned.size() != kTiles) {
         board.reason = "the device's frame does not hold a board of 5 x 5 tiles.";
         return board;
     }
@@ -46,9 +49,9 @@ Board readBoardDefault(const ImageView& image, const DeviceProfile& profile) {
     const float scale = profile.scale;
     const int side = static_cast<int>(profile.frameWidth * scale);
     board.rect = {0, image.height - side, side};
-    game::Position position;
+    Position position;
     bool ownersKnown = true;
-    for (int i = 0; i < game::kTiles; ++i) {
+    for (int i = 0; i < kTiles; ++i) {
         Tile& tile = board.tiles[static_cast<std::size_t>(i)];
         const ClassifiedColor& classified = scanned[static_cast<std::size_t>(i)].classified;
         tile.letter = scanned[static_cast<std::size_t>(i)].letter;
@@ -59,9 +62,9 @@ Board readBoardDefault(const ImageView& image, const DeviceProfile& profile) {
         if (tile.owner == TileOwner::Unknown)
             ownersKnown = false;
         else if (tile.owner == TileOwner::Player)
-            position.player |= game::tileBit(i);
+            position.player |= tileBit(i);
         else if (tile.owner == TileOwner::Opponent)
-            position.opponent |= game::tileBit(i);
+            position.opponent |= tileBit(i);
     }
     if (ownersKnown)
         board.position = position;
@@ -91,7 +94,9 @@ std::string_view readerWord(ReaderChoice choice) {
     return "auto";
 }
 
-Board readBoard(const ImageView& image, const DeviceProfile& profile, ReaderChoice choice) {
+namespace {
+
+Board readWithChoice(const ImageView& image, const DeviceProfile& profile, ReaderChoice choice) {
     if (choice == ReaderChoice::Default)
         return readBoardDefault(image, profile);
     if (choice == ReaderChoice::General)
@@ -121,10 +126,19 @@ Board readBoard(const ImageView& image, const DeviceProfile& profile, ReaderChoi
     return sure;
 }
 
+}  // namespace
+
+Board readBoard(const ImageView& image, const DeviceProfile& profile, ReaderChoice choice) {
+    Board board = readWithChoice(image, profile, choice);
+    if (board.read()) {
+        board.background = colorAtPixel(kBackgroundPoint, &image);
+    }
+    return board;
+}
+
 void handOver(const Board& board, const ImageView& image, BoardReceiver& receiver) {
     if (!board.read())
         return;
-    constexpr Point kBackgroundPoint{1, 1};
     receiver.setBoardBackgroundColor(colorAtPixel(kBackgroundPoint, &image));
     receiver.setRootBackgroundColor(colorAtPixel(kBackgroundPoint, &image));
     std::vector<int> values;

@@ -143,22 +143,22 @@ void scanBoardInto(const ImageView* image, const DeviceProfile& profile, BoardRe
     values.reserve(25);
     colors.reserve(25);
     letters.reserve(25);
-    std::optional<game::Position> position{std::in_place};
+    std::optional<Position> position{std::in_place};
     int tile = 0;
     for (const ScannedTile& scanned : scanTiles(image, profile)) {
         letters.emplace_back(1, scanned.letter);
         const ClassifiedColor& classified = scanned.classified;
         values.push_back(classified.valueClass);
         colors.push_back(classified.color);
-        if (classified.owner == TileOwner::Unknown || tile >= game::kTiles)
+        if (classified.owner == TileOwner::Unknown || tile >= kTiles)
             position.reset();
         else if (position && classified.owner == TileOwner::Player)
-            position->player |= game::tileBit(tile);
+            position->player |= tileBit(tile);
         else if (position && classified.owner == TileOwner::Opponent)
-            position->opponent |= game::tileBit(tile);
+            position->opponent |= tileBit(tile);
         ++tile;
     }
-    if (tile != game::kTiles)
+    if (tile != kTiles)
         position.reset();
 
     receiver.setValueClasses(&values);

@@ -28,14 +28,14 @@ constexpr int kFarFromTheme = 24 * 24;
 
 struct ThemeChoice {
     std::string_view theme;
-    bool ambiguous = false;                    // another theme draws these fills as well
-    std::array<char, game::kTiles> role{};     // a role code
-    std::array<int, game::kTiles> distance{};  // squared
+    bool ambiguous = false;              // another theme draws these fills as well
+    std::array<char, kTiles> role{};     // a role code
+    std::array<int, kTiles> distance{};  // squared
 };
 
 // The known theme whose colours lie nearest to the fills, each fill taken as its nearest role.
-ThemeChoice chooseTheme(const std::array<Rgb, game::kTiles>& fills,
-                        const std::array<bool, game::kTiles>& holes) {
+ThemeChoice chooseTheme(const std::array<Rgb, kTiles>& fills,
+                        const std::array<bool, kTiles>& holes) {
     ThemeChoice best;
     long bestCost = std::numeric_limits<long>::max();
     const auto colors = detail::knownThemeColors();
@@ -46,7 +46,7 @@ ThemeChoice chooseTheme(const std::array<Rgb, game::kTiles>& fills,
         ThemeChoice choice;
         choice.theme = name;
         long cost = 0;
-        for (int i = 0; i < game::kTiles; ++i) {
+        for (int i = 0; i < kTiles; ++i) {
             const auto t = static_cast<std::size_t>(i);
             if (holes[t])
                 continue;
@@ -63,11 +63,11 @@ ThemeChoice chooseTheme(const std::array<Rgb, game::kTiles>& fills,
         }
         if (cost < bestCost) {
             // Themes that share the fills seen (the dark ones' unclaimed grey) fit alike.
-            const bool tie = bestCost - cost <= 25L * game::kTiles;
+            const bool tie = bestCost - cost <= 25L * kTiles;
             bestCost = cost;
             best = choice;
             best.ambiguous = tie;
-        } else if (cost - bestCost <= 25L * game::kTiles) {
+        } else if (cost - bestCost <= 25L * kTiles) {
             best.ambiguous = true;
         }
     }
@@ -102,16 +102,16 @@ Board readBoardGeneral(const ImageView& image) {
     const BoardRect rect = grid->rect;
     const int tile = rect.size / 5;
 
-    std::array<detail::TileSample, game::kTiles> samples;
-    std::array<Rgb, game::kTiles> fills;
-    std::array<bool, game::kTiles> holes{};
+    std::array<detail::TileSample, kTiles> samples;
+    std::array<Rgb, kTiles> fills;
+    std::array<bool, kTiles> holes{};
     int holeCount = 0;
     int rowsInside = 0;
     for (int row = 0; row < 5; ++row) {
         if (rect.y + (row + 1) * tile <= image.height + tile / 20)
             ++rowsInside;
     }
-    for (int i = 0; i < game::kTiles; ++i) {
+    for (int i = 0; i < kTiles; ++i) {
         const auto t = static_cast<std::size_t>(i);
         const int row = i / 5;
         if (row >= rowsInside)
@@ -136,8 +136,8 @@ Board readBoardGeneral(const ImageView& image) {
     int sureLetters = 0;
     Board board;
     board.rect = rect;
-    game::Position position;
-    for (int i = 0; i < game::kTiles; ++i) {
+    Position position;
+    for (int i = 0; i < kTiles; ++i) {
         const auto t = static_cast<std::size_t>(i);
         Tile& out = board.tiles[t];
         if (holes[t]) {
@@ -154,13 +154,13 @@ Board readBoardGeneral(const ImageView& image) {
         out.owner = !theme.theme.empty() ? ownerOfRole(theme.role[t]) : TileOwner::Unknown;
         out.confident = match.confident && colourSure && samples[t].uniform;
         if (out.owner == TileOwner::Player)
-            position.player |= game::tileBit(i);
+            position.player |= tileBit(i);
         else if (out.owner == TileOwner::Opponent)
-            position.opponent |= game::tileBit(i);
+            position.opponent |= tileBit(i);
     }
     // Letters first: the squares of an upside-down photo or another app are no board, holes or
     // not.
-    if (sureLetters < std::min(kLeastSureLetters, game::kTiles - holeCount - 3))
+    if (sureLetters < std::min(kLeastSureLetters, kTiles - holeCount - 3))
         return noBoard("no board found: the squares found do not hold the game's letters.");
     if (holeCount > 0) {
         board.status = BoardStatus::Composing;
@@ -172,28 +172,28 @@ Board readBoardGeneral(const ImageView& image) {
     if (sureLetters < kLeastSureLetters)
         return noBoard("no board found: the squares found do not hold the game's letters.");
     int themeMisses = 0;
-    for (int i = 0; i < game::kTiles; ++i)
+    for (int i = 0; i < kTiles; ++i)
         themeMisses += theme.distance[static_cast<std::size_t>(i)] > kFarFromTheme ? 1 : 0;
     if (theme.theme.empty() || themeMisses > 2)
         return noBoard("no board found: the tiles' colours are not those of the game's themes.");
 
     // Protection follows from the owners; the shade the game draws is the check. A tile's
     // protection is only as sure as its neighbours' owners: a covered neighbour leaves it open.
-    const game::TileMask guardedPlayer = game::protectedTiles(position.player);
-    const game::TileMask guardedOpponent = game::protectedTiles(position.opponent);
-    game::TileMask unsure = 0;
-    for (int i = 0; i < game::kTiles; ++i) {
+    const TileMask guardedPlayer = protectedTiles(position.player);
+    const TileMask guardedOpponent = protectedTiles(position.opponent);
+    TileMask unsure = 0;
+    for (int i = 0; i < kTiles; ++i) {
         if (!board.tiles[static_cast<std::size_t>(i)].confident)
-            unsure |= game::tileBit(i);
+            unsure |= tileBit(i);
     }
-    for (int i = 0; i < game::kTiles; ++i) {
-        if ((game::neighbours(game::tileBit(i)) & unsure & ~game::tileBit(i)) != 0)
+    for (int i = 0; i < kTiles; ++i) {
+        if ((neighbours(tileBit(i)) & unsure & ~tileBit(i)) != 0)
             board.tiles[static_cast<std::size_t>(i)].confident = false;
     }
-    for (int i = 0; i < game::kTiles; ++i) {
+    for (int i = 0; i < kTiles; ++i) {
         const auto t = static_cast<std::size_t>(i);
         Tile& out = board.tiles[t];
-        const game::TileMask bit = game::tileBit(i);
+        const TileMask bit = tileBit(i);
         out.isProtected = ((guardedPlayer | guardedOpponent) & bit) != 0;
         const char code = theme.role[t];
         const bool shadeSaysProtected = code == 'B' || code == 'R';

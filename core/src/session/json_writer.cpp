@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "vellicor/values/utf8.h"
 
@@ -135,11 +136,18 @@ JsonWriter& JsonWriter::value(float number) {
     if (!std::isfinite(number))
         return null();  // no colour component is ever one
     separate();
-    // to_chars, not printf: the result must not follow the user's locale (a decimal comma).
     char text[32];
+#if defined(__cpp_lib_to_chars)
+    // to_chars, not printf: the result must not follow the user's locale (a decimal comma).
     const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(number),
                                       std::chars_format::general, 9);
     out_.append(text, result.ptr);
+#else
+    // The same digits from a library without a floating to_chars (the WebAssembly build's), whose
+    // C library knows only the C locale: no decimal comma can come.
+    const int length = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(number));
+    out_.append(text, static_cast<std::size_t>(length));
+#endif
     return *this;
 }
 

@@ -41,14 +41,15 @@ void reportInference(const Session& session, BoardReport& report) {
         report.whyNot = inference->why;
         return;
     }
-    report.inferred = ReportedInference{std::string(game::sideName(inference->move->by)),
-                                        inference->words};
+    report.inferred =
+        ReportedInference{std::string(game::sideName(inference->move->by)), inference->words};
     report.alreadyPlayed = inference->alreadyPlayed;
 }
 
 void reportAnswer(const Session& session, const ReportOptions& options, BoardReport& report) {
     report.wordsFound = session.wordCount();
-    const std::size_t words = std::min(report.wordsFound, options.limit.value_or(report.wordsFound));
+    const std::size_t words =
+        std::min(report.wordsFound, options.limit.value_or(report.wordsFound));
     report.words.reserve(words);
     for (std::size_t i = 0; i < words; ++i)
         report.words.push_back(session.word(i));
@@ -56,7 +57,8 @@ void reportAnswer(const Session& session, const ReportOptions& options, BoardRep
     if (!options.moves || !session.knowsOwners())
         return;
     report.movesFound = session.moveCount();
-    const std::size_t moves = std::min(report.movesFound, options.limit.value_or(report.movesFound));
+    const std::size_t moves =
+        std::min(report.movesFound, options.limit.value_or(report.movesFound));
     auto& out = report.moves.emplace();
     out.reserve(moves);
     for (std::size_t i = 0; i < moves; ++i)

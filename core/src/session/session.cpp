@@ -116,8 +116,8 @@ void Session::loadDictionary(const std::filesystem::path& folder,
                              std::span<const std::byte> image) {
     State& state = *state_;
     const auto load = [&state, folder, image] {
-        state.dictionary.load(folder, [&state](const std::string& line) { state.log(line); },
-                              image);
+        state.dictionary.load(
+            folder, [&state](const std::string& line) { state.log(line); }, image);
     };
     if (!state.hooks.wake) {
         load();
@@ -305,8 +305,9 @@ void Session::search() {
     }
     const LetterPool pool(letters, valueClasses);
     state.words = state.dictionary.findWords(pool);
-    std::erase_if(state.words,
-                  [&](const ScoredWord& word) { return state.refused.refuses(word.record->word()); });
+    std::erase_if(state.words, [&](const ScoredWord& word) {
+        return state.refused.refuses(word.record->word());
+    });
     findMoves(letters, pool);
 }
 
@@ -426,8 +427,9 @@ void Session::takeRefusedWords() {
     const game::GameRecord* record = state.memory.current();
     state.refused = record ? record->refused() : game::RefusedWords();
     // A played word's duplicates and prefixes go with it: the game refuses them by their text.
-    std::erase_if(state.words,
-                  [&](const ScoredWord& word) { return state.refused.refuses(word.record->word()); });
+    std::erase_if(state.words, [&](const ScoredWord& word) {
+        return state.refused.refuses(word.record->word());
+    });
     if (std::erase_if(state.moves, [&](const game::Move& move) {
             return state.refused.refuses(move.play.word->word());
         }) > 0) {

@@ -303,7 +303,7 @@ std::vector<const WordRecord*> Dictionary::spelledBy(const LetterPool& pool) {
     return spelled;
 }
 
-std::optional<std::vector<WordRecord*>> Dictionary::findWords(const LetterPool& pool) {
+std::vector<ScoredWord> Dictionary::findWords(const LetterPool& pool) {
     // The triple-letter mark says how to score a word, not whether it fits.
     const std::uint64_t outside = ~(pool.poolKey() | WordRecord::kTripleLetterBit);
     std::size_t hitCount = 0;
@@ -312,13 +312,13 @@ std::optional<std::vector<WordRecord*>> Dictionary::findWords(const LetterPool& 
         std::lock_guard lock(mutex_);
         // The keys lie in one array, so most words are rejected at the speed of reading it, and
         // a dictionary in alphabetical order lets whole blocks go by a letter they share. Most
-        // words that fit are scored from the key alone; only the score written back, and a word
-        // with a letter three times, cost a look at the record.
+        // words that fit are scored from the key alone; only a word with a letter three times
+        // costs a look into its record.
         const LetterPool::KeyScore byKey = pool.keyScore();
         if (hits_.size() < kBatch) {
             hits_.resize(kBatch);
         }
-        Hit* hits = hits_.data();
+        ScoredWord* hits = hits_.data();
         // Branch-free passes pick the blocks, then the words, that may fit: a branch per word
         // would be mispredicted for every fitting one.
         constexpr std::size_t kBlocksAtOnce = 256;
@@ -359,7 +359,6 @@ std::optional<std::vector<WordRecord*>> Dictionary::findWords(const LetterPool& 
                         if (score <= 0) {
                             continue;
                         }
-                        record.setScore(score);
                         if (hitCount == hits_.size()) {
                             hits_.resize(2 * hitCount);
                             hits = hits_.data();
@@ -371,31 +370,27 @@ std::optional<std::vector<WordRecord*>> Dictionary::findWords(const LetterPool& 
             }
         }
     }
-    if (hitCount == 0) {
-        return std::nullopt;
-    }
-    const std::span<Hit> found(hits_.data(), hitCount);
-
-    std::vector<WordRecord*> ranked(found.size());
+    const std::span<const ScoredWord> found(hits_.data(), hitCount);
+    std::vector<ScoredWord> ranked(found.size());
     if (best <= kCountingRankLimit) {
         // Best first by counting: slot[r] is where the next word of rank r = best - score goes.
         // Words of one score keep the dictionary's order.
         std::vector<std::size_t> slot(static_cast<std::size_t>(best) + 1, 0);
-        for (const Hit& hit : found) {
+        for (const ScoredWord& hit : found) {
             ++slot[static_cast<std::size_t>(best - hit.score)];
         }
         std::size_t start = 0;
         for (std::size_t& s : slot) {
             start += std::exchange(s, start);
         }
-        for (const Hit& hit : found) {
-            ranked[slot[static_cast<std::size_t>(best - hit.score)]++] = hit.record;
+        for (const ScoredWord& hit : found) {
+            ranked[slot[static_cast<std::size_t>(best - hit.score)]++] = hit;
         }
     } else {
-        std::stable_sort(found.begin(), found.end(),
-                         [](const Hit& a, const Hit& b) { return a.score > b.score; });
-        std::transform(found.begin(), found.end(), ranked.begin(),
-                       [](const Hit& hit) { return hit.record; });
+        std::copy(found.begin(), found.end(), ranked.begin());
+        std::stable_sort(
+            ranked.begin(), ranked.end(),
+            [](const ScoredWord& a, const ScoredWord& b) { return a.score > b.score; });
     }
     return ranked;
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor::game {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "vellicor/game/game_record.h"
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor::game {
 

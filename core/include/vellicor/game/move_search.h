@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 #include "vellicor/words/word_record.h"
 
 namespace vellicor::game {

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "vellicor/game/position.h"
 #include "vellicor/reading/default_reader.h"
 #include "vellicor/reading/device_profile.h"
 #include "vellicor/values/color.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor::reading {
 
@@ -46,12 +46,15 @@ enum class BoardStatus {
 
 struct Board {
     BoardStatus status = BoardStatus::NoBoard;
-    std::string reason;                      // a sentence saying what is wrong, unless Read
-    std::array<Tile, game::kTiles> tiles;    // board order, row by row from the top-left
-    std::optional<game::Position> position;  // none when an owner could not be told
-    BoardRect rect;                          // where the board was found (Read, Composing, CutOff)
+    std::string reason;                // a sentence saying what is wrong, unless Read
+    std::array<Tile, kTiles> tiles;    // board order, row by row from the top-left
+    std::optional<Position> position;  // none when an owner could not be told
+    BoardRect rect;                    // where the board was found (Read, Composing, CutOff)
     // The known theme's name ("default", "dark", ...); none when the fills seen fit more than one.
     std::optional<std::string> theme;
+    // The picture's pixel at (1, 1), which the reports give as the board's background; no colour
+    // for a picture under 2 x 2 pixels or a board typed by hand. Set by readBoard.
+    OptionalColor background;
     bool fromDefaultReader = false;  // hand it over with scanBoardInto, exactly as of old
 
     [[nodiscard]] bool read() const { return status == BoardStatus::Read; }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "vellicor/game/position.h"
 #include "vellicor/reading/device_profile.h"
 #include "vellicor/values/color.h"
+#include "vellicor/values/position.h"
 
 namespace vellicor {
 
@@ -41,9 +41,6 @@ struct LetterRule {
 std::span<const ProbeOffset, kProbeCount> probeOffsets();
 // The rules in the order they are tried; the letter is 'G' when none fits.
 std::span<const LetterRule> letterRules();
-
-// Who holds a tile, as its colour class says; Unknown for a colour outside every class.
-enum class TileOwner : std::uint8_t { Unknown, Unclaimed, Player, Opponent };
 
 // A tile's colour after classification: the class's replacement colour, or the sample itself.
 struct ClassifiedColor {
@@ -74,7 +71,7 @@ class BoardReceiver {
     virtual void setCharacters(const std::vector<std::string>* letters) = 0;
     // Who holds each tile, handed over before setCharacters; no position when a tile's owner
     // could not be told. Receivers that need no owners ignore it.
-    virtual void setPosition(const std::optional<game::Position>& position) {
+    virtual void setPosition(const std::optional<Position>& position) {
         static_cast<void>(position);
     }
 };

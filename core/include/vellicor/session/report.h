@@ -67,7 +67,6 @@ struct ReportOptions {
 [[nodiscard]] BoardReport reportOf(const Session& session, const ReportOptions& options);
 
 // The report of a file that gave no board: its status and the sentence naming it.
-[[nodiscard]] BoardReport unscannedReport(std::string file, ReportStatus status,
-                                          std::string error);
+[[nodiscard]] BoardReport unscannedReport(std::string file, ReportStatus status, std::string error);
 
 }  // namespace vellicor

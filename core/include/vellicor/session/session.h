@@ -63,27 +63,31 @@ struct Row {
     std::optional<MoveAnswer> move;
 };
 
+// What the session tells its owner.
+struct SessionHooks {
+    // Work done aside has a result: call deliver() on the owner's thread. Called on a worker
+    // thread. Empty: the session starts no thread (see the top of this file).
+    std::function<void()> wake;
+    // The answer changed without a call of the owner's (the load ended, replies arrived): the
+    // screen reads the rows again. Owner's thread.
+    std::function<void()> changed;
+    // One whole log line (a word list passed over). Called on the loading thread; by default
+    // the line goes to standard error.
+    std::function<void(const std::string& line)> log;
+};
+
+struct SessionSettings {
+    std::size_t repliesSearched = 20;  // the best this many moves get the opponent's reply
+    // With a wake hook: the moves are ranked at once and the replies reorder the best ones
+    // when they arrive; otherwise each answer waits for its replies.
+    bool repliesAside = false;
+    std::vector<std::string> typedWords;  // played by hand in every game (lower case)
+};
+
 class Session {
   public:
-    struct Hooks {
-        // Work done aside has a result: call deliver() on the owner's thread. Called on a worker
-        // thread. Empty: the session starts no thread (see the top of this file).
-        std::function<void()> wake;
-        // The answer changed without a call of the owner's (the load ended, replies arrived): the
-        // screen reads the rows again. Owner's thread.
-        std::function<void()> changed;
-        // One whole log line (a word list passed over). Called on the loading thread; by default
-        // the line goes to standard error.
-        std::function<void(const std::string& line)> log;
-    };
-
-    struct Settings {
-        std::size_t repliesSearched = 20;  // the best this many moves get the opponent's reply
-        // With a wake hook: the moves are ranked at once and the replies reorder the best ones
-        // when they arrive; otherwise each answer waits for its replies.
-        bool repliesAside = false;
-        std::vector<std::string> typedWords;  // played by hand in every game (lower case)
-    };
+    using Hooks = SessionHooks;
+    using Settings = SessionSettings;
 
     explicit Session(Hooks hooks = {}, Settings settings = {});
     Session(const Session&) = delete;

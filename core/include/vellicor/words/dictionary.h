@@ -23,6 +23,14 @@
 
 namespace vellicor {
 
+// A word a search found and what the board gives for it.
+struct ScoredWord {
+    const WordRecord* record = nullptr;  // the dictionary's, in place for the dictionary's life
+    std::int32_t score = 0;
+
+    friend bool operator==(const ScoredWord&, const ScoredWord&) = default;
+};
+
 class Dictionary {
   public:
     // Receives one whole log line; called on the loading thread.
@@ -54,10 +62,11 @@ class Dictionary {
     // Records published so far; any thread.
     [[nodiscard]] std::size_t size() const;
 
-    // Scores every published record with pool, writing the score into each record that scores
-    // above 0; those records best first (a score's records in loading order), or no list when
-    // none scores. One thread at a time (the board's main thread); the load may run meanwhile.
-    std::optional<std::vector<WordRecord*>> findWords(const LetterPool& pool);
+    // Scores every published record with pool: those scoring above 0 with their scores, best
+    // first (a score's records in loading order). The records are only read, so the list stays
+    // true whatever later searches find. One thread at a time (the session's); the load may run
+    // meanwhile.
+    std::vector<ScoredWord> findWords(const LetterPool& pool);
     // Every published record that pool's letters can spell, whatever its score, in loading
     // order; no score is written (an image's records are made as for findWords). One thread at a
     // time, as findWords.
@@ -68,11 +77,6 @@ class Dictionary {
     void forEachWord(const std::function<void(WordRecord&)>& f);
 
   private:
-    struct Hit {
-        WordRecord* record;
-        std::int32_t score;
-    };
-
     // The words of one list. A parsed list owns its keys and makes every record as it loads; a
     // list taken from its image searches the image's keys in place and makes a word's record
     // when it is first needed.
@@ -104,7 +108,7 @@ class Dictionary {
     mutable std::mutex mutex_;      // guards segments_ and published_
     std::deque<Segment> segments_;  // in loading order
     std::size_t published_ = 0;     // words of all segments
-    std::vector<Hit> hits_;         // findWords' scratch, kept from search to search
+    std::vector<ScoredWord> hits_;  // findWords' scratch, kept from search to search
 };
 
 }  // namespace vellicor

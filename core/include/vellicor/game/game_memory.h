@@ -1,7 +1,7 @@
 // A program's memory of the games it sees: the record of the game on screen, taken from storage
 // when the game's first board arrives, the moves read from each later board, and every change to
 // a game's played words made through the storage's update, so that the words other programs play
-// in the same game meanwhile are kept too. Main thread only.
+// in the same game meanwhile are kept too. One thread (the session's).
 #pragma once
 
 #include <functional>
@@ -13,59 +13,58 @@
 #include "vellicor/game/game_storage.h"
 #include "vellicor/game/inference.h"
 
-namespace vellicor {
+namespace vellicor::game {
 
 class GameMemory {
   public:
     // storage: where games are remembered, or null to remember nothing beyond this run (the games
     // seen in the run are still kept apart). typed: words played by hand, given to every game.
-    explicit GameMemory(game::GameStorage* storage, std::vector<std::string> typed = {});
+    explicit GameMemory(GameStorage* storage, std::vector<std::string> typed = {});
 
     // Gives the dictionary words that the current board's letters can spell; asked only when a
     // move is to be read.
     using Candidates = std::function<std::vector<std::string>()>;
 
     struct Observation {
-        bool newGame = false;                 // the first board of this game in this run
-        std::optional<game::Inference> move;  // the move read from the last board, if compared
-        bool unchanged = false;               // the same owners as the game's last board
+        bool newGame = false;           // the first board of this game in this run
+        std::optional<Inference> move;  // the move read from the last board, if compared
+        bool unchanged = false;         // the same owners as the game's last board
     };
     // A board with these letters (gameName()) and owners arrived: switches to its game (loading
     // it when first seen), reads the move from the game's last board and plays a single
     // candidate. Nothing for a board that names no game.
     Observation observe(const std::optional<std::string>& name,
-                        const std::optional<game::Position>& position,
-                        const Candidates& candidates);
+                        const std::optional<Position>& position, const Candidates& candidates);
 
     // Remembers games in storage from now on (null: in this run only); games seen so far stay.
-    void setStorage(game::GameStorage* storage) { storage_ = storage; }
+    void setStorage(GameStorage* storage) { storage_ = storage; }
 
     // The game on screen, if any.
-    [[nodiscard]] const game::GameRecord* current() const;
+    [[nodiscard]] const GameRecord* current() const;
     // Plays word in the current game and remembers it; false when there is no game or the game
     // refuses the word already.
-    bool play(const std::string& word, game::Side by, game::Source source);
+    bool play(const std::string& word, Side by, Source source);
     // Plays a candidate of the last move read, chosen by hand: the position already shows it.
-    bool choose(const std::string& word, game::Side by);
+    bool choose(const std::string& word, Side by);
     // Takes back the current game's last played word.
-    std::optional<game::PlayedWord> undo();
+    std::optional<PlayedWord> undo();
 
     // Why the games cannot be remembered: the sentence of the last write that failed, or empty
     // when the last write (or every one so far) succeeded.
     [[nodiscard]] const std::string& problem() const { return problem_; }
 
   private:
-    game::GameRecord& recordOf(const std::string& name, bool* fresh);
+    GameRecord& recordOf(const std::string& name, bool* fresh);
     // Applies change to the current game, through the storage when there is one (to this run's
     // copy alone when the storage fails); change's own answer: whether anything worth keeping
     // changed.
-    bool apply(const game::GameStorage::Change& change);
+    bool apply(const GameStorage::Change& change);
 
-    game::GameStorage* storage_;
+    GameStorage* storage_;
     std::vector<std::string> typed_;
-    std::vector<game::GameRecord> games_;  // every game seen in this run
+    std::vector<GameRecord> games_;  // every game seen in this run
     std::optional<std::size_t> current_;
     std::string problem_;
 };
 
-}  // namespace vellicor
+}  // namespace vellicor::game

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace vellicor::game {
+namespace vellicor {
 
 using TileMask = std::uint32_t;
 
@@ -36,7 +36,7 @@ enum class Side : std::uint8_t { Player, Opponent };
     return static_cast<int>((mask * 0x01010101u) >> 24);
 }
 
-namespace detail {
+namespace board_columns {
 // Tiles of one column: shifting by one must not wrap a row into the next.
 constexpr TileMask columnMask(int column) {
     TileMask mask = 0;
@@ -47,13 +47,13 @@ constexpr TileMask columnMask(int column) {
 }
 inline constexpr TileMask kLeftColumn = columnMask(0);
 inline constexpr TileMask kRightColumn = columnMask(kSide - 1);
-}  // namespace detail
+}  // namespace board_columns
 
 // The tiles orthogonally next to at least one tile of mask (mask's own tiles may be among them).
 [[nodiscard]] constexpr TileMask neighbours(TileMask mask) {
     mask &= kAllTiles;
-    const TileMask left = (mask & ~detail::kLeftColumn) >> 1;
-    const TileMask right = (mask & ~detail::kRightColumn) << 1;
+    const TileMask left = (mask & ~board_columns::kLeftColumn) >> 1;
+    const TileMask right = (mask & ~board_columns::kRightColumn) << 1;
     const TileMask up = mask >> kSide;
     const TileMask down = mask << kSide;
     return (left | right | up | down) & kAllTiles;
@@ -65,6 +65,9 @@ inline constexpr TileMask kRightColumn = columnMask(kSide - 1);
     // A tile is protected when none of its neighbours lies outside side.
     return side & ~neighbours(kAllTiles & ~side);
 }
+
+// Who holds a tile as a reader sees it; Unknown where it cannot tell.
+enum class TileOwner : std::uint8_t { Unknown, Unclaimed, Player, Opponent };
 
 struct Position {
     TileMask player = 0;  // disjoint from opponent
@@ -95,4 +98,4 @@ struct Position {
 // "A1" for tile 0 (row letter A-E from the top, column 1-5 from the left), "E5" for tile 24.
 [[nodiscard]] std::string tileName(int tile);
 
-}  // namespace vellicor::game
+}  // namespace vellicor

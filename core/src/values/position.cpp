@@ -1,6 +1,6 @@
-#include "vellicor/game/position.h"
+#include "vellicor/values/position.h"
 
-namespace vellicor::game {
+namespace vellicor {
 
 Position play(const Position& position, Side side, TileMask used) {
     used &= kAllTiles;
@@ -59,4 +59,4 @@ std::string tileName(int tile) {
     return {static_cast<char>('A' + tile / kSide), static_cast<char>('1' + tile % kSide)};
 }
 
-}  // namespace vellicor::game
+}  // namespace vellicor

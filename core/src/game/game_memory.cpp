@@ -1,28 +1,28 @@
-#include "vellicor/platform/game_memory.h"
+#include "vellicor/game/game_memory.h"
 
 #include <algorithm>
 
-namespace vellicor {
+namespace vellicor::game {
 
-GameMemory::GameMemory(game::GameStorage* storage, std::vector<std::string> typed)
+GameMemory::GameMemory(GameStorage* storage, std::vector<std::string> typed)
     : storage_(storage), typed_(std::move(typed)) {}
 
-game::GameRecord& GameMemory::recordOf(const std::string& name, bool* fresh) {
+GameRecord& GameMemory::recordOf(const std::string& name, bool* fresh) {
     const auto found = std::find_if(games_.begin(), games_.end(),
-                                    [&](const game::GameRecord& r) { return r.name() == name; });
+                                    [&](const GameRecord& r) { return r.name() == name; });
     *fresh = found == games_.end();
     if (!*fresh) {
         current_ = static_cast<std::size_t>(found - games_.begin());
         return *found;
     }
     // A file put aside is said by the storage; the game simply starts empty.
-    games_.push_back(storage_ ? storage_->load(name).record : game::GameRecord(name));
+    games_.push_back(storage_ ? storage_->load(name).record : GameRecord(name));
     current_ = games_.size() - 1;
     if (!typed_.empty()) {
-        apply([this](game::GameRecord& record) {
+        apply([this](GameRecord& record) {
             bool added = false;
             for (const std::string& word : typed_)
-                added = record.play({word, game::Side::Player, game::Source::Typed}) || added;
+                added = record.play({word, Side::Player, Source::Typed}) || added;
             record.settlePlayed();
             return added;
         });
@@ -30,35 +30,43 @@ game::GameRecord& GameMemory::recordOf(const std::string& name, bool* fresh) {
     return games_.back();
 }
 
-bool GameMemory::apply(const game::GameStorage::Change& change) {
-    game::GameRecord& mine = games_[*current_];
+bool GameMemory::apply(const GameStorage::Change& change) {
+    GameRecord& mine = games_[*current_];
+    // After a write that failed, this run's copy holds words the storage lacks: they go in with
+    // the next update, or the stored record taken from it would lose them.
+    const bool behind = storage_ != nullptr && !problem_.empty();
     // Tried on this run's copy first: a change that keeps nothing new (the same board again, a
-    // refused word) touches no storage at all, not even its lock.
-    game::GameRecord tried = mine;
+    // refused word) touches no storage at all, not even its lock, unless words are waiting.
+    GameRecord tried = mine;
     const bool worthKeeping = change(tried);
-    if (!worthKeeping || !storage_) {
+    if (!storage_ || (!worthKeeping && !behind)) {
         mine = std::move(tried);
         return worthKeeping;
     }
     bool changed = false;
-    game::UpdatedGame updated = storage_->update(mine.name(), [&](game::GameRecord& stored) {
+    UpdatedGame updated = storage_->update(mine.name(), [&](GameRecord& stored) {
         stored.keepLastPositionOf(mine);
+        bool merged = false;
+        if (behind) {
+            for (const PlayedWord& word : mine.played())
+                merged = stored.play(word) || merged;
+        }
         changed = change(stored);
-        return changed;
+        return changed || merged;
     });
     if (!updated.record) {
         problem_ = updated.error;
         mine = std::move(tried);
-        return true;
+        return worthKeeping;
     }
-    if (updated.written)
-        problem_.clear();
+    // Written, or nothing to write: the storage holds every word of this run's copy.
+    problem_.clear();
     mine = *std::move(updated.record);
     return changed;
 }
 
 GameMemory::Observation GameMemory::observe(const std::optional<std::string>& name,
-                                            const std::optional<game::Position>& position,
+                                            const std::optional<Position>& position,
                                             const Candidates& candidates) {
     Observation observation;
     if (!name) {
@@ -68,42 +76,40 @@ GameMemory::Observation GameMemory::observe(const std::optional<std::string>& na
     recordOf(*name, &observation.newGame);
     std::optional<std::vector<std::string>> words;  // asked at most once, however often applied
     const std::vector<std::string> none;
-    apply([&](game::GameRecord& record) {
+    apply([&](GameRecord& record) {
         const std::size_t before = record.played().size();
         const bool moved = position && record.lastPosition() && record.lastPosition() != position;
         observation.unchanged = position && record.lastPosition() == position;
         if (position && record.lastPosition() && !words)
             words = candidates();
-        observation.move = game::observePosition(record, position, words ? *words : none);
+        observation.move = observePosition(record, position, words ? *words : none);
         // The position is kept only beside played words: a game nobody played in writes nothing.
         return record.played().size() != before || (moved && !record.played().empty());
     });
     return observation;
 }
 
-const game::GameRecord* GameMemory::current() const {
+const GameRecord* GameMemory::current() const {
     return current_ ? &games_[*current_] : nullptr;
 }
 
-bool GameMemory::play(const std::string& word, game::Side by, game::Source source) {
-    return current_ && apply([&](game::GameRecord& record) {
-               return record.play({word, by, source});
-           });
+bool GameMemory::play(const std::string& word, Side by, Source source) {
+    return current_ && apply([&](GameRecord& record) { return record.play({word, by, source}); });
 }
 
-bool GameMemory::choose(const std::string& word, game::Side by) {
-    return current_ && apply([&](game::GameRecord& record) {
-               if (!record.play({word, by, game::Source::Inferred}))
+bool GameMemory::choose(const std::string& word, Side by) {
+    return current_ && apply([&](GameRecord& record) {
+               if (!record.play({word, by, Source::Inferred}))
                    return false;
                record.settlePlayed();
                return true;
            });
 }
 
-std::optional<game::PlayedWord> GameMemory::undo() {
-    std::optional<game::PlayedWord> taken;
+std::optional<PlayedWord> GameMemory::undo() {
+    std::optional<PlayedWord> taken;
     if (current_) {
-        apply([&](game::GameRecord& record) {
+        apply([&](GameRecord& record) {
             taken = record.undo();
             return taken.has_value();
         });
@@ -111,4 +117,4 @@ std::optional<game::PlayedWord> GameMemory::undo() {
     return taken;
 }
 
-}  // namespace vellicor
+}  // namespace vellicor::game
