@@ -158,7 +158,7 @@ void BM_DecodePng(benchmark::State& state) {
             state.SkipWithError("the PNG does not decode");
             break;
         }
-        benchmark::DoNotOptimize(picture.pixels.bytes.get());
+        benchmark::DoNotOptimize(picture.pixels.first);
     }
     state.SetLabel(screenshotPath().toStdString());
 }

@@ -6,8 +6,10 @@
 
 #include <QImage>
 #include <QString>
+#include <filesystem>
 #include <string>
 
+#include "vellicor/platform/picture_file.h"
 #include "vellicor/platform/screenshot_file.h"
 #include "vellicor/reading/board.h"
 
@@ -38,21 +40,35 @@ void readOne(benchmark::State& state, const char* file, reading::ReaderChoice ch
     }
 }
 
+// The file read and decoded without Qt, then its board read, as the command-line tool does.
 void readWithDecoding(benchmark::State& state, const char* file, reading::ReaderChoice choice) {
-    const QString path = pathOf(file);
+    const std::filesystem::path path = kScreens + "/" + file;
     for (auto _ : state) {
-        const ScreenshotFile screenshot = readScreenshot(path, kProfile, SizePolicy::AnySize);
-        if (screenshot.status != ScreenshotFile::Status::Accepted) {
+        const PictureFile picture = readPictureFile(path, kProfile, SizePolicy::AnySize);
+        if (picture.status != PictureFile::Status::Accepted) {
             state.SkipWithError("no real screenshots: configure with -DVELLICOR_SCREENS_DIR");
             return;
         }
-        reading::Board board = reading::readBoard(viewOf(screenshot.image), kProfile, choice);
+        reading::Board board = reading::readBoard(picture.pixels.view(), kProfile, choice);
         benchmark::DoNotOptimize(board);
     }
 }
 
-// The file's decoding alone, as the reading gets it.
+// The file's reading and decoding alone, as the reading gets it.
 void decodeOnly(benchmark::State& state, const char* file) {
+    const std::filesystem::path path = kScreens + "/" + file;
+    for (auto _ : state) {
+        const PictureFile picture = readPictureFile(path, kProfile, SizePolicy::AnySize);
+        if (picture.status != PictureFile::Status::Accepted) {
+            state.SkipWithError("no real screenshots: configure with -DVELLICOR_SCREENS_DIR");
+            return;
+        }
+        benchmark::DoNotOptimize(picture.pixels.first);
+    }
+}
+
+// The same as a QImage, as the application gets it.
+void decodeAsQImage(benchmark::State& state, const char* file) {
     const QString path = pathOf(file);
     for (auto _ : state) {
         const ScreenshotFile screenshot = readScreenshot(path, kProfile, SizePolicy::AnySize);
@@ -61,6 +77,14 @@ void decodeOnly(benchmark::State& state, const char* file) {
             return;
         }
         benchmark::DoNotOptimize(screenshot.image.constBits());
+    }
+}
+
+// Qt's own reader and conversion, for the record.
+void decodeByQt(benchmark::State& state, const char* file) {
+    for (auto _ : state) {
+        const QImage image = decoded(file);
+        benchmark::DoNotOptimize(image.constBits());
     }
 }
 
@@ -75,6 +99,9 @@ BENCHMARK_CAPTURE(readWithDecoding, General1125x2436Decoded, kBusiestTall,
                   reading::ReaderChoice::General)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decodeOnly, Decode1125x2436, kBusiestTall)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decodeAsQImage, Decode1125x2436AsQImage, kBusiestTall)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decodeByQt, Decode1125x2436ByQt, kBusiestTall)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decodeOnly, Decode750x1334Rgb, kMiddleOpaque)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decodeOnly, Decode750x1334Rgba, kMiddleAlpha)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readWithDecoding, General750x1334RgbDecoded, kMiddleOpaque,

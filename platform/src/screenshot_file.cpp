@@ -39,13 +39,15 @@ ScreenshotFile screenshotOf(PictureFile&& picture) {
     if (picture.width > 0)
         file.size = QSize(picture.width, picture.height);
     file.error = QString::fromStdString(picture.error);
-    if (picture.status == ScreenshotFile::Status::Accepted) {
-        Pixels& pixels = picture.pixels;
-        const auto stride = static_cast<qsizetype>(pixels.stride());
-        std::uint8_t* const bytes = pixels.bytes.release();
-        file.image = QImage(bytes, pixels.width, pixels.height, stride,
-                            QImage::Format_RGBA8888_Premultiplied, freePixels, bytes);
-    }
+    if (picture.status != ScreenshotFile::Status::Accepted)
+        return file;
+    // Handed over as they lie, rows spaced as the decoder left them: the programs read the image
+    // through viewOf, and Qt's own conversions take rows on any byte boundary.
+    Pixels& pixels = picture.pixels;
+    std::uint8_t* const first = pixels.first;
+    std::uint8_t* const storage = pixels.storage.release();
+    file.image = QImage(first, pixels.width, pixels.height, static_cast<qsizetype>(pixels.stride),
+                        QImage::Format_RGBA8888_Premultiplied, freePixels, storage);
     return file;
 }
 

@@ -82,6 +82,20 @@ TEST(GameRecord, AnyPlayedWordCanBeRemovedAndTheWordsSettledByTheLastBoardFollow
     EXPECT_FALSE(record.refuses("cat"));  // only the removed word refused it
 }
 
+TEST(GameRecord, AStoredCopyTakesTheLastBoardAndWhoseMoveItWasFromTheCopySeen) {
+    GameRecord seen("CATSZDOGEZQQQQQQQQQQQQQQQ");
+    seen.play({"cat", Side::Player, Source::Clicked});
+    seen.setLastPosition(Position{tileBit(0), tileBit(5)});
+    seen.setToMove(Side::Opponent);
+    GameRecord stored("CATSZDOGEZQQQQQQQQQQQQQQQ");  // as read back from a file
+    stored.play({"cat", Side::Player, Source::Clicked});
+    stored.play({"dog", Side::Opponent, Source::Typed});  // another program's word since
+    stored.keepLastPositionOf(seen);
+    EXPECT_EQ(stored.lastPosition(), seen.lastPosition());
+    EXPECT_EQ(stored.playedAtLastPosition(), 1u);
+    EXPECT_EQ(stored.toMove(), Side::Opponent);
+}
+
 TEST(GameRecord, ABoardNamesItsGameByItsLettersOnlyWhenEveryTileHasOne) {
     std::vector<std::string> letters(25, "q");
     letters[0] = "C";

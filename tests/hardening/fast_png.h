@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <cstring>
 #include <optional>
 #include <stop_token>
 
@@ -23,9 +24,10 @@ inline std::optional<QImage> decodeScreenshotPng(const QByteArray& bytes, int ro
     const std::optional<Pixels> pixels = pictures::decodeFastPng(*walk.chunks, rowsNeeded, stop);
     if (!pixels)
         return std::nullopt;
-    return QImage(pixels->bytes.get(), pixels->width, pixels->height,
-                  static_cast<qsizetype>(pixels->stride()), QImage::Format_RGBA8888_Premultiplied)
-        .copy();
+    QImage image(pixels->width, pixels->height, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < pixels->height; ++y)
+        std::memcpy(image.scanLine(y), pixels->row(y), pixels->rowBytes());
+    return image;
 }
 
 }  // namespace vellicor

@@ -82,8 +82,8 @@ void expectSamePixels(const PictureFile& ours, const QImage& reference, const st
     ASSERT_EQ(ours.pixels.width, reference.width()) << what;
     ASSERT_EQ(ours.pixels.height, reference.height()) << what;
     for (int y = 0; y < reference.height(); ++y) {
-        const std::uint8_t* row = ours.pixels.bytes.get() + ours.pixels.stride() * y;
-        ASSERT_EQ(std::memcmp(row, reference.constScanLine(y), ours.pixels.stride()), 0)
+        ASSERT_EQ(
+            std::memcmp(ours.pixels.row(y), reference.constScanLine(y), ours.pixels.rowBytes()), 0)
             << what << ", row " << y;
     }
 }

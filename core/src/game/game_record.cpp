@@ -123,6 +123,7 @@ void GameRecord::keepLastPositionOf(const GameRecord& seen) {
         return;
     lastPosition_ = seen.lastPosition_;
     playedAtLastPosition_ = std::min(seen.playedAtLastPosition_, played_.size());
+    toMove_ = seen.toMove_;
 }
 
 void GameRecord::rebuildRefused() {

@@ -75,7 +75,7 @@ bool readImage(GifFileType* file, int transparentIndex, Pixels& pixels,
     const ColorMapObject* colours = image.ColorMap != nullptr ? image.ColorMap : file->SColorMap;
     if (image.Width <= 0 || image.Height <= 0 || image.Width > 65535)
         return false;
-    std::memset(pixels.bytes.get(), 0, pixels.stride() * static_cast<std::size_t>(pixels.height));
+    std::memset(pixels.first, 0, pixels.rowBytes() * static_cast<std::size_t>(pixels.height));
     std::vector<GifPixelType> line(static_cast<std::size_t>(image.Width));
     constexpr std::size_t kRowsBetweenStopChecks = 64;
     const std::vector<int> order = rowOrder(image.Height, image.Interlace);

@@ -292,8 +292,10 @@ Pixels Pixels::allocate(int width, int height) {
     Pixels pixels;
     pixels.width = width;
     pixels.height = height;
-    pixels.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(pixels.stride() *
-                                                                  static_cast<std::size_t>(height));
+    pixels.stride = static_cast<std::ptrdiff_t>(pixels.rowBytes());
+    pixels.storage = std::make_unique_for_overwrite<std::uint8_t[]>(
+        pixels.rowBytes() * static_cast<std::size_t>(height));
+    pixels.first = pixels.storage.get();
     return pixels;
 }
 
@@ -308,12 +310,12 @@ void Pixels::fillBlack(int fromRow) {
 
 ImageView Pixels::view() const {
     ImageView view;
-    if (!bytes)
+    if (first == nullptr)
         return view;
     view.width = width;
     view.height = height;
-    view.stride = static_cast<std::ptrdiff_t>(stride());
-    view.bytes = bytes.get();
+    view.stride = stride;
+    view.bytes = first;
     return view;
 }
 

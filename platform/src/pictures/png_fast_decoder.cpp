@@ -43,6 +43,8 @@ bool inflateImageData(const PngChunks& chunks, std::uint8_t* raw, std::size_t ra
                                       rawSize, nullptr) == LIBDEFLATE_SUCCESS;
 }
 
+constexpr int kRowsBetweenStopChecks = 64;
+
 // One unfiltered row of RGB into its place as RGBA; the see-through colour, when there is one,
 // becomes a transparent pixel, premultiplied to nothing.
 void expandRgb(const std::uint8_t* rgb, std::uint8_t* out, std::size_t width,
@@ -63,50 +65,75 @@ void expandRgb(const std::uint8_t* rgb, std::uint8_t* out, std::size_t width,
     }
 }
 
+// Rows of 4 bytes a pixel are unfiltered where they were inflated: the picture's rows are the
+// inflated rows less their filter bytes, and nothing is copied. A row is premultiplied once the
+// row below it is unfiltered, since the filters predict from the straight values.
+bool unfilterInPlace(Pixels& pixels, int rows, const std::stop_token& stop) {
+    const std::size_t rowBytes = pixels.rowBytes();
+    const std::vector<std::uint8_t> zeros(rowBytes, 0);
+    const std::uint8_t* prior = zeros.data();
+    for (int y = 0; y < rows; ++y) {
+        if (y % kRowsBetweenStopChecks == 0 && stop.stop_requested())
+            return false;
+        std::uint8_t* const row = pixels.row(y);
+        if (!unfilterRow(row[-1], row, row, prior, rowBytes, 4))
+            return false;
+        if (y > 0)
+            premultiplyRow(pixels.row(y - 1), rowBytes / 4);
+        prior = row;
+    }
+    if (rows > 0)
+        premultiplyRow(pixels.row(rows - 1), rowBytes / 4);
+    return true;
+}
+
+// Rows of 3 bytes a pixel are inflated into the end of the picture's buffer, and row y is
+// unfiltered and spread to 4 bytes a pixel into its place before row y + 1 is reached: 4 bytes a
+// pixel leave room for the filter bytes, and that spares a second buffer the size of the picture
+// and its page faults.
+bool unfilterIntoPlace(const PngChunks& chunks, const std::uint8_t* raw, Pixels& pixels, int rows,
+                       const std::stop_token& stop) {
+    const std::size_t width = static_cast<std::size_t>(pixels.width);
+    const std::size_t rowBytes = width * 3;
+    std::vector<std::uint8_t> prior(rowBytes, 0);
+    std::vector<std::uint8_t> current(rowBytes);
+    for (int y = 0; y < rows; ++y) {
+        if (y % kRowsBetweenStopChecks == 0 && stop.stop_requested())
+            return false;
+        const std::uint8_t* const in = raw + (rowBytes + 1) * static_cast<std::size_t>(y);
+        if (!unfilterRow(in[0], in + 1, current.data(), prior.data(), rowBytes, 3))
+            return false;
+        expandRgb(current.data(), pixels.row(y), width, chunks.transparent);
+        prior.swap(current);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Pixels> decodeFastPng(const PngChunks& chunks, int rowsNeeded, std::stop_token stop) {
     const PngHeader& header = chunks.header;
     const bool threeBytes = header.colourType == kPngTruecolour;
     const std::size_t width = header.width;
-    const std::size_t pixelBytes = threeBytes ? 3 : 4;
-    const std::size_t rowBytes = width * pixelBytes;
-    const std::size_t filteredStride = rowBytes + 1;  // each row starts with its filter byte
+    const std::size_t filteredStride = width * (threeBytes ? 3 : 4) + 1;  // a filter byte a row
     const std::size_t rawSize = filteredStride * header.height;
     const std::size_t pictureSize = width * 4 * header.height;
-    // The filtered rows are inflated into the end of the picture's own buffer (made a row's
-    // filter bytes longer where 4 bytes a pixel do not leave room), and row y is unfiltered into
-    // its place before row y + 1 is reached: that spares a second buffer the size of the picture
-    // and its page faults.
-    const std::size_t bufferSize = std::max(rawSize, pictureSize);
+    const std::size_t bufferSize = threeBytes ? pictureSize : rawSize;
     Pixels pixels;
     pixels.width = static_cast<int>(header.width);
     pixels.height = static_cast<int>(header.height);
-    pixels.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize);
-    std::uint8_t* const raw = pixels.bytes.get() + bufferSize - rawSize;
+    pixels.storage = std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize);
+    std::uint8_t* const raw = pixels.storage.get() + bufferSize - rawSize;
+    pixels.first = threeBytes ? pixels.storage.get() : raw + 1;
+    pixels.stride = static_cast<std::ptrdiff_t>(threeBytes ? width * 4 : filteredStride);
     if (stop.stop_requested() || !inflateImageData(chunks, raw, rawSize))
         return std::nullopt;  // damaged, or not exactly the rows the header promises
 
     const int rows = std::clamp(rowsNeeded, 0, pixels.height);
-    std::vector<std::uint8_t> prior(rowBytes, 0);
-    std::vector<std::uint8_t> current(rowBytes);
-    constexpr int kRowsBetweenStopChecks = 64;
-    for (int y = 0; y < rows; ++y) {
-        if (y % kRowsBetweenStopChecks == 0 && stop.stop_requested())
-            return std::nullopt;
-        const std::uint8_t* const in = raw + filteredStride * y;
-        if (!unfilterRow(in[0], in + 1, current.data(), prior.data(), rowBytes, pixelBytes))
-            return std::nullopt;
-        std::uint8_t* const out = pixels.row(y);
-        if (threeBytes) {
-            expandRgb(current.data(), out, width, chunks.transparent);
-        } else {
-            // The row's place begins before its filtered bytes and may run into them.
-            std::memmove(out, current.data(), rowBytes);
-            premultiplyRow(out, width);
-        }
-        prior.swap(current);
-    }
+    const bool unfiltered = threeBytes ? unfilterIntoPlace(chunks, raw, pixels, rows, stop)
+                                       : unfilterInPlace(pixels, rows, stop);
+    if (!unfiltered)
+        return std::nullopt;
     pixels.fillBlack(rows);
     return pixels;
 }

@@ -17,8 +17,8 @@ namespace vellicor::pictures {
 
 namespace {
 
-void unfilterUp(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
-                const std::uint8_t* __restrict prior, std::size_t size) {
+void unfilterUp(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* __restrict prior,
+                std::size_t size) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= size; i += 16) {
@@ -31,10 +31,10 @@ void unfilterUp(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
         out[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
 }
 
-void unfilterSub(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::size_t size,
+void unfilterSub(const std::uint8_t* in, std::uint8_t* out, std::size_t size,
                  std::size_t pixelBytes) {
     const std::size_t first = std::min(size, pixelBytes);
-    std::memcpy(out, in, first);
+    std::memmove(out, in, first);
     for (std::size_t i = first; i < size; ++i)
         out[i] = static_cast<std::uint8_t>(in[i] + out[i - pixelBytes]);
 }
@@ -67,16 +67,19 @@ void paethBytes(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* p
 
 #if defined(__SSE2__)
 
-// A pixel of 3 or 4 bytes into the low bytes of a register, and back.
-__m128i loadPixel(const std::uint8_t* p, std::size_t pixelBytes) {
+// A pixel of 3 or 4 bytes into the low bytes of a register, and back; the size is known when
+// compiled, so that the copies are single moves.
+template <std::size_t kPixelBytes>
+__m128i loadPixel(const std::uint8_t* p) {
     std::uint32_t value = 0;
-    std::memcpy(&value, p, pixelBytes);
+    std::memcpy(&value, p, kPixelBytes);
     return _mm_cvtsi32_si128(static_cast<int>(value));
 }
 
-void storePixel(std::uint8_t* p, __m128i pixel, std::size_t pixelBytes) {
+template <std::size_t kPixelBytes>
+void storePixel(std::uint8_t* p, __m128i pixel) {
     const auto value = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pixel));
-    std::memcpy(p, &value, pixelBytes);
+    std::memcpy(p, &value, kPixelBytes);
 }
 
 __m128i absolute(__m128i x) {
@@ -85,16 +88,17 @@ __m128i absolute(__m128i x) {
 }
 
 // Whole pixels of 3 or 4 bytes; returns how many bytes were done.
+template <std::size_t pixelBytes>
 std::size_t paethPixels(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* prior,
-                        std::size_t size, std::size_t pixelBytes) {
+                        std::size_t size) {
     const __m128i zero = _mm_setzero_si128();
     __m128i a = zero;  // left, unfiltered, as 16-bit lanes
     __m128i c = zero;  // upper left
     std::size_t i = 0;
     // A 4-byte load of the last 3-byte pixel would read past the row.
     for (; i + 4 <= size; i += pixelBytes) {
-        const __m128i b = _mm_unpacklo_epi8(loadPixel(prior + i, pixelBytes), zero);
-        const __m128i x = _mm_unpacklo_epi8(loadPixel(in + i, pixelBytes), zero);
+        const __m128i b = _mm_unpacklo_epi8(loadPixel<pixelBytes>(prior + i), zero);
+        const __m128i x = _mm_unpacklo_epi8(loadPixel<pixelBytes>(in + i), zero);
         const __m128i pa = absolute(_mm_sub_epi16(b, c));
         const __m128i pb = absolute(_mm_sub_epi16(a, c));
         const __m128i pc = absolute(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
@@ -106,24 +110,25 @@ std::size_t paethPixels(const std::uint8_t* in, std::uint8_t* out, const std::ui
         const __m128i predicted =
             _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, bOrC));
         const __m128i sum = _mm_and_si128(_mm_add_epi16(x, predicted), _mm_set1_epi16(0xFF));
-        storePixel(out + i, _mm_packus_epi16(sum, sum), pixelBytes);
+        storePixel<pixelBytes>(out + i, _mm_packus_epi16(sum, sum));
         a = sum;
         c = b;
     }
     return i;
 }
 
+template <std::size_t pixelBytes>
 std::size_t averagePixels(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* prior,
-                          std::size_t size, std::size_t pixelBytes) {
+                          std::size_t size) {
     const __m128i zero = _mm_setzero_si128();
     __m128i a = zero;
     std::size_t i = 0;
     for (; i + 4 <= size; i += pixelBytes) {
-        const __m128i b = _mm_unpacklo_epi8(loadPixel(prior + i, pixelBytes), zero);
-        const __m128i x = _mm_unpacklo_epi8(loadPixel(in + i, pixelBytes), zero);
+        const __m128i b = _mm_unpacklo_epi8(loadPixel<pixelBytes>(prior + i), zero);
+        const __m128i x = _mm_unpacklo_epi8(loadPixel<pixelBytes>(in + i), zero);
         const __m128i sum = _mm_and_si128(_mm_add_epi16(x, _mm_srli_epi16(_mm_add_epi16(a, b), 1)),
                                           _mm_set1_epi16(0xFF));
-        storePixel(out + i, _mm_packus_epi16(sum, sum), pixelBytes);
+        storePixel<pixelBytes>(out + i, _mm_packus_epi16(sum, sum));
         a = sum;
     }
     return i;
@@ -131,23 +136,13 @@ std::size_t averagePixels(const std::uint8_t* in, std::uint8_t* out, const std::
 
 #endif
 
-bool hasPixelRegisterPath(std::size_t pixelBytes) {
-#if defined(__SSE2__)
-    return pixelBytes == 3 || pixelBytes == 4;
-#else
-    (void)pixelBytes;
-    return false;
-#endif
-}
-
 }  // namespace
 
-bool unfilterRow(std::uint8_t filter, const std::uint8_t* __restrict in,
-                 std::uint8_t* __restrict out, const std::uint8_t* __restrict prior,
-                 std::size_t size, std::size_t pixelBytes) {
+bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
+                 const std::uint8_t* __restrict prior, std::size_t size, std::size_t pixelBytes) {
     switch (filter) {
         case 0:
-            std::memcpy(out, in, size);
+            std::memmove(out, in, size);
             return true;
         case 1:
             unfilterSub(in, out, size, pixelBytes);
@@ -158,8 +153,10 @@ bool unfilterRow(std::uint8_t filter, const std::uint8_t* __restrict in,
         case 3: {
             std::size_t done = 0;
 #if defined(__SSE2__)
-            if (hasPixelRegisterPath(pixelBytes))
-                done = averagePixels(in, out, prior, size, pixelBytes);
+            if (pixelBytes == 3)
+                done = averagePixels<3>(in, out, prior, size);
+            else if (pixelBytes == 4)
+                done = averagePixels<4>(in, out, prior, size);
 #endif
             averageBytes(in, out, prior, done, size, pixelBytes);
             return true;
@@ -167,8 +164,10 @@ bool unfilterRow(std::uint8_t filter, const std::uint8_t* __restrict in,
         case 4: {
             std::size_t done = 0;
 #if defined(__SSE2__)
-            if (hasPixelRegisterPath(pixelBytes))
-                done = paethPixels(in, out, prior, size, pixelBytes);
+            if (pixelBytes == 3)
+                done = paethPixels<3>(in, out, prior, size);
+            else if (pixelBytes == 4)
+                done = paethPixels<4>(in, out, prior, size);
 #endif
             paethBytes(in, out, prior, done, size, pixelBytes);
             return true;

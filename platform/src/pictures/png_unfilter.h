@@ -8,9 +8,9 @@
 namespace vellicor::pictures {
 
 // out from in (the row's filtered bytes) and prior (the row above, unfiltered; zeros for the
-// first row). out must overlap neither. False for a filter type that does not exist.
-bool unfilterRow(std::uint8_t filter, const std::uint8_t* __restrict in,
-                 std::uint8_t* __restrict out, const std::uint8_t* __restrict prior,
-                 std::size_t size, std::size_t pixelBytes);
+// first row). out may be in itself, undoing the filter in place, but must not overlap prior.
+// False for a filter type that does not exist.
+bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
+                 const std::uint8_t* __restrict prior, std::size_t size, std::size_t pixelBytes);
 
 }  // namespace vellicor::pictures

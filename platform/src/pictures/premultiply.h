@@ -4,6 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vellicor::pictures {
 
@@ -13,16 +18,37 @@ constexpr std::uint8_t premultiplied(std::uint32_t colour, std::uint32_t alpha) 
     return static_cast<std::uint8_t>((product + (product >> 8) + 0x80) >> 8);
 }
 
+// Whether the four pixels at p are all opaque: screenshots are, and pass at this speed.
+inline bool fourOpaque(const std::uint8_t* p) {
+#if defined(__SSE2__)
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pixels, alphas), alphas)) == 0xFFFF;
+#else
+    return p[3] == 0xFF && p[7] == 0xFF && p[11] == 0xFF && p[15] == 0xFF;
+#endif
+}
+
+inline void premultiplyPixel(std::uint8_t* p) {
+    const std::uint8_t alpha = p[3];
+    if (alpha == 0xFF)
+        return;
+    p[0] = premultiplied(p[0], alpha);
+    p[1] = premultiplied(p[1], alpha);
+    p[2] = premultiplied(p[2], alpha);
+}
+
 // A row of RGBA pixels with straight alpha, premultiplied in place.
 inline void premultiplyRow(std::uint8_t* row, std::size_t pixels) {
-    for (std::size_t x = 0; x < pixels; ++x, row += 4) {
-        const std::uint8_t alpha = row[3];
-        if (alpha == 0xFF)
+    std::size_t x = 0;
+    for (; x + 4 <= pixels; x += 4) {
+        if (fourOpaque(row + 4 * x))
             continue;
-        row[0] = premultiplied(row[0], alpha);
-        row[1] = premultiplied(row[1], alpha);
-        row[2] = premultiplied(row[2], alpha);
+        for (std::size_t i = 0; i < 4; ++i)
+            premultiplyPixel(row + 4 * (x + i));
     }
+    for (; x < pixels; ++x)
+        premultiplyPixel(row + 4 * x);
 }
 
 }  // namespace vellicor::pictures

@@ -24,9 +24,9 @@ std::optional<Pixels> decodeWebp(std::span<const std::uint8_t> bytes) {
     if (!size)
         return std::nullopt;
     Pixels pixels = Pixels::allocate(size->width, size->height);
-    const std::size_t total = pixels.stride() * static_cast<std::size_t>(pixels.height);
-    if (WebPDecodeRGBAInto(bytes.data(), bytes.size(), pixels.bytes.get(), total,
-                           static_cast<int>(pixels.stride())) == nullptr)
+    const std::size_t total = pixels.rowBytes() * static_cast<std::size_t>(pixels.height);
+    if (WebPDecodeRGBAInto(bytes.data(), bytes.size(), pixels.first, total,
+                           static_cast<int>(pixels.stride)) == nullptr)
         return std::nullopt;
     for (int y = 0; y < pixels.height; ++y)
         premultiplyRow(pixels.row(y), static_cast<std::size_t>(pixels.width));

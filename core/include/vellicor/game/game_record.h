@@ -78,8 +78,9 @@ class GameRecord {
     // after the board that called for the choice).
     void settlePlayed() { playedAtLastPosition_ = played_.size(); }
     // Takes the last position that another copy of this game saw, if it saw one, with which of
-    // the played words came after it: a program compares each board with the one it saw before,
-    // whatever other programs stored meanwhile (and a game file keeps no such count).
+    // the played words came after it and whose move it was: a program compares each board with
+    // the one it saw before, whatever other programs stored meanwhile (and a game file keeps
+    // neither the count nor the turn).
     void keepLastPositionOf(const GameRecord& seen);
     // The first board seen of the game, when it had none: the words not yet settled (typed before
     // any board) stay the moves of the turn that the next board shows.

@@ -30,18 +30,23 @@ inline constexpr std::int64_t kLargestPicturePixels = 40'000'000;
 // Files above this size are refused unread: no screenshot of the devices served comes near it.
 inline constexpr std::int64_t kLargestScreenshotFile = 64 << 20;
 
-// Decoded pixels: rows of width * 4 bytes from the top, red, green, blue, alpha, the colours
-// premultiplied by alpha. Owns its bytes; moved, never copied.
+// Decoded pixels: rows from the top, 4 bytes a pixel, red, green, blue, alpha, the colours
+// premultiplied by alpha. A row may be followed by a few bytes that are not pixels (the fast PNG
+// decoder leaves the pictures' rows where it inflated them). Owns its bytes; moved, never copied.
 struct Pixels {
     int width = 0;
     int height = 0;
-    std::unique_ptr<std::uint8_t[]> bytes;
+    std::ptrdiff_t stride = 0;      // bytes from one row to the next
+    std::uint8_t* first = nullptr;  // the top row, inside storage
+    std::unique_ptr<std::uint8_t[]> storage;
 
-    // Room for width x height pixels, left as the allocator gives it: every decoder writes each
-    // byte, and zeroing 11 MB first would cost a tall phone's screenshot a millisecond.
+    // Room for width x height pixels, rows of exactly 4 bytes a pixel, left as the allocator
+    // gives it: every decoder writes each byte, and zeroing 11 MB first would cost a tall phone's
+    // screenshot milliseconds.
     static Pixels allocate(int width, int height);
-    [[nodiscard]] std::size_t stride() const { return static_cast<std::size_t>(width) * 4; }
-    [[nodiscard]] std::uint8_t* row(int y) { return bytes.get() + stride() * y; }
+    [[nodiscard]] std::uint8_t* row(int y) { return first + stride * y; }
+    [[nodiscard]] const std::uint8_t* row(int y) const { return first + stride * y; }
+    [[nodiscard]] std::size_t rowBytes() const { return static_cast<std::size_t>(width) * 4; }
     [[nodiscard]] ImageView view() const;
     // Opaque black from row fromRow down: the rows a decode was not asked for.
     void fillBlack(int fromRow);
