@@ -19,8 +19,8 @@
 namespace vellicor::test {
 namespace {
 
-const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
-                          QStringLiteral("cats 4"), QStringLiteral("cats 4"),
+const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cats 4"),
+                          QStringLiteral("cats 4"), QStringLiteral("cog 5"),
                           QStringLiteral("cat 3"),  QStringLiteral("ab 2")};
 
 class Activation : public BoardLaunch {};

@@ -127,9 +127,23 @@ GameController& RunningApp::game() {
 
 bool RunningApp::waitForFetches(int fetches) {
     const bool ended = QTest::qWaitFor([&] { return fetchesEnded_ >= fetches; }, kPatience);
-    // The board scan queued its search while delivering; run it now.
-    QCoreApplication::sendPostedEvents();
-    return ended;
+    // The opponent's replies, searched aside, reorder the best moves when they come: the rows
+    // are looked at once they have.
+    return ended && waitForReplies();
+}
+
+bool RunningApp::waitForReplies() {
+    const Session& session = game().session();
+    return QTest::qWaitFor(
+        [&] {
+            for (std::size_t row = 0; row < std::min<std::size_t>(session.rowCount(), 20); ++row) {
+                const Row shown = session.row(row);
+                if (shown.move && !shown.move->replySearched && !shown.move->wins)
+                    return false;
+            }
+            return true;
+        },
+        kPatience);
 }
 
 bool RunningApp::waitForDictionary() {
@@ -145,6 +159,7 @@ bool RunningApp::activate() {
 }
 
 QStringList RunningApp::rows() {
+    EXPECT_TRUE(waitForReplies());
     QStringList rows;
     const ResultsModel* model = window().resultsModel();
     for (int row = 0; row < model->rowCount(); ++row) {

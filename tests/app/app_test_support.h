@@ -80,6 +80,8 @@ class RunningApp {
     // board queued has run.
     bool waitForFetches(int fetches);
     bool waitForDictionary();
+    // Until the best moves shown have their replies (which reorder them); true at once for words.
+    bool waitForReplies();
     // One more activation, waited for.
     bool activate();
     // The album watcher is off after launch, so that only the test's activations fetch.

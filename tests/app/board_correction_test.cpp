@@ -171,8 +171,8 @@ TEST_F(BoardViewFixture, MarksTheUnsureTilesAndSendsTheLetterTyped) {
 }
 
 // kBoard's G (tile 6) makes glib and cog; an X there spells neither.
-const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
-                          QStringLiteral("cats 4"), QStringLiteral("cats 4"),
+const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cats 4"),
+                          QStringLiteral("cats 4"), QStringLiteral("cog 5"),
                           QStringLiteral("cat 3"),  QStringLiteral("ab 2")};
 const QStringList kWithX{QStringLiteral("cats 4"), QStringLiteral("cats 4"),
                          QStringLiteral("cat 3"), QStringLiteral("ab 2")};

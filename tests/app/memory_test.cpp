@@ -64,8 +64,8 @@ class GameMemoryApp : public ::testing::Test {
     AppSettings settings_;
 };
 
-const QStringList kAllRows{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
-                           QStringLiteral("cats 4"), QStringLiteral("cats 4"),
+const QStringList kAllRows{QStringLiteral("glib 6"), QStringLiteral("cats 4"),
+                           QStringLiteral("cats 4"), QStringLiteral("cog 5"),
                            QStringLiteral("cat 3"),  QStringLiteral("act 3"),
                            QStringLiteral("ab 2")};
 

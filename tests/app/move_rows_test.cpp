@@ -85,11 +85,13 @@ TEST_F(MoveRows, HoverAndSelectionOutlineTheMovesTilesInWordOrder) {
     EXPECT_TRUE(board().outlinedTiles().empty());
 
     // The arrow keys move the selection, and the outline follows it.
-    table().setCurrentIndex(model().index(rowOf("cog"), 0));
+    const int cats = rowOf("cats");
+    ASSERT_GT(cats, 0) << "a better move comes before cats";
+    table().setCurrentIndex(model().index(cats - 1, 0));
     QTest::keyClick(&table(), Qt::Key_Down);
     const int selected = table().currentIndex().row();
     const QString word = model().index(selected, 0).data().toString();
-    ASSERT_EQ(word, QStringLiteral("cats")) << "cats follows cog";
+    ASSERT_EQ(word, QStringLiteral("cats"));
     EXPECT_EQ(board().outlinedTiles(), (std::vector<int>{0, 1, 2, 3}));
 
     // Enter still plays the word: its row goes (with the other "cats" and the prefix "cat", which

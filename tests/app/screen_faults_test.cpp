@@ -178,18 +178,23 @@ class OneTouch : public BoardLaunch {
 
 TEST_F(OneTouch, DoubleClickPlaysOneWord) {
     // What the window system delivers for a double-click: press, release, double-click, release.
+    // Sent as they are: QTest's own would add presses of its own to balance the double-click.
     QWidget* viewport = table()->viewport();
     const QPoint at = rowCentre(0);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-    QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &second);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
     EXPECT_EQ(app_->rows().size(), 5);
     // A single click after it still plays.
+    const QString next = app_->rows().front();
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, rowCentre(0));
-    EXPECT_EQ(app_->rows().size(), 4);
+    EXPECT_FALSE(app_->rows().contains(next)) << next.toStdString();
 }
 
 TEST_F(OneTouch, HeldEnterPlaysOneWord) {
