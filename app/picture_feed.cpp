@@ -13,7 +13,11 @@ PictureFeed::PictureFeed(const AppSettings& settings, QObject* parent)
     // The window closed: no decode still running has anything left to show.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             &PictureFeed::cancelFetches);
-    watchAlbum();
+    settleTimer_ = new QTimer(this);
+    settleTimer_->setSingleShot(true);
+    settleTimer_->setInterval(250);
+    connect(settleTimer_, &QTimer::timeout, this, &PictureFeed::albumSettled);
+    watchAlbum(album_.folder());
 }
 
 PictureFeed::~PictureFeed() {
@@ -22,11 +26,7 @@ PictureFeed::~PictureFeed() {
 
 void PictureFeed::setAlbumFolder(const QString& folder) {
     album_ = ScreenshotAlbum(folder);
-    if (!albumWatcher_->directories().isEmpty())
-        albumWatcher_->removePaths(albumWatcher_->directories());
-    if (!albumWatcher_->files().isEmpty())
-        albumWatcher_->removePaths(albumWatcher_->files());
-    albumWatcher_->addPath(folder);
+    watchAlbum(folder);
     settlingSnapshot_.clear();
     fetchedSnapshot_.clear();
     // A folder the player has just chosen is what the window follows from now on.
@@ -98,15 +98,10 @@ void PictureFeed::cancelFetches() {
         stop.request_stop();
 }
 
-void PictureFeed::watchAlbum() {
-    albumWatcher_ = new QFileSystemWatcher(this);
-    albumWatcher_->addPath(album_.folder());
-    settleTimer_ = new QTimer(this);
-    settleTimer_->setSingleShot(true);
-    settleTimer_->setInterval(250);
-    connect(albumWatcher_, &QFileSystemWatcher::directoryChanged, this, &PictureFeed::albumChanged);
-    connect(albumWatcher_, &QFileSystemWatcher::fileChanged, this, &PictureFeed::albumChanged);
-    connect(settleTimer_, &QTimer::timeout, this, &PictureFeed::albumSettled);
+void PictureFeed::watchAlbum(const QString& folder) {
+    delete albumWatcher_;
+    albumWatcher_ = new AlbumWatcher(folder, this);
+    connect(albumWatcher_, &AlbumWatcher::changed, this, &PictureFeed::albumChanged);
 }
 
 void PictureFeed::albumChanged() {
@@ -117,20 +112,9 @@ void PictureFeed::albumChanged() {
 void PictureFeed::albumSettled() {
     // A picture still being written keeps changing its size or time: it is read once two looks a
     // moment apart find it the same.
-    QString error;
-    const QString newest = album_.newestAsset(&error);
-    if (newest.isEmpty())
+    const QString snapshot = album_.newestSnapshot();
+    if (snapshot.isEmpty())
         return;
-    const QFileInfo info(newest);
-    const QString snapshot = QStringLiteral("%1|%2|%3")
-                                 .arg(newest)
-                                 .arg(info.size())
-                                 .arg(info.lastModified().toMSecsSinceEpoch());
-    if (!albumWatcher_->files().contains(newest)) {
-        if (!albumWatcher_->files().isEmpty())
-            albumWatcher_->removePaths(albumWatcher_->files());
-        albumWatcher_->addPath(newest);
-    }
     if (snapshot != settlingSnapshot_) {
         settlingSnapshot_ = snapshot;
         settleTimer_->start();

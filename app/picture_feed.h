@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QFileSystemWatcher>
 #include <QImage>
 #include <QObject>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include <map>
 #include <stop_token>
 
+#include "album_watcher.h"
 #include "app_settings.h"
 #include "fetch_order.h"
 #include "picture_hold.h"
@@ -52,7 +52,7 @@ class PictureFeed : public QObject {
 
   private:
     void fetch(std::function<AlbumFetch(std::stop_token)> work, bool chosen);
-    void watchAlbum();
+    void watchAlbum(const QString& folder);
     void albumChanged();
     void albumSettled();
 
@@ -62,7 +62,7 @@ class PictureFeed : public QObject {
     PictureHold hold_;
     std::map<FetchOrder::Ticket, std::stop_source> runningFetches_;  // until each has ended
     // The album folder watched: a picture that lands is read once it has stopped growing.
-    QFileSystemWatcher* albumWatcher_ = nullptr;
+    AlbumWatcher* albumWatcher_ = nullptr;
     QTimer* settleTimer_ = nullptr;
     bool watching_ = true;
     QString settlingSnapshot_;  // the newest file's name, size and time at the last look

@@ -16,6 +16,21 @@ QString ScreenshotAlbum::newestAsset(QString* error) const {
     return newest.empty() ? QString() : QFile::decodeName(newest.c_str());
 }
 
+QString ScreenshotAlbum::newestSnapshot() const {
+    QString error;
+    const fs::path newest = newestAssetPath(&error);
+    std::error_code ec;
+    const auto size = newest.empty() ? 0 : fs::file_size(newest, ec);
+    const auto time = newest.empty() ? fs::file_time_type{} : fs::last_write_time(newest, ec);
+    if (newest.empty() || ec)
+        return {};
+    // Percent-encoded bytes: a name that is not UTF-8 stays apart from its look-alikes.
+    return QStringLiteral("%1|%2|%3")
+        .arg(QString::fromLatin1(QByteArray::fromStdString(newest.string()).toPercentEncoding()))
+        .arg(size)
+        .arg(time.time_since_epoch().count());
+}
+
 std::filesystem::path ScreenshotAlbum::newestAssetPath(QString* error) const {
     const fs::path folder(QFile::encodeName(folder_).toStdString());
     std::error_code ec;

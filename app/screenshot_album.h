@@ -41,6 +41,11 @@ class ScreenshotAlbum {
     // the path is empty and *error says why.
     [[nodiscard]] QString newestAsset(QString* error) const;
 
+    // What tells one state of the newest asset from another: its name's bytes, size and
+    // modification time to the nanosecond (an overwrite in place changes the time at least);
+    // empty when there is none.
+    [[nodiscard]] QString newestSnapshot() const;
+
     // Lists the folder, reads the newest file's header and decodes it only when its size is the
     // device's screenshot size. Blocking: run it off the main thread.
     // policy: which sizes are decoded (the default reader needs the device's screenshot size).
