@@ -380,6 +380,31 @@ TEST_F(ScanTool, GoesOnAfterAFileThatIsNotScanned) {
     EXPECT_LT(wrongSize, cut);
 }
 
+// The pictures of a batch are read on every core, ahead of their answers: a batch longer than
+// the pictures read ahead at once, failing files (done at once) between slow ones, still comes out
+// in the order given.
+TEST_F(ScanTool, ABatchReadOnEveryCoreComesOutInOrder) {
+    const std::vector<std::string> kinds{path("screen.png"), path("missing.png"),
+                                         path("screen.jpg"), path("short.png")};
+    const std::vector<std::string> statuses{"scanned", "unreadable", "scanned", "not-a-screenshot"};
+    const std::size_t count = 4 * std::max(16u, std::thread::hardware_concurrency()) + 3;
+    std::vector<std::string> arguments{"--json", "--reader", "default", "--words", words()};
+    for (std::size_t i = 0; i < count; ++i)
+        arguments.push_back(kinds[i % kinds.size()]);
+    const ToolRun run = runTool(arguments);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<QJsonObject> lines = jsonLines(run.out);
+    ASSERT_EQ(lines.size(), count) << run.err;
+    for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(lines[i]["file"].toString().toStdString(), kinds[i % kinds.size()]) << i;
+        ASSERT_EQ(lines[i]["status"].toString().toStdString(), statuses[i % kinds.size()]) << i;
+    }
+    // Every scan of the same picture reads alike, whichever worker read it.
+    const std::size_t lastScreen = (count - 1) / kinds.size() * kinds.size();
+    EXPECT_EQ(lines[0]["tiles"], lines[lastScreen]["tiles"]);
+    EXPECT_EQ(lines[0]["words"], lines[lastScreen]["words"]);
+}
+
 // The tiles reach the output in board order with the colour and value class of their colour
 // class, every component with 9 significant digits.
 TEST_F(ScanTool, JsonCarriesTheTilesAndBackgroundAsSampled) {

@@ -138,6 +138,8 @@ class BoardState {
     // Every dictionary record that pool's letters can spell, whatever it would score, in
     // dictionary order. Main thread, like the search.
     [[nodiscard]] std::vector<const WordRecord*> spelledBy(const LetterPool& pool);
+    // The dictionary the searches read. Main thread, like the search.
+    [[nodiscard]] Dictionary& dictionary() { return dictionary_; }
     // Number of dictionary records so far; safe from any thread.
     [[nodiscard]] std::size_t wordCount() const;
     // Runs f on every dictionary record in loading order while holding the dictionary lock (so f

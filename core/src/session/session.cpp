@@ -18,6 +18,7 @@
 #include "vellicor/game/game_memory.h"
 #include "vellicor/game/move_search.h"
 #include "vellicor/game/reply_worker.h"
+#include "vellicor/game/spellable_words.h"
 #include "vellicor/words/dictionary.h"
 #include "vellicor/words/letter_pool.h"
 
@@ -186,7 +187,7 @@ void Session::rememberGamesIn(game::GameStorage* storage) {
 
 reading::Board Session::showPicture(const ImageView& image, const DeviceProfile& profile,
                                     reading::ReaderChoice reader, bool samePicture) {
-    reading::Board board = reading::readBoard(image, profile, reader);
+    reading::Board board = readPicture(image, profile, reader);
     if (!board.read())
         return board;
     if (!samePicture)
@@ -198,6 +199,16 @@ reading::Board Session::showPicture(const ImageView& image, const DeviceProfile&
 void Session::showBoard(reading::Board board) {
     state_->corrections.fill(0);
     show(std::move(board), std::nullopt);
+}
+
+reading::Board Session::readPicture(const ImageView& image, const DeviceProfile& profile,
+                                    reading::ReaderChoice reader) {
+    return reading::readBoard(image, profile, reader);
+}
+
+void Session::showReadBoard(reading::Board board, reading::ReaderChoice reader) {
+    state_->corrections.fill(0);
+    show(std::move(board), reader);
 }
 
 void Session::show(reading::Board board, std::optional<reading::ReaderChoice> reader) {
@@ -246,8 +257,8 @@ void Session::readGame() {
     for (const reading::Tile& tile : board_->tiles)
         tiles.emplace_back(1, tile.hole ? kHoleLetter : tile.letter);
     const std::optional<std::string> name = game::gameName(tiles);
-    const game::GameMemory::Observation seen =
-        state.memory.observe(name, board_->position, [&] { return spellableWords(*name); });
+    const game::GameMemory::Observation seen = state.memory.observe(
+        name, board_->position, [&] { return game::spellableWords(state.dictionary, *name); });
     lastMove_ = seen.move;
     // The same board again (each activation reads the newest picture): what was said stands.
     if (!(seen.unchanged && !seen.newGame)) {
@@ -281,17 +292,6 @@ void Session::describeMove(const game::Inference& inference) {
     }
 }
 
-std::vector<std::string> Session::spellableWords(const std::string& letters) const {
-    // No value classes: what a word would score plays no part here.
-    const LetterPool pool(letters, std::string_view());
-    std::vector<std::string> words;
-    for (const WordRecord* record : state_->dictionary.spelledBy(pool)) {
-        if (!record->word().empty())
-            words.push_back(record->word());
-    }
-    return words;
-}
-
 void Session::search() {
     State& state = *state_;
     if (!board_)
@@ -315,10 +315,12 @@ void Session::findMoves(const std::string& letters, const LetterPool& pool) {
     State& state = *state_;
     state.moves.clear();
     state.moveSearch.reset();
-    state.candidates = state.words;
+    state.candidates.clear();
     ++state.generation;
     if (!board_->position)
         return;
+    // Kept as they were ranked from: a move's score is its candidate's, whatever leaves the words.
+    state.candidates = state.words;
     state.moveSearch.emplace(letters, *board_->position);
     if (state.words.empty())
         return;

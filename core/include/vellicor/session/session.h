@@ -116,6 +116,13 @@ class Session {
                                reading::ReaderChoice reader, bool samePicture = false);
     // A board from elsewhere (typed): shown as a picture's board would be, without corrections.
     void showBoard(reading::Board board);
+    // The board of a picture as showPicture reads it, without showing it: a pure function, safe
+    // on any thread, so that a front end can read pictures ahead on threads of its own.
+    static reading::Board readPicture(const ImageView& image, const DeviceProfile& profile,
+                                      reading::ReaderChoice reader);
+    // A board that readPicture read with reader: shown as showPicture shows it, without
+    // corrections.
+    void showReadBoard(reading::Board board, reading::ReaderChoice reader);
 
     // The board shown, if any; its letters are those read, the corrections apart (letter()).
     [[nodiscard]] const std::optional<reading::Board>& board() const { return board_; }
@@ -168,7 +175,6 @@ class Session {
     void show(reading::Board board, std::optional<reading::ReaderChoice> reader);
     void readGame();
     void describeMove(const game::Inference& inference);
-    [[nodiscard]] std::vector<std::string> spellableWords(const std::string& letters) const;
     void search();
     void findMoves(const std::string& letters, const LetterPool& pool);
     // The game's refused words in place of the ones so far; the rows they refuse go at once.
