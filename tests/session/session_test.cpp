@@ -17,6 +17,7 @@
 #include "../support/temp_folder.h"
 #include "vellicor/session/session.h"
 #include "vellicor/session/typed_board.h"
+#include "vellicor/words/word_image.h"
 
 namespace vellicor {
 namespace {
@@ -71,6 +72,24 @@ TEST_F(SessionTest, ListsTheWordsScoringAboveZeroBestFirst) {
 
     session.showBoard(typedBoard(std::string(kTiles, 'Q'), kCatClasses));
     EXPECT_EQ(session.rowCount(), 0u);
+}
+
+// A word image alone gives the words its list would; a damaged one gives none and says so.
+TEST(SessionWordImage, AnswersAsTheListItWasMadeFrom) {
+    const std::string list = "xx\ndog\ncat\ndots\n";
+    const std::optional<std::vector<std::byte>> image = makeWordImage(list);
+    ASSERT_TRUE(image);
+    Session fromImage;
+    ASSERT_TRUE(fromImage.loadWordImage(*image));
+    EXPECT_TRUE(fromImage.dictionaryLoaded());
+    fromImage.showBoard(typedBoard(kCatLetters, kCatClasses));
+    EXPECT_EQ(rowsOf(fromImage), (Rows{{"cat", 5}, {"dots", 4}, {"dog", 3}}));
+
+    std::vector<std::byte> damaged = *image;
+    damaged[damaged.size() / 2] ^= std::byte{0x5A};
+    Session fromDamaged;
+    EXPECT_FALSE(fromDamaged.loadWordImage(damaged));
+    EXPECT_FALSE(fromDamaged.dictionaryLoaded());
 }
 
 // The scores are the search's own: a second board's search leaves the first one's rows alone.

@@ -86,14 +86,17 @@ export function recordRequests(browser) {
     return seen;
 }
 
-// A page at the phone's size with the site open and the core ready.
+// A page at the phone's size with the site open, the core ready and the stored games taken in.
 export async function openPage(browser, origin) {
     const page = await browser.newPage();
     await page.setViewport(phone);
     await page.goto(`${origin}/`);
-    await page.waitForFunction(() => window.vellicorHelper?.ready, { timeout: 60_000 });
-    await page.evaluate(() => window.vellicorHelper.ready);
+    await pageReady(page);
     return page;
+}
+
+export async function pageReady(page) {
+    await page.waitForFunction(() => document.body?.dataset.ready === "true", { timeout: 60_000 });
 }
 
 // Chooses file with the page's picker and waits until the page has shown its answer.

@@ -137,6 +137,15 @@ void Session::loadDictionary(const std::filesystem::path& folder,
     });
 }
 
+bool Session::loadWordImage(std::span<const std::byte> image) {
+    const std::optional<WordImage> opened = WordImage::open(image);
+    if (!opened)
+        return false;
+    state_->dictionary.appendImage(*opened);
+    finishLoading();
+    return true;
+}
+
 void Session::waitForDictionary() {
     if (!state_->loader.joinable())
         return;

@@ -98,6 +98,10 @@ class Session {
     // outlives the session, was made from is taken from it). With a wake hook on a thread of
     // the session's own, the answer following at the load's end; without, here and now.
     void loadDictionary(const std::filesystem::path& folder, std::span<const std::byte> image = {});
+    // The dictionary from a word image alone (bytes that outlive the session), for a front end
+    // that carries no word lists: the web page fetches the image. Here and now; false, with no
+    // words, for a damaged image.
+    bool loadWordImage(std::span<const std::byte> image);
     // Waits for the load to end and takes its end in at once: for a program without an event
     // loop. Nothing when no load runs.
     void waitForDictionary();
