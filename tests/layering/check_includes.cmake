@@ -57,13 +57,13 @@ forbid(FOLDERS ${game} FORBID "^vellicor/(engine|session)/"
 forbid(FOLDERS ${engine} FORBID "^vellicor/session/" WHY "the engine knows no session")
 forbid(FOLDERS core FORBID "^(vellicor/platform/|Q[A-Za-z]*$|Qt)"
        WHY "the core is plain C++: no Qt, no platform")
-# The front ends that drive the session. The application and the web page join the list as they
-# move onto it (today they still reach into the layers below).
-set(front_ends cli arena)
-# The bundled word list is a resource the program carries, handed to the session as bytes.
+# The front ends that drive the session. The application joins the list as it moves onto it.
+set(front_ends cli web arena)
+# Two headers below the session are what a front end hands it: the bundled word list (bytes the
+# program carries) and the device profile a picture is read with.
 forbid(FOLDERS ${front_ends}
        FORBID "^vellicor/(reading|words)/|^vellicor/game/(move_search|reply_worker)[.]h$|^vellicor/board_state[.]h$"
-       ALLOW "^vellicor/words/bundled_words[.]h$"
+       ALLOW "^vellicor/(words/bundled_words|reading/device_profile)[.]h$"
        WHY "a front end goes through the session")
 
 list(LENGTH violations found)

@@ -55,7 +55,6 @@ struct Board {
     // The picture's pixel at (1, 1), which the reports give as the board's background; no colour
     // for a picture under 2 x 2 pixels or a board typed by hand. Set by readBoard.
     OptionalColor background;
-    bool fromDefaultReader = false;  // hand it over with scanBoardInto, exactly as of old
 
     [[nodiscard]] bool read() const { return status == BoardStatus::Read; }
     // Every tile's letter and owner read with confidence.
@@ -86,9 +85,5 @@ enum class ReaderChoice { Default, General, Auto };
 // that the classifier reads with confidence as another); the general reader's board otherwise.
 [[nodiscard]] Board readBoard(const ImageView& image, const DeviceProfile& profile,
                               ReaderChoice choice);
-
-// Hands a read board to receiver in the order a board scan does: the background sampled at (1, 1)
-// twice, the value classes, the fills, the position, the letters. Nothing for a board not read.
-void handOver(const Board& board, const ImageView& image, BoardReceiver& receiver);
 
 }  // namespace vellicor::reading
