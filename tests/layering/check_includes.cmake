@@ -59,11 +59,11 @@ forbid(FOLDERS core FORBID "^(vellicor/platform/|Q[A-Za-z]*$|Qt)"
        WHY "the core is plain C++: no Qt, no platform")
 # The front ends that drive the session. The application joins the list as it moves onto it.
 set(front_ends cli web arena)
-# Two headers below the session are what a front end hands it: the bundled word list (bytes the
-# program carries) and the device profile a picture is read with.
+# Three headers below the session are what a front end hands it: the bundled word list (bytes
+# the program carries), and the device profile and the reader choice a picture is read with.
 forbid(FOLDERS ${front_ends}
        FORBID "^vellicor/(reading|words)/|^vellicor/game/(move_search|reply_worker)[.]h$|^vellicor/board_state[.]h$"
-       ALLOW "^vellicor/(words/bundled_words|reading/device_profile)[.]h$"
+       ALLOW "^vellicor/(words/bundled_words|reading/device_profile|reading/reader_choice)[.]h$"
        WHY "a front end goes through the session")
 
 list(LENGTH violations found)

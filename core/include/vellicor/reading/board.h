@@ -11,6 +11,7 @@
 
 #include "vellicor/reading/default_reader.h"
 #include "vellicor/reading/device_profile.h"
+#include "vellicor/reading/reader_choice.h"
 #include "vellicor/values/color.h"
 #include "vellicor/values/position.h"
 
@@ -72,12 +73,6 @@ struct Board {
 // The reader of the device profile's screenshots (fixed geometry, default colours), as a Board.
 // Status Read whenever the picture has the profile's size; NoBoard otherwise.
 [[nodiscard]] Board readBoardDefault(const ImageView& image, const DeviceProfile& profile);
-
-enum class ReaderChoice { Default, General, Auto };
-
-// "default", "general" or "auto"; nullopt for anything else.
-[[nodiscard]] std::optional<ReaderChoice> parseReaderChoice(std::string_view word);
-[[nodiscard]] std::string_view readerWord(ReaderChoice choice);
 
 // Auto: the default reader's board when the picture has the profile's size and the default reader
 // is sure of every tile (each in one of its colour classes, each letter from a rule, and each "G",
