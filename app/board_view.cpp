@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "vellicor/game/spellable_words.h"
+#include "vellicor/session/turn_text.h"
 #include "vellicor/words/bundled_words.h"
 
 namespace vellicor {
@@ -258,10 +259,8 @@ QString upper(const std::string& word) {
     return QString::fromStdString(word).toUpper();
 }
 
-// "You played CAT." or "The opponent played CAT."
-QString playedSentence(Side by, const std::string& word) {
-    return by == Side::Player ? QStringLiteral("You played %1.").arg(upper(word))
-                              : QStringLiteral("The opponent played %1.").arg(upper(word));
+QString playedLine(Side by, const std::string& word) {
+    return QString::fromStdString(playedSentence(by, word));
 }
 
 }  // namespace
@@ -278,27 +277,11 @@ void BoardView::readGame() {
     }
     choices_.clear();
     moveLine_.clear();
-    if (seen.move) {
-        const game::Inference& inference = *seen.move;
-        if (!inference.move) {
-            moveLine_ = QStringLiteral("The last move cannot be read: %1")
-                            .arg(QString::fromStdString(inference.why));
-        } else {
-            const Side by = inference.move->by;
-            const QString who =
-                by == Side::Player ? QStringLiteral("your") : QStringLiteral("the opponent's");
-            if (inference.alreadyPlayed) {
-                moveLine_ = playedSentence(by, *inference.alreadyPlayed);
-            } else if (inference.words.size() == 1) {
-                moveLine_ = playedSentence(by, inference.words.front());
-            } else if (inference.words.empty()) {
-                moveLine_ = QStringLiteral("No word in the dictionary fits %1 last move.").arg(who);
-            } else {
-                moveLine_ = QStringLiteral("Which word was %1 move? Click it below.").arg(who);
-                choices_ = inference.words;
-                choiceSide_ = by;
-            }
-        }
+    if (seen.turn) {
+        TurnText text = describeTurn(*seen.turn);
+        moveLine_ = QString::fromStdString(text.line);
+        choices_ = std::move(text.choices);
+        choiceSide_ = text.choiceSide;
     }
     playedWordsChanged();
 }
@@ -322,7 +305,7 @@ void BoardView::chooseWord(const std::string& word) {
     if (std::find(choices_.begin(), choices_.end(), word) == choices_.end())
         return;
     memory_.choose(word, choiceSide_);
-    moveLine_ = playedSentence(choiceSide_, word);
+    moveLine_ = playedLine(choiceSide_, word);
     choices_.clear();
     playedWordsChanged();
 }

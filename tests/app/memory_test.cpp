@@ -131,11 +131,14 @@ TEST_F(GameMemoryApp, EachNewScreenshotOfTheGameIsReadForTheMove) {
     ASSERT_TRUE(app->activate());
     QListWidget* choices = panel(*app).choiceList();
     ASSERT_TRUE(choices->isVisible());
+    // The opponent moved again while it was the player's turn: a word of the player's that the
+    // opponent's C A T took back came between, so the opponent's word is still one of two.
     ASSERT_EQ(choices->count(), 2);
-    EXPECT_EQ(choices->item(0)->text(), QStringLiteral("CAT"));
-    EXPECT_EQ(choices->item(1)->text(), QStringLiteral("ACT"));
+    const QList<QListWidgetItem*> act = choices->findItems(QStringLiteral("ACT"), Qt::MatchExactly);
+    ASSERT_EQ(act.size(), 1);
+    EXPECT_EQ(choices->findItems(QStringLiteral("CAT"), Qt::MatchExactly).size(), 1);
     QTest::mouseClick(choices->viewport(), Qt::LeftButton, {},
-                      choices->visualItemRect(choices->item(1)).center());
+                      choices->visualItemRect(act.front()).center());
     EXPECT_FALSE(choices->isVisible());
     EXPECT_EQ(panel(*app).line()->text(), QStringLiteral("The opponent played ACT."));
     EXPECT_EQ(panel(*app).playedEntries(),

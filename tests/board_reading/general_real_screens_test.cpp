@@ -404,10 +404,11 @@ struct Source {
     QRect board;  // the board's square in the picture
 };
 
-// Tall phones draw a status bar, the players' pictures with their scores, and a home indicator
-// below the board, in the theme's ink (strokes stand for the text: no fonts without an
-// application).
-void paintPhoneChrome(QImage& screen, int boardTop, int boardSide, const QColor& ink) {
+// Tall phones draw a status bar, the players' row (their pictures and scores on a band across
+// the screen), and a home indicator below the board, in the theme's ink (strokes stand for the
+// text: no fonts without an application).
+void paintPhoneChrome(QImage& screen, int boardTop, int boardSide, const QColor& ink,
+                      const QColor& band) {
     QPainter painter(&screen);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -425,6 +426,9 @@ void paintPhoneChrome(QImage& screen, int boardTop, int boardSide, const QColor&
     painter.drawRoundedRect(width * 10 / 12, width / 30, width / 14, width / 30, 6, 6);
     const int avatar = width / 6;
     const int row = boardTop / 3;
+    // The players' row: a band across the whole width behind their pictures and scores.
+    painter.setBrush(band);
+    painter.drawRect(0, row - avatar / 2, width, 2 * avatar);
     painter.setBrush(QColor(0, 162, 253));
     painter.drawEllipse(width / 16, row, avatar, avatar);
     painter.setBrush(QColor(255, 67, 47));
@@ -510,31 +514,37 @@ constexpr Source kDefaultPhone{"default-640x1136-01.png", {0, 496, 640, 640}};
 constexpr Source kDefaultTablet{"devices/device-1536x2048-01.png", {198, 708, 1140, 1140}};
 constexpr Source kDarkTablet{"devices/device-1536x2048-02.png", {198, 708, 1140, 1140}};
 
-QImage tallPhone(const QImage& board, const QColor& background, const QColor& ink) {
+QImage tallPhone(const QImage& board, const QColor& background, const QColor& ink,
+                 const QColor& band) {
     QImage out = onScreenAt(board, background, {1125, 2436}, {0, 1179, 1125, 1125});
-    paintPhoneChrome(out, 1179, 1125, ink);
+    paintPhoneChrome(out, 1179, 1125, ink, band);
     return out;
 }
+
+// A band of another colour across the screen at top, height tall.
+QImage withBand(QImage screen, int top, int height, const QColor& band) {
+    QPainter painter(&screen);
+    painter.fillRect(0, top, screen.width(), height, band);
+    return screen;
+}
+
+const QColor kContrastBand{230, 230, 230};
+const QColor kDarkBand{70, 70, 70};
 
 const Kind kKinds[] = {
     {"ContrastOnATallPhone", kContrastPhone,
      [](const QImage& b, const QColor& g, const std::string&) {
-         return tallPhone(b, g, Qt::black);
+         return tallPhone(b, g, Qt::black, kContrastBand);
      },
      BoardStatus::Read},
     {"ContrastOnATallPhoneJpeg", kContrastPhone,
      [](const QImage& b, const QColor& g, const std::string&) {
-         return resaved(tallPhone(b, g, Qt::black), 80);
-     },
-     BoardStatus::Read},
-    {"PopWithTurnedTiles", kPopPhone,
-     [](const QImage& b, const QColor& g, const std::string& roles) {
-         return onScreenAt(withTurnedTiles(b, roles, g), g, {750, 1334}, {0, 584, 750, 750});
+         return resaved(tallPhone(b, g, Qt::black, kContrastBand), 80);
      },
      BoardStatus::Read},
     {"PopWithTurnedTilesOnATallPhone", kPopOldPhone,
      [](const QImage& b, const QColor& g, const std::string& roles) {
-         return tallPhone(withTurnedTiles(b, roles, g), g, Qt::white);
+         return tallPhone(withTurnedTiles(b, roles, g), g, Qt::white, kDarkBand);
      },
      BoardStatus::Read},
     {"CroppedToTheBoard", kDefaultPhone,
@@ -548,18 +558,26 @@ const Kind kKinds[] = {
          return resaved(b.scaled(500, 500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 85);
      },
      BoardStatus::Read},
-    {"LandscapeTablet", kDefaultTablet,
+    {"TabletWithABandOverItsSides", kDefaultTablet,
      [](const QImage& b, const QColor& g, const std::string&) {
-         return onScreenAt(b, g, {2048, 1536}, {454, 300, 1140, 1140});
+         return withBand(onScreenAt(b, g, {1536, 2048}, {198, 708, 1140, 1140}), 100, 500,
+                         QColor(200, 200, 200));
      },
      BoardStatus::Read},
-    {"LandscapeTabletComposing", kDefaultTablet,
+    {"LandscapeTabletBelowAHeader", kDarkTablet,
      [](const QImage& b, const QColor& g, const std::string&) {
-         const QRect at{454, 300, 1140, 1140};
-         return composing(onScreenAt(b, g, {2048, 1536}, at), at, {5, 6, 7, 13}, g);
+         return withBand(onScreenAt(b, g, {2048, 1536}, {454, 300, 1140, 1140}), 60, 220,
+                         kDarkBand);
+     },
+     BoardStatus::Read},
+    {"LandscapeTabletComposingBelowAHeader", kDefaultTablet,
+     [](const QImage& b, const QColor& g, const std::string&) {
+         const QRect at{454, 330, 1140, 1140};
+         return composing(withBand(onScreenAt(b, g, {2048, 1536}, at), 40, 260, Qt::white), at,
+                          {5, 6, 7, 13}, g);
      },
      BoardStatus::Composing},
-    {"LandscapeDarkTabletComposingAtTheSides", kDarkTablet,
+    {"LandscapeTabletComposingAtTheSides", kDarkTablet,
      [](const QImage& b, const QColor& g, const std::string&) {
          const QRect at{454, 300, 1140, 1140};
          return composing(onScreenAt(b, g, {2048, 1536}, at), at, {0, 10, 14, 24}, g);

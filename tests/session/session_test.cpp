@@ -220,12 +220,18 @@ class SessionInference : public SessionTest, public ::testing::WithParamInterfac
 TEST_P(SessionInference, ReadsTheMoveFromTheGamesLastBoard) {
     load(GetParam().words);
     session.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));
-    EXPECT_FALSE(session.lastMove());
+    EXPECT_FALSE(session.lastTurn());
     // The opponent took C, A and T.
     session.showBoard(typedBoard(kCatLetters, owners("rrr" + std::string(kTiles - 3, 'g'))));
-    ASSERT_TRUE(session.lastMove());
-    ASSERT_TRUE(session.lastMove()->move);
-    EXPECT_EQ(session.lastMove()->move->by, Side::Opponent);
+    ASSERT_TRUE(session.lastTurn());
+    const game::Turn& turn = *session.lastTurn();
+    EXPECT_EQ(turn.since.has_value(),
+              !GetParam().choices.empty() || !GetParam().playedAfter.empty());
+    if (turn.since) {
+        ASSERT_EQ(turn.since->size(), 1u);
+        EXPECT_EQ(turn.since->front().by, Side::Opponent);
+        EXPECT_EQ(session.turnLine(), "Your move");
+    }
     EXPECT_EQ(session.gameLine(), GetParam().gameLine);
     EXPECT_EQ(session.choices(), GetParam().choices);
     std::vector<std::string> played;
@@ -248,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {}},
         InferenceCase{"NoneFits",
                       "dog\n",
-                      "No word in the dictionary fits the opponent's last move.",
+                      "The last move cannot be read: No move, nor a move and its reply, with "
+                      "words the game allows explains the change since the last board.",
                       {},
                       {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -268,8 +275,8 @@ TEST_F(SessionTest, ChoosingAmongTheCandidatesPlaysOne) {
     // The same board again (the window activated once more): what was said stands.
     session.showBoard(after);
     EXPECT_EQ(session.gameLine(), "The opponent played ACT.");
-    ASSERT_TRUE(session.lastMove());
-    EXPECT_FALSE(session.lastMove()->move);  // nothing changed since
+    ASSERT_TRUE(session.lastTurn() && session.lastTurn()->since);
+    EXPECT_TRUE(session.lastTurn()->since->empty());  // nothing changed since
 }
 
 // A storage whose writes can be made to fail.

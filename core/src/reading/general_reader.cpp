@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "general_parts.h"
 
@@ -196,13 +197,29 @@ Board cutOff(const BoardRect& rect) {
     return board;
 }
 
+// A board cut off at the picture's bottom edge still shows the game's letters in the rows inside
+// it; squares that hold none are no board, cut off or not.
+Board cutOffOrNone(const Sampled& sampled, const BoardRect& rect) {
+    const int inside = sampled.rowsInside * 5;
+    int sure = 0;
+    for (int i = 0; i < inside; ++i) {
+        const auto t = static_cast<std::size_t>(i);
+        if (!sampled.holes[t] &&
+            detail::matchGlyph(sampled.samples[t].glyph, detail::glyphTemplates()).confident)
+            ++sure;
+    }
+    if (inside == 0 || sure < std::min(kLeastSureLetters, inside - sampled.holeCount - 3))
+        return noBoard("no board found: the squares found do not hold the game's letters.");
+    return cutOff(rect);
+}
+
 // The board in the grid's square, or why the square holds none.
 Board readGrid(const ImageView& image, const BoardRect& rect) {
     const Sampled sampled = sampleGrid(image, rect);
     if (sampled.holeCount > kMostHoles)
         return noBoard("no board found: the squares found hold no letters.");
     if (sampled.rowsInside < 5)
-        return cutOff(rect);
+        return cutOffOrNone(sampled, rect);
 
     Classified classified = classifyTiles(sampled, rect);
     Board& board = classified.board;
@@ -242,13 +259,22 @@ Board readBoardGeneral(const ImageView& image) {
                              : noBoard("no board found: the picture shows no 5 x 5 grid of tiles.");
     if (board.status != BoardStatus::NoBoard)
         return board;
-    // A picture cut down to the board shows no ground around it to find the board by: its tiles
-    // fill its width. Only a board that reads (whole, or with tiles lifted) counts then.
-    const std::optional<detail::Grid> fullWidth = detail::locateFullWidthGrid(image);
-    if (fullWidth && (!grid || fullWidth->rect != grid->rect)) {
-        Board cropped = readGrid(image, fullWidth->rect);
-        if (cropped.status == BoardStatus::Read || cropped.status == BoardStatus::Composing)
-            return cropped;
+    // The ground may be hidden where the reader first looks for it (a band over the upper sides),
+    // or not show at all (a picture cut down to the board, whose tiles fill its width). Only a
+    // board that reads, whole or with tiles lifted, counts then.
+    std::vector<detail::Grid> others;
+    if (const auto background = detail::otherBackgroundOf(image)) {
+        if (const auto other = detail::locateGrid(image, *background))
+            others.push_back(*other);
+    }
+    if (const auto fullWidth = detail::locateFullWidthGrid(image))
+        others.push_back(*fullWidth);
+    for (const detail::Grid& other : others) {
+        if (grid && other.rect == grid->rect)
+            continue;
+        Board found = readGrid(image, other.rect);
+        if (found.status == BoardStatus::Read || found.status == BoardStatus::Composing)
+            return found;
     }
     return board;
 }

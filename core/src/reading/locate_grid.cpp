@@ -20,12 +20,12 @@ constexpr int kSameFill = 3;
 // A step between neighbouring samples at least this large is a stroke of a letter or an edge.
 constexpr int kStroke = 24;
 
-// The background: the colour most common down both sides of the picture's upper part, below
-// where a status bar of another colour may lie and above where any board starts.
-Rgb backgroundOf(const ImageView& image) {
+// The colour most common among samples down both sides of the picture from first to last (in
+// hundredths of its height).
+Rgb commonestDownTheSides(const ImageView& image, int first, int last) {
     std::vector<Rgb> samples;
-    const int first = image.height * 6 / 100;
-    const int last = image.height * 28 / 100;
+    first = image.height * first / 100;
+    last = image.height * last / 100;
     const int step = std::max(1, (last - first) / 48);
     for (int y = first; y <= last; y += step) {
         samples.push_back(pixel(image, std::min(1, image.width - 1), y));
@@ -43,6 +43,12 @@ Rgb backgroundOf(const ImageView& image) {
         }
     }
     return best;
+}
+
+// The background: the colour most common down both sides of the picture's upper part, below
+// where a status bar of another colour may lie and above where any board starts.
+Rgb backgroundOf(const ImageView& image) {
+    return commonestDownTheSides(image, 6, 28);
 }
 
 struct Span {
@@ -280,8 +286,13 @@ bool bigEnough(const ImageView& image) {
 std::optional<Grid> locateGrid(const ImageView& image) {
     if (!bigEnough(image))
         return std::nullopt;
+    return locateGrid(image, backgroundOf(image));
+}
+
+std::optional<Grid> locateGrid(const ImageView& image, const Rgb& background) {
+    if (!bigEnough(image))
+        return std::nullopt;
     const Sampling sampling = samplingOf(image);
-    const Rgb background = backgroundOf(image);
     std::vector<Span> spans(static_cast<std::size_t>(sampling.rows));
     for (int i = 0; i < sampling.rows; ++i)
         spans[static_cast<std::size_t>(i)] =
@@ -290,6 +301,15 @@ std::optional<Grid> locateGrid(const ImageView& image) {
     if (!columns)
         return std::nullopt;
     return gridIn(image, sampling, *columns, background);
+}
+
+std::optional<Rgb> otherBackgroundOf(const ImageView& image) {
+    if (!bigEnough(image))
+        return std::nullopt;
+    const Rgb whole = commonestDownTheSides(image, 2, 98);
+    if (difference(whole, backgroundOf(image)) <= kSameFill)
+        return std::nullopt;
+    return whole;
 }
 
 std::optional<Grid> locateFullWidthGrid(const ImageView& image) {

@@ -19,6 +19,7 @@
 #include "vellicor/game/move_search.h"
 #include "vellicor/game/reply_worker.h"
 #include "vellicor/game/spellable_words.h"
+#include "vellicor/session/turn_text.h"
 #include "vellicor/words/dictionary.h"
 #include "vellicor/words/letter_pool.h"
 
@@ -27,17 +28,6 @@ namespace vellicor {
 namespace {
 
 constexpr char kHoleLetter = ' ';
-
-std::string upper(std::string word) {
-    for (char& c : word)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return word;
-}
-
-// "You played CAT." or "The opponent played CAT."
-std::string playedSentence(Side by, const std::string& word) {
-    return (by == Side::Player ? "You played " : "The opponent played ") + upper(word) + '.';
-}
 
 Placement placementOf(const game::MoveSearch& search, const game::Play& play) {
     return {play.word->word(), search.tilesInWordOrder(*play.word, play.used),
@@ -223,7 +213,7 @@ void Session::showReadBoard(reading::Board board, reading::ReaderChoice reader) 
 void Session::show(reading::Board board, std::optional<reading::ReaderChoice> reader) {
     board_ = std::move(board);
     readWith_ = reader;
-    lastMove_.reset();
+    lastTurn_.reset();
     if (state_->loaded)
         readGame();
     else
@@ -268,37 +258,23 @@ void Session::readGame() {
     const std::optional<std::string> name = game::gameName(tiles);
     const game::GameMemory::Observation seen = state.memory.observe(
         name, board_->position, [&] { return game::spellableWords(state.dictionary, *name); });
-    lastMove_ = seen.move;
+    lastTurn_ = seen.turn;
     // The same board again (each activation reads the newest picture): what was said stands.
     if (!(seen.unchanged && !seen.newGame)) {
         choices_.clear();
         state.moveLine.clear();
-        if (seen.move)
-            describeMove(*seen.move);
+        if (seen.turn)
+            describeTurn(*seen.turn);
     }
     const game::GameRecord* record = state.memory.current();
     state.refused = record ? record->refused() : game::RefusedWords();
 }
 
-void Session::describeMove(const game::Inference& inference) {
-    State& state = *state_;
-    if (!inference.move) {
-        state.moveLine = "The last move cannot be read: " + inference.why;
-        return;
-    }
-    const Side by = inference.move->by;
-    const std::string whose = by == Side::Player ? "your" : "the opponent's";
-    if (inference.alreadyPlayed) {
-        state.moveLine = playedSentence(by, *inference.alreadyPlayed);
-    } else if (inference.words.size() == 1) {
-        state.moveLine = playedSentence(by, inference.words.front());
-    } else if (inference.words.empty()) {
-        state.moveLine = "No word in the dictionary fits " + whose + " last move.";
-    } else {
-        state.moveLine = "Which word was " + whose + " move? Click it below.";
-        choices_ = inference.words;
-        choiceSide_ = by;
-    }
+void Session::describeTurn(const game::Turn& turn) {
+    TurnText text = vellicor::describeTurn(turn);
+    state_->moveLine = std::move(text.line);
+    choices_ = std::move(text.choices);
+    choiceSide_ = text.choiceSide;
 }
 
 void Session::search() {
@@ -463,10 +439,28 @@ bool Session::choose(const std::string& word) {
 }
 
 std::optional<game::PlayedWord> Session::undo() {
-    std::optional<game::PlayedWord> taken = state_->memory.undo();
+    const game::GameRecord* record = game();
+    if (!record || record->played().empty())
+        return std::nullopt;
+    return removePlayed(record->played().size() - 1);
+}
+
+std::optional<Side> Session::toMove() const {
+    if (lastTurn_)
+        return lastTurn_->toMove;
+    const game::GameRecord* record = game();
+    return record ? record->toMove() : std::nullopt;
+}
+
+std::string Session::turnLine() const {
+    return turnSentence(toMove());
+}
+
+std::optional<game::PlayedWord> Session::removePlayed(std::size_t index) {
+    std::optional<game::PlayedWord> taken = state_->memory.remove(index);
     if (!taken)
         return taken;
-    state_->moveLine = upper(taken->word) + " is listed again.";
+    state_->moveLine = upperCase(taken->word) + " is listed again.";
     takeRefusedWords();
     // The words it refused come back only with a fresh search.
     search();

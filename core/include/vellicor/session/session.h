@@ -155,8 +155,11 @@ class Session {
     // remembered in the game. False for a row out of range.
     bool playRow(std::size_t index);
 
-    // The game. The move read from the game's last board when this board was compared with it.
-    [[nodiscard]] const std::optional<game::Inference>& lastMove() const { return lastMove_; }
+    // The game. The moves worked out since the game's last board when this board was compared
+    // with it: the played words checked, the rest inferred.
+    [[nodiscard]] const std::optional<game::Turn>& lastTurn() const { return lastTurn_; }
+    // Whose move it is on this board, when the moves worked out tell.
+    [[nodiscard]] std::optional<Side> toMove() const;
     // The game on screen, with its played words; null for a board that names no game.
     [[nodiscard]] const game::GameRecord* game() const;
     // The words that may have made the last move when more than one fits, and whose move it was.
@@ -166,9 +169,15 @@ class Session {
     bool choose(const std::string& word);
     // Takes back the game's last played word; its words are listed again. The word taken back.
     std::optional<game::PlayedWord> undo();
-    // One line on the game for the screen: the move read ("The opponent played CAT."), what the
-    // player did, and why the games cannot be remembered when they cannot; empty: nothing to say.
+    // Takes back the game's played word at index (oldest first, as game()->played() lists them),
+    // such as one the board contradicts. The word taken back.
+    std::optional<game::PlayedWord> removePlayed(std::size_t index);
+    // One line on the game for the screen: the moves read ("You played CAT. The opponent played
+    // DOG."), a played word the board contradicts, what the player did, and why the games cannot
+    // be remembered when they cannot; empty: nothing to say.
     [[nodiscard]] std::string gameLine() const;
+    // Whose turn it is, in plain words ("Your move"); empty when it is not known.
+    [[nodiscard]] std::string turnLine() const;
     // Why the games cannot be remembered (the last write that failed); empty when they can.
     [[nodiscard]] const std::string& memoryProblem() const;
 
@@ -178,7 +187,7 @@ class Session {
     void finishLoading();
     void show(reading::Board board, std::optional<reading::ReaderChoice> reader);
     void readGame();
-    void describeMove(const game::Inference& inference);
+    void describeTurn(const game::Turn& turn);
     void search();
     void findMoves(const std::string& letters, const LetterPool& pool);
     // The game's refused words in place of the ones so far; the rows they refuse go at once.
@@ -187,7 +196,7 @@ class Session {
     std::unique_ptr<State> state_;
     std::optional<reading::Board> board_;
     std::optional<reading::ReaderChoice> readWith_;
-    std::optional<game::Inference> lastMove_;
+    std::optional<game::Turn> lastTurn_;
     std::vector<std::string> choices_;
     Side choiceSide_ = Side::Opponent;
 };
