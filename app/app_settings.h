@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "vellicor/platform/screenshot_file.h"
-#include "vellicor/reading/board.h"
+#include "vellicor/reading/reader_choice.h"
 #include "vellicor/reading/device_profile.h"
 
 namespace vellicor {
