@@ -21,6 +21,8 @@ struct AppSettings {
     reading::ReaderChoice reader = reading::ReaderChoice::Auto;
     SizePolicy sizePolicy = SizePolicy::AnySize;  // device screenshots only for the default reader
     QString gamesFolder;  // where each game's played words are kept; empty: kept for this run only
+    // The player's preferences (album chosen, window size and place); empty: none kept.
+    QString preferencesFile;
 };
 
 // The user's Pictures folder, its Screenshots subfolder when that exists.

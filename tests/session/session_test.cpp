@@ -260,6 +260,44 @@ INSTANTIATE_TEST_SUITE_P(
                       {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The usual turns: the player clicks a word and takes a screenshot of it alone (the opponent's
+// turn), then one after the opponent's reply (the player's); a played word can be taken back
+// wherever it stands in the game.
+TEST_F(SessionTest, AClickedWordAndTheOpponentsReplyAreTheTurnsAndWhoseMoveItIsFollows) {
+    load("cat\ndog\ntoe\n");
+    const std::string rest(kTiles - 7, 'g');
+    session.showBoard(typedBoard(kCatLetters, owners("ggggggg" + rest)));
+    EXPECT_EQ(session.turnLine(), "");
+    std::size_t cat = 0;
+    while (cat < session.rowCount() && session.row(cat).word.word != "cat")
+        ++cat;
+    ASSERT_TRUE(session.playRow(cat));
+
+    session.showBoard(typedBoard(kCatLetters, owners("bbbgggg" + rest)));
+    EXPECT_EQ(session.gameLine(), "You played CAT.");
+    EXPECT_EQ(session.turnLine(), "Waiting for the opponent: take a screenshot after their move");
+
+    session.showBoard(typedBoard(kCatLetters, owners("bbbgrrr" + rest)));
+    EXPECT_EQ(session.gameLine(), "The opponent played DOG.");
+    EXPECT_EQ(session.turnLine(), "Your move");
+    const auto played = [&] {
+        std::vector<std::string> words;
+        for (const game::PlayedWord& word : session.game()->played())
+            words.push_back(word.word);
+        return words;
+    };
+    EXPECT_EQ(played(), (std::vector<std::string>{"cat", "dog"}));
+    const std::vector<std::string> listed = sortedWords(session);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "dog"), 0);
+
+    const auto taken = session.removePlayed(0);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->word, "cat");
+    EXPECT_EQ(session.gameLine(), "CAT is listed again.");
+    EXPECT_EQ(played(), std::vector<std::string>{"dog"});
+    EXPECT_FALSE(session.removePlayed(1));
+}
+
 TEST_F(SessionTest, ChoosingAmongTheCandidatesPlaysOne) {
     load("cat\nact\ndog\n");
     session.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));

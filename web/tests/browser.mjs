@@ -107,3 +107,14 @@ export async function choosePicture(page, file) {
     await page.waitForFunction((n) => Number(document.body.dataset.pictures ?? 0) > n,
                                { timeout: 60_000 }, before);
 }
+
+// Waits until the page's service worker is active and answers the page's requests.
+export async function workerInCharge(page) {
+    await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller) {
+            await new Promise((done) =>
+                navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
+        }
+    });
+}

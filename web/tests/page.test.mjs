@@ -8,7 +8,9 @@ import { existsSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFile
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { choosePicture, launch, openPage, pageReady, recordRequests, root, startServer } from "./browser.mjs";
+import {
+    choosePicture, launch, openPage, pageReady, recordRequests, root, startServer, workerInCharge,
+} from "./browser.mjs";
 import { tagAsDisplayP3 } from "./display_p3.mjs";
 
 const screensDir = process.env.VELLICOR_SCREENS_DIR ?? join(root, "../shared/screens");
@@ -232,13 +234,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
         const own = await startServer();
         origins.add(own.origin);
         const offline = await openPage(browser, own.origin);
-        await offline.evaluate(async () => {
-            await navigator.serviceWorker.ready;
-            if (!navigator.serviceWorker.controller) {
-                await new Promise((done) =>
-                    navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
-            }
-        });
+        await workerInCharge(offline);
         await own.stop();
         await offline.reload();
         await pageReady(offline);
@@ -294,12 +290,8 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
     it("reads a picture shared to the page", { skip: !haveScreens && "no shared screenshots" },
        async () => {
         const shared = await openPage(browser, server.origin);
-        await shared.evaluate(async () => {
-            await navigator.serviceWorker.ready;
-            if (!navigator.serviceWorker.controller) {
-                await new Promise((done) =>
-                    navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
-            }
+        await workerInCharge(shared);
+        await shared.evaluate(() => {
             // What the system's share sheet sends: the manifest's share_target form.
             const form = Object.assign(document.createElement("form"),
                                        { method: "post", action: "share", enctype: "multipart/form-data" });
