@@ -152,6 +152,10 @@ QString GameController::gameLine() const {
     return QString::fromStdString(session_.gameLine());
 }
 
+QString GameController::turnLine() const {
+    return QString::fromStdString(session_.turnLine());
+}
+
 QStringList GameController::playedEntries() const {
     QStringList entries;
     if (const game::GameRecord* record = session_.game()) {
@@ -188,6 +192,11 @@ void GameController::choose(const QString& word) {
 
 void GameController::undoLastWord() {
     if (session_.undo())
+        gameMoved();
+}
+
+void GameController::removePlayed(int index) {
+    if (index >= 0 && session_.removePlayed(static_cast<std::size_t>(index)))
         gameMoved();
 }
 

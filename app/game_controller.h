@@ -49,6 +49,8 @@ class GameController : public QObject {
     // The game on screen: one line on it, its played words ("CAT, you (clicked)", oldest first),
     // the words to choose from when more than one made the last move.
     [[nodiscard]] QString gameLine() const;
+    // Whose turn it is, in plain words ("Your move"); empty when the moves do not tell.
+    [[nodiscard]] QString turnLine() const;
     [[nodiscard]] QStringList playedEntries() const;
     [[nodiscard]] QStringList choices() const;
     [[nodiscard]] bool inGame() const { return session_.game() != nullptr; }
@@ -58,6 +60,8 @@ class GameController : public QObject {
     void playRow(int row);
     void choose(const QString& word);
     void undoLastWord();
+    // Takes back the played word at index of playedEntries(), such as one the board contradicts.
+    void removePlayed(int index);
 
   signals:
     // Every word list has been read and the board shown (if any) searched with all of them.

@@ -20,6 +20,15 @@ GamePanel::GamePanel(GameController& game, QWidget* parent) : QWidget(parent), g
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 2, 4, 2);
     column->setSpacing(2);
+    turn_ = new QLabel(this);
+    turn_->setObjectName(QStringLiteral("turnLine"));
+    turn_->setTextFormat(Qt::PlainText);
+    turn_->setWordWrap(true);
+    QFont bold = turn_->font();
+    bold.setBold(true);
+    turn_->setFont(bold);
+    turn_->hide();
+    column->addWidget(turn_);
     auto* strip = new QHBoxLayout;
     line_ = new QLabel(this);
     line_->setObjectName(QStringLiteral("gameLine"));
@@ -33,6 +42,7 @@ GamePanel::GamePanel(GameController& game, QWidget* parent) : QWidget(parent), g
     played_->setFocusPolicy(Qt::StrongFocus);  // Tab reaches it
     played_->setPopupMode(QToolButton::InstantPopup);
     menu_ = new QMenu(QStringLiteral("&Played Words"), played_);
+    menu_->setToolTipsVisible(true);
     played_->setMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &GamePanel::fillMenu);
     strip->addWidget(line_, 1);
@@ -62,8 +72,11 @@ void GamePanel::refresh() {
     const QString text = game_.gameLine();
     line_->setText(text);
     line_->setToolTip(text);
+    const QString turn = game_.turnLine();
+    turn_->setText(turn);
+    turn_->setVisible(!turn.isEmpty());
     const bool game = game_.inGame();
-    setVisible(game || !text.isEmpty());
+    setVisible(game || !text.isEmpty() || !turn.isEmpty());
     played_->setEnabled(game);
 
     choices_->clear();
@@ -76,8 +89,11 @@ void GamePanel::fillMenu() {
     const QStringList entries = playedEntries();
     if (entries.isEmpty())
         menu_->addAction(QStringLiteral("No word played in this game yet"))->setEnabled(false);
-    for (const QString& entry : entries)
-        menu_->addAction(entry)->setEnabled(false);
+    for (int index = 0; index < entries.size(); ++index) {
+        QAction* entry =
+            menu_->addAction(entries[index], this, [this, index] { game_.removePlayed(index); });
+        entry->setToolTip(QStringLiteral("Take this word back"));
+    }
     menu_->addSeparator();
     QAction* undo =
         menu_->addAction(QStringLiteral("Undo last word"), &game_, &GameController::undoLastWord);

@@ -163,6 +163,20 @@ TEST_F(GameMemoryApp, EachNewScreenshotOfTheGameIsReadForTheMove) {
     EXPECT_EQ(panel(*app).playedEntries(),
               QStringList{QStringLiteral("GLIB, opponent (inferred)")});
     EXPECT_TRUE(app->rows().join(QLatin1Char(',')).contains(QStringLiteral("act ")));
+
+    // Any played word leaves the game from the menu, not only the last one.
+    ASSERT_TRUE(app->game().choices().isEmpty());
+    emit menu->aboutToShow();
+    QAction* glib = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("GLIB, opponent (inferred)"))
+            glib = action;
+    }
+    ASSERT_NE(glib, nullptr);
+    ASSERT_TRUE(glib->isEnabled());
+    glib->trigger();
+    EXPECT_TRUE(panel(*app).playedEntries().isEmpty());
+    EXPECT_TRUE(app->rows().join(QLatin1Char(',')).contains(QStringLiteral("glib ")));
 }
 
 }  // namespace
