@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "vellicor/platform/screenshot_file.h"
-#include "vellicor/reading/board.h"
 #include "vellicor/reading/device_profile.h"
+#include "vellicor/reading/reader_choice.h"
 
 namespace vellicor {
 

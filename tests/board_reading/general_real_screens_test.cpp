@@ -193,7 +193,7 @@ TEST(AutoReader, TakesTheDefaultBoardOfDefaultScreenshots) {
         const Board sure = readBoardDefault(viewOf(image), profile);
         const Board chosen = readBoard(viewOf(image), profile, ReaderChoice::Auto);
         ASSERT_TRUE(chosen.read()) << shot.file;
-        EXPECT_TRUE(chosen.fromDefaultReader) << shot.file;
+        EXPECT_EQ(chosen.rect, sure.rect) << shot.file;
         for (std::size_t i = 0; i < 25; ++i) {
             EXPECT_EQ(chosen.tiles[i].letter, sure.tiles[i].letter) << shot.file << " " << i;
             EXPECT_EQ(chosen.tiles[i].fill, sure.tiles[i].fill) << shot.file << " " << i;

@@ -8,8 +8,8 @@
 #include <optional>
 #include <stop_token>
 
-#include "pictures/png_chunks.h"
-#include "pictures/png_fast_decoder.h"
+#include "vellicor/platform/pictures/png_chunks.h"
+#include "vellicor/platform/pictures/png_fast_decoder.h"
 
 namespace vellicor {
 

@@ -28,9 +28,9 @@
 
 #include "bad_files.h"
 #include "encoded_picture.h"
-#include "pictures/jpeg_decoder.h"
 #include "png_layout.h"
 #include "vellicor/platform/picture_file.h"
+#include "vellicor/platform/pictures/jpeg_decoder.h"
 
 namespace vellicor {
 namespace {

@@ -165,6 +165,46 @@ TEST(SessionWithoutBoard, RefusesCorrectionsAndRows) {
     EXPECT_EQ(session.gameLine(), "");
 }
 
+// With owners the rows are moves: the game's refused words leave them, and the opponent is not
+// answered with one either.
+TEST_F(SessionTest, RefusedWordsLeaveTheMovesAndTheReplies) {
+    lists.write("words.txt", "cat\ncats\ndog\ndogs\ngod\n");
+    Session refusing({}, {.typedWords = {"cats", "dogs"}});
+    refusing.loadDictionary(lists.path());
+    refusing.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));
+    ASSERT_TRUE(refusing.knowsOwners());
+    // CAT and DOG go with CATS and DOGS, their prefixes; unrefused, CATS would answer GOD.
+    ASSERT_EQ(sortedWords(refusing), std::vector<std::string>{"god"});
+    const MoveAnswer god = refusing.move(0);
+    EXPECT_TRUE(god.replySearched);
+    EXPECT_FALSE(god.reply && (god.reply->word == "cats" || god.reply->word == "dogs"))
+        << god.reply->word;
+}
+
+// A click plays a word that the replies found before it may name: none of them names it after.
+TEST_F(SessionTest, APlayedWordIsNoLongerAnyMovesReply) {
+    load("cat\ncats\ndog\ndogs\ngod\n");
+    session.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));
+    std::optional<std::string> answer;
+    for (std::size_t i = 0; i < session.moveCount() && !answer; ++i) {
+        if (session.move(i).reply)
+            answer = session.move(i).reply->word;
+    }
+    ASSERT_TRUE(answer);
+    std::size_t row = 0;
+    while (row < session.rowCount() && session.row(row).word.word != *answer)
+        ++row;
+    ASSERT_LT(row, session.rowCount()) << *answer;
+
+    ASSERT_TRUE(session.playRow(row));
+    for (std::size_t i = 0; i < session.moveCount(); ++i) {
+        const MoveAnswer move = session.move(i);
+        // The word itself or a prefix of it: the game refuses both.
+        EXPECT_FALSE(move.reply && answer->rfind(move.reply->word, 0) == 0)
+            << move.play.word << " is still answered with " << move.reply->word;
+    }
+}
+
 // Two boards of one game: the tiles that changed hands tell whose move it was and which words
 // it may have been.
 struct InferenceCase {

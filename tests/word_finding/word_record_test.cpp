@@ -1,4 +1,4 @@
-// WordRecord: what a record holds after initWithWord, what its counts answer, and its archive.
+// WordRecord: what a record holds once made from a word, what its counts answer, and its archive.
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "jpeg_decoder.h"
+#include "vellicor/platform/pictures/jpeg_decoder.h"
 
 // jpeglib.h needs the size types declared before it.
 #include <cstddef>

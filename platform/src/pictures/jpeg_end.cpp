@@ -1,4 +1,4 @@
-#include "jpeg_end.h"
+#include "vellicor/platform/pictures/jpeg_end.h"
 
 #include <cstring>
 

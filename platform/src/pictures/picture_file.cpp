@@ -17,10 +17,10 @@
 #include <unistd.h>
 
 #include "gif_decoder.h"
-#include "jpeg_decoder.h"
-#include "png_chunks.h"
-#include "png_fast_decoder.h"
 #include "png_general_decoder.h"
+#include "vellicor/platform/pictures/jpeg_decoder.h"
+#include "vellicor/platform/pictures/png_chunks.h"
+#include "vellicor/platform/pictures/png_fast_decoder.h"
 #include "webp_decoder.h"
 
 namespace vellicor {

@@ -1,4 +1,4 @@
-#include "png_chunks.h"
+#include "vellicor/platform/pictures/png_chunks.h"
 
 #include <libdeflate.h>
 

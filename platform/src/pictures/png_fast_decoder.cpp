@@ -1,7 +1,7 @@
 // The image data is inflated in one call with libdeflate (about twice as fast as zlib's streaming
 // inflate), then the rows are unfiltered one by one into their place in the picture.
 
-#include "png_fast_decoder.h"
+#include "vellicor/platform/pictures/png_fast_decoder.h"
 
 #include <libdeflate.h>
 

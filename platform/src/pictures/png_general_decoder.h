@@ -8,8 +8,8 @@
 #include <span>
 #include <stop_token>
 
-#include "png_chunks.h"
 #include "vellicor/platform/picture_file.h"
+#include "vellicor/platform/pictures/png_chunks.h"
 
 namespace vellicor::pictures {
 

@@ -12,8 +12,8 @@
 #include <stop_token>
 #include <string>
 
-#include "jpeg_end.h"
 #include "vellicor/platform/picture_file.h"
+#include "vellicor/platform/pictures/jpeg_end.h"
 
 namespace vellicor::pictures {
 
