@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "preferences.h"
 #include "vellicor/platform/device_options.h"
 #include "vellicor/platform/resources.h"
 
@@ -67,8 +68,12 @@ std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* se
     settings->sizePolicy = device.sizePolicy();
     settings->resourcesFolder = resourcesFolder();
     settings->gamesFolder = QFile::decodeName(GameFileStorage::defaultFolder().c_str());
-    settings->albumFolder =
-        parser.isSet(albumOption) ? parser.value(albumOption) : defaultAlbumFolder();
+    settings->preferencesFile = Preferences::defaultFile();
+    // The folder on the command line, else the one the player chose in the window last time.
+    const QString chosen = Preferences(settings->preferencesFile).albumFolder();
+    settings->albumFolder = parser.isSet(albumOption)   ? parser.value(albumOption)
+                            : QFileInfo(chosen).isDir() ? chosen
+                                                        : defaultAlbumFolder();
     return std::nullopt;
 }
 

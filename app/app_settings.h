@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "vellicor/platform/screenshot_file.h"
-#include "vellicor/reading/board.h"
 #include "vellicor/reading/device_profile.h"
+#include "vellicor/reading/reader_choice.h"
 
 namespace vellicor {
 
@@ -21,6 +21,8 @@ struct AppSettings {
     reading::ReaderChoice reader = reading::ReaderChoice::Auto;
     SizePolicy sizePolicy = SizePolicy::AnySize;  // device screenshots only for the default reader
     QString gamesFolder;  // where each game's played words are kept; empty: kept for this run only
+    // The player's preferences (album chosen, window size and place); empty: none kept.
+    QString preferencesFile;
 };
 
 // The user's Pictures folder, its Screenshots subfolder when that exists.

@@ -65,21 +65,11 @@ Application::Application(AppSettings settings, QObject* parent)
 Application::~Application() = default;
 
 bool Application::launch() {
-    const int width = static_cast<int>(settings_.profile.frameWidth);
-    const int height = static_cast<int>(settings_.profile.frameHeight);
-    window_ = std::make_unique<QWidget>();
-    window_->setWindowTitle(QStringLiteral("Vellicor Helper"));
-    // The client area starts as the device's application frame, which is also the smallest it
-    // gets; the board scan's geometry stays the frame's whatever the window's size.
-    window_->setMinimumSize(width, height);
-    window_->resize(width, height);
-
-    viewController_ = std::make_unique<MainWindow>(settings_);
+    // The board scan's geometry stays the device frame's whatever the window's size.
+    window_ = std::make_unique<MainWindow>(settings_);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &Application::applicationStateChanged);
-
     window_->show();
-    viewController_->buildWindow(window_.get());
 
     if (launch_.windowShown(QGuiApplication::applicationState()))
         becameActive();
@@ -92,7 +82,7 @@ void Application::applicationStateChanged(Qt::ApplicationState state) {
 }
 
 void Application::becameActive() {
-    viewController_->readNewestPhoto();
+    window_->readNewestPhoto();
 }
 
 int applicationMain(int argc, char* argv[]) {

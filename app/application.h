@@ -1,6 +1,6 @@
-// Application: the application's life. It creates the window and the main screen controller at
-// launch and asks the controller for the newest screenshot each time the application becomes
-// active, the first time right after launch. Main thread only; owns the window and controller.
+// Application: the application's life. It creates the main window at launch and asks it for the
+// album's newest screenshot each time the application becomes active, the first time right after
+// launch. Main thread only; owns the window.
 #pragma once
 
 #include <QObject>
@@ -8,8 +8,6 @@
 
 #include "app_settings.h"
 #include "launch_activation.h"
-
-class QWidget;
 
 namespace vellicor {
 
@@ -21,26 +19,24 @@ class Application : public QObject {
     explicit Application(AppSettings settings, QObject* parent = nullptr);
     ~Application() override;
 
-    // application:didFinishLaunchingWithOptions: builds and shows the window, then runs the
-    // launch activation. Needs a QApplication.
+    // Builds and shows the window, then runs the launch activation. Needs a QApplication.
     bool launch();
 
-    // becameActive:
+    // The application became active: the window reads the album's newest picture.
     void becameActive();
 
-    [[nodiscard]] QWidget* window() const { return window_.get(); }
-    [[nodiscard]] MainWindow* viewController() const { return viewController_.get(); }
+    [[nodiscard]] MainWindow* window() const { return window_.get(); }
 
   private:
     void applicationStateChanged(Qt::ApplicationState state);
 
     AppSettings settings_;
     LaunchActivation launch_;
-    std::unique_ptr<MainWindow> viewController_;  // outlives the window's widgets
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
-// The program entry: UIApplicationMain with Application. Returns the exit status.
+// The program entry: reads the options, launches the Application and runs the event loop.
+// Returns the exit status.
 int applicationMain(int argc, char* argv[]);
 
 }  // namespace vellicor

@@ -1,53 +1,55 @@
-// BoardView: the board view. It draws the board read from the latest screenshot, takes each
-// new board from the board scan, lets the player correct a tile (click it, type its letter) and
-// serves the results table, all on the main thread, forwarding to its BoardState. The dictionary
-// loads on one thread of the view's own, started at creation and joined on destruction.
+// BoardView: paints the board shown and takes the player's clicks and typed letters. It draws what
+// it is given, a BoardLook (each tile's letter, fill, protection and doubt), at any square size,
+// with the tiles of the move looked at outlined in word order; a click (or the arrow keys) picks
+// a tile and the letter typed next leaves as letterTyped. It knows no words and no game. Main
+// thread only.
 #pragma once
 
 #include <QFont>
 #include <QWidget>
-#include <cstdint>
-#include <functional>
-#include <memory>
+#include <array>
 #include <optional>
-#include <string>
-#include <thread>
 #include <vector>
 
-#include "results_model.h"
-#include "vellicor/board_state.h"
-#include "vellicor/game/game_memory.h"
-#include "vellicor/platform/game_file_storage.h"
 #include "vellicor/values/color.h"
 
-class QDialog;
-
 namespace vellicor {
+
+// One tile as the board view draws it.
+struct TileLook {
+    char letter = 0;  // 'A'..'Z'; 0: none (a hole, or no board yet)
+    std::optional<Color> fill;
+    bool isProtected = false;
+    bool unsure = false;  // read without confidence and not corrected since
+};
+
+// What the board view draws: 25 tiles in board order over the board's background.
+struct BoardLook {
+    std::array<TileLook, 25> tiles;
+    std::optional<Color> background;  // none: the window shows through
+    bool present = false;             // a board has been read; only then does a click pick a tile
+};
 
 class BoardView : public QWidget {
     Q_OBJECT
   public:
+    // The board is drawn at this side and scaled to the view's size.
     static constexpr int kTileSize = 64;
     static constexpr int kSide = 5 * kTileSize;
     static constexpr int kLetterDrop = 10;  // the letters sit 10 points below their tile's top
 
-    // Starts loading the word lists of wordsFolder and shows the loading alert.
-    BoardView(const QRect& frame, const QString& wordsFolder, const QFont& tileFont,
-              QWidget* parent = nullptr);
-    ~BoardView() override;
+    explicit BoardView(const QFont& tileFont, QWidget* parent = nullptr);
 
-    // The board receiver's calls that reach the board view. A null array changes nothing.
-    void setBackgroundColor(const OptionalColor& color);
-    void setValueClasses(const std::vector<int>* values);
-    void setColors(const std::vector<Color>* colors);
-    void setCharacters(const std::vector<std::string>* letters);
-    void setPosition(const std::optional<Position>& position);
-    // Marks the tiles (bit i for tile i) that were read without confidence; called after the
-    // board's letters.
-    void setUnsureTiles(std::uint32_t tiles);
-    // A new picture: the player's corrections of the last one, and a tile waiting for its
-    // letter, no longer apply.
-    void dropCorrections();
+    void setLook(const BoardLook& look);
+    [[nodiscard]] const BoardLook& look() const { return look_; }
+    // Outlines tiles, numbered in this order; empty outlines nothing.
+    void setOutlinedTiles(std::vector<int> tiles);
+    [[nodiscard]] const std::vector<int>& outlinedTiles() const { return outlined_; }
+
+    // A new picture: a tile waiting for its letter no longer waits.
+    void dropPendingTile();
+    // The tile picked and waiting for its letter, if any.
+    [[nodiscard]] std::optional<int> pendingTile() const { return pendingTile_; }
 
     // The letter colour that stands out on fill: black on light fills, white on dark ones (by
     // relative luminance); black without a fill, over the view's light background.
@@ -57,49 +59,16 @@ class BoardView : public QWidget {
     static constexpr const char* kUnsureTip =
         "This letter may be misread: click the tile and type the letter it shows.";
 
-    // The tile clicked and waiting for its letter, if any.
-    [[nodiscard]] std::optional<int> pendingTile() const { return pendingTile_; }
+    // Draws the whole board at kSide: each tile's fill, then its letter, a frame on each
+    // protected tile, the marks of doubt and of the tile waiting, and the outlined tiles.
+    void paintTiles(QPainter& painter) const;
 
-    // Draws the whole board, whatever rect says: each tile's fill, then its letter, a frame on
-    // each protected tile, and the outlined tiles of the move looked at, numbered in word order.
-    void paintTiles(QPainter& painter, const QRect& rect) const;
-
-    // Outlines the tiles of the move in row of the results table; -1 (or a row that holds no
-    // move) outlines nothing.
-    void showMoveOfRow(int row);
-    // The tiles outlined, in word order.
-    [[nodiscard]] const std::vector<int>& outlinedTiles() const { return outlined_; }
-
-    // The results table's data source, and its delegate's tableView:playRowAt:.
-    [[nodiscard]] ResultsModel* resultsModel() { return &model_; }
-    void playRowAt(const QModelIndex& indexPath);
-
-    [[nodiscard]] const BoardState& state() const { return state_; }
-
-    // A game's memory: the played words of the game on screen, kept in folder's game files from
-    // now on (without a call, for this run only).
-    void rememberGamesIn(const QString& folder);
-    [[nodiscard]] const game::GameMemory& memory() const { return memory_; }
-    // One line on the game: the move read from the last board, and why the games cannot be
-    // remembered when they cannot. Empty when there is nothing to say.
-    [[nodiscard]] QString gameLine() const;
-    // The words that may have made the last move, when more than one fits, and whose move it was.
-    [[nodiscard]] const std::vector<std::string>& choices() const { return choices_; }
-    [[nodiscard]] Side choiceSide() const { return choiceSide_; }
-    // The player says which of choices() was played.
-    void chooseWord(const std::string& word);
-    // Takes back the last word marked played, by click or by inference; its words are listed
-    // again.
-    void undoLastWord();
-    // The "Loading Dictionary" alert (myAlertView); it stays the view's child once dismissed.
-    [[nodiscard]] QDialog* loadingAlert() const { return loadingAlert_; }
-    [[nodiscard]] bool dictionaryLoaded() const { return dictionaryLoaded_; }
+    [[nodiscard]] QSize sizeHint() const override { return {kSide, kSide}; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {160, 160}; }
 
   signals:
-    // The loading thread has read every word list and the search it queued has run.
-    void dictionaryLoadEnded();
-    // The game on screen, its played words, the move read or the choices changed.
-    void gameChanged();
+    // The player typed letter ('A'..'Z') for tile (0..24).
+    void letterTyped(int tile, char letter);
 
   protected:
     bool event(QEvent* event) override;
@@ -109,54 +78,23 @@ class BoardView : public QWidget {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
-    // The board state's host. A member rather than a base, so that the loading thread, which
-    // calls it, never meets the view half-destroyed: the view joins the thread before any of its
-    // members or bases go.
-    class MainThreadHost final : public BoardHost {
-      public:
-        explicit MainThreadHost(BoardView& view) : view_(view) {}
-        void queueOnMainThread(std::function<void()> task) override;
-        void searchFinished() override;
-        void repliesFound() override;
-        // Through Qt's message handler, like the program's other log lines.
-        void logLine(const std::string& line) override;
-
-      private:
-        BoardView& view_;
-    };
-
     static constexpr int kProtectionFrame = 4;
     static constexpr int kOutlineWidth = 4;
     static constexpr int kBadgeSize = 18;
     [[nodiscard]] static QRect tileRect(int tile);
+    // The tile under a point of the view, if any.
+    [[nodiscard]] std::optional<int> tileAt(QPointF at) const;
+    void drawTile(QPainter& painter, int tile) const;
     void drawProtection(QPainter& painter) const;
     void drawOutlines(QPainter& painter) const;
-    void searchFinished();
-    void repliesFound();
-    void loadDidEnd();
-    // The board just handed over: its game found, its move read, its played words set aside.
-    void readGame();
-    void playedWordsChanged();
-    void dismissLoadingAlert();
     void drawUnsureMark(QPainter& painter, int tile, const QColor& ink) const;
     void drawPendingMark(QPainter& painter, int tile, const QColor& ink) const;
+    bool movePendingTile(int key);
 
-    MainThreadHost host_{*this};
-    BoardState state_{host_};
-    ResultsModel model_{state_};
     QFont tileFont_;
-    std::unique_ptr<GameFileStorage> store_;
-    game::GameMemory memory_{nullptr};
-    std::optional<std::string> boardName_;  // the game of the board on screen
-    bool gameUnread_ = false;               // a board arrived before the dictionary was whole
-    QString moveLine_;
-    std::vector<std::string> choices_;
-    Side choiceSide_ = Side::Opponent;
+    BoardLook look_;
     std::vector<int> outlined_;
-    QDialog* loadingAlert_ = nullptr;  // owned as a child
-    bool dictionaryLoaded_ = false;
-    std::optional<int> pendingTile_;  // clicked, waiting for the letter typed
-    std::thread loader_;              // last: started once everything it touches exists
+    std::optional<int> pendingTile_;  // picked, waiting for the letter typed
 };
 
 }  // namespace vellicor

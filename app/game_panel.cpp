@@ -5,118 +5,100 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QShortcut>
 #include <QToolButton>
+#include <QVBoxLayout>
 
-#include "board_view.h"
+#include "game_controller.h"
 
 namespace vellicor {
 
-namespace {
-
-QString entryFor(const game::PlayedWord& word) {
-    const QString who =
-        word.by == Side::Player ? QStringLiteral("you") : QStringLiteral("opponent");
-    return QStringLiteral("%1, %2 (%3)")
-        .arg(QString::fromStdString(word.word).toUpper(), who,
-             QString::fromUtf8(game::sourceName(word.source).data(),
-                               static_cast<qsizetype>(game::sourceName(word.source).size())));
-}
-
-}  // namespace
-
-GamePanel::GamePanel(BoardView& board, QWidget& table, QWidget* parent)
-    : QWidget(parent), board_(board), table_(table), tableFrame_(table.geometry()) {
+GamePanel::GamePanel(GameController& game, QWidget* parent) : QWidget(parent), game_(game) {
     setObjectName(QStringLiteral("gamePanel"));
     setAutoFillBackground(true);
-    QPalette shade = palette();
-    shade.setColor(QPalette::Window, QColor(242, 242, 242));
-    setPalette(shade);
+    setBackgroundRole(QPalette::AlternateBase);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 0, 4, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 2, 4, 2);
+    column->setSpacing(2);
+    turn_ = new QLabel(this);
+    turn_->setObjectName(QStringLiteral("turnLine"));
+    turn_->setTextFormat(Qt::PlainText);
+    turn_->setWordWrap(true);
+    QFont bold = turn_->font();
+    bold.setBold(true);
+    turn_->setFont(bold);
+    turn_->hide();
+    column->addWidget(turn_);
+    auto* strip = new QHBoxLayout;
     line_ = new QLabel(this);
     line_->setObjectName(QStringLiteral("gameLine"));
     line_->setTextFormat(Qt::PlainText);
+    line_->setWordWrap(true);
     line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     played_ = new QToolButton(this);
     played_->setObjectName(QStringLiteral("playedButton"));
     played_->setText(QStringLiteral("Played"));
+    played_->setAccessibleName(QStringLiteral("Played words"));
+    played_->setFocusPolicy(Qt::StrongFocus);  // Tab reaches it
     played_->setPopupMode(QToolButton::InstantPopup);
-    menu_ = new QMenu(played_);
+    menu_ = new QMenu(QStringLiteral("&Played Words"), played_);
+    menu_->setToolTipsVisible(true);
     played_->setMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &GamePanel::fillMenu);
-    layout->addWidget(line_, 1);
-    layout->addWidget(played_);
+    strip->addWidget(line_, 1);
+    strip->addWidget(played_, 0, Qt::AlignTop);
+    column->addLayout(strip);
 
-    choices_ = new QListWidget(parent);
+    // Under the line that asks, never over the moves.
+    choices_ = new QListWidget(this);
     choices_->setObjectName(QStringLiteral("moveChoices"));
+    choices_->setAccessibleName(QStringLiteral("Words that may have made the last move"));
+    choices_->setMaximumHeight(kChoiceRows * 24 + 4);
     choices_->hide();
-    connect(choices_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        board_.chooseWord(item->data(Qt::UserRole).toString().toStdString());
-    });
+    column->addWidget(choices_);
+    const auto choose = [this](QListWidgetItem* item) { game_.choose(item->text()); };
+    connect(choices_, &QListWidget::itemClicked, this, choose);
+    connect(choices_, &QListWidget::itemActivated, this, choose);
 
-    // Ctrl+Z anywhere in the window, as the menu says.
-    auto* undo = new QShortcut(QKeySequence::Undo, parent);
-    connect(undo, &QShortcut::activated, &board_, &BoardView::undoLastWord);
-
-    connect(&board_, &BoardView::gameChanged, this, &GamePanel::refresh);
+    connect(&game_, &GameController::gameChanged, this, &GamePanel::refresh);
     refresh();
 }
 
-void GamePanel::setTableFrame(const QRect& frame) {
-    tableFrame_ = frame;
-    place();
-}
-
-void GamePanel::place() {
-    const QRect& area = tableFrame_;
-    setGeometry(area.x(), area.bottom() + 1 - kHeight, area.width(), kHeight);
-    constexpr int kRowHeight = 24;
-    choices_->setGeometry(area.x(), y() - kChoiceRows * kRowHeight - 2, area.width(),
-                          kChoiceRows * kRowHeight + 2);
-    table_.setGeometry(tableFrame_.adjusted(0, 0, 0, isVisibleTo(parentWidget()) ? -kHeight : 0));
-}
-
 QStringList GamePanel::playedEntries() const {
-    QStringList entries;
-    if (const game::GameRecord* record = board_.memory().current()) {
-        for (const game::PlayedWord& word : record->played())
-            entries << entryFor(word);
-    }
-    return entries;
+    return game_.playedEntries();
 }
 
 void GamePanel::refresh() {
-    const QString text = board_.gameLine();
+    const QString text = game_.gameLine();
     line_->setText(text);
     line_->setToolTip(text);
-    const bool game = board_.memory().current() != nullptr;
-    setVisible(game || !text.isEmpty());
-    place();
+    const QString turn = game_.turnLine();
+    turn_->setText(turn);
+    turn_->setVisible(!turn.isEmpty());
+    const bool game = game_.inGame();
+    setVisible(game || !text.isEmpty() || !turn.isEmpty());
     played_->setEnabled(game);
 
     choices_->clear();
-    for (const std::string& word : board_.choices()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(word).toUpper(), choices_);
-        item->setData(Qt::UserRole, QString::fromStdString(word));
-    }
+    choices_->addItems(game_.choices());
     choices_->setVisible(choices_->count() > 0);
 }
 
 void GamePanel::fillMenu() {
     menu_->clear();
     const QStringList entries = playedEntries();
-    if (entries.isEmpty()) {
+    if (entries.isEmpty())
         menu_->addAction(QStringLiteral("No word played in this game yet"))->setEnabled(false);
+    for (int index = 0; index < entries.size(); ++index) {
+        QAction* entry =
+            menu_->addAction(entries[index], this, [this, index] { game_.removePlayed(index); });
+        entry->setToolTip(QStringLiteral("Take this word back"));
     }
-    for (const QString& entry : entries)
-        menu_->addAction(entry)->setEnabled(false);
     menu_->addSeparator();
     QAction* undo =
-        menu_->addAction(QStringLiteral("Undo last word"), &board_, &BoardView::undoLastWord);
+        menu_->addAction(QStringLiteral("Undo last word"), &game_, &GameController::undoLastWord);
     undo->setShortcut(QKeySequence::Undo);
-    undo->setShortcutContext(Qt::WidgetShortcut);  // the window's shortcut does the work
+    undo->setShortcutContext(Qt::WidgetShortcut);  // the window's Undo does the work
     undo->setEnabled(!entries.isEmpty());
 }
 

@@ -1,164 +1,79 @@
 #include "main_window.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
-#include <QCoreApplication>
-#include <QDateTime>
+#include <QCloseEvent>
+#include <QDebug>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QShortcut>
-#include <QWidget>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "banner_view.h"
 #include "board_view.h"
+#include "game_controller.h"
 #include "game_panel.h"
+#include "loading_alert.h"
+#include "picture_feed.h"
 #include "results_model.h"
+#include "screen_layout.h"
 #include "tile_font.h"
-#include "ui_main_window.h"
-#include "vellicor/platform/screenshot_file.h"
-#include "vellicor/reading/board.h"
-#include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
 
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kTableTop = 50;
+const QString kNoWords = QStringLiteral("No words on this board.");
 
-// Where the board scan's results go: the board view and the root view behind it.
-class ScreenReceiver final : public BoardReceiver {
+// The central area: the list column and the board, placed by ScreenLayout at every size.
+class ScreenArea : public QWidget {
   public:
-    ScreenReceiver(BoardView& board, QWidget& root) : board_(board), root_(root) {}
+    explicit ScreenArea(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("screen"));
+        setMinimumSize(ScreenLayout::kSmallest);
+    }
+    void place(QWidget* list, QWidget* board) {
+        list_ = list;
+        board_ = board;
+    }
+    // The phone's screen colour around the board, as the picture showed it.
+    void setScreenColor(const QColor& color) {
+        screenColor_ = color;
+        update();
+    }
 
-    void setBoardBackgroundColor(const OptionalColor& color) override {
-        board_.setBackgroundColor(color);
-    }
-    void setRootBackgroundColor(const OptionalColor& color) override {
-        if (!color)
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!screenColor_.isValid())
             return;
-        QPalette palette = root_.palette();
-        palette.setColor(QPalette::Window,
-                         QColor::fromRgbF(color->red, color->green, color->blue, color->alpha));
-        root_.setPalette(palette);
-        root_.setAutoFillBackground(true);
+        QPainter painter(this);
+        painter.fillRect(rect(), screenColor_);
     }
-    void setValueClasses(const std::vector<int>* values) override {
-        board_.setValueClasses(values);
-    }
-    void setColors(const std::vector<Color>* colors) override { board_.setColors(colors); }
-    void setCharacters(const std::vector<std::string>* letters) override {
-        board_.setCharacters(letters);
-    }
-    void setPosition(const std::optional<Position>& position) override {
-        board_.setPosition(position);
+
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const ScreenFrames frames = ScreenLayout::arrange(size());
+        list_->setGeometry(frames.list);
+        board_->setGeometry(frames.board);
     }
 
   private:
-    BoardView& board_;
-    QWidget& root_;
+    QWidget* list_ = nullptr;
+    QWidget* board_ = nullptr;
+    QColor screenColor_;  // invalid: the desktop's window colour
 };
-
-// The tiles read without confidence, bit i for tile i.
-std::uint32_t unsureTiles(const reading::Board& board) {
-    std::uint32_t unsure = 0;
-    for (int i = 0; i < kTiles; ++i) {
-        if (!board.tiles[static_cast<std::size_t>(i)].confident)
-            unsure |= tileBit(i);
-    }
-    return unsure;
-}
-
-}  // namespace
-
-MainWindow::MainWindow(AppSettings settings, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), album_(settings_.albumFolder) {
-    // The window closed: no decode still running has anything left to show.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            &MainWindow::cancelFetches);
-}
-
-MainWindow::~MainWindow() {
-    cancelFetches();
-}
-
-QRect MainWindow::bannerFrame() {
-    return {0, 0, BannerView::kWidth, BannerView::kHeight};
-}
-
-QRect MainWindow::boardFrame(int frameHeight) {
-    const auto top = static_cast<int>(static_cast<float>(frameHeight) - 320.0f);
-    return {0, top, BoardView::kSide, BoardView::kSide};
-}
-
-QRect MainWindow::tableFrame(int frameHeight) {
-    // The table's top is a number of its own, not derived from the banner's size.
-    return {0, kTableTop, kScreenWidth, boardFrame(frameHeight).y() - kTableTop};
-}
-
-void MainWindow::buildWindow(QWidget* window) {
-    view_ = new QWidget(window);
-    ui_ = std::make_unique<Ui::MainWindow>();
-    ui_->setupUi(view_);
-    view_->setGeometry(0, 0, kScreenWidth, static_cast<int>(settings_.profile.frameHeight));
-    buildScreen();
-    view_->show();
-    installDesktopInput(window);
-    watchAlbum();
-}
-
-void MainWindow::layoutScreen(QSize size) {
-    // The device frame is the smallest size. A larger window gives the list the room; the banner
-    // and the board keep their sizes (the board its square), centred across the width.
-    const int height = static_cast<int>(settings_.profile.frameHeight);
-    const int width = std::max(size.width(), kScreenWidth);
-    const int tall = std::max(size.height(), height);
-    const int left = (width - kScreenWidth) / 2;
-    view_->setGeometry(0, 0, width, tall);
-    bannerView_->move(left, bannerFrame().y());
-    const QRect board = boardFrame(tall);
-    boardView_->move(left + board.x(), board.y());
-    const QRect table = tableFrame(tall);
-    // The status line, when it speaks, pushes the list down rather than hiding its best words.
-    const int status = statusLine_->isVisibleTo(view_) ? statusLine_->height() : 0;
-    statusLine_->setGeometry(0, table.y(), width, statusLine_->height());
-    const QRect list(0, table.y() + status, width, table.height() - status);
-    if (gamePanel_) {
-        gamePanel_->setTableFrame(list);  // the game's strip takes the list's foot
-    } else {
-        tableView_->setGeometry(list);
-    }
-}
-
-void MainWindow::installDesktopInput(QWidget* window) {
-    window->installEventFilter(this);
-    window->setAcceptDrops(true);
-    // Wherever the focus is in the window (the table takes it): the window's own keys.
-    auto* paste = new QShortcut(QKeySequence::Paste, window);
-    paste->setContext(Qt::WindowShortcut);
-    connect(paste, &QShortcut::activated, this, &MainWindow::pasteFromClipboard);
-    auto* open = new QShortcut(QKeySequence::Open, window);
-    connect(open, &QShortcut::activated, this, &MainWindow::choosePictureFile);
-    // Ctrl+Q (and the desktop's close-window keys) close the window, and with it the program.
-    // Quitting works from the loading alert and the error alert too, which hold the focus while
-    // they are open.
-    for (const QKeySequence::StandardKey keys : {QKeySequence::Quit, QKeySequence::Close}) {
-        auto* close = new QShortcut(keys, window);
-        if (keys == QKeySequence::Quit)
-            close->setContext(Qt::ApplicationShortcut);
-        connect(close, &QShortcut::activated, window, &QWidget::close);
-    }
-}
-
-namespace {
 
 // The first local file among the dropped or pasted data, if any.
 QString localFileOf(const QMimeData* data) {
@@ -171,49 +86,223 @@ QString localFileOf(const QMimeData* data) {
     return {};
 }
 
+// What the status line says of a picture that shows no board, by what the reader found.
+QString noBoardSentence(const reading::Board& board) {
+    switch (board.status) {
+        case reading::BoardStatus::Composing:
+            return QStringLiteral(
+                "A word is being composed: clear it in the game and take the screenshot again.");
+        case reading::BoardStatus::CutOff:
+            return QStringLiteral(
+                "The board is cut off: take the screenshot again with the whole board on screen.");
+        default:
+            return QStringLiteral(
+                "No board in this picture: take a screenshot of a running Vellicor game.");
+    }
+}
+
+QString pictureKey(const AlbumFetch& fetch) {
+    return fetch.path + QLatin1Char('|') + QString::number(fetch.modified.toMSecsSinceEpoch());
+}
+
 }  // namespace
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::Resize:
-            layoutScreen(static_cast<QResizeEvent*>(event)->size());
-            break;
-        case QEvent::DragEnter: {
-            auto* enter = static_cast<QDragEnterEvent*>(event);
-            if (!localFileOf(enter->mimeData()).isEmpty() || enter->mimeData()->hasImage())
-                enter->acceptProposedAction();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const QString file = localFileOf(drop->mimeData());
-            if (!file.isEmpty()) {
-                readPictureFile(file);
-            } else if (drop->mimeData()->hasImage()) {
-                readPictureImage(qvariant_cast<QImage>(drop->mimeData()->imageData()));
-            }
-            drop->acceptProposedAction();
-            return true;
-        }
-        default:
-            break;
+MainWindow::MainWindow(AppSettings settings, QWidget* parent)
+    : QMainWindow(parent), settings_(std::move(settings)), preferences_(settings_.preferencesFile) {
+    setWindowTitle(QStringLiteral("Vellicor Helper"));
+    setAcceptDrops(true);
+    controller_ = new GameController(settings_, this);
+    feed_ = new PictureFeed(settings_, this);
+    connect(feed_, &PictureFeed::delivered, this, &MainWindow::deliver);
+    connect(feed_, &PictureFeed::photoFetchEnded, this, &MainWindow::photoFetchEnded);
+    buildScreen();
+    buildMenus();
+    placeWindow();
+    // Over the window, once it shows; the load may end before (an empty word folder).
+    loadingAlert_ = new LoadingAlert(this);
+    loadingAlert_->show();
+    controller_->loadDictionary();
+}
+
+MainWindow::~MainWindow() {
+    feed_->cancelFetches();
+}
+
+void MainWindow::buildScreen() {
+    auto* screen = new ScreenArea(this);
+    setCentralWidget(screen);
+    const QFont font = tileFont(settings_.resourcesFolder);
+
+    auto* list = new QWidget(screen);
+    list->setObjectName(QStringLiteral("listColumn"));
+    // In the desktop's colours, whatever colour the phone's screen around the board has.
+    list->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    bannerView_ = new BannerView(QRect(0, 0, BannerView::kWidth, BannerView::kHeight), list);
+    bannerView_->setFont(font);  // the strip speaks in the board's letters
+    bannerView_->setFixedHeight(ScreenLayout::kBannerHeight);
+    column->addWidget(bannerView_);
+
+    // Above the list, which it pushes down rather than covering its best words.
+    auto* status = new QWidget(list);
+    status->setObjectName(QStringLiteral("statusArea"));
+    auto* statusRow = new QHBoxLayout(status);
+    statusRow->setContentsMargins(8, 4, 8, 4);
+    statusLine_ = new QLabel(status);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setAccessibleName(QStringLiteral("Status"));
+    statusLine_->setWordWrap(true);
+    statusLine_->setTextFormat(Qt::PlainText);
+    statusLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    chooseAlbum_ = new QPushButton(QStringLiteral("Choose Album Folder\u2026"), status);
+    chooseAlbum_->setObjectName(QStringLiteral("chooseAlbum"));
+    chooseAlbum_->hide();
+    connect(chooseAlbum_, &QPushButton::clicked, this, &MainWindow::chooseAlbumFolder);
+    statusRow->addWidget(statusLine_, 1);
+    statusRow->addWidget(chooseAlbum_, 0, Qt::AlignVCenter);
+    status->setAutoFillBackground(true);
+    status->setStyleSheet(
+        QStringLiteral("#statusArea { background: #fff4d6; } #statusLine { color: black; }"));
+    status->hide();
+    column->addWidget(status);
+
+    model_ = new ResultsModel(controller_->session(), this);
+    tableView_ = new ResultsTableView(list);
+    tableView_->setModel(model_);
+    column->addWidget(tableView_, 1);
+    connect(tableView_, &ResultsTableView::rowTouched, controller_, &GameController::playRow);
+    connect(tableView_, &ResultsTableView::rowLookedAt, this, &MainWindow::lookAtRow);
+
+    legend_ = new QLabel(QStringLiteral("%1.\n\u2605 wins the game \u00b7 ! the opponent can "
+                                        "then win at once")
+                             .arg(QString::fromLatin1(ResultsModel::kOrder)),
+                         list);
+    legend_->setObjectName(QStringLiteral("legend"));
+    legend_->setWordWrap(true);
+    legend_->setContentsMargins(8, 2, 8, 2);
+    legend_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont small = legend_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    legend_->setFont(small);
+    legend_->hide();
+    column->addWidget(legend_);
+
+    gamePanel_ = new GamePanel(*controller_, list);
+    column->addWidget(gamePanel_);
+
+    boardView_ = new BoardView(font, screen);
+    connect(boardView_, &BoardView::letterTyped, controller_, &GameController::correctLetter);
+    screen->place(list, boardView_);
+
+    connect(controller_, &GameController::newPicture, boardView_, &BoardView::dropPendingTile);
+    connect(controller_, &GameController::boardChanged, this, &MainWindow::boardChanged);
+    connect(controller_, &GameController::rowsChanged, this, &MainWindow::rowsChanged);
+    connect(controller_, &GameController::dictionaryLoadEnded, this,
+            &MainWindow::dismissLoadingAlert);
+    setTabOrder(tableView_, gamePanel_->playedButton());
+    setTabOrder(gamePanel_->playedButton(), boardView_);
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* open = file->addAction(QStringLiteral("&Open Screenshot\u2026"), this,
+                                    &MainWindow::choosePictureFile);
+    open->setShortcut(QKeySequence::Open);
+    QAction* paste =
+        file->addAction(QStringLiteral("&Paste Screenshot"), this, &MainWindow::pasteFromClipboard);
+    paste->setShortcut(QKeySequence::Paste);
+    // Wherever the focus is in the window (the table takes it).
+    paste->setShortcutContext(Qt::WindowShortcut);
+    file->addAction(QStringLiteral("Choose &Album Folder\u2026"), this,
+                    &MainWindow::chooseAlbumFolder);
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+    quit->setShortcuts({QKeySequence(QKeySequence::Quit), QKeySequence(QKeySequence::Close)});
+    // From the loading alert and the error alert too, which hold the focus while they are open.
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    quit->setMenuRole(QAction::QuitRole);
+
+    QMenu* game = menuBar()->addMenu(QStringLiteral("&Game"));
+    game->addMenu(gamePanel_->playedMenu());
+    QAction* undo = game->addAction(QStringLiteral("&Undo Last Word"), controller_,
+                                    &GameController::undoLastWord);
+    undo->setShortcut(QKeySequence::Undo);
+    connect(controller_, &GameController::gameChanged, undo,
+            [this, undo] { undo->setEnabled(!controller_->playedEntries().isEmpty()); });
+    undo->setEnabled(false);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&How to Use"), this, &MainWindow::showHowToUse)
+        ->setShortcut(QKeySequence::HelpContents);
+    help->addAction(QStringLiteral("&About Vellicor Helper"), this, &MainWindow::showAbout)
+        ->setMenuRole(QAction::AboutRole);
+}
+
+void MainWindow::placeWindow() {
+    // The central area starts as the device's application frame (the phone's own arrangement);
+    // the player's size and place from the last run win.
+    const QByteArray kept = preferences_.windowGeometry();
+    if (kept.isEmpty() || !restoreGeometry(kept)) {
+        const int height = static_cast<int>(settings_.profile.frameHeight);
+        resize(static_cast<int>(settings_.profile.frameWidth),
+               height + menuBar()->sizeHint().height());
     }
-    return QObject::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    preferences_.setWindowGeometry(saveGeometry());
+    feed_->cancelFetches();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::readNewestPhoto() {
+    feed_->fetchNewest();
+}
+
+void MainWindow::readPictureFile(const QString& path) {
+    feed_->readPictureFile(path);
+}
+
+void MainWindow::readPictureImage(const QImage& image) {
+    feed_->readPictureImage(image);
+}
+
+void MainWindow::cancelFetches() {
+    feed_->cancelFetches();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localFileOf(event->mimeData()).isEmpty() || event->mimeData()->hasImage())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString file = localFileOf(event->mimeData());
+    if (!file.isEmpty()) {
+        readPictureFile(file);
+    } else if (event->mimeData()->hasImage()) {
+        readPictureImage(qvariant_cast<QImage>(event->mimeData()->imageData()));
+    }
+    event->acceptProposedAction();
 }
 
 void MainWindow::pasteFromClipboard() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const QString file = localFileOf(data);
+    const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
+    const QString file = localFileOf(pasted);
     if (!file.isEmpty()) {
         readPictureFile(file);
-    } else if (data != nullptr && data->hasImage()) {
-        readPictureImage(qvariant_cast<QImage>(data->imageData()));
+    } else if (pasted != nullptr && pasted->hasImage()) {
+        readPictureImage(qvariant_cast<QImage>(pasted->imageData()));
     }
 }
 
 void MainWindow::choosePictureFile() {
     auto* dialog =
-        new QFileDialog(view_->window(), QStringLiteral("Open a Screenshot"), settings_.albumFolder,
+        new QFileDialog(this, QStringLiteral("Open a Screenshot"), feed_->albumFolder(),
                         QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.gif)"));
     dialog->setObjectName(QStringLiteral("openPicture"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -222,180 +311,97 @@ void MainWindow::choosePictureFile() {
     dialog->open();  // window-modal; the event loop goes on
 }
 
-void MainWindow::watchAlbum() {
-    albumWatcher_ = new AlbumWatcher(settings_.albumFolder, this);
-    settleTimer_ = new QTimer(this);
-    settleTimer_->setSingleShot(true);
-    settleTimer_->setInterval(250);
-    connect(albumWatcher_, &AlbumWatcher::changed, this, &MainWindow::albumChanged);
-    connect(settleTimer_, &QTimer::timeout, this, &MainWindow::albumSettled);
+void MainWindow::chooseAlbumFolder() {
+    auto* dialog = new QFileDialog(this, QStringLiteral("Choose the Album Folder"),
+                                   QFileInfo(feed_->albumFolder()).absolutePath());
+    dialog->setObjectName(QStringLiteral("chooseAlbumFolder"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    connect(dialog, &QFileDialog::fileSelected, this, &MainWindow::setAlbumFolder);
+    dialog->open();
 }
 
-void MainWindow::albumChanged() {
-    settleTimer_->start();  // each further change restarts the wait
-}
-
-void MainWindow::albumSettled() {
-    // A picture still being written keeps changing its size or time: it is read once two looks a
-    // moment apart find it the same.
-    const QString snapshot = album_.newestSnapshot();
-    if (snapshot.isEmpty())
+void MainWindow::setAlbumFolder(const QString& folder) {
+    if (folder.isEmpty())
         return;
-    if (snapshot != settlingSnapshot_) {
-        settlingSnapshot_ = snapshot;
-        settleTimer_->start();
-        return;
-    }
-    if (snapshot == fetchedSnapshot_)
-        return;
-    fetchedSnapshot_ = snapshot;
-    // As if the window had been activated.
-    readNewestPhoto();
+    preferences_.setAlbumFolder(folder);
+    setStatus({});
+    feed_->setAlbumFolder(folder);
 }
 
-void MainWindow::buildScreen() {
-    const int height = static_cast<int>(settings_.profile.frameHeight);
-
-    const QFont font = tileFont(settings_.resourcesFolder);
-    boardView_ = new BoardView(boardFrame(height), settings_.wordsFolder, font, view_);
-
-    bannerView_ = new BannerView(bannerFrame(), view_);
-    bannerView_->setFont(font);  // the hint speaks in the board's letters
-
-    tableView_ = new ResultsTableView(tableFrame(height), view_);
-    tableView_->setModel(boardView_->resultsModel());
-    connect(tableView_, &ResultsTableView::rowTouched, boardView_, &BoardView::playRowAt);
-    connect(tableView_, &ResultsTableView::rowLookedAt, boardView_, &BoardView::showMoveOfRow);
-    connect(boardView_->resultsModel(), &QAbstractItemModel::modelReset, this,
-            &MainWindow::resultsChanged);
-
-    // In the table's place, over its top rows: the table shows nothing worth seeing when it speaks.
-    statusLine_ = new QLabel(view_);
-    statusLine_->setObjectName(QStringLiteral("statusLine"));
-    statusLine_->setWordWrap(true);
-    statusLine_->setAlignment(Qt::AlignCenter);
-    statusLine_->setAutoFillBackground(true);
-    statusLine_->setStyleSheet(
-        QStringLiteral("QLabel { background: #fff4d6; color: black; padding: 4px 8px; }"));
-    statusLine_->setGeometry(tableFrame(height).x(), tableFrame(height).y(), kScreenWidth, 48);
-    statusLine_->hide();
-
-    if (!settings_.gamesFolder.isEmpty())
-        boardView_->rememberGamesIn(settings_.gamesFolder);
-    gamePanel_ = new GamePanel(*boardView_, *tableView_, view_);
-}
-
-void MainWindow::setStatus(const QString& text) {
-    statusLine_->setText(text);
-    statusLine_->setVisible(!text.isEmpty());
-    layoutScreen(view_->size());
-}
-
-void MainWindow::resultsChanged() {
-    // A board whose tiles spell nothing (a picture read as unknown tiles, for one) would otherwise
-    // leave a blank table that looks like a failure to read.
-    const BoardState& state = boardView_->state();
-    if (boardView_->dictionaryLoaded() && state.loaded() && state.rowCount() == 0) {
-        setStatus(QStringLiteral("No words on this board."));
-    } else if (statusLine_->text() == QStringLiteral("No words on this board.")) {
-        setStatus({});
-    }
-}
-
-void MainWindow::readNewestPhoto() {
-    qInfo("Frage um Screenshot");
-    fetch([album = album_, profile = settings_.profile,
-           policy = settings_.sizePolicy](std::stop_token stop) {
-        return album.fetchNewest(profile, policy, std::move(stop));
-    });
-}
-
-void MainWindow::readPictureFile(const QString& path) {
-    fetch([path, profile = settings_.profile, policy = settings_.sizePolicy](std::stop_token stop) {
-        return ScreenshotAlbum::fetchFile(path, profile, policy, std::move(stop));
-    });
-}
-
-void MainWindow::readPictureImage(const QImage& image) {
-    fetch([image, profile = settings_.profile,
-           policy = settings_.sizePolicy](const std::stop_token& /*stop*/) {
-        // decoded already: nothing to stop
-        return ScreenshotAlbum::fetchImage(image, profile, policy);
-    });
-}
-
-void MainWindow::fetch(std::function<AlbumFetch(std::stop_token)> work) {
-    // The newest fetch wins anyway: an older one still decoding would only spend a core on a
-    // picture that can no longer be shown.
-    for (auto& [ticket, stop] : runningFetches_)
-        stop.request_stop();
-    // Each fetch has its own watcher: overlapping activations each deliver their own outcome.
-    auto* watcher = new QFutureWatcher<AlbumFetch>(this);
-    const FetchOrder::Ticket ticket = fetchOrder_.start();
-    const std::stop_source stop = runningFetches_[ticket];
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket, stop] {
-        runningFetches_.erase(ticket);
-        const AlbumFetch fetch = watcher->result();
-        // Stopped, or overtaken by a newer fetch that landed first: it must not put its picture
-        // back. A stop that came after the decode ended still drops its outcome.
-        if (!stop.stop_requested() && fetch.outcome != AlbumFetch::Outcome::Cancelled &&
-            fetchOrder_.deliver(ticket)) {
-            deliverFetch(fetch);
-        }
-        watcher->deleteLater();
-        emit photoFetchEnded();
-    });
-    watcher->setFuture(QtConcurrent::run(
-        [work = std::move(work), token = stop.get_token()] { return work(token); }));
-}
-
-void MainWindow::cancelFetches() {
-    for (auto& [ticket, stop] : runningFetches_)
-        stop.request_stop();
-}
-
-void MainWindow::deliverFetch(const AlbumFetch& fetch) {
+void MainWindow::deliver(const AlbumFetch& fetch, bool chosen) {
     switch (fetch.outcome) {
         case AlbumFetch::Outcome::Screenshot:
-            qInfo("Erhalte Screenshot");
-            closeNotAScreenshotAlert();
-            setStatus({});
-            showPicture(fetch.image, fetch.path, fetch.modified);
+            showBoardOf(fetch);
             break;
         case AlbumFetch::Outcome::NotAScreenshot:
-            setStatus({});
-            showNotAScreenshotAlert();
+            alertNotAScreenshot(fetch);
+            setStatus(QStringLiteral("%1 is not a screenshot of Vellicor: take one in the game "
+                                     "and come back.")
+                          .arg(chosen || fetch.path.isEmpty()
+                                   ? QStringLiteral("This picture")
+                                   : QStringLiteral("The newest picture, %1,")
+                                         .arg(QFileInfo(fetch.path).fileName())));
             break;
         case AlbumFetch::Outcome::AlbumUnreadable:
-            qInfo().noquote() << QStringLiteral("error: ") + fetch.error;
-            if (!QFileInfo::exists(settings_.albumFolder)) {
-                setStatus(QStringLiteral("No album folder at %1. Start the helper with --album DIR "
-                                         "to read the screenshots of another folder.")
-                              .arg(QDir::toNativeSeparators(settings_.albumFolder)));
-            } else {
-                setStatus(QStringLiteral("The album cannot be read: %1").arg(fetch.error));
-            }
+        case AlbumFetch::Outcome::Nothing:
+            sayAlbumProblem(fetch);
             break;
         case AlbumFetch::Outcome::Cancelled:
             break;  // stopped on purpose: nothing to show or say
-        case AlbumFetch::Outcome::Nothing:
-            if (!fetch.error.isEmpty()) {
-                setStatus(QStringLiteral("The newest picture, %1, cannot be read; the board below "
-                                         "is from an earlier one.")
-                              .arg(QFileInfo(fetch.path).fileName()));
-            }
-            break;
     }
 }
 
-void MainWindow::closeNotAScreenshotAlert() {
-    if (errorAlert_)
-        errorAlert_->close();
+void MainWindow::showBoardOf(const AlbumFetch& fetch) {
+    qInfo("Erhalte Screenshot");
+    const reading::Board board = controller_->showPicture(fetch.image, fetch.path, fetch.modified);
+    if (!board.read()) {
+        // Only a picture that shows no board at all is "not a screenshot"; a board being
+        // composed or cut off is the game's, and the status line says what to do.
+        if (board.status == reading::BoardStatus::NoBoard)
+            alertNotAScreenshot(fetch, QString::fromStdString(board.reason));
+        setStatus(noBoardSentence(board));
+        return;
+    }
+    closeNotAScreenshotAlert();
+    qInfo("Fertig analysiert und angezeigt");
 }
 
-void MainWindow::showNotAScreenshotAlert(const QString& reason) {
-    // One alert says it; a second identical one on top would only have to be closed twice. Its
-    // details follow the newest picture.
+void MainWindow::sayAlbumProblem(const AlbumFetch& fetch) {
+    const QString album = QDir::toNativeSeparators(feed_->albumFolder());
+    if (fetch.outcome == AlbumFetch::Outcome::AlbumUnreadable) {
+        qInfo().noquote() << QStringLiteral("error: ") + fetch.error;
+        if (!QFileInfo::exists(feed_->albumFolder())) {
+            setStatus(QStringLiteral("No album folder at %1. Choose the folder your screenshots "
+                                     "go to, or start the helper with --album DIR.")
+                          .arg(album),
+                      true);
+        } else {
+            setStatus(QStringLiteral("The album cannot be read: %1").arg(fetch.error), true);
+        }
+        return;
+    }
+    if (!fetch.error.isEmpty()) {
+        setStatus(QStringLiteral("The newest picture, %1, cannot be read; the board below is "
+                                 "from an earlier one.")
+                      .arg(QFileInfo(fetch.path).fileName()));
+    } else if (fetch.path.isEmpty() && !controller_->session().board()) {
+        setStatus(QStringLiteral("No pictures in %1 yet. Take a screenshot in Vellicor and come "
+                                 "back, or choose the folder your screenshots go to.")
+                      .arg(album),
+                  true);
+    }
+}
+
+void MainWindow::alertNotAScreenshot(const AlbumFetch& fetch, const QString& reason) {
+    // Said once per picture: the status line keeps saying it while the picture is the newest.
+    if (!fetch.path.isEmpty()) {
+        const QString key = pictureKey(fetch);
+        if (alertedPictures_.contains(key))
+            return;
+        alertedPictures_.insert(key);
+    }
     if (errorAlert_ && errorAlert_->isVisible()) {
         if (!reason.isEmpty())
             errorAlert_->setDetailedText(reason);
@@ -405,7 +411,7 @@ void MainWindow::showNotAScreenshotAlert(const QString& reason) {
         QMessageBox::NoIcon, QStringLiteral("Error"),
         QStringLiteral("Last Photo is not a Screenshot of Vellicor.\nTo use this app make a "
                        "Screenshot of a running Vellicor game and return to this app."),
-        QMessageBox::Ok, view_->window());
+        QMessageBox::Ok, this);
     if (!reason.isEmpty())
         alert->setDetailedText(reason);
     alert->setAttribute(Qt::WA_DeleteOnClose);
@@ -413,30 +419,81 @@ void MainWindow::showNotAScreenshotAlert(const QString& reason) {
     alert->open();  // window-modal, and the event loop goes on
 }
 
-bool MainWindow::showPicture(const QImage& image, const QString& path, const QDateTime& modified) {
-    const QImage pixels = image.format() == QImage::Format_RGBA8888_Premultiplied
-                              ? image
-                              : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    const ImageView view = viewOf(pixels);
-    const reading::Board board = reading::readBoard(view, settings_.profile, settings_.reader);
-    if (!board.read()) {
-        showNotAScreenshotAlert(QString::fromStdString(board.reason));
-        return false;
+void MainWindow::closeNotAScreenshotAlert() {
+    if (errorAlert_)
+        errorAlert_->close();
+}
+
+void MainWindow::setStatus(const QString& text, bool offerAlbumChoice) {
+    statusLine_->setText(text);
+    chooseAlbum_->setVisible(offerAlbumChoice && !text.isEmpty());
+    statusLine_->parentWidget()->setVisible(!text.isEmpty());
+}
+
+void MainWindow::boardChanged() {
+    // A new board: what was said about earlier pictures is no longer about the board shown.
+    setStatus({});
+    boardView_->setLook(controller_->look());
+    if (const auto background = controller_->screenBackground())
+        static_cast<ScreenArea*>(centralWidget())->setScreenColor(*background);
+}
+
+void MainWindow::rowsChanged() {
+    model_->reloadData();
+    const Session& session = controller_->session();
+    legend_->setVisible(session.knowsOwners() && session.rowCount() > 0);
+    // A board whose tiles spell nothing (a picture read as unknown tiles, for one) would otherwise
+    // leave a blank table that looks like a failure to read.
+    if (controller_->dictionaryLoaded() && session.board() && session.rowCount() == 0) {
+        setStatus(kNoWords);
+    } else if (statusLine_->text() == kNoWords) {
+        setStatus({});
     }
-    const bool samePicture =
-        !path.isEmpty() && path == picturePath_ && modified == pictureModified_;
-    if (!samePicture)
-        boardView_->dropCorrections();
-    picturePath_ = path;
-    pictureModified_ = modified;
-    ScreenReceiver receiver(*boardView_, *view_);
-    if (settings_.reader == reading::ReaderChoice::Default || board.fromDefaultReader)
-        vellicor::scanBoardInto(&view, settings_.profile, receiver);
-    else
-        reading::handOver(board, view, receiver);
-    boardView_->setUnsureTiles(unsureTiles(board));
-    qInfo("Fertig analysiert und angezeigt");
-    return true;
+    // The first search of a board takes the loading alert down, whether or not the load has
+    // ended: the words loaded so far are listed.
+    if (session.board())
+        dismissLoadingAlert();
+}
+
+void MainWindow::lookAtRow(int row) {
+    boardView_->setOutlinedTiles(controller_->tilesOfRow(row));
+}
+
+void MainWindow::dismissLoadingAlert() {
+    if (loadingAlert_->isVisible())
+        loadingAlert_->hide();
+}
+
+void MainWindow::showHowToUse() {
+    auto* box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("How to Use Vellicor Helper"),
+        QStringLiteral(
+            "Take a screenshot of your Vellicor game and switch to this window: the board is "
+            "read from the newest picture of the album folder (%1) and the best words are "
+            "listed.\n\n"
+            "Click a word (or press Enter) when you play it; it leaves the list. Hover a row to "
+            "see its tiles on the board. A tile marked with ? may be misread: click it and type "
+            "its letter.\n\n"
+            "You can also open, drop or paste a screenshot; it stays until a newer one arrives "
+            "in the album.")
+            .arg(QDir::toNativeSeparators(feed_->albumFolder())),
+        QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("howToUse"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void MainWindow::showAbout() {
+    auto* box = new QMessageBox(
+        QMessageBox::NoIcon, QStringLiteral("About Vellicor Helper"),
+        QStringLiteral("Vellicor Helper %1\nReads the board of your Vellicor screenshots and "
+                       "lists the best words and moves.\nTile font: Quicksand (SIL Open Font "
+                       "License).")
+            .arg(QCoreApplication::applicationVersion()),
+        QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("about"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 }  // namespace vellicor

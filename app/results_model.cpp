@@ -1,95 +1,175 @@
 #include "results_model.h"
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 
 namespace vellicor {
 
-ResultsModel::ResultsModel(BoardState& state, QObject* parent)
-    : QAbstractTableModel(parent), state_(state) {}
+namespace {
+
+QString tiles(int player, int opponent) {
+    return QStringLiteral("%1 \u2013 %2").arg(player).arg(opponent);
+}
+
+// The marks' colours, deeper on a light table and brighter on a dark one.
+QColor winColor() {
+    const bool dark = QGuiApplication::palette().color(QPalette::Base).lightness() < 128;
+    return dark ? QColor(110, 220, 130) : QColor(0, 120, 40);
+}
+QColor warningColor() {
+    const bool dark = QGuiApplication::palette().color(QPalette::Base).lightness() < 128;
+    return dark ? QColor(255, 120, 110) : QColor(190, 20, 20);
+}
+
+}  // namespace
+
+ResultsModel::ResultsModel(const Session& session, QObject* parent)
+    : QAbstractTableModel(parent), session_(session) {}
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : state_.rowCount();
+    return parent.isValid() ? 0 : static_cast<int>(session_.rowCount());
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole) {
+        switch (section) {
+            case kWordColumn:
+                return QStringLiteral("Word");
+            case kScoreColumn:
+                return QStringLiteral("Score");
+            case kPositionColumn:
+                return QStringLiteral("After the move");
+            case kReplyColumn:
+                return QStringLiteral("Opponent's best reply");
+            default:
+                return {};
+        }
+    }
+    if (role == Qt::ToolTipRole) {
+        switch (section) {
+            case kScoreColumn:
+                return QStringLiteral("What the word scores on this board");
+            case kPositionColumn:
+                return QStringLiteral("%1: your tiles \u2013 the opponent's, after the move")
+                    .arg(QString::fromLatin1(kOrder));
+            case kReplyColumn:
+                return QStringLiteral("The opponent's best answer, and the tiles after it");
+            default:
+                return QString::fromLatin1(kOrder);
+        }
+    }
+    return {};
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= state_.rowCount())
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= session_.rowCount())
         return {};
-    const WordRecord& record = state_.rowAt(index.row());
-    const game::Move* move = nullptr;
-    if (state_.moveSearch() && static_cast<std::size_t>(index.row()) < state_.moves().size())
-        move = &state_.moves()[static_cast<std::size_t>(index.row())];
+    const Row& row = rowAt(index.row());
+    const bool marks = index.column() == kPositionColumn && row.move;
     switch (role) {
         case Qt::DisplayRole:
-            if (index.column() == kWordColumn)
-                return QString::fromStdString(record.word());
-            if (index.column() == kScoreColumn)
-                return QString::number(state_.scoreOf(record));
-            if (move == nullptr)
-                return QString();
-            return QStringLiteral("%1%2 \u2013 %3%4")
-                .arg(move->wins() ? QStringLiteral("\u2605 ") : QString())
-                .arg(tileCount(move->play.after.player))
-                .arg(tileCount(move->play.after.opponent))
-                .arg(move->opponentCanWin() ? QStringLiteral(" !") : QString());
+            return display(row, index.column());
+        case Qt::AccessibleTextRole:
+            return display(row, index.column());
         case Qt::ForegroundRole:
-            if (index.column() != kPositionColumn || move == nullptr)
-                return {};
-            if (move->wins())
-                return QColor(0, 120, 40);
-            if (move->opponentCanWin())
-                return QColor(190, 20, 20);
+            if (marks && row.move->wins)
+                return winColor();
+            if (marks && row.move->opponentCanWin)
+                return warningColor();
             return {};
         case Qt::ToolTipRole:
-            if (move == nullptr)
-                return {};
-            if (move->wins())
-                return QStringLiteral("Wins the game.");
-            if (move->opponentCanWin()) {
-                return QStringLiteral("The opponent can win at once, with \u201c%1\u201d.")
-                    .arg(QString::fromStdString(move->reply->word->word()));
-            }
-            if (move->reply) {
-                return QStringLiteral(
-                           "The opponent's best reply, \u201c%1\u201d, leaves %2 \u2013 %3.")
-                    .arg(QString::fromStdString(move->reply->word->word()))
-                    .arg(tileCount(move->reply->after.player))
-                    .arg(tileCount(move->reply->after.opponent));
-            }
-            return {};
+            return tip(row);
         case Qt::TextAlignmentRole:
-            if (index.column() != kWordColumn) {
+            if (index.column() == kScoreColumn || index.column() == kPositionColumn)
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-            }
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         default:
             return {};
     }
 }
 
-void ResultsModel::playRow(int row) {
-    if (row < 0 || row >= state_.rowCount())
-        return;
-    // The record leaves the results inside the removal, so that the view counts one row less.
-    beginRemoveRows({}, row, row);
-    state_.playRow(row);
-    endRemoveRows();
+const Row& ResultsModel::rowAt(int row) const {
+    const auto at = static_cast<std::size_t>(row);
+    if (rows_.size() != session_.rowCount())
+        rows_.assign(session_.rowCount(), std::nullopt);
+    if (!rows_[at])
+        rows_[at] = session_.row(at);
+    return *rows_[at];
+}
+
+QVariant ResultsModel::display(const Row& row, int column) const {
+    switch (column) {
+        case kWordColumn:
+            return QString::fromStdString(row.word.word);
+        case kScoreColumn:
+            return QString::number(row.word.score);
+        case kPositionColumn: {
+            if (!row.move)
+                return QString();
+            const MoveAnswer& move = *row.move;
+            return QStringLiteral("%1%2%3")
+                .arg(move.wins ? QStringLiteral("\u2605 ") : QString())
+                .arg(tiles(move.play.playerTiles, move.play.opponentTiles))
+                .arg(move.opponentCanWin ? QStringLiteral(" !") : QString());
+        }
+        case kReplyColumn: {
+            if (!row.move || row.move->wins)
+                return QString();
+            // Only the best moves get a reply searched; the others say nothing rather than wait.
+            if (!row.move->replySearched)
+                return QString();
+            if (!row.move->reply)
+                return QStringLiteral("none");
+            const Placement& reply = *row.move->reply;
+            return QStringLiteral("%1, %2").arg(QString::fromStdString(reply.word),
+                                                tiles(reply.playerTiles, reply.opponentTiles));
+        }
+        default:
+            return {};
+    }
+}
+
+QVariant ResultsModel::tip(const Row& row) {
+    if (!row.move)
+        return {};
+    const MoveAnswer& move = *row.move;
+    if (move.wins)
+        return QStringLiteral("Wins the game.");
+    if (move.opponentCanWin && move.reply) {
+        return QStringLiteral("The opponent can win at once, with \u201c%1\u201d.")
+            .arg(QString::fromStdString(move.reply->word));
+    }
+    if (move.reply) {
+        return QStringLiteral("The opponent's best reply, \u201c%1\u201d, leaves %2.")
+            .arg(QString::fromStdString(move.reply->word),
+                 tiles(move.reply->playerTiles, move.reply->opponentTiles));
+    }
+    return {};
 }
 
 void ResultsModel::reloadData() {
-    // The board state has already replaced its results; nothing reads the model in between.
+    // The session has already replaced its rows; nothing reads the model in between.
     beginResetModel();
+    rows_.clear();
     endResetModel();
 }
 
-ResultsTableView::ResultsTableView(const QRect& frame, QWidget* parent) : QTableView(parent) {
-    setGeometry(frame);
+ResultsTableView::ResultsTableView(QWidget* parent) : QTableView(parent) {
+    setObjectName(QStringLiteral("results"));
+    setAccessibleName(QStringLiteral("Words and moves"));
+    setAccessibleDescription(
+        QStringLiteral("Best first. Enter or a click plays the word; the arrow keys show its tiles "
+                       "on the board."));
     setShowGrid(false);
     setWordWrap(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -98,19 +178,22 @@ ResultsTableView::ResultsTableView(const QRect& frame, QWidget* parent) : QTable
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
-    horizontalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(kRowHeight);
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The desktop's own colours, light or dark, for the rows and the selected row alike: the
+    // selected row keeps the text colour that goes with its highlight.
     setStyleSheet(QStringLiteral(
-        // The text colour on the view, not the items, so that a row's own colour (a win, a
-        // warning) shows through.
-        "QTableView { background: white; color: black; }"
-        "QTableView::item { padding: 0 14px; border-bottom: 1px solid #e4e4e4; }"
-        "QTableView::item:selected { background: #d9d9d9; }"));
+        "QTableView::item { padding: 0 10px; border-bottom: 1px solid palette(midlight); }"
+        "QTableView::item:selected { background: palette(highlight); "
+        "color: palette(highlighted-text); }"));
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        emit rowTouched(index);
+        if (!index.isValid())
+            return;
+        emit rowTouched(index.row());
         // The touched row is gone; the selection must not wander onto the row that took its place.
         clearSelection();
     });
@@ -140,31 +223,42 @@ void ResultsTableView::lookAtRows() {
     emit rowLookedAt(row);
 }
 
+void ResultsTableView::showColumns() {
+    if (model() == nullptr)
+        return;
+    // The position and the reply only while the rows are moves; the reply where there is room.
+    const bool moves =
+        model()->rowCount() > 0 &&
+        !model()->index(0, ResultsModel::kPositionColumn).data().toString().isEmpty();
+    setColumnHidden(ResultsModel::kPositionColumn, !moves);
+    setColumnHidden(ResultsModel::kReplyColumn, !moves || width() < kWidthForReplies);
+}
+
+void ResultsTableView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    showColumns();
+}
+
 void ResultsTableView::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
-    // A new board's list starts at its best words, not where the last board's was scrolled to.
-    connect(model, &QAbstractItemModel::modelReset, this, &QAbstractItemView::scrollToTop);
-    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-    horizontalHeader()->resizeSection(1, 50);
-    horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
-    horizontalHeader()->resizeSection(2, 104);
     if (model == nullptr)
         return;
-    // The position column only while the rows are moves.
-    const auto showPositions = [this, model] {
-        const bool moves =
-            model->rowCount() > 0 &&
-            !model->index(0, ResultsModel::kPositionColumn).data().toString().isEmpty();
-        setColumnHidden(ResultsModel::kPositionColumn, !moves);
-    };
-    showPositions();
-    connect(model, &QAbstractItemModel::modelReset, this, showPositions);
+    // A new board's list starts at its best words, not where the last board's was scrolled to.
+    connect(model, &QAbstractItemModel::modelReset, this, &QAbstractItemView::scrollToTop);
+    // Each column as wide as its content; the last takes what is left, so that a word stays
+    // next to its numbers in a wide window.
+    QHeaderView* header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized to the best rows, the ones shown first: every row would cost a layout each.
+    header->setResizeContentsPrecision(40);
+    header->setStretchLastSection(true);
+    header->setMinimumSectionSize(40);
+    showColumns();
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { showColumns(); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { lookAtRows(); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { lookAtRows(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { lookAtRows(); });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { lookAtRows(); });
 }
 
 void ResultsTableView::keyPressEvent(QKeyEvent* event) {
@@ -173,7 +267,7 @@ void ResultsTableView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         if (event->isAutoRepeat())
             return;  // a held key plays one word, not ten a second
-        emit rowTouched(currentIndex());
+        emit rowTouched(currentIndex().row());
         clearSelection();
         return;
     }

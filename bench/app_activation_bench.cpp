@@ -11,8 +11,9 @@
 
 #include "app_settings.h"
 #include "application.h"
-#include "board_view.h"
+#include "game_controller.h"
 #include "main_window.h"
+#include "results_model.h"
 #include "screenshot_album.h"
 #include "vellicor/platform/resources.h"
 
@@ -38,31 +39,31 @@ void waitForFetch(MainWindow& controller) {
 // The application launched on the sample album, its dictionary loaded and its launch fetch done.
 class LaunchedSample {
   public:
-    LaunchedSample() : delegate_(sampleSettings()) {
-        delegate_.launch();
-        QObject::connect(&controller(), &MainWindow::photoFetchEnded, [this] { ++fetchesEnded_; });
-        BoardView* board = controller().boardView();
+    LaunchedSample() : application_(sampleSettings()) {
+        application_.launch();
+        QObject::connect(&window(), &MainWindow::photoFetchEnded, [this] { ++fetchesEnded_; });
+        GameController& game = window().controller();
         QEventLoop loop;
-        QObject::connect(board, &BoardView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
-        QObject::connect(&controller(), &MainWindow::photoFetchEnded, &loop, &QEventLoop::quit);
-        while (!board->dictionaryLoaded() || fetchesEnded_ == 0)
+        QObject::connect(&game, &GameController::dictionaryLoadEnded, &loop, &QEventLoop::quit);
+        QObject::connect(&window(), &MainWindow::photoFetchEnded, &loop, &QEventLoop::quit);
+        while (!game.dictionaryLoaded() || fetchesEnded_ == 0)
             loop.exec();
         QCoreApplication::sendPostedEvents();
     }
-    Application& delegate() { return delegate_; }
-    MainWindow& controller() { return *delegate_.viewController(); }
-    int rows() { return controller().boardView()->resultsModel()->rowCount(); }
+    Application& application() { return application_; }
+    MainWindow& window() { return *application_.window(); }
+    int rows() { return window().resultsModel()->rowCount(); }
 
   private:
-    Application delegate_;
+    Application application_;
     int fetchesEnded_ = 0;
 };
 
 void BM_ActivationToTableFilled(benchmark::State& state) {
     LaunchedSample app;
     for (auto _ : state) {
-        app.delegate().becameActive();
-        waitForFetch(app.controller());
+        app.application().becameActive();
+        waitForFetch(app.window());
     }
     if (app.rows() == 0)
         state.SkipWithError("the sample board listed no words");
@@ -105,7 +106,7 @@ void BM_ScanAndSearch(benchmark::State& state) {
     const AlbumFetch fetch =
         ScreenshotAlbum(sampleSettings().albumFolder).fetchNewest(sampleSettings().profile);
     for (auto _ : state) {
-        app.controller().showPicture(fetch.image);
+        app.window().controller().showPicture(fetch.image);
         QCoreApplication::sendPostedEvents();
     }
     state.counters["rows"] = app.rows();
@@ -116,13 +117,13 @@ BENCHMARK(BM_ScanAndSearch)->Unit(benchmark::kMillisecond);
 // the next benchmark times.
 void BM_LaunchToWindowShown(benchmark::State& state) {
     for (auto _ : state) {
-        auto delegate = std::make_unique<Application>(sampleSettings());
-        delegate->launch();
+        auto application = std::make_unique<Application>(sampleSettings());
+        application->launch();
         QCoreApplication::processEvents();
-        if (!delegate->window()->isVisible())
+        if (!application->window()->isVisible())
             state.SkipWithError("the window did not show");
         state.PauseTiming();
-        delegate.reset();  // joins the loading thread: not part of the launch
+        application.reset();  // waits for the loading thread: not part of the launch
         state.ResumeTiming();
     }
 }
@@ -131,14 +132,13 @@ BENCHMARK(BM_LaunchToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 void BM_LaunchToDictionaryLoaded(benchmark::State& state) {
     for (auto _ : state) {
-        Application delegate(sampleSettings());
-        delegate.launch();
-        BoardView* board = delegate.viewController()->boardView();
+        Application application(sampleSettings());
+        application.launch();
+        GameController& game = application.window()->controller();
         QEventLoop loop;
-        QObject::connect(board, &BoardView::dictionaryLoadEnded, &loop, &QEventLoop::quit);
-        if (!board->dictionaryLoaded())
+        QObject::connect(&game, &GameController::dictionaryLoadEnded, &loop, &QEventLoop::quit);
+        if (!game.dictionaryLoaded())
             loop.exec();
-        state.counters["words"] = static_cast<double>(board->state().wordCount());
     }
 }
 BENCHMARK(BM_LaunchToDictionaryLoaded)

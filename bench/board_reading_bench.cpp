@@ -17,31 +17,12 @@
 
 #include "screenshot_painter.h"
 #include "vellicor/platform/screenshot_file.h"
-#include "vellicor/reading/default_reader.h"
+#include "vellicor/reading/board.h"
 
 namespace vellicor {
 namespace {
 
 const DeviceProfile kProfile{320, 568, 2};
-
-class DiscardingReceiver : public BoardReceiver {
-  public:
-    void setBoardBackgroundColor(const OptionalColor& color) override {
-        benchmark::DoNotOptimize(color);
-    }
-    void setRootBackgroundColor(const OptionalColor& color) override {
-        benchmark::DoNotOptimize(color);
-    }
-    void setValueClasses(const std::vector<int>* values) override {
-        benchmark::DoNotOptimize(values->data());
-    }
-    void setColors(const std::vector<Color>* colors) override {
-        benchmark::DoNotOptimize(colors->data());
-    }
-    void setCharacters(const std::vector<std::string>* letters) override {
-        benchmark::DoNotOptimize(letters->data());
-    }
-};
 
 QString paintedScreenshot() {
     static QTemporaryDir folder;
@@ -74,24 +55,22 @@ void BM_ReadBoardFromDecodedImage(benchmark::State& state) {
         return;
     }
     const ImageView view = viewOf(file.image);
-    DiscardingReceiver receiver;
     for (auto _ : state)
-        scanBoardInto(&view, kProfile, receiver);
+        benchmark::DoNotOptimize(reading::readBoardDefault(view, kProfile).tiles.data());
     state.SetLabel(screenshotPath().toStdString());
 }
 BENCHMARK(BM_ReadBoardFromDecodedImage)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeAndReadBoard(benchmark::State& state) {
     const QString path = screenshotPath();
-    DiscardingReceiver receiver;
     for (auto _ : state) {
         const ScreenshotFile file = readScreenshot(path, kProfile);
         if (file.status != ScreenshotFile::Status::Accepted) {
             state.SkipWithError(file.error.toStdString().c_str());
             break;
         }
-        const ImageView view = viewOf(file.image);
-        scanBoardInto(&view, kProfile, receiver);
+        benchmark::DoNotOptimize(
+            reading::readBoardDefault(viewOf(file.image), kProfile).tiles.data());
     }
     state.SetLabel(path.toStdString());
 }

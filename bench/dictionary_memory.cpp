@@ -1,18 +1,16 @@
 // What the full dictionary costs: resident memory before and after loading the shipped word lists
-// into a board state, the peak, and how long this first load took in a fresh process (where every
+// into a dictionary, the peak, and how long this first load took in a fresh process (where every
 // page of the dictionary is touched for the first time). Prints one line per figure.
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "vellicor/board_state.h"
-#include "vellicor/task_queue_host.h"
+#include "vellicor/words/dictionary.h"
 
 namespace {
 
@@ -27,22 +25,19 @@ long statusKiB(const char* field) {
     return -1;
 }
 
-using QueueHost = vellicor::TaskQueueHost;
-
 }  // namespace
 
 int main() {
     const long before = statusKiB("VmRSS:");
-    QueueHost host;
-    vellicor::BoardState state(host);
+    vellicor::Dictionary dictionary;
     const auto start = std::chrono::steady_clock::now();
     // On its own thread, as the programs load it: glibc gives that thread its own arena.
-    std::thread loader([&state] { state.loadWords(VELLICOR_RESOURCES_DIR); });
+    std::thread loader([&dictionary] { dictionary.load(VELLICOR_RESOURCES_DIR, {}); });
     loader.join();
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long after = statusKiB("VmRSS:");
-    const auto words = state.wordCount();
+    const auto words = dictionary.size();
     std::printf("words                %zu\n", words);
     std::printf("sizeof(WordRecord)       %zu bytes\n", sizeof(vellicor::WordRecord));
     std::printf("first load           %.1f ms\n", ms);

@@ -4,15 +4,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "vellicor/board_state.h"
 #include "vellicor/game/inference.h"
 #include "vellicor/game/spellable_words.h"
-#include "vellicor/task_queue_host.h"
+#include "vellicor/session/session.h"
+#include "vellicor/session/typed_board.h"
+#include "vellicor/words/dictionary.h"
 #include "vellicor/words/word_lists.h"
 
 namespace {
@@ -25,20 +27,21 @@ const char* kBefore = "gbbrRbrrbrbrbBbgbbBBgggbB";
 const char* kAfter = "gbrRRrrrrRbrbbrgbrbbgggbB";
 
 struct Loaded {
-    TaskQueueHost host;
-    BoardState state{host};
-    Loaded() {
-        state.loadWords(VELLICOR_RESOURCES_DIR);
-        host.runQueued();
-        std::vector<std::string> letters;
-        for (const char c : kLetters)
-            letters.emplace_back(1, c);
-        std::vector<int> values(25, 1);
-        state.setValueClasses(&values);
-        state.setCharacters(&letters);
-        host.runQueued();
-    }
+    Dictionary dictionary;
+    Loaded() { dictionary.load(VELLICOR_RESOURCES_DIR, {}); }
 };
+
+// The board of kLetters, every tile worth 1.
+reading::Board unclaimedBoard() {
+    std::array<int, kTiles> classes{};
+    classes.fill(1);
+    return typedBoard(kLetters, classes);
+}
+
+// The session searches its board again: a correction that puts back the letter read.
+void searchAgain(Session& session) {
+    session.correctLetter(0, session.letter(0));
+}
 
 Loaded& loaded() {
     static Loaded instance;  // the load is not what these benchmarks measure
@@ -49,7 +52,7 @@ void BM_SpellableWords(benchmark::State& bench) {
     Loaded& l = loaded();
     std::size_t count = 0;
     for (auto _ : bench) {
-        count = game::spellableWords(l.state, kLetters).size();
+        count = game::spellableWords(l.dictionary, kLetters).size();
         benchmark::DoNotOptimize(count);
     }
     bench.counters["words"] = static_cast<double>(count);
@@ -57,7 +60,7 @@ void BM_SpellableWords(benchmark::State& bench) {
 BENCHMARK(BM_SpellableWords)->Unit(benchmark::kMillisecond);
 
 void BM_InferMove(benchmark::State& bench) {
-    const std::vector<std::string> candidates = game::spellableWords(loaded().state, kLetters);
+    const std::vector<std::string> candidates = game::spellableWords(loaded().dictionary, kLetters);
     game::GameRecord record(kLetters);
     record.setLastPosition(parseRoleCodes(kBefore));
     const Position after = *parseRoleCodes(kAfter);
@@ -74,7 +77,7 @@ BENCHMARK(BM_InferMove)->Unit(benchmark::kMillisecond);
 // it; arg 1: the player was to move, so every player's word that the opponent's reply could have
 // undone is searched with its replies (the costly case of a turn).
 void BM_InferTurn(benchmark::State& bench) {
-    const std::vector<std::string> candidates = game::spellableWords(loaded().state, kLetters);
+    const std::vector<std::string> candidates = game::spellableWords(loaded().dictionary, kLetters);
     game::GameRecord record(kLetters);
     record.setLastPosition(parseRoleCodes(kBefore));
     if (bench.range(0) == 1)
@@ -93,19 +96,20 @@ BENCHMARK(BM_InferTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The search with played words left out (arg: how many, each with its prefixes), against none.
 void BM_SearchWithPlayedWords(benchmark::State& bench) {
     Loaded& l = loaded();
-    const std::vector<std::string> words = game::spellableWords(l.state, kLetters);
-    game::RefusedWords refused;
+    const std::vector<std::string> words = game::spellableWords(l.dictionary, kLetters);
+    SessionSettings settings;
     for (std::int64_t i = 0; i < bench.range(0) && i < static_cast<std::int64_t>(words.size());
          ++i) {
-        refused.add(words[static_cast<std::size_t>(i) * 7 % words.size()]);
+        settings.typedWords.push_back(words[static_cast<std::size_t>(i) * 7 % words.size()]);
     }
-    l.state.setRefusedWords(refused);
+    Session session({}, settings);
+    session.loadDictionary(VELLICOR_RESOURCES_DIR);
+    session.showBoard(unclaimedBoard());
     for (auto _ : bench) {
-        l.state.start();
-        benchmark::DoNotOptimize(l.state.rowCount());
+        searchAgain(session);
+        benchmark::DoNotOptimize(session.rowCount());
     }
-    bench.counters["rows"] = l.state.rowCount();
-    l.state.setRefusedWords({});
+    bench.counters["rows"] = static_cast<double>(session.rowCount());
 }
 BENCHMARK(BM_SearchWithPlayedWords)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 
@@ -132,24 +136,15 @@ void BM_SearchAtTheWordBound(benchmark::State& bench) {
         for (std::size_t i = 0; i < kAllWordListsWordLimit; ++i)
             list << static_cast<char>('a' + i % 26) << static_cast<char>('a' + i / 26 % 26) << '\n';
     }
-    TaskQueueHost host;
-    BoardState state{host};
-    state.loadWords(folder);
-    host.runQueued();
+    Session session;
+    session.loadDictionary(folder);
     std::filesystem::remove_all(folder);
-    std::vector<std::string> letters;
-    for (const char c : kLetters)
-        letters.emplace_back(1, c);
-    std::vector<int> values(25, 1);
-    state.setValueClasses(&values);
-    state.setCharacters(&letters);
-    host.runQueued();
+    session.showBoard(unclaimedBoard());
     for (auto _ : bench) {
-        state.start();
-        benchmark::DoNotOptimize(state.rowCount());
+        searchAgain(session);
+        benchmark::DoNotOptimize(session.rowCount());
     }
-    bench.counters["words"] = static_cast<double>(state.wordCount());
-    bench.counters["rows"] = state.rowCount();
+    bench.counters["rows"] = static_cast<double>(session.rowCount());
 }
 BENCHMARK(BM_SearchAtTheWordBound)->Unit(benchmark::kMillisecond);
 

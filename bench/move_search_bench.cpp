@@ -1,7 +1,7 @@
 // Moves on the busiest real boards with the full word list loaded: every playable word's exact
 // tile choice ranked, then with the opponent's best reply for the best 20, and the full two-ply
 // search (the best reply to every move) as a figure. The dictionary walk for the reply words is
-// timed too, as the board state runs it before the search.
+// timed too, as the session runs it before the search.
 
 #include <benchmark/benchmark.h>
 
@@ -12,37 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "vellicor/board_state.h"
 #include "vellicor/game/move_search.h"
+#include "vellicor/session/session.h"
+#include "vellicor/session/typed_board.h"
 #include "vellicor/values/position.h"
+#include "vellicor/words/bundled_words.h"
+#include "vellicor/words/dictionary.h"
 
 namespace {
 
-using vellicor::BoardHost;
-using vellicor::BoardState;
 using vellicor::Position;
+using vellicor::Session;
 using vellicor::WordRecord;
 using vellicor::game::MoveSearch;
 using vellicor::game::MoveSettings;
 using Clock = std::chrono::steady_clock;
-
-class QueueHost : public BoardHost {
-  public:
-    void queueOnMainThread(std::function<void()> task) override {
-        tasks_.push_back(std::move(task));
-    }
-    void searchFinished() override {}
-    void run() {
-        auto tasks = std::move(tasks_);
-        tasks_.clear();
-        for (auto& task : tasks) {
-            task();
-        }
-    }
-
-  private:
-    std::vector<std::function<void()>> tasks_;
-};
 
 struct Board {
     const char* name;
@@ -58,16 +42,13 @@ constexpr Board kBoards[] = {
 };
 
 // One loaded dictionary for every benchmark: loading it is measured elsewhere.
-struct Loaded {
-    Loaded() {
-        state.loadWords(VELLICOR_RESOURCES_DIR);
-        host.run();
-    }
-    QueueHost host;
-    BoardState state{host};
-};
-Loaded& loaded() {
-    static Loaded kept;
+vellicor::Dictionary& loaded() {
+    static vellicor::Dictionary kept;
+    static const bool done = [] {
+        kept.load(VELLICOR_RESOURCES_DIR, {});
+        return true;
+    }();
+    static_cast<void>(done);
     return kept;
 }
 
@@ -77,27 +58,27 @@ struct Prepared {
     std::vector<const WordRecord*> spellable;   // every word the letters spell, dictionary order
 };
 
-Prepared prepare(const Board& b) {
-    QueueHost& host = loaded().host;
-    BoardState& state = loaded().state;
-    const Position position = *vellicor::parseRoleCodes(b.roles);
-    std::vector<int> values;
-    std::vector<std::string> letters;
+// The value classes the default reader gives the owners: the opponent's open tiles 2, the
+// unclaimed 1, the rest 0.
+std::string valueClasses(const Position& position) {
     const auto open = position.opponent & ~position.protectedOf(vellicor::Side::Opponent);
+    std::string digits;
     for (int tile = 0; tile < vellicor::kTiles; ++tile) {
         const auto bit = vellicor::tileBit(tile);
-        values.push_back((open & bit) != 0 ? 2 : (position.unclaimed() & bit) != 0 ? 1 : 0);
-        letters.emplace_back(1, b.letters[tile]);
+        digits += (open & bit) != 0 ? '2' : (position.unclaimed() & bit) != 0 ? '1' : '0';
     }
-    state.setPosition(std::nullopt);  // words only: the moves are timed here
-    state.setValueClasses(&values);
-    state.setCharacters(&letters);
-    host.run();
+    return digits;
+}
+
+Prepared prepare(const Board& b) {
+    vellicor::Dictionary& dictionary = loaded();
+    const Position position = *vellicor::parseRoleCodes(b.roles);
+    const vellicor::LetterPool pool(b.letters, valueClasses(position));
     Prepared prepared{MoveSearch(b.letters, position), {}, {}};
-    for (const WordRecord* record : *state.results()) {
-        prepared.candidates.push_back(record);
+    for (const vellicor::ScoredWord& word : dictionary.findWords(pool)) {
+        prepared.candidates.push_back(word.record);
     }
-    state.forEachWord([&](WordRecord& record) {
+    dictionary.forEachWord([&](WordRecord& record) {
         if (prepared.search.canSpell(record)) {
             prepared.spellable.push_back(&record);
         }
@@ -133,26 +114,31 @@ void BM_MovesWithReplies(benchmark::State& state) {
 }
 BENCHMARK(BM_MovesWithReplies)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// start() with the owners known, against start() with words only: what the moves add to a
-// search of the board view, the dictionary walk for the reply words included.
+// The session's search with the owners known, against the search with words only: what the
+// moves add to a board's answer, the dictionary walk for the reply words included.
 void BM_StartWithMoves(benchmark::State& state) {
     const Board& b = kBoards[state.range(0)];
     state.SetLabel(b.name);
-    BoardState& board = loaded().state;
-    const Prepared prepared = prepare(b);
     // 0: words only; 1: moves, replies waited for (the command-line tool); 2: moves, replies
     // searched aside (the application: what holds up its table).
     const bool withMoves = state.range(1) != 0;
-    board.searchRepliesAside(state.range(1) == 2);
-    board.setPosition(withMoves ? std::optional(prepared.search.position()) : std::nullopt);
+    const bool aside = state.range(1) == 2;
+    // The replies searched aside are never taken in: only what holds up the rows is timed.
+    Session session(aside ? Session::Hooks{.wake = [] {}} : Session::Hooks{},
+                    {.repliesAside = aside});
+    session.loadDictionary(VELLICOR_RESOURCES_DIR, vellicor::bundledWordImage());
+    session.waitForDictionary();
+    const Position position = *vellicor::parseRoleCodes(b.roles);
+    vellicor::reading::Board board = vellicor::typedBoard(b.letters, position);
+    if (!withMoves)
+        board.position.reset();
+    session.showBoard(board);
     for (auto _ : state) {
-        board.start();
-        benchmark::DoNotOptimize(board.rowCount());
+        // A correction that puts back the letter read: the board searched again.
+        session.correctLetter(0, session.letter(0));
+        benchmark::DoNotOptimize(session.rowCount());
     }
-    state.counters["moves"] = static_cast<double>(board.moves().size());
-    board.searchRepliesAside(false);
-    loaded().host.run();  // the replies handed back, too late for any search
-    board.setPosition(std::nullopt);
+    state.counters["moves"] = static_cast<double>(session.moveCount());
 }
 BENCHMARK(BM_StartWithMoves)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Whole-process figures of vellicor-scan: a screenshot to its full ranked list, a typed board to
-its full list, and `vellicor-scan --version` alone as the baseline, run alternately in one session
-so that the machine's load falls on all three alike. Prints each median (wall time and peak
-resident memory) and its ratio to the baseline.
+"""Whole-process figures of vellicor-scan: a screenshot to its full ranked list, the same with
+every move, a tall phone's screenshot to every move, a typed board to every move, and
+`vellicor-scan --version`, run alternately in one session so that the machine's load falls on
+all alike. Prints each median (wall time and peak resident memory) and its ratio to the baseline
+(--version) and to the machine's floor for a process: a plain C++ program that prints one line
+(bench/plain_program.cpp).
 
-    bench/whole_process.py [--build build/dev] [--runs 60] [--screenshot FILE]
+    bench/whole_process.py [--build build/dev] [--runs 60] [--screenshot FILE] [--tall FILE]
 """
 
 import argparse
@@ -17,6 +19,7 @@ from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parent.parent
 BOARD = ["--board", "BNETSSKPCNSMTPHSNJTVFVPAA", "--values", "2002000202001120112121100"]
+OWNED = ["--board", "BNETSSKPCNSMTPHSNJTVFVPAA", "--owners", "rbbrRbbrbrBbggrbggrgrggbb"]
 
 
 def run_once(command):
@@ -38,14 +41,22 @@ def main():
     parser.add_argument("--runs", type=int, default=60)
     parser.add_argument("--screenshot",
                         default=str(SOURCE / "resources" / "sample-album" / "vellicor-sample.png"))
+    parser.add_argument("--tall", default=str(
+        SOURCE.parent / "shared" / "screens" / "devices" / "device-1125x2436-01.png"))
     args = parser.parse_args()
 
     scan = str(Path(args.build) / "cli" / "vellicor-scan")
+    floor = str(Path(args.build) / "bench" / "vellicor_bench_plain_program")
     commands = {
+        "plain program (floor)": [floor],
         "--version (baseline)": [scan, "--version"],
         "screenshot -> full list": [scan, "--all", args.screenshot],
+        "screenshot -> moves": [scan, "--moves", "--json", args.screenshot],
         "typed board -> full list": [scan, "--all", *BOARD],
+        "typed board -> moves": [scan, "--moves", "--json", *OWNED],
     }
+    if Path(args.tall).is_file():
+        commands["tall phone -> moves"] = [scan, "--moves", "--json", args.tall]
     for command in commands.values():  # warm the caches, and fail early
         run_once(command)
     times = {name: [] for name in commands}
@@ -60,9 +71,11 @@ def main():
     print(f"{args.runs} alternating runs each, {os.cpu_count()} cores, "
           f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
     baseline = statistics.median(times["--version (baseline)"])
+    lowest = statistics.median(times["plain program (floor)"])
     for name in commands:
         median = statistics.median(times[name])
         print(f"{name:26} {median * 1e3:7.1f} ms  {median / baseline:5.2f} x baseline  "
+              f"{median / lowest:5.1f} x floor  "
               f"peak {statistics.median(memory[name]) / 1024:5.1f} MB")
 
 

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -14,21 +15,32 @@
 #include <string_view>
 #include <vector>
 
-#include "vellicor/board_state.h"
-#include "vellicor/task_queue_host.h"
+#include "vellicor/session/session.h"
+#include "vellicor/session/typed_board.h"
 #include "vellicor/words/bundled_words.h"
+#include "vellicor/words/dictionary.h"
 #include "vellicor/words/letter_pool.h"
 #include "vellicor/words/word_lists.h"
 
 namespace {
 
-using vellicor::BoardHost;
-using vellicor::BoardState;
+using vellicor::Session;
 using Clock = std::chrono::steady_clock;
 
 const std::filesystem::path kResources = VELLICOR_RESOURCES_DIR;
 
-using QueueHost = vellicor::TaskQueueHost;
+// A board's 25 value classes from their digits.
+std::array<int, vellicor::kTiles> classesOf(std::string_view digits) {
+    std::array<int, vellicor::kTiles> classes{};
+    for (std::size_t i = 0; i < classes.size() && i < digits.size(); ++i)
+        classes[i] = digits[i] - '0';
+    return classes;
+}
+
+// The session searches its board again: a correction that puts back the letter read.
+void searchAgain(Session& session) {
+    session.correctLetter(0, session.letter(0));
+}
 
 double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -58,7 +70,7 @@ std::size_t readAndSplit(const std::filesystem::path& folder) {
     return lines;
 }
 
-// loadWords over the resources folder into a fresh board state (its destruction not counted).
+// The load of the resources folder into a fresh session (its destruction not counted).
 void BM_LoadWords(benchmark::State& state) {
     double loadTotal = 0;
     double baselineTotal = 0;
@@ -66,12 +78,11 @@ void BM_LoadWords(benchmark::State& state) {
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(readAndSplit(kResources));
         const auto t1 = Clock::now();
-        QueueHost host;
-        auto board = std::make_unique<BoardState>(host);
-        board->loadWords(kResources);
+        auto session = std::make_unique<Session>();
+        session->loadDictionary(kResources);
         const auto t2 = Clock::now();
-        benchmark::DoNotOptimize(board->wordCount());
-        board.reset();
+        benchmark::DoNotOptimize(session->dictionaryLoaded());
+        session.reset();
         baselineTotal += seconds(t1 - t0);
         loadTotal += seconds(t2 - t1);
         state.SetIterationTime(seconds(t2 - t1));
@@ -82,32 +93,26 @@ void BM_LoadWords(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadWords)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// loadWords over the resources folder with the bundled word image: the list is checked against the
+// The load of the resources folder with the bundled word image: the list is checked against the
 // image and taken from it. The baseline reads the list's bytes. first_search_ms adds the first
 // search of a real board, which makes the records of the words it finds.
 void BM_LoadBundledWords(benchmark::State& state) {
     double loadTotal = 0;
     double baselineTotal = 0;
     double searchTotal = 0;
-    std::vector<int> values(BoardState::kTiles, 1);
-    std::vector<std::string> letters;
-    for (const char c : std::string_view("KEGCNTIEKDARRSLTYZPDCPKFT")) {
-        letters.emplace_back(1, c);
-    }
+    const vellicor::reading::Board typed =
+        vellicor::typedBoard("KEGCNTIEKDARRSLTYZPDCPKFT", classesOf(std::string(25, '1')));
     for (auto _ : state) {
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(vellicor::readWordListFile(kResources / "en.txt"));
         const auto t1 = Clock::now();
-        QueueHost host;
-        auto board = std::make_unique<BoardState>(host);
-        board->loadWords(kResources, vellicor::bundledWordImage());
+        auto session = std::make_unique<Session>();
+        session->loadDictionary(kResources, vellicor::bundledWordImage());
         const auto t2 = Clock::now();
-        board->setValueClasses(&values);
-        board->setCharacters(&letters);
-        host.runQueued();
+        session->showBoard(typed);
         const auto t3 = Clock::now();
-        benchmark::DoNotOptimize(board->rowCount());
-        board.reset();
+        benchmark::DoNotOptimize(session->rowCount());
+        session.reset();
         baselineTotal += seconds(t1 - t0);
         loadTotal += seconds(t2 - t1);
         searchTotal += seconds(t3 - t2);
@@ -150,32 +155,27 @@ constexpr Board kScreenshotBoards[] = {
     {"default-640x960-10", "RPGABMWTEABORSOOTDOZLEXVJ", "1100011200212200211102111"},
 };
 
-// One start() over the full dictionary with 10 played words, run back to back as a new board
+// One search over the full dictionary with 10 played words, run back to back as a new board
 // runs it (twice in a row). The baseline, a plain pass over a copy of the key array that only
 // counts the keys that fit, is timed before the loop: run in between, it would evict the
-// dictionary and time start() on cold caches instead.
+// dictionary and time the search on cold caches instead.
 void runStart(benchmark::State& state, const Board& b) {
     state.SetLabel(b.name);
-    QueueHost host;
-    BoardState board(host);
-    board.loadWords(kResources);
-    std::vector<int> values;
-    std::vector<std::string> letters;
-    for (int i = 0; i < BoardState::kTiles; ++i) {
-        values.push_back(b.classes[i] - '0');
-        letters.emplace_back(1, b.letters[i]);
-    }
-    board.setValueClasses(&values);
-    board.setCharacters(&letters);
-    host.runQueued();
-    const int rows = board.rowCount();
+    Session session;
+    session.loadDictionary(kResources);
+    session.showBoard(vellicor::typedBoard(b.letters, classesOf(b.classes)));
+    const auto rows = static_cast<int>(session.rowCount());
     for (int played = 0; played < 10; ++played) {
-        board.playRow(played * (rows - 10) / 10);
+        session.playRow(static_cast<std::size_t>(played * (rows - 10) / 10));
     }
 
     std::vector<std::uint64_t> keys;
-    keys.reserve(board.wordCount());
-    board.forEachWord([&keys](vellicor::WordRecord& w) { keys.push_back(w.searchKey()); });
+    {
+        vellicor::Dictionary dictionary;
+        dictionary.load(kResources, {});
+        keys.reserve(dictionary.size());
+        dictionary.forEachWord([&keys](vellicor::WordRecord& w) { keys.push_back(w.searchKey()); });
+    }
     const vellicor::LetterPool pool(b.letters, b.classes);
     const std::uint64_t outside = ~pool.poolKey();
     std::vector<double> passes;
@@ -194,17 +194,17 @@ void runStart(benchmark::State& state, const Board& b) {
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        board.start();
+        searchAgain(session);
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(board.rowCount());
+        benchmark::DoNotOptimize(session.rowCount());
         total += seconds(t1 - t0);
         state.SetIterationTime(seconds(t1 - t0));
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["baseline_ms"] = baseline * 1e3;
     state.counters["x_baseline"] = total / n / baseline;
-    state.counters["rows"] = board.rowCount();
-    state.counters["played"] = static_cast<double>(board.playedWords().size());
+    state.counters["rows"] = static_cast<double>(session.rowCount());
+    state.counters["played"] = static_cast<double>(session.game()->played().size());
 }
 void BM_Start(benchmark::State& state) {
     runStart(state, kBoards[state.range(0)]);

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include "picture_batch.h"
 #include "scan_options.h"
 #include "text_report.h"
 #include "vellicor/platform/game_file_storage.h"
@@ -92,19 +93,18 @@ ReportStatus reportStatus(ScreenshotFile::Status status) {
     return ReportStatus::Unreadable;
 }
 
-// path: the system's bytes of the name. The first picture is decoded while the dictionary
-// loads; its board waits for the load's end.
-BoardReport scanFile(Session& session, const std::string& path, const DeviceOptions& device,
-                     const ReportOptions& options) {
-    const ScreenshotFile screenshot =
-        readScreenshot(std::filesystem::path(path), device.profile, device.sizePolicy());
+// path: the system's bytes of the name. The pictures are read ahead while the dictionary loads
+// and while the boards before them are answered; each board waits for the load's end.
+BoardReport scanFile(Session& session, const std::string& path, ReadPicture read,
+                     const DeviceOptions& device, const ReportOptions& options) {
     session.waitForDictionary();
+    const ScreenshotFile& screenshot = read.screenshot;
     if (screenshot.status != ScreenshotFile::Status::Accepted)
         return unscannedReport(path, reportStatus(screenshot.status),
                                screenshot.error.toStdString());
-    const auto board = session.showPicture(viewOf(screenshot.image), device.profile, device.reader);
-    if (!board.read())
-        return unscannedReport(path, ReportStatus::NoBoard, path + ": " + board.reason);
+    if (!read.board->read())
+        return unscannedReport(path, ReportStatus::NoBoard, path + ": " + read.board->reason);
+    session.showReadBoard(std::move(*read.board), device.reader);
     BoardReport report = reportOf(session, options);
     report.file = path;
     return report;
@@ -140,6 +140,9 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
     Session session({.wake = [] {}}, {.typedWords = options.played});
     session.rememberGamesIn(storage ? &*storage : nullptr);
     session.loadDictionary(options.device.wordsFolder.toStdString(), bundledWordImage());
+    // The pictures are read on every core from now on, the typed boards answered meanwhile.
+    PictureBatch pictures(options.files, options.device.profile, options.device.sizePolicy(),
+                          options.device.reader, batchWorkers(options.files.size()));
     Printer printer(options.json);
     bool allScanned = true;
     for (const auto& board : options.typedBoards) {
@@ -148,8 +151,9 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
         printer.print(reportOf(session, reportOptions));
     }
     for (const std::string& file : options.files) {
-        allScanned =
-            printer.print(scanFile(session, file, options.device, reportOptions)) && allScanned;
+        allScanned = printer.print(
+                         scanFile(session, file, pictures.take(), options.device, reportOptions)) &&
+                     allScanned;
         if (std::ferror(stdout) != 0)
             break;  // nothing more can be said; finish reports it
     }

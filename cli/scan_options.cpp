@@ -57,9 +57,12 @@ QString epilogue() {
                "colour.\n"
                "  A file not scanned gives only \"file\", \"status\" (\"not-a-screenshot\" or\n"
                "  \"unreadable\") and \"error\". A typed board gives \"file\": null.\n"
-               "  A later board of the same game (same letters) adds the move read since the one\n"
-               "  before: \"inferred\": {\"by\": \"player\" | \"opponent\", \"words\": [...]},\n"
-               "  or \"inferred\": null when one move cannot explain the change.\n"
+               "  A later board of the same game (same letters) adds the moves read since the one\n"
+               "  before: \"inferred\": {\"by\": \"player\" | \"opponent\", \"words\": [...]} for "
+               "the\n"
+               "  last move, or null; \"since\": [{\"by\", \"words\", \"known\": \"played\" |\n"
+               "  \"inferred\"}, ...] for every move, oldest first, or null when nothing explains\n"
+               "  the change.\n"
                "\n"
                "Examples:\n"
                "  vellicor-scan IMG_0042.PNG\n"
@@ -114,7 +117,8 @@ void addScanOptions(QCommandLineParser& parser) {
                       QStringLiteral("CODES")});
     parser.addOption({kPlayed,
                       QStringLiteral("Words already played in the game, separated by commas: they "
-                                     "and their prefixes are not listed."),
+                                     "and their prefixes are not listed. Before a game's first "
+                                     "board, they are your moves of its first turn."),
                       QStringLiteral("WORDS")});
     parser.addOption(
         {kRemember, QStringLiteral("Read and update the helper's game files (the words played "

@@ -146,28 +146,44 @@ void appendWords(std::string& out, const BoardReport& report, int width) {
     }
 }
 
-// One line on the move read from the board before, when there was one of the same game.
+// One line a move made since the board before of the same game, oldest first: "move: you played
+// cat", or "move by the opponent, one of: dog god" where several words fit.
+void appendMove(std::string& out, const ReportedTurnMove& move) {
+    const std::string who = move.by == "player" ? "you" : "the opponent";
+    out += kIndent;
+    if (move.words.size() == 1) {
+        out += "move: " + who + " played " + move.words.front() + '\n';
+        return;
+    }
+    out += "move by " + who + ", one of:";
+    for (const std::string& word : move.words)
+        out += ' ' + word;
+    out += '\n';
+}
+
+// The moves since the board before, the played words the board contradicts, and whose move it
+// is, when there was a board before of the same game.
 void appendInference(std::string& out, const BoardReport& report) {
     if (!report.compared)
         return;
-    out += kIndent;
-    if (!report.inferred) {
-        out += "move not read: " + report.whyNot + '\n';
-        return;
+    for (const std::string& word : report.contradicted) {
+        out += kIndent;
+        out += "not played: " + word + " does not fit this board\n";
     }
-    const std::string who = report.inferred->by == "player" ? "you" : "the opponent";
-    const auto& words = report.inferred->words;
-    if (report.alreadyPlayed) {
-        out += "move: " + who + " played " + *report.alreadyPlayed + '\n';
-    } else if (words.empty()) {
-        out += "move by " + who + ": no word fits\n";
-    } else if (words.size() == 1) {
-        out += "move: " + who + " played " + words.front() + '\n';
+    if (!report.since && report.inferred) {
+        out += kIndent;
+        out += "move by " + std::string(report.inferred->by == "player" ? "you" : "the opponent") +
+               ": no word fits\n";
+    } else if (!report.since || report.since->empty()) {
+        out += kIndent;
+        out += "move not read: " + report.whyNot + '\n';
     } else {
-        out += "move by " + who + ", one of:";
-        for (const std::string& word : words)
-            out += ' ' + word;
-        out += '\n';
+        for (const ReportedTurnMove& move : *report.since)
+            appendMove(out, move);
+    }
+    if (report.toMove) {
+        out += kIndent;
+        out += *report.toMove == Side::Player ? "to move: you\n" : "to move: the opponent\n";
     }
 }
 

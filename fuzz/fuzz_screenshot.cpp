@@ -9,59 +9,36 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "vellicor/board_state.h"
 #include "vellicor/platform/screenshot_file.h"
-#include "vellicor/reading/board.h"
-#include "vellicor/reading/default_reader.h"
-#include "vellicor/task_queue_host.h"
+#include "vellicor/session/session.h"
 
 namespace {
 
-using InlineHost = vellicor::TaskQueueHost;
-
-class Forward : public vellicor::BoardReceiver {
-  public:
-    explicit Forward(vellicor::BoardState& state) : state_(state) {}
-    void setBoardBackgroundColor(const vellicor::OptionalColor&) override {}
-    void setRootBackgroundColor(const vellicor::OptionalColor&) override {}
-    void setValueClasses(const std::vector<int>* values) override {
-        if (values->size() != 25)
+// A board shown has a capital letter and a value class on every tile.
+void checkBoard(const vellicor::reading::Board& board) {
+    if (!board.read()) {
+        if (board.reason.empty())
             std::abort();
-        for (int v : *values)
-            if (v < 0 || v > 2)
-                std::abort();
-        state_.setValueClasses(values);
+        return;
     }
-    void setColors(const std::vector<vellicor::Color>* colors) override {
-        state_.setColors(colors);
+    for (const vellicor::reading::Tile& tile : board.tiles) {
+        if (tile.letter < 'A' || tile.letter > 'Z' || tile.valueClass() < 0 ||
+            tile.valueClass() > 2)
+            std::abort();
     }
-    void setCharacters(const std::vector<std::string>* letters) override {
-        for (const auto& letter : *letters)
-            if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
-                std::abort();
-        state_.setCharacters(letters);
-    }
-
-  private:
-    vellicor::BoardState& state_;
-};
+}
 
 struct Fixture {
     int argc = 1;
     char name[16] = "fuzz_screenshot";
     char* argv[2] = {name, nullptr};
     QCoreApplication app{argc, argv};
-    InlineHost host;
-    vellicor::BoardState state{host};
+    vellicor::Session session;  // no threads: every board searched in line
 
-    Fixture() {
-        state.loadWords(VELLICOR_FUZZ_WORDS_DIR);
-        host.runQueued();
-    }
+    Fixture() { session.loadDictionary(VELLICOR_FUZZ_WORDS_DIR); }
 };
 
 }  // namespace
@@ -79,10 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             continue;
         }
-        const vellicor::ImageView view = vellicor::viewOf(file.image);
-        Forward receiver(fixture.state);
-        vellicor::scanBoardInto(&view, profile, receiver);
-        fixture.host.runQueued();
+        checkBoard(fixture.session.showPicture(vellicor::viewOf(file.image), profile,
+                                               vellicor::reading::ReaderChoice::Default));
     }
     // A picture of any size, through the reader that finds the board.
     QBuffer buffer(&bytes);
@@ -90,14 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = vellicor::readScreenshot(buffer, QStringLiteral("input"), {},
                                                vellicor::SizePolicy::AnySize);
     if (file.status == vellicor::ScreenshotFile::Status::Accepted) {
-        const vellicor::ImageView view = vellicor::viewOf(file.image);
-        const auto board =
-            vellicor::reading::readBoard(view, {}, vellicor::reading::ReaderChoice::Auto);
-        if (!board.read() && board.reason.empty())
-            std::abort();
-        Forward receiver(fixture.state);
-        vellicor::reading::handOver(board, view, receiver);
-        fixture.host.runQueued();
+        checkBoard(fixture.session.showPicture(vellicor::viewOf(file.image), {},
+                                               vellicor::reading::ReaderChoice::Auto));
     } else if (file.error.isEmpty()) {
         std::abort();
     }

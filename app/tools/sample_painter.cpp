@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/reading/board.h"
 #include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
@@ -203,19 +204,6 @@ class Painter {
     QImage image_;
 };
 
-// Reads the picture back through the board scan.
-class Capture final : public BoardReceiver {
-  public:
-    void setBoardBackgroundColor(const OptionalColor&) override {}
-    void setRootBackgroundColor(const OptionalColor&) override {}
-    void setValueClasses(const std::vector<int>* values) override { values_ = *values; }
-    void setColors(const std::vector<Color>*) override {}
-    void setCharacters(const std::vector<std::string>* letters) override { letters_ = *letters; }
-
-    std::vector<int> values_;
-    std::vector<std::string> letters_;
-};
-
 }  // namespace
 
 QImage paintScreenshot(const PaintedBoard& board, const DeviceProfile& profile, const QFont& font,
@@ -255,22 +243,18 @@ QImage paintScreenshot(const PaintedBoard& board, const DeviceProfile& profile, 
     // The proof: the board scan reads back what was painted.
     const QImage pixels = painter.image().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const ImageView view = viewOf(pixels);
-    Capture capture;
-    scanBoardInto(&view, profile, capture);
+    const reading::Board read = reading::readBoardDefault(view, profile);
     for (int tile = 0; tile < kTiles; ++tile) {
-        const auto i = static_cast<std::size_t>(tile);
-        const std::string want(1, letters.at(tile).toLatin1());
+        const reading::Tile& got = read.tiles[static_cast<std::size_t>(tile)];
+        const char want = letters.at(tile).toLatin1();
         const int wantValue = ownerOf(owners.at(tile))->valueClass;
-        if (capture.letters_.size() != kTiles || capture.letters_[i] != want ||
-            capture.values_[i] != wantValue) {
-            *error =
-                QStringLiteral("tile %1 reads back as '%2' of value %3, not '%4' of value %5.")
-                    .arg(tile)
-                    .arg(i < capture.letters_.size() ? QString::fromStdString(capture.letters_[i])
-                                                     : QString())
-                    .arg(i < capture.values_.size() ? capture.values_[i] : -1)
-                    .arg(QString::fromStdString(want))
-                    .arg(wantValue);
+        if (!read.read() || got.letter != want || got.valueClass() != wantValue) {
+            *error = QStringLiteral("tile %1 reads back as '%2' of value %3, not '%4' of value %5.")
+                         .arg(tile)
+                         .arg(read.read() ? QString(QLatin1Char(got.letter)) : QString())
+                         .arg(read.read() ? got.valueClass() : -1)
+                         .arg(QLatin1Char(want))
+                         .arg(wantValue);
             return {};
         }
     }

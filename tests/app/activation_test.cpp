@@ -1,11 +1,13 @@
 // Activations on a real window: the newest screenshot of the album fills the table with its
-// ranked words and redraws the board; touched words stay out; other pictures raise the alert;
-// an empty album and an unreadable folder show nothing.
+// ranked words and redraws the board; touched words stay out; another picture raises the alert
+// the first time it is seen; an empty album and an unreadable folder raise none.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "app_test_support.h"
@@ -17,7 +19,6 @@
 namespace vellicor::test {
 namespace {
 
-// By the position after the opponent's reply: "cats" may not be answered with "cats" or "cat".
 const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cats 4"),
                           QStringLiteral("cats 4"), QStringLiteral("cog 5"),
                           QStringLiteral("cat 3"),  QStringLiteral("ab 2")};
@@ -48,19 +49,19 @@ TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
                                         QStringLiteral("Erhalte Screenshot"),
                                         QStringLiteral("Fertig analysiert und angezeigt")}));
 
-    BoardView* board = app.controller().boardView();
+    BoardView* board = app.window().boardView();
     const QImage drawn = board->grab().toImage();
     ASSERT_EQ(drawn.size(), QSize(320, 320));
     // Tile 0 is an opponent's tile: its class's clean colour fills it, the black C sits on it.
     EXPECT_EQ(QColor(drawn.pixel(3, 3)), QColor(247, 153, 141));
     // Tile 6 (row 1, column 1), G on another opponent tile.
     EXPECT_EQ(QColor(drawn.pixel(64 + 3, 64 + 3)), QColor(247, 153, 141));
-    // Tile 10, N on a protected player tile.
-    EXPECT_EQ(QColor(drawn.pixel(3, 128 + 3)), QColor(0, 162, 253));
+    // Tile 10, N on a protected player tile, inside the frame that marks its protection.
+    EXPECT_EQ(QColor(drawn.pixel(8, 128 + 8)), QColor(0, 162, 253));
     // The letter: black, centred, its line box 10 points below the tile's top.
     const QRect letter = darkBox(drawn, QRect(0, 0, 64, 64));
     ASSERT_FALSE(letter.isEmpty());
-    const QFontMetricsF metrics(tileFont(app.controller().settings().resourcesFolder));
+    const QFontMetricsF metrics(tileFont(app.window().settings().resourcesFolder));
     const double capTop = BoardView::kLetterDrop + metrics.ascent() - metrics.capHeight();
     EXPECT_NEAR(letter.top(), capTop, 2.5);
     EXPECT_NEAR(letter.center().x(), 32, 2.5);
@@ -69,13 +70,13 @@ TEST_F(Activation, ShowsTheRankedWordsAndTheBoard) {
 
 TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
     RunningApp& app = launch();
-    ResultsTableView* table = app.controller().tableView();
-    ResultsModel* model = app.controller().boardView()->resultsModel();
+    ResultsTableView* table = app.window().tableView();
+    ResultsModel* model = app.window().resultsModel();
     ASSERT_EQ(app.rows(), kRanked);
 
     // A click on the first "cats" row plays it: the other "cats" and the prefix "cat" go too.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      table->visualRect(model->index(1, 0)).center());
+                      table->visualRect(model->index(2, 0)).center());
     EXPECT_EQ(app.rows(), (QStringList{QStringLiteral("glib 6"), QStringLiteral("cog 5"),
                                        QStringLiteral("ab 2")}));
     // Return on the current row is a touch too.
@@ -85,7 +86,8 @@ TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
     QTest::keyClick(table, Qt::Key_Down);
     const QStringList played{QStringLiteral("cog 5"), QStringLiteral("ab 2")};
     EXPECT_EQ(app.rows(), played);
-    EXPECT_EQ(app.controller().boardView()->state().playedWords().size(), 2u);
+    EXPECT_EQ(app.game().playedEntries(), (QStringList{QStringLiteral("CATS, you (clicked)"),
+                                                       QStringLiteral("GLIB, you (clicked)")}));
 
     // The same screenshot again: a fresh search, and the played words stay out.
     int resets = 0;
@@ -97,7 +99,7 @@ TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
 
 class NotAScreenshot : public BoardLaunch, public ::testing::WithParamInterface<QSize> {};
 
-TEST_P(NotAScreenshot, RaisesTheErrorAlertAndKeepsTheBoard) {
+TEST_P(NotAScreenshot, RaisesTheErrorAlertOnceAndKeepsTheBoard) {
     RunningApp& app = launch();
     ASSERT_EQ(app.rows(), kRanked);
     EXPECT_TRUE(visibleMessageBoxes(QStringLiteral("Error")).isEmpty());
@@ -118,22 +120,31 @@ TEST_P(NotAScreenshot, RaisesTheErrorAlertAndKeepsTheBoard) {
     EXPECT_EQ(alert->buttons().front()->text().remove(QLatin1Char('&')), QStringLiteral("OK"));
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Frage um Screenshot")});
     EXPECT_EQ(app.rows(), kRanked);
+    EXPECT_TRUE(app.status().contains(QStringLiteral("b.png"))) << app.status().toStdString();
 
     // More activations on the same picture do not stack identical alerts; OK closes the one.
-    ASSERT_TRUE(app.activate());
     ASSERT_TRUE(app.activate());
     EXPECT_EQ(visibleMessageBoxes(QStringLiteral("Error")).size(), 1);
     QTest::mouseClick(alert->buttons().front(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return visibleMessageBoxes(QStringLiteral("Error")).isEmpty(); }, kPatience));
 
-    // A good board closes an alert that is still open about an older picture.
+    // Once closed, the same picture raises no alert again; the status line still says it.
+    ASSERT_TRUE(app.activate());
+    ASSERT_TRUE(app.activate());
+    EXPECT_TRUE(visibleMessageBoxes(QStringLiteral("Error")).isEmpty());
+    EXPECT_TRUE(app.status().contains(QStringLiteral("b.png"))) << app.status().toStdString();
+
+    // Another stray picture is new: the alert says it; a good board closes the alert still open
+    // about it, and clears the status line.
+    workspace_.addPicture(QStringLiteral("c.png"), picture);
     ASSERT_TRUE(app.activate());
     ASSERT_EQ(visibleMessageBoxes(QStringLiteral("Error")).size(), 1);
-    workspace_.addPicture(QStringLiteral("c.png"), paintedScreenshot(kBoard));
+    workspace_.addPicture(QStringLiteral("d.png"), paintedScreenshot(kBoard));
     ASSERT_TRUE(app.activate());
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return visibleMessageBoxes(QStringLiteral("Error")).isEmpty(); }, kPatience));
+    EXPECT_TRUE(app.status().isEmpty()) << app.status().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, NotAScreenshot,
@@ -177,6 +188,8 @@ TEST_P(AnySizePicture, WithoutABoardRaisesTheAlertWithTheReason) {
     EXPECT_TRUE(alerts.front()->detailedText().startsWith(QStringLiteral("no board found")))
         << alerts.front()->detailedText().toStdString();
     EXPECT_TRUE(app.rows().isEmpty());
+    EXPECT_TRUE(app.status().startsWith(QStringLiteral("No board in this picture")))
+        << app.status().toStdString();
 }
 
 // Black on the old phones' size is a picture that the default reader alone would read as a board
@@ -186,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, AnySizePicture,
                                            NoBoardCase{"BlackOldPhone", {640, 1136}, Qt::black}),
                          [](const auto& test) { return std::string(test.param.what); });
 
-TEST(QuietActivation, EmptyAlbumShowsNothing) {
+TEST(QuietActivation, EmptyAlbumRaisesNoAlertAndSaysWhatToDo) {
     Workspace workspace;
     workspace.writeWords(kWords);
     LogCapture log;
@@ -196,7 +209,10 @@ TEST(QuietActivation, EmptyAlbumShowsNothing) {
     EXPECT_TRUE(visibleMessageBoxes(QStringLiteral("Error")).isEmpty());
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Frage um Screenshot")});
     EXPECT_TRUE(app.rows().isEmpty());
-    EXPECT_FALSE(app.controller().boardView()->state().loaded());
+    EXPECT_FALSE(app.game().session().board());
+    EXPECT_TRUE(app.status().contains(QDir::toNativeSeparators(workspace.album())))
+        << app.status().toStdString();
+    EXPECT_TRUE(app.window().chooseAlbumButton()->isVisibleTo(&app.window()));
 }
 
 TEST(QuietActivation, AlbumThatCannotBeReadIsOnlyLogged) {
@@ -220,8 +236,8 @@ TEST_F(OverlappingActivations, TheNewestOutcomeIsShown) {
     LogCapture log;
     RunningApp& app = start();
     // Two more activations before the launch fetch has delivered.
-    app.delegate().becameActive();
-    app.delegate().becameActive();
+    app.application().becameActive();
+    app.application().becameActive();
     ASSERT_TRUE(app.waitForFetches(3));
     ASSERT_TRUE(app.waitForDictionary());
     EXPECT_EQ(log.lines().count(QStringLiteral("Frage um Screenshot")), 3);

@@ -65,7 +65,7 @@ class WatchedAlbum : public ::testing::Test {
 // folder is back and watched, and nothing else to list it meanwhile.
 TEST_F(WatchedAlbum, AFolderRemovedAndMadeAgainIsWatchedAgain) {
     launch();
-    const auto* watcher = app_->controller().findChild<AlbumWatcher*>();
+    const auto* watcher = app_->window().findChild<AlbumWatcher*>();
     ASSERT_NE(watcher, nullptr);
     ASSERT_TRUE(QDir(workspace_.album()).removeRecursively());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->watchingFolder(); }, kPatience));

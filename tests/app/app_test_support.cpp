@@ -5,14 +5,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 
-#include "album_watcher.h"
+#include <QAction>
+#include <QLabel>
+
 #include "board_view.h"
 #include "main_window.h"
+#include "picture_feed.h"
 #include "results_model.h"
 #include "tile_font.h"
 #include "vellicor/platform/resources.h"
@@ -68,10 +72,10 @@ AppSettings settingsFor(const Workspace& workspace, const DeviceProfile& profile
 }
 
 RunningApp::RunningApp(const AppSettings& settings)
-    : delegate_(std::make_unique<Application>(settings)) {
-    // The controller exists only once the application has launched; count from its signal then.
-    delegate_->launch();
-    QObject::connect(delegate_->viewController(), &MainWindow::photoFetchEnded,
+    : application_(std::make_unique<Application>(settings)) {
+    // The window exists only once the application has launched; count from its signal then.
+    application_->launch();
+    QObject::connect(application_->window(), &MainWindow::photoFetchEnded,
                      [this] { ++fetchesEnded_; });
     // A picture a test adds would also reach the album watcher, whose own fetch could overtake
     // and stop the test's activation; tests activate by hand unless they watch.
@@ -79,16 +83,26 @@ RunningApp::RunningApp(const AppSettings& settings)
 }
 
 void RunningApp::setAlbumWatched(bool watched) {
-    if (auto* watcher = controller().findChild<AlbumWatcher*>())
-        watcher->blockSignals(!watched);
-    if (!watched) {
-        for (QTimer* timer : controller().findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
-            timer->stop();
+    window().feed().setWatching(watched);
+}
+
+bool RunningApp::press(const QKeySequence& keys) {
+    for (QAction* action : window().findChildren<QAction*>()) {
+        if (action->shortcuts().contains(keys) && action->isEnabled()) {
+            action->trigger();
+            return true;
+        }
     }
+    return false;
+}
+
+QString RunningApp::status() {
+    const QLabel* line = window().statusLine();
+    return line->isVisibleTo(&window()) ? line->text() : QString();
 }
 
 RunningApp::~RunningApp() {
-    delegate_.reset();
+    application_.reset();
     // Let the closing window's state changes pass before the next test launches its own.
     QTest::qWait(1);
 }
@@ -107,42 +121,47 @@ RunningApp& BoardLaunch::launch(const QStringList& words) {
     return *app_;
 }
 
-MainWindow& RunningApp::controller() {
-    return *delegate_->viewController();
+GameController& RunningApp::game() {
+    return window().controller();
 }
 
 bool RunningApp::waitForFetches(int fetches) {
     const bool ended = QTest::qWaitFor([&] { return fetchesEnded_ >= fetches; }, kPatience);
-    // The board scan queued its search while delivering; run it now.
-    QCoreApplication::sendPostedEvents();
-    return waitForReplies() && ended;
+    // The opponent's replies, searched aside, reorder the best moves when they come: the rows
+    // are looked at once they have.
+    return ended && waitForReplies();
 }
 
 bool RunningApp::waitForReplies() {
+    const Session& session = game().session();
     return QTest::qWaitFor(
         [&] {
-            const std::vector<game::Move>& moves = controller().boardView()->state().moves();
-            return moves.empty() || moves.front().replySearched;
+            for (std::size_t row = 0; row < std::min<std::size_t>(session.rowCount(), 20); ++row) {
+                const Row shown = session.row(row);
+                if (shown.move && !shown.move->replySearched && !shown.move->wins)
+                    return false;
+            }
+            return true;
         },
         kPatience);
 }
 
 bool RunningApp::waitForDictionary() {
-    const bool loaded =
-        QTest::qWaitFor([&] { return controller().boardView()->dictionaryLoaded(); }, kPatience);
+    const bool loaded = QTest::qWaitFor([&] { return game().dictionaryLoaded(); }, kPatience);
     QCoreApplication::sendPostedEvents();
     return loaded;
 }
 
 bool RunningApp::activate() {
     const int before = fetchesEnded_;
-    delegate_->becameActive();
+    application_->becameActive();
     return waitForFetches(before + 1);
 }
 
 QStringList RunningApp::rows() {
+    EXPECT_TRUE(waitForReplies());
     QStringList rows;
-    const ResultsModel* model = controller().boardView()->resultsModel();
+    const ResultsModel* model = window().resultsModel();
     for (int row = 0; row < model->rowCount(); ++row) {
         rows << model->index(row, ResultsModel::kWordColumn).data().toString() + QLatin1Char(' ') +
                     model->index(row, ResultsModel::kScoreColumn).data().toString();

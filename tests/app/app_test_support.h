@@ -14,6 +14,8 @@
 
 #include "app_settings.h"
 #include "application.h"
+#include "game_controller.h"
+#include "main_window.h"
 #include "sample_painter.h"
 
 class QMessageBox;
@@ -71,27 +73,32 @@ class RunningApp {
     explicit RunningApp(const AppSettings& settings);
     ~RunningApp();
 
-    Application& delegate() { return *delegate_; }
-    MainWindow& controller();
+    Application& application() { return *application_; }
+    MainWindow& window() { return *application_->window(); }
+    GameController& game();
 
     // Waits until fetches photo fetches have delivered since launch and the search that the last
     // board queued has run.
     bool waitForFetches(int fetches);
-    // Waits until the replies searched aside for the moves shown have arrived and reordered the
-    // best rows: the rows are final then.
-    bool waitForReplies();
     bool waitForDictionary();
+    // Until the best moves shown have their replies (which reorder them); true at once for words.
+    bool waitForReplies();
     // One more activation, waited for.
     bool activate();
     // The album watcher is off after launch, so that only the test's activations fetch.
     void setAlbumWatched(bool watched);
+    // Finds the window's action bound to keys and triggers it. (Key events sent offscreen do not
+    // reach the shortcut map.) False when no action has those keys.
+    bool press(const QKeySequence& keys);
 
     [[nodiscard]] int fetchesEnded() const { return fetchesEnded_; }
     // The table's rows as "word score".
     [[nodiscard]] QStringList rows();
+    // The status line's text while it shows; empty while it is hidden.
+    [[nodiscard]] QString status();
 
   private:
-    std::unique_ptr<Application> delegate_;
+    std::unique_ptr<Application> application_;
     int fetchesEnded_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -53,24 +54,23 @@ class BoardViewFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         window_.resize(320, 320);
+        view_ = std::make_unique<BoardView>(tileFont(resourcesFolder()), &window_);
+        view_->setGeometry(0, 0, 320, 320);
         window_.show();
-        workspace_.writeWords(kWords);
-        view_ = std::make_unique<BoardView>(QRect(0, 0, 320, 320), workspace_.words(),
-                                            tileFont(resourcesFolder()), &window_);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view_->dictionaryLoaded(); }, kPatience));
     }
 
     void showBoard(const Color& fill, std::uint32_t unsure = 0) {
-        const std::vector<int> values(25, 1);
-        const std::vector<Color> colors(25, fill);
-        view_->setValueClasses(&values);
-        view_->setColors(&colors);
-        view_->setCharacters(&kLetters);
-        view_->setUnsureTiles(unsure);
-        QCoreApplication::sendPostedEvents();
+        BoardLook look;
+        look.present = true;
+        for (int tile = 0; tile < 25; ++tile) {
+            TileLook& shown = look.tiles[static_cast<std::size_t>(tile)];
+            shown.letter = kLetters[static_cast<std::size_t>(tile)].front();
+            shown.fill = fill;
+            shown.unsure = (unsure >> tile & 1u) != 0;
+        }
+        view_->setLook(look);
     }
 
-    Workspace workspace_;
     QWidget window_;
     std::unique_ptr<BoardView> view_;
 };
@@ -122,15 +122,14 @@ int marked(const QImage& image, int tile, const QColor& fill) {
     return differing;
 }
 
-TEST_F(BoardViewFixture, MarksTheUnsureTilesUntilCorrected) {
+TEST_F(BoardViewFixture, MarksTheUnsureTilesAndSendsTheLetterTyped) {
     const Color fill{0.913725f, 0.909804f, 0.894118f, 1};
     const QColor qfill = QColor::fromRgbF(fill.red, fill.green, fill.blue);
-    showBoard(fill, tileBit(6) | tileBit(18));
+    showBoard(fill, 1u << 6 | 1u << 18);
     QImage drawn = view_->grab().toImage();
     for (int tile = 0; tile < 25; ++tile) {
         SCOPED_TRACE(tile);
         const bool unsure = tile == 6 || tile == 18;
-        EXPECT_EQ(view_->state().unsure(tile), unsure);
         if (unsure)
             EXPECT_GT(marked(drawn, tile, qfill), 60);
         else
@@ -151,11 +150,16 @@ TEST_F(BoardViewFixture, MarksTheUnsureTilesUntilCorrected) {
     hover(7);
     EXPECT_TRUE(noTip());
 
-    // The player's letter is sure: its mark goes, the other stays.
+    // The player's letter leaves as a correction of the tile; once the board comes back with it
+    // sure, its mark goes and the other stays.
+    QSignalSpy typed(view_.get(), &BoardView::letterTyped);
     QTest::mouseClick(view_.get(), Qt::LeftButton, {}, tileSquare(6).center());
     QTest::keyClick(view_.get(), Qt::Key_Q);
+    ASSERT_EQ(typed.count(), 1);
+    EXPECT_EQ(typed.at(0).at(0).toInt(), 6);
+    EXPECT_EQ(typed.at(0).at(1).value<char>(), 'Q');
+    showBoard(fill, 1u << 18);
     drawn = view_->grab().toImage();
-    EXPECT_FALSE(view_->state().unsure(6));
     EXPECT_EQ(marked(drawn, 6, qfill), 0);
     EXPECT_GT(marked(drawn, 18, qfill), 60);
     hover(6);
@@ -167,7 +171,6 @@ TEST_F(BoardViewFixture, MarksTheUnsureTilesUntilCorrected) {
 }
 
 // kBoard's G (tile 6) makes glib and cog; an X there spells neither.
-// By the position after the opponent's reply: "cats" may not be answered with "cats" or "cat".
 const QStringList kRanked{QStringLiteral("glib 6"), QStringLiteral("cats 4"),
                           QStringLiteral("cats 4"), QStringLiteral("cog 5"),
                           QStringLiteral("cat 3"),  QStringLiteral("ab 2")};
@@ -207,7 +210,7 @@ TEST_P(Correction, ClickAndKeyPutTheLetterForThatPictureAndTheListFollows) {
         return arrival == Arrival::Nothing || app.activate();
     };
 
-    BoardView* view = app.controller().boardView();
+    BoardView* view = app.window().boardView();
     QTest::mouseClick(view, Qt::LeftButton, {}, tileSquare(6).center());
     EXPECT_EQ(view->pendingTile(), std::optional<int>(6));
     ASSERT_TRUE(arrive(c.beforeKeys));
@@ -215,7 +218,7 @@ TEST_P(Correction, ClickAndKeyPutTheLetterForThatPictureAndTheListFollows) {
         QTest::keyClick(view, static_cast<Qt::Key>(key));
     EXPECT_EQ(view->pendingTile(), std::nullopt);
     ASSERT_TRUE(arrive(c.afterKeys));
-    EXPECT_EQ(view->state().tiles()[6].character, std::string(1, c.letter));
+    EXPECT_EQ(app.game().session().letter(6), c.letter);
     EXPECT_EQ(app.rows(), *c.rows);
 }
 
@@ -280,16 +283,15 @@ TEST(ThemedScreenshot, IsShownInItsOwnFillsWithLettersThatStandOut) {
     settings.sizePolicy = SizePolicy::AnySize;
     RunningApp app(settings);
     ASSERT_TRUE(app.waitForFetches(1));
-    BoardView* view = app.controller().boardView();
-    ASSERT_TRUE(view->state().loaded());
+    BoardView* view = app.window().boardView();
+    ASSERT_TRUE(app.game().session().board());
     const QImage drawn = view->grab().toImage();
     int lightLetters = 0;
     for (int tile = 0; tile < 25; ++tile) {
         SCOPED_TRACE(tile);
         const reading::Tile& read = board.tiles[static_cast<std::size_t>(tile)];
-        EXPECT_EQ(view->state().tiles()[static_cast<std::size_t>(tile)].character,
-                  std::string(1, read.letter));
-        EXPECT_EQ(view->state().unsure(tile), !read.confident);
+        EXPECT_EQ(app.game().session().letter(tile), read.letter);
+        EXPECT_EQ(view->look().tiles[static_cast<std::size_t>(tile)].unsure, !read.confident);
         const QColor fill = QColor::fromRgbF(read.fill.red, read.fill.green, read.fill.blue);
         // Inside the frames a protected or unsure tile gets, above its letter.
         EXPECT_EQ(drawn.pixel(tileSquare(tile).topLeft() + QPoint(8, 8)), fill.rgb());

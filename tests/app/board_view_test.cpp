@@ -1,43 +1,31 @@
-// The board view on its own: the loading alert's life, the drawing of partial tile records over
-// the view's background, and a view destroyed while its dictionary is still loading.
+// The board view on its own and the loading alert over the window: the alert's life, the drawing
+// of what each tile holds over the view's background at the phone's size and larger, the
+// keyboard's way to a tile, and a controller destroyed while its dictionary is still loading.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app_test_support.h"
 #include "board_view.h"
+#include "game_controller.h"
+#include "loading_alert.h"
 #include "tile_font.h"
 #include "vellicor/platform/resources.h"
 
 namespace vellicor::test {
 namespace {
 
-class BoardViewTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        window_.resize(320, 320);
-        window_.show();
-    }
-
-    std::unique_ptr<BoardView> makeView(const QString& words) {
-        return std::make_unique<BoardView>(QRect(0, 0, 320, 320), words,
-                                           tileFont(resourcesFolder()), &window_);
-    }
-
-    QWidget window_;
-};
-
-TEST_F(BoardViewTest, LoadingAlertBlocksUntilTheLoadEndsEvenWithoutABoard) {
+TEST(LoadingAlert, BlocksUntilTheLoadEndsEvenWithoutABoard) {
     Workspace workspace;
     workspace.writeWords(kWords);
-    const auto view = makeView(workspace.words());
+    RunningApp app(settingsFor(workspace));
 
-    QDialog* alert = view->loadingAlert();
+    QDialog* alert = app.window().loadingAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->windowTitle(), QStringLiteral("Loading Dictionary"));
@@ -55,22 +43,16 @@ TEST_F(BoardViewTest, LoadingAlertBlocksUntilTheLoadEndsEvenWithoutABoard) {
     QTest::keyClick(alert, Qt::Key_Escape);
     EXPECT_TRUE(alert->isVisible());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->dictionaryLoaded(); }, kPatience));
-    EXPECT_FALSE(view->state().loaded());
+    ASSERT_TRUE(app.waitForDictionary());
+    ASSERT_TRUE(app.waitForFetches(1));
+    EXPECT_FALSE(app.game().session().board());
     EXPECT_FALSE(alert->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // A board arriving afterwards is searched; the alert does not come back.
-    const std::vector<int> values(25, 1);
-    const std::vector<Color> colors(25, Color{0.9f, 0.9f, 0.9f, 1});
-    const std::vector<std::string> letters{"C", "A", "T", "S", "D", "O", "G", "E", "R",
-                                           "B", "N", "I", "L", "U", "M", "P", "H", "Y",
-                                           "K", "W", "F", "V", "J", "Q", "X"};
-    view->setValueClasses(&values);
-    view->setColors(&colors);
-    view->setCharacters(&letters);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_GT(view->resultsModel()->rowCount(), 0);
+    workspace.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
+    ASSERT_TRUE(app.activate());
+    EXPECT_FALSE(app.rows().isEmpty());
     EXPECT_FALSE(alert->isVisible());
 }
 
@@ -87,61 +69,115 @@ int darkPixels(const QImage& image, const QRect& area) {
     return dark;
 }
 
-struct PartialBoardCase {
+struct LookCase {
     const char* what;
     int colors;   // tiles 0 .. colors-1 get red
     int letters;  // tiles 0 .. letters-1 get a W
+    int side;     // the view's size
 };
-void PrintTo(const PartialBoardCase& c, std::ostream* out) {
+void PrintTo(const LookCase& c, std::ostream* out) {
     *out << c.what;
 }
 
-class PartialBoard : public BoardViewTest,
-                     public ::testing::WithParamInterface<PartialBoardCase> {};
+class BoardLookDrawn : public ::testing::TestWithParam<LookCase> {};
 
-TEST_P(PartialBoard, DrawsWhatEachTileRecordHoldsOverTheBackground) {
-    Workspace workspace;
-    workspace.writeWords(kWords);
-    const auto view = makeView(workspace.words());
-    view->setBackgroundColor(Color{0, 0, 1, 1});
-    const std::vector<Color> colors(static_cast<std::size_t>(GetParam().colors), Color{1, 0, 0, 1});
-    const std::vector<std::string> letters(static_cast<std::size_t>(GetParam().letters), "W");
-    view->setColors(&colors);
-    view->setCharacters(&letters);
-    const QImage drawn = view->grab().toImage();
+TEST_P(BoardLookDrawn, DrawsWhatEachTileHoldsOverTheBackground) {
+    const LookCase& c = GetParam();
+    QWidget window;
+    window.resize(c.side, c.side);
+    BoardView view(tileFont(resourcesFolder()), &window);
+    view.setGeometry(0, 0, c.side, c.side);
+    window.show();
+    BoardLook look;
+    look.present = true;
+    look.background = Color{0, 0, 1, 1};
+    for (int tile = 0; tile < 25; ++tile) {
+        TileLook& shown = look.tiles[static_cast<std::size_t>(tile)];
+        if (tile < c.colors)
+            shown.fill = Color{1, 0, 0, 1};
+        if (tile < c.letters)
+            shown.letter = 'W';
+    }
+    view.setLook(look);
+    const QImage drawn = view.grab().toImage();
+    ASSERT_EQ(drawn.size(), QSize(c.side, c.side));
 
+    const int square = c.side / 5;
     for (int tile = 0; tile < 25; ++tile) {
         SCOPED_TRACE(tile);
-        const QRect square(64 * (tile % 5), 64 * (tile / 5), 64, 64);
+        const QRect area(square * (tile % 5), square * (tile / 5), square, square);
         // A corner that no letter reaches shows the fill, or the view's background without one.
-        const QColor corner(drawn.pixel(square.topLeft() + QPoint(2, 2)));
-        EXPECT_EQ(corner, tile < GetParam().colors ? QColor(255, 0, 0) : QColor(0, 0, 255));
-        const int dark = darkPixels(drawn, square);
-        if (tile < GetParam().letters) {
-            EXPECT_GT(dark, 40);
+        const QColor corner(drawn.pixel(area.topLeft() + QPoint(3, 3)));
+        EXPECT_EQ(corner, tile < c.colors ? QColor(255, 0, 0) : QColor(0, 0, 255));
+        const int dark = darkPixels(drawn, area.adjusted(2, 2, -2, -2));
+        if (tile < c.letters) {
+            EXPECT_GT(dark, 40 * (c.side / 320) * (c.side / 320));
         } else {
             EXPECT_EQ(dark, 0);
         }
     }
-    // The last tile record is still empty: this is no board, and no search runs.
-    QCoreApplication::sendPostedEvents();
-    EXPECT_FALSE(view->state().loaded());
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, PartialBoard,
-                         ::testing::Values(PartialBoardCase{"LettersWithoutColours", 2, 4},
-                                           PartialBoardCase{"ColoursWithoutLetters", 4, 2},
-                                           PartialBoardCase{"NothingYet", 0, 0}),
+INSTANTIATE_TEST_SUITE_P(Looks, BoardLookDrawn,
+                         ::testing::Values(LookCase{"LettersWithoutColours", 2, 4, 320},
+                                           LookCase{"ColoursWithoutLetters", 4, 2, 320},
+                                           LookCase{"NothingYet", 0, 0, 320},
+                                           LookCase{"TwiceThePhonesSize", 3, 5, 640}),
                          [](const auto& test) { return std::string(test.param.what); });
 
-TEST_F(BoardViewTest, ClosingWhileTheDictionaryLoadsIsSafe) {
-    // The bundled list takes a while to load; the view goes at once and joins its loader, and
-    // what the loader posted to it must never run.
+// A click on a grown board picks the tile under the pointer; the arrow keys pick tiles too; the
+// letter typed then leaves as a correction of that tile.
+TEST(BoardInput, ClicksAndKeysPickTheTileUnderThemAtAnySize) {
+    QWidget window;
+    window.resize(500, 500);
+    BoardView view(tileFont(resourcesFolder()), &window);
+    view.setGeometry(0, 0, 500, 500);
+    window.show();
+    BoardLook look;
+    look.present = true;
+    view.setLook(look);
+    QSignalSpy typed(&view, &BoardView::letterTyped);
+
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(100 * 3 + 50, 100 * 1 + 50));
+    EXPECT_EQ(view.pendingTile(), std::optional<int>(8));
+    QTest::keyClick(&view, Qt::Key_Q);
+    ASSERT_EQ(typed.count(), 1);
+    EXPECT_EQ(typed.at(0).at(0).toInt(), 8);
+    EXPECT_EQ(typed.at(0).at(1).value<char>(), 'Q');
+    EXPECT_EQ(view.pendingTile(), std::nullopt);
+
+    // The first arrow lands in the middle; moves stop at the board's edges.
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(view.pendingTile(), std::optional<int>(12));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(view.pendingTile(), std::optional<int>(2));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(view.pendingTile(), std::optional<int>(4));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(view.pendingTile(), std::nullopt);
+    EXPECT_EQ(typed.count(), 1);
+
+    // Before any board, a click picks nothing.
+    view.setLook(BoardLook{});
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(view.pendingTile(), std::nullopt);
+}
+
+TEST(Controller, ClosingWhileTheDictionaryLoadsIsSafe) {
+    // The bundled list takes a while to load; the controller goes at once and its session waits
+    // for the loader, and what the loader posted to it must never run.
     int ended = 0;
+    QObject observer;
     for (int i = 0; i < 3; ++i) {
-        auto view = makeView(resourcesFolder());
-        QObject::connect(view.get(), &BoardView::dictionaryLoadEnded, &window_, [&] { ++ended; });
-        view.reset();
+        AppSettings settings;
+        settings.wordsFolder = resourcesFolder();
+        auto controller = std::make_unique<GameController>(settings);
+        QObject::connect(controller.get(), &GameController::dictionaryLoadEnded, &observer,
+                         [&] { ++ended; });
+        controller->loadDictionary();
+        controller.reset();
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(ended, 0);

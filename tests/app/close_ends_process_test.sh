@@ -2,7 +2,8 @@
 # Closing the window ends the program by itself, with status 0, even while a long word load and a
 # picture's decode are still going on: the player presses Ctrl+Q on a helper whose word folder
 # would keep it loading for many minutes. And ending so loses nothing: a word played just before
-# Ctrl+Q is in its game's file, whole, once the helper has ended. Run by ctest under xvfb-run.
+# Ctrl+Q is in its game's file, whole, once the helper has ended, and the window's size and place
+# are in its preferences. Run by ctest under xvfb-run.
 # Usage: close_ends_process_test.sh HELPER ALBUM [XDOTOOL]
 set -euo pipefail
 helper=${1:?the vellicor-helper program}
@@ -69,17 +70,21 @@ echo "the helper ended by itself once its window closed, its words still loading
 start playing
 played() { cat "$work/playing/.local/share/vellicor-helper/games/"*.game 2>/dev/null | grep -c "^played " || true; }
 for _ in $(seq 120); do
-    "$xdotool" mousemove --window "$window" 160 70 click 1
+    "$xdotool" mousemove --window "$window" 160 105 click 1
     sleep 0.5
     [[ $(played) -ge 1 ]] && break
 done
 [[ $(played) -ge 1 ]] || fail "no word was played within a minute of clicks"
 before=$(played)
 sleep 1  # past the double-click time: a second click a moment later would play nothing
-"$xdotool" mousemove --window "$window" 160 70 click 1
+"$xdotool" mousemove --window "$window" 160 105 click 1
 quit_and_wait
 file=$(ls "$work/playing/.local/share/vellicor-helper/games/"*.game)
 cat "$file"
 [[ $(played) -eq $((before + 1)) ]] || fail "the word played just before Ctrl+Q is not in $file"
 [[ $(tail -n 1 "$file") == end ]] || fail "$file was cut short"
 echo "the word played just before Ctrl+Q was kept"
+# And the window's size and place, for the next start, though the process ends without waiting.
+grep -q "^geometry=" "$work/playing/.config/vellicor-helper/preferences.ini" ||
+    fail "the window's size and place were not kept"
+echo "the window's size and place were kept"

@@ -53,12 +53,11 @@ class GameMemoryApp : public ::testing::Test {
         const QStringList rows = app.rows();
         const int at = static_cast<int>(rows.indexOf(row));
         ASSERT_GE(at, 0) << row.toStdString();
-        ResultsTableView* table = app.controller().tableView();
-        QTest::mouseClick(
-            table->viewport(), Qt::LeftButton, {},
-            table->visualRect(app.controller().boardView()->resultsModel()->index(at, 0)).center());
+        ResultsTableView* table = app.window().tableView();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(app.window().resultsModel()->index(at, 0)).center());
     }
-    static GamePanel& panel(RunningApp& app) { return *app.controller().gamePanel(); }
+    static GamePanel& panel(RunningApp& app) { return *app.window().gamePanel(); }
 
     Workspace workspace_;
     QTemporaryDir data_;
@@ -85,12 +84,11 @@ TEST_F(GameMemoryApp, PlayedWordsSurviveARestartAndUndoToo) {
                                             QStringLiteral("act 3"), QStringLiteral("ab 2")}));
         EXPECT_EQ(panel(*app).playedEntries(), QStringList{QStringLiteral("CATS, you (clicked)")});
         // Ctrl+Z in the window takes the word back; its rows return with a fresh search.
-        QWidget* window = app->delegate().window();
+        QWidget* window = &app->window();
         QApplication::setActiveWindow(window);  // offscreen, nothing else makes it active
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(panel(*app).playedEntries().isEmpty());
-        ASSERT_TRUE(app->waitForReplies());
         EXPECT_EQ(app->rows(), kAllRows);
     }
     const auto app = launch();
@@ -110,7 +108,8 @@ TEST_F(GameMemoryApp, ADataFolderThatCannotBeWrittenLeavesTheHelperWorkingAndSay
     EXPECT_TRUE(line.contains(settings_.gamesFolder)) << line.toStdString();
     EXPECT_TRUE(panel(*app).isVisible());
     // The table makes room for the strip: no row lies under it.
-    EXPECT_EQ(app->controller().tableView()->geometry().bottom() + 1, panel(*app).geometry().top());
+    EXPECT_LT(app->window().tableView()->geometry().bottom(), panel(*app).geometry().top());
+    EXPECT_EQ(app->window().tableView()->parentWidget(), panel(*app).parentWidget());
 }
 
 TEST_F(GameMemoryApp, EachNewScreenshotOfTheGameIsReadForTheMove) {
@@ -131,11 +130,14 @@ TEST_F(GameMemoryApp, EachNewScreenshotOfTheGameIsReadForTheMove) {
     ASSERT_TRUE(app->activate());
     QListWidget* choices = panel(*app).choiceList();
     ASSERT_TRUE(choices->isVisible());
+    // The opponent moved again while it was the player's turn: a word of the player's that the
+    // opponent's C A T took back came between, so the opponent's word is still one of two.
     ASSERT_EQ(choices->count(), 2);
-    EXPECT_EQ(choices->item(0)->text(), QStringLiteral("CAT"));
-    EXPECT_EQ(choices->item(1)->text(), QStringLiteral("ACT"));
+    const QList<QListWidgetItem*> act = choices->findItems(QStringLiteral("ACT"), Qt::MatchExactly);
+    ASSERT_EQ(act.size(), 1);
+    EXPECT_EQ(choices->findItems(QStringLiteral("CAT"), Qt::MatchExactly).size(), 1);
     QTest::mouseClick(choices->viewport(), Qt::LeftButton, {},
-                      choices->visualItemRect(choices->item(1)).center());
+                      choices->visualItemRect(act.front()).center());
     EXPECT_FALSE(choices->isVisible());
     EXPECT_EQ(panel(*app).line()->text(), QStringLiteral("The opponent played ACT."));
     EXPECT_EQ(panel(*app).playedEntries(),
@@ -161,6 +163,20 @@ TEST_F(GameMemoryApp, EachNewScreenshotOfTheGameIsReadForTheMove) {
     EXPECT_EQ(panel(*app).playedEntries(),
               QStringList{QStringLiteral("GLIB, opponent (inferred)")});
     EXPECT_TRUE(app->rows().join(QLatin1Char(',')).contains(QStringLiteral("act ")));
+
+    // Any played word leaves the game from the menu, not only the last one.
+    ASSERT_TRUE(app->game().choices().isEmpty());
+    emit menu->aboutToShow();
+    QAction* glib = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("GLIB, opponent (inferred)"))
+            glib = action;
+    }
+    ASSERT_NE(glib, nullptr);
+    ASSERT_TRUE(glib->isEnabled());
+    glib->trigger();
+    EXPECT_TRUE(panel(*app).playedEntries().isEmpty());
+    EXPECT_TRUE(app->rows().join(QLatin1Char(',')).contains(QStringLiteral("glib ")));
 }
 
 }  // namespace

@@ -29,12 +29,12 @@ class MoveRows : public ::testing::Test {
         app_ = std::make_unique<RunningApp>(settingsFor(workspace_));
         ASSERT_TRUE(app_->waitForDictionary());
         ASSERT_TRUE(app_->waitForFetches(1));
-        ASSERT_TRUE(board().state().moveSearch()) << "the default colours tell the owners";
+        ASSERT_TRUE(app_->game().session().knowsOwners()) << "the default colours tell the owners";
     }
 
-    BoardView& board() { return *app_->controller().boardView(); }
-    ResultsTableView& table() { return *app_->controller().tableView(); }
-    ResultsModel& model() { return *board().resultsModel(); }
+    BoardView& board() { return *app_->window().boardView(); }
+    ResultsTableView& table() { return *app_->window().tableView(); }
+    ResultsModel& model() { return *app_->window().resultsModel(); }
 
     int rowOf(const QString& word) {
         for (int row = 0; row < model().rowCount(); ++row) {
@@ -85,11 +85,13 @@ TEST_F(MoveRows, HoverAndSelectionOutlineTheMovesTilesInWordOrder) {
     EXPECT_TRUE(board().outlinedTiles().empty());
 
     // The arrow keys move the selection, and the outline follows it.
-    table().setCurrentIndex(model().index(rowOf("glib"), 0));
+    const int cats = rowOf("cats");
+    ASSERT_GT(cats, 0) << "a better move comes before cats";
+    table().setCurrentIndex(model().index(cats - 1, 0));
     QTest::keyClick(&table(), Qt::Key_Down);
     const int selected = table().currentIndex().row();
     const QString word = model().index(selected, 0).data().toString();
-    ASSERT_EQ(word, QStringLiteral("cats")) << "cats follows glib";
+    ASSERT_EQ(word, QStringLiteral("cats"));
     EXPECT_EQ(board().outlinedTiles(), (std::vector<int>{0, 1, 2, 3}));
 
     // Enter still plays the word: its row goes (with the other "cats" and the prefix "cat", which
@@ -97,7 +99,7 @@ TEST_F(MoveRows, HoverAndSelectionOutlineTheMovesTilesInWordOrder) {
     const int rows = model().rowCount();
     QTest::keyClick(&table(), Qt::Key_Return);
     EXPECT_EQ(model().rowCount(), rows - 3);
-    EXPECT_EQ(board().state().playedWords().back()->word(), "cats");
+    EXPECT_EQ(app_->game().playedEntries().back(), QStringLiteral("CATS, you (clicked)"));
     EXPECT_TRUE(board().outlinedTiles().empty());
 
     // A click plays the hovered word, and the row now under the mouse shows its own move.
@@ -107,7 +109,7 @@ TEST_F(MoveRows, HoverAndSelectionOutlineTheMovesTilesInWordOrder) {
     EXPECT_EQ(board().outlinedTiles(), ab);
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {},
                       table().visualRect(model().index(abRow, 0)).center());
-    EXPECT_EQ(board().state().playedWords().back()->word(), "ab");
+    EXPECT_EQ(app_->game().playedEntries().back(), QStringLiteral("AB, you (clicked)"));
     EXPECT_NE(board().outlinedTiles(), ab);
 }
 

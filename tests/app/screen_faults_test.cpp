@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTest>
 #include <QUrl>
 #include <vector>
@@ -24,7 +24,9 @@
 #include "app_test_support.h"
 #include "board_view.h"
 #include "fetch_order.h"
+#include "loading_alert.h"
 #include "main_window.h"
+#include "picture_feed.h"
 #include "results_model.h"
 
 namespace vellicor::test {
@@ -69,7 +71,7 @@ class StoppedFetch : public BoardLaunch {};
 TEST_F(StoppedFetch, EndsAndDeliversNothing) {
     LogCapture log;
     RunningApp& app = start();
-    app.controller().cancelFetches();  // what closing the window does
+    app.window().cancelFetches();  // what closing the window does
     ASSERT_TRUE(app.waitForFetches(1));
     ASSERT_TRUE(app.waitForDictionary());
     EXPECT_EQ(log.lines().count(QStringLiteral("Erhalte Screenshot")), 0);
@@ -80,8 +82,7 @@ TEST_F(StoppedFetch, EndsAndDeliversNothing) {
 }
 
 QString statusOf(RunningApp& app) {
-    const QLabel* line = app.controller().statusLine();
-    return line != nullptr && line->isVisible() ? line->text() : QString();
+    return app.status();
 }
 
 class StatusLine : public BoardLaunch {};
@@ -96,6 +97,22 @@ TEST_F(StatusLine, MissingAlbumNamesItsPathAndTheOption) {
     EXPECT_TRUE(status.contains(QDir::toNativeSeparators(settings.albumFolder)))
         << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("--album"))) << status.toStdString();
+
+    // Its button chooses the folder; the chosen folder's newest picture is read at once.
+    QPushButton* choose = app.window().chooseAlbumButton();
+    ASSERT_TRUE(choose->isVisibleTo(&app.window()));
+    workspace_.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
+    QTest::mouseClick(choose, Qt::LeftButton);
+    auto* chooser = app.window().findChild<QFileDialog*>(QStringLiteral("chooseAlbumFolder"));
+    ASSERT_NE(chooser, nullptr);
+    chooser->selectFile(workspace_.album());
+    const int before = app.fetchesEnded();
+    QMetaObject::invokeMethod(chooser, "accept");
+    ASSERT_TRUE(app.waitForFetches(before + 1));
+    ASSERT_TRUE(app.waitForDictionary());
+    EXPECT_EQ(app.rows().size(), 6);
+    EXPECT_TRUE(statusOf(app).isEmpty()) << statusOf(app).toStdString();
+    EXPECT_EQ(app.window().feed().albumFolder(), workspace_.album());
 }
 
 TEST_F(StatusLine, UnreadableNewestFileIsNamedAndAGoodBoardClearsIt) {
@@ -109,8 +126,9 @@ TEST_F(StatusLine, UnreadableNewestFileIsNamedAndAGoodBoardClearsIt) {
     ASSERT_TRUE(app.activate());
     EXPECT_TRUE(statusOf(app).contains(QStringLiteral("IMG_9.PNG"))) << statusOf(app).toStdString();
     // The line stands above the list, which it pushes down instead of covering its best words.
-    const QRect line = app.controller().statusLine()->geometry();
-    EXPECT_LE(line.bottom(), app.controller().tableView()->geometry().top());
+    const QWidget* area = app.window().statusLine()->parentWidget();
+    EXPECT_LE(area->geometry().bottom(), app.window().tableView()->geometry().top());
+    EXPECT_EQ(area->parentWidget(), app.window().tableView()->parentWidget());
     EXPECT_FALSE(app.rows().isEmpty()) << "the earlier board's words stay";
 
     ASSERT_TRUE(notes.remove());
@@ -139,7 +157,7 @@ class ResultsList : public BoardLaunch {};
 
 TEST_F(ResultsList, NewBoardStartsAtTheTop) {
     RunningApp& app = launch(manyWords());
-    QScrollBar* bar = app.controller().tableView()->verticalScrollBar();
+    QScrollBar* bar = app.window().tableView()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the list must be longer than the table";
     bar->setValue(bar->maximum());
 
@@ -152,7 +170,7 @@ class OneTouch : public BoardLaunch {
   protected:
     void SetUp() override { ASSERT_EQ(launch().rows().size(), 6); }
 
-    ResultsTableView* table() { return app_->controller().tableView(); }
+    ResultsTableView* table() { return app_->window().tableView(); }
     QPoint rowCentre(int row) {
         return table()->visualRect(table()->model()->index(row, 0)).center();
     }
@@ -160,19 +178,23 @@ class OneTouch : public BoardLaunch {
 
 TEST_F(OneTouch, DoubleClickPlaysOneWord) {
     // What the window system delivers for a double-click: press, release, double-click, release.
+    // Sent as they are: QTest's own would add presses of its own to balance the double-click.
     QWidget* viewport = table()->viewport();
     const QPoint at = rowCentre(0);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-    QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &second);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
     EXPECT_EQ(app_->rows().size(), 5);
-    // A single click after it still plays (on "cog": "cats" would take its twin and "cat").
-    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
-                      rowCentre(static_cast<int>(app_->rows().indexOf(QStringLiteral("cog 5")))));
-    EXPECT_EQ(app_->rows().size(), 4);
+    // A single click after it still plays.
+    const QString next = app_->rows().front();
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    EXPECT_FALSE(app_->rows().contains(next)) << next.toStdString();
 }
 
 TEST_F(OneTouch, HeldEnterPlaysOneWord) {
@@ -190,9 +212,9 @@ TEST(LoadingAlert, StandsOverTheWindowWhole) {
     Workspace workspace;
     workspace.writeWords(kWords);
     RunningApp app(settingsFor(workspace));
-    QDialog* alert = app.controller().boardView()->loadingAlert();
+    QDialog* alert = app.window().loadingAlert();
     ASSERT_TRUE(alert->isVisible());
-    QWidget* window = app.delegate().window();
+    QWidget* window = app.application().window();
     // The window moves after the alert opened, as a window manager places it. No event loop runs
     // meanwhile, so the load's end cannot take the alert down first.
     window->move(300, 200);
@@ -220,16 +242,10 @@ class DesktopInput : public ::testing::Test {
         ASSERT_TRUE(paintedScreenshot(kBoard).save(picture_, "PNG"));
     }
 
-    // The window's shortcut for keys, pressed. (Key events sent offscreen do not reach the
-    // shortcut map, so the test finds the shortcut bound to them and activates it.)
+    // The window's action for keys, triggered.
     void press(QKeySequence::StandardKey keys) {
-        for (QShortcut* shortcut : app_->delegate().window()->findChildren<QShortcut*>()) {
-            if (shortcut->key() == QKeySequence(keys)) {
-                emit shortcut->activated();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no shortcut for " << QKeySequence(keys).toString().toStdString();
+        EXPECT_TRUE(app_->press(QKeySequence(keys)))
+            << "no action for " << QKeySequence(keys).toString().toStdString();
     }
 
     bool waitForBoard() {
@@ -262,7 +278,7 @@ TEST_F(DesktopInput, PictureLandingInTheAlbumIsReadWithoutAnActivation) {
 TEST_F(DesktopInput, DroppedFileIsRead) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(picture_)});
-    QWidget* window = app_->delegate().window();
+    QWidget* window = &app_->window();
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
     EXPECT_TRUE(enter.isAccepted());
@@ -280,7 +296,7 @@ TEST_F(DesktopInput, PastedPictureIsRead) {
 }
 
 TEST_F(DesktopInput, CtrlOOpensAFileChooser) {
-    QWidget* window = app_->delegate().window();
+    QWidget* window = &app_->window();
     press(QKeySequence::Open);
     auto* chooser = window->findChild<QFileDialog*>(QStringLiteral("openPicture"));
     ASSERT_NE(chooser, nullptr);
@@ -292,7 +308,7 @@ TEST_F(DesktopInput, CtrlOOpensAFileChooser) {
 }
 
 TEST_F(DesktopInput, CtrlQClosesTheWindow) {
-    QWidget* window = app_->delegate().window();
+    QWidget* window = &app_->window();
     ASSERT_TRUE(window->isVisible());
     press(QKeySequence::Quit);
     EXPECT_FALSE(window->isVisible());

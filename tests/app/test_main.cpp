@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     if (!data.isValid())
         return 1;
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    // And its preferences, in the configuration folder.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(data.path() + QStringLiteral("/config")));
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screenshot_painter.h"
+#include "vellicor/reading/board.h"
 #include "vellicor/reading/default_reader.h"
 
 namespace vellicor {
@@ -26,46 +27,25 @@ const Color kOpponentColor{0.968627f, 0.6f, 0.552941f, 1};
 const Color kOpponentProtectedColor{1, 0.14117648f, 0.105882354f, 1};
 const Color kUnclaimedColor{0.913725f, 0.909804f, 0.894118f, 1};
 
-// Records the scan's calls in the order they arrive.
-class RecordingReceiver : public BoardReceiver {
-  public:
-    std::vector<std::string> calls;
-    OptionalColor boardBackground;
-    OptionalColor rootBackground;
+// What the default reader makes of a picture, in the terms the tests compare.
+struct Scanned {
+    OptionalColor background;
     std::vector<int> values;
     std::vector<Color> colors;
-    std::string letters;  // the one-letter strings joined
-
-    void setBoardBackgroundColor(const OptionalColor& color) override {
-        calls.emplace_back("setBoardBackgroundColor");
-        boardBackground = color;
-    }
-    void setRootBackgroundColor(const OptionalColor& color) override {
-        calls.emplace_back("setRootBackgroundColor");
-        rootBackground = color;
-    }
-    void setValueClasses(const std::vector<int>* received) override {
-        calls.emplace_back("setValueClasses");
-        values = *received;
-    }
-    void setColors(const std::vector<Color>* received) override {
-        calls.emplace_back("setColors");
-        colors = *received;
-    }
-    void setCharacters(const std::vector<std::string>* received) override {
-        calls.emplace_back("setCharacters");
-        for (const std::string& letter : *received) {
-            EXPECT_EQ(letter.size(), 1u);
-            letters += letter;
-        }
-    }
+    std::string letters;
 };
 
-RecordingReceiver scan(const ScreenshotPainter& picture, const DeviceProfile& profile) {
-    RecordingReceiver receiver;
-    const ImageView view = picture.view();
-    scanBoardInto(&view, profile, receiver);
-    return receiver;
+Scanned scan(const ScreenshotPainter& picture, const DeviceProfile& profile) {
+    const reading::Board board =
+        reading::readBoard(picture.view(), profile, reading::ReaderChoice::Default);
+    EXPECT_TRUE(board.read()) << board.reason;
+    Scanned scanned{board.background, {}, {}, {}};
+    for (const reading::Tile& tile : board.tiles) {
+        scanned.values.push_back(tile.valueClass());
+        scanned.colors.push_back(tile.fill);
+        scanned.letters += tile.letter;
+    }
+    return scanned;
 }
 
 // --- colour classes -------------------------------------------------------------------------
@@ -139,19 +119,13 @@ TEST(ColorClass, UnmatchedColoursKeepTheSampleAndAlphaIsNotTested) {
 
 // --- the scan -------------------------------------------------------------------------------
 
-TEST(BoardScan, HandsOutFiveCallsWithTheLettersLast) {
+TEST(BoardScan, TheBackgroundIsThePixelThatPointOneOneReads) {
     const DeviceProfile profile;
     ScreenshotPainter picture(profile);
     picture.setPixel(1, 0, {10, 20, 30, 255});  // what image point (1, 1) reads
     picture.setPixel(1, 1, {90, 90, 90, 255});
     picture.paintBoard("GGGGG/GGGGG/GGGGG/GGGGG/GGGGG", "ggggg/ggggg/ggggg/ggggg/ggggg");
-
-    const RecordingReceiver receiver = scan(picture, profile);
-    EXPECT_EQ(receiver.calls,
-              (std::vector<std::string>{"setBoardBackgroundColor", "setRootBackgroundColor",
-                                        "setValueClasses", "setColors", "setCharacters"}));
-    EXPECT_EQ(receiver.boardBackground, colorOf({10, 20, 30, 255}));
-    EXPECT_EQ(receiver.rootBackground, colorOf({10, 20, 30, 255}));
+    EXPECT_EQ(scan(picture, profile).background, colorOf({10, 20, 30, 255}));
 }
 
 struct FrameCase {
@@ -171,7 +145,7 @@ TEST_P(BoardGeometryTest, TilesAreReadInBoardOrder) {
     ScreenshotPainter picture(profile);
     picture.paintBoard("ABCDE/FGHIJ/KLMNO/PQRST/UVWXY", "gbBrR/RgbBr/rRgbB/BrRgb/bBrRg");
 
-    const RecordingReceiver receiver = scan(picture, profile);
+    const Scanned receiver = scan(picture, profile);
     EXPECT_EQ(receiver.letters, "ABCDEFGHIJKLMNOPQRSTUVWXY");
     EXPECT_EQ(receiver.values, (std::vector<int>{1, 0, 0, 2, 0,  //
                                                  0, 1, 0, 0, 2,  //
@@ -193,7 +167,7 @@ TEST_P(BoardGeometryTest, TileColourIsReadAtTheReferencePoint) {
         for (const int x : columnsX)
             picture.setPixel(x, y - 1, testing::kOpponent);
     }
-    const RecordingReceiver receiver = scan(picture, profile);
+    const Scanned receiver = scan(picture, profile);
     EXPECT_EQ(receiver.values, std::vector<int>(25, 2));
 }
 
@@ -208,7 +182,7 @@ TEST(BoardScan, TilesOutsideTheImageGetTheZeroColour) {
     // three tiles of the top row fall outside it. Their probes then all read zero, which is dark.
     const DeviceProfile profile{320, 568, 1};
     const ScreenshotPainter picture(profile, testing::kUnclaimed);
-    const RecordingReceiver receiver = scan(picture, profile);
+    const Scanned receiver = scan(picture, profile);
 
     EXPECT_EQ(receiver.letters, "GGGWWWWWWWWWWWWWWWWWWWWWW");
     std::vector<int> values(25, 0);
@@ -222,14 +196,14 @@ TEST(BoardScan, TilesOutsideTheImageGetTheZeroColour) {
 }
 
 TEST(BoardScan, NullImageStillGivesTwentyFiveTiles) {
-    RecordingReceiver receiver;
-    scanBoardInto(nullptr, DeviceProfile{}, receiver);
-    EXPECT_EQ(receiver.calls.size(), 5u);
-    EXPECT_FALSE(receiver.boardBackground.has_value());
-    EXPECT_FALSE(receiver.rootBackground.has_value());
-    EXPECT_EQ(receiver.letters, std::string(25, 'W'));
-    EXPECT_EQ(receiver.values, std::vector<int>(25, 0));
-    EXPECT_EQ(receiver.colors, std::vector<Color>(25, Color{0, 0, 0, 0}));
+    EXPECT_FALSE(colorAtPixel({1, 1}, nullptr).has_value());
+    const std::vector<ScannedTile> tiles = scanTiles(nullptr, DeviceProfile{});
+    ASSERT_EQ(tiles.size(), 25u);
+    for (const ScannedTile& tile : tiles) {
+        EXPECT_EQ(tile.letter, 'W');
+        EXPECT_EQ(tile.classified.valueClass, 0);
+        EXPECT_EQ(tile.classified.color, (Color{0, 0, 0, 0}));
+    }
 }
 
 }  // namespace

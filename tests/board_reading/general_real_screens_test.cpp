@@ -193,7 +193,7 @@ TEST(AutoReader, TakesTheDefaultBoardOfDefaultScreenshots) {
         const Board sure = readBoardDefault(viewOf(image), profile);
         const Board chosen = readBoard(viewOf(image), profile, ReaderChoice::Auto);
         ASSERT_TRUE(chosen.read()) << shot.file;
-        EXPECT_TRUE(chosen.fromDefaultReader) << shot.file;
+        EXPECT_EQ(chosen.rect, sure.rect) << shot.file;
         for (std::size_t i = 0; i < 25; ++i) {
             EXPECT_EQ(chosen.tiles[i].letter, sure.tiles[i].letter) << shot.file << " " << i;
             EXPECT_EQ(chosen.tiles[i].fill, sure.tiles[i].fill) << shot.file << " " << i;
@@ -392,6 +392,223 @@ TEST_P(MadeFromARealBoard, ReadsOrSaysWhyNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, MadeFromARealBoard, ::testing::ValuesIn(kMade),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// --- Pictures of the kinds users take, made from the real ones ---------------------------------
+// Each is a real board moved onto another screen: a tall phone with its status bar, the players'
+// row and a home indicator; tiles turned as the game turns claimed ones; a picture cut down to
+// the board; a tablet held sideways, with or without a word being composed above the board.
+
+struct Source {
+    const char* file;
+    QRect board;  // the board's square in the picture
+};
+
+// Tall phones draw a status bar, the players' row (their pictures and scores on a band across
+// the screen), and a home indicator below the board, in the theme's ink (strokes stand for the
+// text: no fonts without an application).
+void paintPhoneChrome(QImage& screen, int boardTop, int boardSide, const QColor& ink,
+                      const QColor& band) {
+    QPainter painter(&screen);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const int width = screen.width();
+    const int stroke = std::max(2, width / 150);
+    const auto text = [&](int x, int y, int characters, int height) {
+        for (int c = 0; c < characters; ++c) {
+            painter.drawRect(x + c * height * 2 / 3, y, stroke, height);
+            painter.drawRect(x + c * height * 2 / 3, y, height / 2, stroke);
+            painter.drawRect(x + c * height * 2 / 3, y + height / 2, height / 2, stroke);
+        }
+    };
+    painter.setBrush(ink);
+    text(width / 10, width / 30, 4, width / 22);
+    painter.drawRoundedRect(width * 10 / 12, width / 30, width / 14, width / 30, 6, 6);
+    const int avatar = width / 6;
+    const int row = boardTop / 3;
+    // The players' row: a band across the whole width behind their pictures and scores.
+    painter.setBrush(band);
+    painter.drawRect(0, row - avatar / 2, width, 2 * avatar);
+    painter.setBrush(QColor(0, 162, 253));
+    painter.drawEllipse(width / 16, row, avatar, avatar);
+    painter.setBrush(QColor(255, 67, 47));
+    painter.drawEllipse(width - width / 16 - avatar, row, avatar, avatar);
+    painter.setBrush(ink);
+    text(width / 16 + avatar + avatar / 4, row + avatar / 4, 2, avatar / 2);
+    text(width - width / 16 - 2 * avatar + avatar / 4, row + avatar / 4, 1, avatar / 2);
+    const int bottom = boardTop + boardSide;
+    painter.drawRoundedRect(width * 32 / 100, bottom + (screen.height() - bottom) * 3 / 4,
+                            width * 36 / 100, width / 75, width / 150, width / 150);
+}
+
+QImage onScreenAt(const QImage& board, const QColor& background, QSize size, QRect at) {
+    QImage out(size, QImage::Format_RGBA8888_Premultiplied);
+    out.fill(background);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(at, board);
+    return out;
+}
+
+// The claimed tiles turned by a few degrees each about their centres, the ground showing
+// where they leave their squares.
+QImage withTurnedTiles(const QImage& board, const std::string& roles, const QColor& background) {
+    QImage out = board.copy();
+    const int tile = board.width() / 5;
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 25; ++i) {
+        if (roles[static_cast<std::size_t>(i)] != 'g')
+            painter.fillRect((i % 5) * tile, (i / 5) * tile, tile, tile, background);
+    }
+    constexpr double kTurns[] = {4, -3, 5, -5, 3, -4, 2, 4.5};
+    for (int i = 0; i < 25; ++i) {
+        if (roles[static_cast<std::size_t>(i)] == 'g')
+            continue;
+        const QImage piece = board.copy((i % 5) * tile, (i / 5) * tile, tile, tile);
+        painter.save();
+        painter.translate((i % 5) * tile + tile / 2.0, (i / 5) * tile + tile / 2.0);
+        painter.rotate(kTurns[i % 8]);
+        painter.drawImage(QPointF(-tile / 2.0, -tile / 2.0), piece);
+        painter.restore();
+    }
+    return out;
+}
+
+// Tiles lifted into the word row: their squares in the board show the ground, and the tiles
+// stand in a row above the board, a little smaller.
+QImage composing(QImage screen, QRect board, std::initializer_list<int> lifted,
+                 const QColor& background) {
+    const QImage before = screen.copy(board);
+    const int tile = board.width() / 5;
+    const int small = tile * 4 / 5;
+    QPainter painter(&screen);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    int x = board.center().x() - static_cast<int>(lifted.size()) * small / 2;
+    const int y = std::max(0, board.top() - small - tile / 3);
+    for (const int i : lifted) {
+        painter.fillRect(board.left() + (i % 5) * tile, board.top() + (i / 5) * tile, tile, tile,
+                         background);
+        painter.drawImage(QRect(x, y, small, small),
+                          before.copy((i % 5) * tile, (i / 5) * tile, tile, tile));
+        x += small;
+    }
+    return screen;
+}
+
+struct Kind {
+    const char* name;
+    Source source;
+    QImage (*make)(const QImage& board, const QColor& background, const std::string& roles);
+    BoardStatus status;
+};
+void PrintTo(const Kind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+constexpr Source kContrastPhone{"devices/device-750x1334-03.png", {0, 584, 750, 750}};
+constexpr Source kPopPhone{"devices/device-750x1334-07.png", {0, 584, 750, 750}};
+constexpr Source kPopOldPhone{"themes/theme-640x1136-03.png", {0, 496, 640, 640}};
+constexpr Source kDefaultPhone{"default-640x1136-01.png", {0, 496, 640, 640}};
+constexpr Source kDefaultTablet{"devices/device-1536x2048-01.png", {198, 708, 1140, 1140}};
+constexpr Source kDarkTablet{"devices/device-1536x2048-02.png", {198, 708, 1140, 1140}};
+
+QImage tallPhone(const QImage& board, const QColor& background, const QColor& ink,
+                 const QColor& band) {
+    QImage out = onScreenAt(board, background, {1125, 2436}, {0, 1179, 1125, 1125});
+    paintPhoneChrome(out, 1179, 1125, ink, band);
+    return out;
+}
+
+// A band of another colour across the screen at top, height tall.
+QImage withBand(QImage screen, int top, int height, const QColor& band) {
+    QPainter painter(&screen);
+    painter.fillRect(0, top, screen.width(), height, band);
+    return screen;
+}
+
+const QColor kContrastBand{230, 230, 230};
+const QColor kDarkBand{70, 70, 70};
+
+const Kind kKinds[] = {
+    {"ContrastOnATallPhone", kContrastPhone,
+     [](const QImage& b, const QColor& g, const std::string&) {
+         return tallPhone(b, g, Qt::black, kContrastBand);
+     },
+     BoardStatus::Read},
+    {"ContrastOnATallPhoneJpeg", kContrastPhone,
+     [](const QImage& b, const QColor& g, const std::string&) {
+         return resaved(tallPhone(b, g, Qt::black, kContrastBand), 80);
+     },
+     BoardStatus::Read},
+    {"PopWithTurnedTilesOnATallPhone", kPopOldPhone,
+     [](const QImage& b, const QColor& g, const std::string& roles) {
+         return tallPhone(withTurnedTiles(b, roles, g), g, Qt::white, kDarkBand);
+     },
+     BoardStatus::Read},
+    {"CroppedToTheBoard", kDefaultPhone,
+     [](const QImage& b, const QColor&, const std::string&) { return b; }, BoardStatus::Read},
+    {"CroppedToAPopBoard", kPopPhone,
+     [](const QImage& b, const QColor&, const std::string&) { return b; }, BoardStatus::Read},
+    {"CroppedToADarkTabletBoard", kDarkTablet,
+     [](const QImage& b, const QColor&, const std::string&) { return b; }, BoardStatus::Read},
+    {"CroppedToAContrastBoardShrunk", kContrastPhone,
+     [](const QImage& b, const QColor&, const std::string&) {
+         return resaved(b.scaled(500, 500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 85);
+     },
+     BoardStatus::Read},
+    {"TabletWithABandOverItsSides", kDefaultTablet,
+     [](const QImage& b, const QColor& g, const std::string&) {
+         return withBand(onScreenAt(b, g, {1536, 2048}, {198, 708, 1140, 1140}), 100, 500,
+                         QColor(200, 200, 200));
+     },
+     BoardStatus::Read},
+    {"LandscapeTabletBelowAHeader", kDarkTablet,
+     [](const QImage& b, const QColor& g, const std::string&) {
+         return withBand(onScreenAt(b, g, {2048, 1536}, {454, 300, 1140, 1140}), 60, 220,
+                         kDarkBand);
+     },
+     BoardStatus::Read},
+    {"LandscapeTabletComposingBelowAHeader", kDefaultTablet,
+     [](const QImage& b, const QColor& g, const std::string&) {
+         const QRect at{454, 330, 1140, 1140};
+         return composing(withBand(onScreenAt(b, g, {2048, 1536}, at), 40, 260, Qt::white), at,
+                          {5, 6, 7, 13}, g);
+     },
+     BoardStatus::Composing},
+    {"LandscapeTabletComposingAtTheSides", kDarkTablet,
+     [](const QImage& b, const QColor& g, const std::string&) {
+         const QRect at{454, 300, 1140, 1140};
+         return composing(onScreenAt(b, g, {2048, 1536}, at), at, {0, 10, 14, 24}, g);
+     },
+     BoardStatus::Composing},
+};
+
+class KindsKeptAside : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(KindsKeptAside, ReadLikeTheirSource) {
+    const Kind& kind = GetParam();
+    Shot source;
+    for (const Shot& shot : loadShots()) {
+        if (shot.file == kind.source.file)
+            source = shot;
+    }
+    ASSERT_FALSE(source.file.empty()) << kind.source.file;
+    const QImage screen = loaded(source);
+    const QImage made =
+        kind.make(screen.copy(kind.source.board), screen.pixelColor(1, 1), source.roles)
+            .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const Board read = readBoardGeneral(viewOf(made));
+    ASSERT_EQ(read.status, kind.status) << read.reason;
+    if (kind.status == BoardStatus::Read) {
+        EXPECT_EQ(lettersOf(read), source.letters);
+        EXPECT_EQ(rolesOf(read), source.roles);
+        EXPECT_EQ(protectionOf(read), protectionOfRoles(source.roles));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, KindsKeptAside, ::testing::ValuesIn(kKinds),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "truth_table.h"
 #include "vellicor/platform/screenshot_file.h"
-#include "vellicor/reading/default_reader.h"
+#include "vellicor/reading/board.h"
 
 namespace vellicor {
 namespace {
@@ -26,23 +26,23 @@ std::vector<Screenshot> loadTruth() {
     return test::readTruthTable(kScreensDir);
 }
 
-struct Reading : BoardReceiver {
+// The default reader's board in the terms of the transcriptions.
+struct Reading {
     std::string letters;
     std::string values;
     std::optional<Position> position;
-    void setPosition(const std::optional<Position>& received) override { position = received; }
-    void setBoardBackgroundColor(const OptionalColor&) override {}
-    void setRootBackgroundColor(const OptionalColor&) override {}
-    void setValueClasses(const std::vector<int>* received) override {
-        for (int value : *received)
-            values += std::to_string(value);
-    }
-    void setColors(const std::vector<Color>*) override {}
-    void setCharacters(const std::vector<std::string>* received) override {
-        for (const std::string& letter : *received)
-            letters += letter;
-    }
 };
+
+Reading readDefault(const ImageView& view, const DeviceProfile& profile) {
+    const reading::Board board = reading::readBoardDefault(view, profile);
+    EXPECT_TRUE(board.read()) << board.reason;
+    Reading reading{{}, {}, board.position};
+    for (const reading::Tile& tile : board.tiles) {
+        reading.letters += tile.letter;
+        reading.values += std::to_string(tile.valueClass());
+    }
+    return reading;
+}
 
 int agreement(const std::string& read, const std::string& truth) {
     int same = 0;
@@ -76,8 +76,7 @@ TEST_P(RealScreenshotTest, ReadsTheBoard) {
     ASSERT_EQ(file.status, ScreenshotFile::Status::Accepted) << file.error.toStdString();
     const ImageView view = viewOf(file.image);
 
-    Reading reading;
-    scanBoardInto(&view, profile, reading);
+    const Reading reading = readDefault(view, profile);
     ASSERT_EQ(reading.letters.size(), 25u);
     ASSERT_EQ(reading.values.size(), 25u);
     if (shot.defaultColours) {

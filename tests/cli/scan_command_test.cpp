@@ -380,6 +380,31 @@ TEST_F(ScanTool, GoesOnAfterAFileThatIsNotScanned) {
     EXPECT_LT(wrongSize, cut);
 }
 
+// The pictures of a batch are read on every core, ahead of their answers: a batch longer than
+// the pictures read ahead at once, failing files (done at once) between slow ones, still comes out
+// in the order given.
+TEST_F(ScanTool, ABatchReadOnEveryCoreComesOutInOrder) {
+    const std::vector<std::string> kinds{path("screen.png"), path("missing.png"),
+                                         path("screen.jpg"), path("short.png")};
+    const std::vector<std::string> statuses{"scanned", "unreadable", "scanned", "not-a-screenshot"};
+    const std::size_t count = 4 * std::max(16u, std::thread::hardware_concurrency()) + 3;
+    std::vector<std::string> arguments{"--json", "--reader", "default", "--words", words()};
+    for (std::size_t i = 0; i < count; ++i)
+        arguments.push_back(kinds[i % kinds.size()]);
+    const ToolRun run = runTool(arguments);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<QJsonObject> lines = jsonLines(run.out);
+    ASSERT_EQ(lines.size(), count) << run.err;
+    for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(lines[i]["file"].toString().toStdString(), kinds[i % kinds.size()]) << i;
+        ASSERT_EQ(lines[i]["status"].toString().toStdString(), statuses[i % kinds.size()]) << i;
+    }
+    // Every scan of the same picture reads alike, whichever worker read it.
+    const std::size_t lastScreen = (count - 1) / kinds.size() * kinds.size();
+    EXPECT_EQ(lines[0]["tiles"], lines[lastScreen]["tiles"]);
+    EXPECT_EQ(lines[0]["words"], lines[lastScreen]["words"]);
+}
+
 // The tiles reach the output in board order with the colour and value class of their colour
 // class, every component with 9 significant digits.
 TEST_F(ScanTool, JsonCarriesTheTilesAndBackgroundAsSampled) {
@@ -802,6 +827,79 @@ TEST_F(ScanToolMemory, EachLaterStateCarriesTheMoveThatExplainsIt) {
         EXPECT_TRUE(lists(lines[4], word)) << word;
     // Owners typed in upper case read as in lower case.
     EXPECT_EQ(lines[4]["tiles"].toArray().at(0).toObject()["value"].toInt(), 2);
+}
+
+// A typed word, then the opponent's reply, between two states; or nothing typed and both sides'
+// moves; or a typed word the later state contradicts: "since" lists every move, "inferred" the
+// last.
+TEST_F(ScanToolMemory, SinceListsEveryMoveBetweenTwoStatesAndInferredTheLast) {
+    const std::string start(25, 'g');
+    const struct {
+        const char* name;
+        std::vector<std::string> played;
+        const char* later;
+        const char* since;
+        const char* inferred;
+    } cases[] = {
+        {"clicked then reply",
+         {"cat"},
+         "bbbggrrrggggggggggggggggg",
+         R"([{"by":"player","known":"played","words":["cat"]},)"
+         R"({"by":"opponent","known":"inferred","words":["dog","god"]}])",
+         R"({"by":"opponent","words":["dog","god"]})"},
+        {"both sides, nothing typed",
+         {},
+         "bbbggrrrggggggggggggggggg",
+         R"([{"by":"player","known":"inferred","words":["cat","act"]},)"
+         R"({"by":"opponent","known":"inferred","words":["dog","god"]}])",
+         R"({"by":"opponent","words":["dog","god"]})"},
+        {"a typed word the board contradicts",
+         {"zz"},
+         "bbbgggggggggggggggggggggg",
+         R"([{"by":"player","known":"inferred","words":["cat","act"]}])",
+         R"({"by":"player","words":["cat","act"]})"},
+        {"the typed word alone",
+         {"act"},
+         "bbbgggggggggggggggggggggg",
+         R"([{"by":"player","known":"played","words":["act"]}])",
+         R"({"by":"player","words":[]})"},
+        {"nothing changed", {}, "ggggggggggggggggggggggggg", "[]", "null"},
+        {"nothing fits", {}, "bgggrgggggggggggggggggggg", "null", "null"},
+    };
+    const auto compact = [](const QJsonValue& value) {
+        if (value.isNull())
+            return QByteArray("null");
+        return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                               : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments;
+        for (const std::string& word : c.played)
+            arguments.insert(arguments.end(), {"--played", word});
+        arguments.insert(arguments.end(), {"--owners", start + ',' + c.later});
+        const ToolRun tool = run(arguments);
+        ASSERT_EQ(tool.status, 0) << c.name << tool.err;
+        const std::vector<QJsonObject> lines = jsonLines(tool.out);
+        ASSERT_EQ(lines.size(), 2u) << c.name;
+        EXPECT_FALSE(lines[0].contains(QStringLiteral("since"))) << c.name;
+        ASSERT_TRUE(lines[1].contains(QStringLiteral("since"))) << c.name;
+        EXPECT_EQ(compact(lines[1]["since"]), QByteArray(c.since)) << c.name;
+        EXPECT_EQ(compact(lines[1]["inferred"]), QByteArray(c.inferred)) << c.name;
+    }
+}
+
+TEST_F(ScanToolMemory, TheTextSaysEachMoveAWordTheBoardContradictsAndWhoseMoveItIs) {
+    std::vector<std::string> arguments{
+        "--words",  gameWords(), "--board",  kGameLetters,
+        "--played", "zz,cat",    "--owners", std::string(25, 'g') + ",bbbggrrrggggggggggggggggg"};
+    const ToolRun tool = runTool(arguments);
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    const std::string said =
+        "  not played: zz does not fit this board\n"
+        "  move: you played cat\n"
+        "  move by the opponent, one of: dog god\n"
+        "  to move: you\n";
+    EXPECT_NE(tool.out.find(said), std::string::npos) << tool.out;
 }
 
 TEST_F(ScanToolMemory, ASingleCandidateIsPlayedForTheBoardsThatFollow) {

@@ -549,9 +549,10 @@ TEST_P(RefereeBoards, SearchAgreesWithTheReferee) {
     }
 
     // Each word's tile choice.
+    std::vector<referee::Placement> placed;
     for (const WordRecord* word : words) {
-        const referee::Placement expected =
-            referee::bestPlacement(word->word(), letters, owners, Side::Player);
+        placed.push_back(referee::bestPlacement(word->word(), letters, owners, Side::Player));
+        const referee::Placement& expected = placed.back();
         const auto play = search.bestPlay(*word, Side::Player, position);
         ASSERT_EQ(play.has_value(), expected.found) << word->word();
         if (!expected.found)
@@ -567,8 +568,7 @@ TEST_P(RefereeBoards, SearchAgreesWithTheReferee) {
     // the list's order.
     std::vector<std::size_t> candidates;
     for (std::size_t w = 0; w < texts.size(); ++w) {
-        if (referee::bestPlacement(texts[w], letters, owners, Side::Player).found &&
-            referee::score(texts[w], letters, owners, Side::Player) > 0)
+        if (placed[w].found && referee::score(texts[w], letters, owners, Side::Player) > 0)
             candidates.push_back(w);
     }
     std::stable_sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
@@ -593,9 +593,7 @@ TEST_P(RefereeBoards, SearchAgreesWithTheReferee) {
     std::vector<Row> table;
     for (std::size_t i = 0; i < candidates.size(); ++i)
         table.push_back({i, false, {}, {}});
-    const auto standing = [&](std::size_t i) {
-        return referee::bestPlacement(texts[candidates[i]], letters, owners, Side::Player).standing;
-    };
+    const auto standing = [&](std::size_t i) { return placed[candidates[i]].standing; };
     std::stable_sort(table.begin(), table.end(), [&](const Row& a, const Row& b) {
         return standing(a.order) > standing(b.order);
     });
@@ -604,7 +602,7 @@ TEST_P(RefereeBoards, SearchAgreesWithTheReferee) {
     const std::size_t searched = std::min(settings.repliesSearched, table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         const std::string& played = texts[candidates[table[i].order]];
-        table[i].afterReply = referee::bestPlacement(played, letters, owners, Side::Player).after;
+        table[i].afterReply = placed[candidates[table[i].order]].after;
         if (i >= searched)
             continue;
         const referee::Reply reply =

@@ -327,6 +327,7 @@ struct TurnCase {
     std::optional<std::vector<TurnMove>> since;
     std::vector<std::string> contradicted;
     std::optional<Side> nextToMove;
+    std::optional<Side> wordlessMoveBy = std::nullopt;
 };
 
 const Side P = Side::Player;
@@ -354,6 +355,7 @@ TEST_P(TurnTable, MovesWorkedOut) {
     }
     EXPECT_EQ(contradicted, c.contradicted);
     EXPECT_EQ(turn.toMove, c.nextToMove);
+    EXPECT_EQ(turn.wordlessMoveBy, c.wordlessMoveBy);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -455,6 +457,15 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"NoWordsExplainIt",
                  kEmpty,
                  "bgggb ggggg ggggg ggggg ggggb",
+                 P,
+                 {},
+                 std::nullopt,
+                 {},
+                 std::nullopt,
+                 P},
+        TurnCase{"NoWordsExplainItNorDoesOneSidesMove",
+                 kEmpty,
+                 "bgggr ggggg ggggg ggggg ggggb",
                  P,
                  {},
                  std::nullopt,

@@ -114,9 +114,11 @@ std::vector<Picture> everyKind() {
         {"JPEG, grey", encodedPicture(noise(QImage::Format_Grayscale8, 61, 40), "jpeg")},
         {"GIF", QByteArray::fromStdString(test::gifOf(noise(QImage::Format_RGB32, 61, 40)))},
     };
-    QDirIterator shots(QStringLiteral(VELLICOR_SHARED_SCREENS), {"*.png", "*.jpg"}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (shots.hasNext()) {
+    // Real screenshots, when the build was given them (an empty folder name would be the
+    // current folder).
+    const QString screens = QStringLiteral(VELLICOR_SCREENS_DIR);
+    QDirIterator shots(screens, {"*.png", "*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (!screens.isEmpty() && shots.hasNext()) {
         QFile file(shots.next());
         if (file.open(QIODevice::ReadOnly))
             all.push_back({file.fileName().toStdString(), file.readAll()});

@@ -84,10 +84,12 @@ std::vector<Picture> pictures() {
          pngOf(noise(QImage::Format_RGB32, 33, 21).convertToFormat(QImage::Format_Indexed8)),
          false},
     };
-    // Real screenshots, when the machine has them.
-    QDirIterator shots(QStringLiteral(VELLICOR_SHARED_SCREENS), {QStringLiteral("*.png")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    while (shots.hasNext()) {
+    // Real screenshots, when the build was given them (an empty folder name would be the
+    // current folder).
+    const QString screens = QStringLiteral(VELLICOR_SCREENS_DIR);
+    QDirIterator shots(screens, {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (!screens.isEmpty() && shots.hasNext()) {
         QFile file(shots.next());
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();

@@ -4,39 +4,36 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <random>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "../word_finding/word_finding_support.h"
-#include "vellicor/board_state.h"
+#include "vellicor/session/session.h"
+#include "vellicor/session/typed_board.h"
 
 namespace vellicor {
 namespace {
 
-using testing::Board;
-using testing::FakeBoardHost;
-using testing::handOver;
-
-Board randomBoard(std::mt19937& random) {
+reading::Board randomBoard(std::mt19937& random) {
     static constexpr char kLetters[] = "EEEEAAAIIOOUSSTTRRNNLLDDGCMPBHKFWYVJXQZ";
-    Board board;
-    for (int i = 0; i < BoardState::kTiles; ++i) {
-        board.letters.push_back(kLetters[random() % (sizeof(kLetters) - 1)]);
-        board.classes.push_back(static_cast<char>('0' + random() % 3));
+    std::string letters;
+    std::array<int, kTiles> classes{};
+    for (int& value : classes) {
+        letters.push_back(kLetters[random() % (sizeof(kLetters) - 1)]);
+        value = static_cast<int>(random() % 3);
     }
-    return board;
+    return typedBoard(letters, classes);
 }
 
-std::vector<std::tuple<int, std::string>> ranked(const BoardState& state) {
+std::vector<std::tuple<int, std::string>> ranked(const Session& session) {
     std::vector<std::tuple<int, std::string>> list;
-    if (state.results()) {
-        for (const WordRecord* record : *state.results()) {
-            list.emplace_back(-state.scoreOf(*record), record->word());
-        }
+    for (std::size_t i = 0; i < session.wordCount(); ++i) {
+        const WordAnswer word = session.word(i);
+        list.emplace_back(-word.score, word.word);
     }
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) {
         return std::get<0>(a) < std::get<0>(b);
@@ -48,39 +45,29 @@ std::vector<std::tuple<int, std::string>> ranked(const BoardState& state) {
 TEST(ThreadStress, ThousandBoardsDuringTheLoadEndAsOneBoardAfterIt) {
     const auto folder = testing::shippedWordList().parent_path();
     std::mt19937 random(20261218);
-    std::vector<Board> boards;
+    std::vector<reading::Board> boards;
     for (int i = 0; i < 1000; ++i)
         boards.push_back(randomBoard(random));
 
-    FakeBoardHost host;
-    BoardState state(host);
-    std::atomic<bool> loadReturned{false};
-    std::thread loader([&] {
-        state.loadWords(folder);
-        loadReturned = true;
-    });
+    std::atomic<bool> loadEnded{false};
+    Session session({.wake = [&loadEnded] { loadEnded = true; }});
+    session.loadDictionary(folder);
     // Boards keep arriving for as long as the load runs, and at least a thousand of them.
-    std::size_t handed = 0;
-    while (handed < boards.size() || !loadReturned) {
-        handOver(state, boards[handed % boards.size()]);
-        host.runQueued();
-        ++handed;
+    std::size_t shown = 0;
+    while (shown < boards.size() || !loadEnded) {
+        session.showBoard(boards[shown % boards.size()]);
+        ++shown;
     }
-    loader.join();
-    host.runQueued();  // the end-of-load search, over the whole dictionary
-    const Board& last = boards[(handed - 1) % boards.size()];
+    session.waitForDictionary();  // the end-of-load search, over the whole dictionary
+    ASSERT_TRUE(session.dictionaryLoaded());
 
-    FakeBoardHost referenceHost;
-    BoardState reference(referenceHost);
-    reference.loadWords(folder);
-    referenceHost.runQueued();
-    handOver(reference, last);
-    referenceHost.runQueued();
+    Session reference;
+    reference.loadDictionary(folder);
+    reference.showBoard(boards[(shown - 1) % boards.size()]);
 
-    ASSERT_EQ(state.wordCount(), reference.wordCount());
     const auto expected = ranked(reference);
     EXPECT_FALSE(expected.empty());
-    EXPECT_EQ(ranked(state), expected);
+    EXPECT_EQ(ranked(session), expected);
 }
 
 }  // namespace

@@ -12,25 +12,35 @@
 #include <vector>
 
 #include "../word_finding/word_finding_support.h"
-#include "vellicor/board_state.h"
+#include "vellicor/session/session.h"
+#include "vellicor/words/dictionary.h"
 #include "vellicor/words/word_lists.h"
 
 namespace vellicor {
 namespace {
 
-using testing::FakeBoardHost;
 using testing::TempFolder;
 
-// Loads the folder the way the board view does (on a loading thread) and returns the texts.
+// A folder loaded as the session loads it (on a loading thread of its own), with the lines said.
+struct Loaded {
+    explicit Loaded(const std::filesystem::path& folder) {
+        std::thread loader([&] {
+            dictionary.load(folder, [this](const std::string& line) { logged.push_back(line); });
+        });
+        loader.join();
+    }
+    [[nodiscard]] std::vector<std::string> words() {
+        std::vector<std::string> texts;
+        dictionary.forEachWord([&](WordRecord& record) { texts.push_back(record.word()); });
+        return texts;
+    }
+
+    Dictionary dictionary;
+    std::vector<std::string> logged;
+};
+
 std::vector<std::string> loadedWords(const TempFolder& folder) {
-    FakeBoardHost host;
-    BoardState state(host);
-    std::thread loader([&] { state.loadWords(folder.path()); });
-    loader.join();
-    host.runQueued();
-    std::vector<std::string> words;
-    state.forEachWord([&](WordRecord& record) { words.push_back(record.word()); });
-    return words;
+    return Loaded(folder.path()).words();
 }
 
 TEST(WordListInputs, InvalidUtf8ListAddsNothingAndTheNextStillLoads) {
@@ -43,13 +53,10 @@ TEST(WordListInputs, InvalidUtf8ListAddsNothingAndTheNextStillLoads) {
 TEST(WordListInputs, NulBytesMakeOnlyTheirOwnLineUnusable) {
     TempFolder folder;
     folder.write("a.txt", std::string("cat\nd\0g\nbird\n", 14));
-    FakeBoardHost host;
-    BoardState state(host);
-    state.loadWords(folder.path());
-    host.runQueued();
+    Loaded state(folder.path());
     std::vector<std::string> usable;
     int unusable = 0;
-    state.forEachWord([&](WordRecord& record) {
+    state.dictionary.forEachWord([&](WordRecord& record) {
         if (record.isUsable()) {
             usable.push_back(record.word());
         } else {
@@ -89,14 +96,11 @@ TEST(WordListInputs, TheMostLinesAllListsMayHoldAllLoadInOrder) {
         list.push_back('\n');
     }
     folder.write("many.txt", list);
-    FakeBoardHost host;
-    BoardState state(host);
-    state.loadWords(folder.path());
-    host.runQueued();
-    ASSERT_EQ(state.wordCount(), static_cast<std::size_t>(kLines));
+    Loaded state(folder.path());
+    ASSERT_EQ(state.dictionary.size(), static_cast<std::size_t>(kLines));
     std::size_t at = 0;
     bool inOrder = true;
-    state.forEachWord([&](WordRecord& record) {
+    state.dictionary.forEachWord([&](WordRecord& record) {
         inOrder = inOrder && record.word() == std::string_view(list).substr(at * 6, 5);
         ++at;
     });
@@ -152,16 +156,10 @@ TEST_P(PassedOverLists, AreNamedInOneLogLineEach) {
         folder.write(c.sparseList, "");
         std::filesystem::resize_file(folder.path() / c.sparseList, std::uintmax_t{200} << 30);
     }
-    FakeBoardHost host;
-    BoardState state(host);
-    std::thread loader([&] { state.loadWords(folder.path() / c.subfolder); });
-    loader.join();
-    EXPECT_EQ(host.runQueued(), 1);  // the end-of-load step still runs
-    std::vector<std::string> words;
-    state.forEachWord([&](WordRecord& record) { words.push_back(record.word()); });
-    EXPECT_EQ(words, c.words);
+    Loaded state(folder.path() / c.subfolder);  // the load returns whatever the folder holds
+    EXPECT_EQ(state.words(), c.words);
 
-    const std::vector<std::string> logged = host.logged();
+    const std::vector<std::string> logged = state.logged;
     ASSERT_EQ(logged.size(), c.logged.size()) << ::testing::PrintToString(logged);
     for (std::size_t i = 0; i < logged.size(); ++i) {
         for (const std::string& piece : c.logged[i]) {
@@ -238,13 +236,9 @@ TEST(WordListInputs, ListsPastTheBoundsOfAllListsTogetherArePassedOver) {
         TempFolder folder;
         for (const auto& [name, bytes] : c.files)
             folder.write(name, bytes);
-        FakeBoardHost host;
-        BoardState state(host);
-        std::thread loader([&] { state.loadWords(folder.path()); });
-        loader.join();
-        EXPECT_EQ(host.runQueued(), 1);
-        EXPECT_EQ(state.wordCount(), c.words);
-        const std::vector<std::string> logged = host.logged();
+        Loaded state(folder.path());
+        EXPECT_EQ(state.dictionary.size(), c.words);
+        const std::vector<std::string> logged = state.logged;
         ASSERT_EQ(logged.size(), 1u) << ::testing::PrintToString(logged);
         EXPECT_NE(logged[0].find("b.txt\" passed over"), std::string::npos) << logged[0];
         EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
@@ -252,11 +246,14 @@ TEST(WordListInputs, ListsPastTheBoundsOfAllListsTogetherArePassedOver) {
 }
 
 TEST(WordListInputs, MissingFolderGivesAnEmptyDictionaryAndStillEndsTheLoad) {
-    FakeBoardHost host;
-    BoardState state(host);
-    state.loadWords("/nonexistent/vellicor/words");
-    EXPECT_EQ(host.runQueued(), 1);  // the end-of-load step still runs
-    EXPECT_EQ(state.wordCount(), 0u);
+    // The session's load ends, and its end reaches the owner, however little it found.
+    bool woken = false;
+    Session session({.wake = [&woken] { woken = true; }, .log = [](const std::string&) {}});
+    session.loadDictionary("/nonexistent/vellicor/words");
+    session.waitForDictionary();
+    EXPECT_TRUE(woken);
+    EXPECT_TRUE(session.dictionaryLoaded());
+    EXPECT_EQ(Loaded("/nonexistent/vellicor/words").dictionary.size(), 0u);
 }
 
 }  // namespace

@@ -11,13 +11,17 @@ get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
 set(violations "")
 
-# The sources under FOLDERS (relative to SOURCE_DIR) may include nothing that matches FORBID,
-# unless it matches ALLOW.
+# The sources under FOLDERS (relative to SOURCE_DIR, those whose path matches SKIP apart) may
+# include nothing that matches FORBID, unless it matches ALLOW.
 function(forbid)
-    cmake_parse_arguments(RULE "" "FORBID;ALLOW;WHY" "FOLDERS" ${ARGN})
+    cmake_parse_arguments(RULE "" "FORBID;ALLOW;SKIP;WHY" "FOLDERS" ${ARGN})
     foreach(folder IN LISTS RULE_FOLDERS)
         file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
         foreach(source IN LISTS sources)
+            file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+            if(RULE_SKIP AND shown MATCHES "${RULE_SKIP}")
+                continue()
+            endif()
             file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
             foreach(line IN LISTS includes)
                 string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1"
@@ -26,7 +30,6 @@ function(forbid)
                     continue()
                 endif()
                 if(included MATCHES "${RULE_FORBID}")
-                    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
                     list(APPEND violations "${shown} includes ${included}: ${RULE_WHY}")
                 endif()
             endforeach()
@@ -57,13 +60,15 @@ forbid(FOLDERS ${game} FORBID "^vellicor/(engine|session)/"
 forbid(FOLDERS ${engine} FORBID "^vellicor/session/" WHY "the engine knows no session")
 forbid(FOLDERS core FORBID "^(vellicor/platform/|Q[A-Za-z]*$|Qt)"
        WHY "the core is plain C++: no Qt, no platform")
-# The front ends that drive the session. The application and the web page join the list as they
-# move onto it (today they still reach into the layers below).
-set(front_ends cli arena)
-# The bundled word list is a resource the program carries, handed to the session as bytes.
+# The front ends that drive the session. The sample painter, a tool that proves its painted
+# pictures read back, works below the session by its nature.
+set(front_ends app cli web arena)
+# Three headers below the session are what a front end hands it: the bundled word list (bytes
+# the program carries), and the device profile and the reader choice a picture is read with.
 forbid(FOLDERS ${front_ends}
        FORBID "^vellicor/(reading|words)/|^vellicor/game/(move_search|reply_worker)[.]h$|^vellicor/board_state[.]h$"
-       ALLOW "^vellicor/words/bundled_words[.]h$"
+       ALLOW "^vellicor/(words/bundled_words|reading/device_profile|reading/reader_choice)[.]h$"
+       SKIP "^app/tools/"
        WHY "a front end goes through the session")
 
 list(LENGTH violations found)

@@ -74,9 +74,28 @@ TEST_F(GameMemoryTest, AClickedWordExplainsTheNextBoardThoughTheGameIsReadAfresh
     ASSERT_TRUE(app.play("cat", Side::Player, game::Source::Clicked));
 
     const GameMemory::Observation seen = app.observe(kGame, kCatTaken, some({"cat", "act"}));
-    ASSERT_TRUE(seen.move);
-    EXPECT_EQ(seen.move->alreadyPlayed, "cat");
+    ASSERT_TRUE(seen.turn && seen.turn->since);
+    const std::vector<game::TurnMove> clicked{{Side::Player, game::Knowledge::Played, {"cat"}}};
+    EXPECT_EQ(*seen.turn->since, clicked);
     EXPECT_EQ(playedIn(*app.current()), std::vector<std::string>{"cat"});
+    EXPECT_EQ(app.current()->toMove(), Side::Opponent);
+}
+
+TEST_F(GameMemoryTest, AnyPlayedWordCanBeTakenBackThoughAnotherProgramPlayedSince) {
+    GameFileStorage files(folder);
+    GameMemory app(&files);
+    GameMemory tool(&files);
+    app.observe(kGame, kStart, some({}));
+    tool.observe(kGame, kStart, some({}));
+    ASSERT_TRUE(app.play("cat", Side::Player, game::Source::Clicked));
+    ASSERT_TRUE(app.play("dog", Side::Opponent, game::Source::Inferred));
+    ASSERT_TRUE(tool.play("ox", Side::Player, game::Source::Typed));  // the app has not seen it
+    const auto taken = app.remove(0);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->word, "cat");
+    EXPECT_EQ(playedIn(GameFileStorage(folder).load(kGame).record),
+              (std::vector<std::string>{"dog", "ox"}));
+    EXPECT_FALSE(app.remove(5));
 }
 
 TEST_F(GameMemoryTest, AStorageThatFailsLeavesTheRunWithEveryWordPlayedInIt) {

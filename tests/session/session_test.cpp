@@ -17,6 +17,7 @@
 #include "../support/temp_folder.h"
 #include "vellicor/session/session.h"
 #include "vellicor/session/typed_board.h"
+#include "vellicor/words/word_image.h"
 
 namespace vellicor {
 namespace {
@@ -71,6 +72,24 @@ TEST_F(SessionTest, ListsTheWordsScoringAboveZeroBestFirst) {
 
     session.showBoard(typedBoard(std::string(kTiles, 'Q'), kCatClasses));
     EXPECT_EQ(session.rowCount(), 0u);
+}
+
+// A word image alone gives the words its list would; a damaged one gives none and says so.
+TEST(SessionWordImage, AnswersAsTheListItWasMadeFrom) {
+    const std::string list = "xx\ndog\ncat\ndots\n";
+    const std::optional<std::vector<std::byte>> image = makeWordImage(list);
+    ASSERT_TRUE(image);
+    Session fromImage;
+    ASSERT_TRUE(fromImage.loadWordImage(*image));
+    EXPECT_TRUE(fromImage.dictionaryLoaded());
+    fromImage.showBoard(typedBoard(kCatLetters, kCatClasses));
+    EXPECT_EQ(rowsOf(fromImage), (Rows{{"cat", 5}, {"dots", 4}, {"dog", 3}}));
+
+    std::vector<std::byte> damaged = *image;
+    damaged[damaged.size() / 2] ^= std::byte{0x5A};
+    Session fromDamaged;
+    EXPECT_FALSE(fromDamaged.loadWordImage(damaged));
+    EXPECT_FALSE(fromDamaged.dictionaryLoaded());
 }
 
 // The scores are the search's own: a second board's search leaves the first one's rows alone.
@@ -146,6 +165,46 @@ TEST(SessionWithoutBoard, RefusesCorrectionsAndRows) {
     EXPECT_EQ(session.gameLine(), "");
 }
 
+// With owners the rows are moves: the game's refused words leave them, and the opponent is not
+// answered with one either.
+TEST_F(SessionTest, RefusedWordsLeaveTheMovesAndTheReplies) {
+    lists.write("words.txt", "cat\ncats\ndog\ndogs\ngod\n");
+    Session refusing({}, {.typedWords = {"cats", "dogs"}});
+    refusing.loadDictionary(lists.path());
+    refusing.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));
+    ASSERT_TRUE(refusing.knowsOwners());
+    // CAT and DOG go with CATS and DOGS, their prefixes; unrefused, CATS would answer GOD.
+    ASSERT_EQ(sortedWords(refusing), std::vector<std::string>{"god"});
+    const MoveAnswer god = refusing.move(0);
+    EXPECT_TRUE(god.replySearched);
+    EXPECT_FALSE(god.reply && (god.reply->word == "cats" || god.reply->word == "dogs"))
+        << god.reply->word;
+}
+
+// A click plays a word that the replies found before it may name: none of them names it after.
+TEST_F(SessionTest, APlayedWordIsNoLongerAnyMovesReply) {
+    load("cat\ncats\ndog\ndogs\ngod\n");
+    session.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));
+    std::optional<std::string> answer;
+    for (std::size_t i = 0; i < session.moveCount() && !answer; ++i) {
+        if (session.move(i).reply)
+            answer = session.move(i).reply->word;
+    }
+    ASSERT_TRUE(answer);
+    std::size_t row = 0;
+    while (row < session.rowCount() && session.row(row).word.word != *answer)
+        ++row;
+    ASSERT_LT(row, session.rowCount()) << *answer;
+
+    ASSERT_TRUE(session.playRow(row));
+    for (std::size_t i = 0; i < session.moveCount(); ++i) {
+        const MoveAnswer move = session.move(i);
+        // The word itself or a prefix of it: the game refuses both.
+        EXPECT_FALSE(move.reply && answer->rfind(move.reply->word, 0) == 0)
+            << move.play.word << " is still answered with " << move.reply->word;
+    }
+}
+
 // Two boards of one game: the tiles that changed hands tell whose move it was and which words
 // it may have been.
 struct InferenceCase {
@@ -161,12 +220,18 @@ class SessionInference : public SessionTest, public ::testing::WithParamInterfac
 TEST_P(SessionInference, ReadsTheMoveFromTheGamesLastBoard) {
     load(GetParam().words);
     session.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));
-    EXPECT_FALSE(session.lastMove());
+    EXPECT_FALSE(session.lastTurn());
     // The opponent took C, A and T.
     session.showBoard(typedBoard(kCatLetters, owners("rrr" + std::string(kTiles - 3, 'g'))));
-    ASSERT_TRUE(session.lastMove());
-    ASSERT_TRUE(session.lastMove()->move);
-    EXPECT_EQ(session.lastMove()->move->by, Side::Opponent);
+    ASSERT_TRUE(session.lastTurn());
+    const game::Turn& turn = *session.lastTurn();
+    EXPECT_EQ(turn.since.has_value(),
+              !GetParam().choices.empty() || !GetParam().playedAfter.empty());
+    if (turn.since) {
+        ASSERT_EQ(turn.since->size(), 1u);
+        EXPECT_EQ(turn.since->front().by, Side::Opponent);
+        EXPECT_EQ(session.turnLine(), "Your move");
+    }
     EXPECT_EQ(session.gameLine(), GetParam().gameLine);
     EXPECT_EQ(session.choices(), GetParam().choices);
     std::vector<std::string> played;
@@ -189,10 +254,49 @@ INSTANTIATE_TEST_SUITE_P(
                       {}},
         InferenceCase{"NoneFits",
                       "dog\n",
-                      "No word in the dictionary fits the opponent's last move.",
+                      "The last move cannot be read: No move, nor a move and its reply, with "
+                      "words the game allows explains the change since the last board.",
                       {},
                       {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The usual turns: the player clicks a word and takes a screenshot of it alone (the opponent's
+// turn), then one after the opponent's reply (the player's); a played word can be taken back
+// wherever it stands in the game.
+TEST_F(SessionTest, AClickedWordAndTheOpponentsReplyAreTheTurnsAndWhoseMoveItIsFollows) {
+    load("cat\ndog\ntoe\n");
+    const std::string rest(kTiles - 7, 'g');
+    session.showBoard(typedBoard(kCatLetters, owners("ggggggg" + rest)));
+    EXPECT_EQ(session.turnLine(), "");
+    std::size_t cat = 0;
+    while (cat < session.rowCount() && session.row(cat).word.word != "cat")
+        ++cat;
+    ASSERT_TRUE(session.playRow(cat));
+
+    session.showBoard(typedBoard(kCatLetters, owners("bbbgggg" + rest)));
+    EXPECT_EQ(session.gameLine(), "You played CAT.");
+    EXPECT_EQ(session.turnLine(), "Waiting for the opponent: take a screenshot after their move");
+
+    session.showBoard(typedBoard(kCatLetters, owners("bbbgrrr" + rest)));
+    EXPECT_EQ(session.gameLine(), "The opponent played DOG.");
+    EXPECT_EQ(session.turnLine(), "Your move");
+    const auto played = [&] {
+        std::vector<std::string> words;
+        for (const game::PlayedWord& word : session.game()->played())
+            words.push_back(word.word);
+        return words;
+    };
+    EXPECT_EQ(played(), (std::vector<std::string>{"cat", "dog"}));
+    const std::vector<std::string> listed = sortedWords(session);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "dog"), 0);
+
+    const auto taken = session.removePlayed(0);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->word, "cat");
+    EXPECT_EQ(session.gameLine(), "CAT is listed again.");
+    EXPECT_EQ(played(), std::vector<std::string>{"dog"});
+    EXPECT_FALSE(session.removePlayed(1));
+}
 
 TEST_F(SessionTest, ChoosingAmongTheCandidatesPlaysOne) {
     load("cat\nact\ndog\n");
@@ -209,8 +313,8 @@ TEST_F(SessionTest, ChoosingAmongTheCandidatesPlaysOne) {
     // The same board again (the window activated once more): what was said stands.
     session.showBoard(after);
     EXPECT_EQ(session.gameLine(), "The opponent played ACT.");
-    ASSERT_TRUE(session.lastMove());
-    EXPECT_FALSE(session.lastMove()->move);  // nothing changed since
+    ASSERT_TRUE(session.lastTurn() && session.lastTurn()->since);
+    EXPECT_TRUE(session.lastTurn()->since->empty());  // nothing changed since
 }
 
 // A storage whose writes can be made to fail.

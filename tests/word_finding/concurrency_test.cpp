@@ -1,15 +1,17 @@
-// A search on the main thread while the loading thread is still appending to the dictionary:
-// it sees the words loaded so far, never a record half made, and the end of the load searches
-// them all. The tsan preset runs this under ThreadSanitizer.
+// A search on the owner's thread while the session's loading thread is still appending to the
+// dictionary: it sees the words loaded so far, never a record half made, and the end of the load
+// searches them all. The tsan preset runs this under ThreadSanitizer.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
-#include <thread>
 
-#include "vellicor/board_state.h"
+#include "vellicor/session/session.h"
+#include "vellicor/session/typed_board.h"
 #include "vellicor/words/bundled_words.h"
+#include "vellicor/words/dictionary.h"
 #include "vellicor/words/word_lists.h"
 #include "word_finding_support.h"
 
@@ -25,51 +27,46 @@ TEST_P(Concurrency, SearchWhileTheLoadAppendsSeesTheWordsLoadedSoFar) {
     testing::TempFolder lists;
     std::filesystem::create_symlink(testing::shippedWordList(), lists.path() / "a.txt");
     lists.write("b.txt", *readWordListFile(testing::shippedWordList()) + "\n");
-    constexpr std::size_t kTotal = 2 * 274137;
-    const testing::Board board{"KEGCNTIEKDARRSLTYZPDCPKFT", "2021000001000012111011111"};
-
-    testing::FakeBoardHost host;
-    BoardState state(host);
-    handOver(state, board);
-    host.runQueued();
-    ASSERT_TRUE(state.loaded());
+    const std::string letters = "KEGCNTIEKDARRSLTYZPDCPKFT";
+    const std::string classes = "2021000001000012111011111";
+    std::array<int, kTiles> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = classes[i] - '0';
 
     std::atomic<bool> loading{true};
-    std::thread loader([&] {
-        state.loadWords(lists.path(),
-                        withImage ? bundledWordImage() : std::span<const std::byte>());
-        loading = false;
-    });
+    Session session({.wake = [&loading] { loading = false; }});
+    session.showBoard(typedBoard(letters, values));
+    session.loadDictionary(lists.path(),
+                           withImage ? bundledWordImage() : std::span<const std::byte>());
     int searchesBeforeTheEnd = 0;
-    int rowsBefore = 0;
+    std::size_t rowsBefore = 0;
     while (loading) {
-        const std::size_t wordsBefore = state.wordCount();
-        state.start();
-        const int rows = state.rowCount();
+        // The board searched again: a correction that puts back the letter read.
+        ASSERT_TRUE(session.correctLetter(0, session.letter(0)));
+        const std::size_t rows = session.rowCount();
         // The dictionary only grows, so the list of one board does too.
         EXPECT_GE(rows, rowsBefore);
         rowsBefore = rows;
-        int previous = INT32_MAX;
-        for (int row = 0; row < rows; ++row) {
-            const WordRecord& record = state.rowAt(row);
-            ASSERT_GT(state.scoreOf(record), 0);
-            ASSERT_LE(state.scoreOf(record), previous);
-            ASSERT_GE(record.word().size(), 2u);
-            previous = state.scoreOf(record);
+        int previous = INT_MAX;
+        for (std::size_t row = 0; row < rows; ++row) {
+            const WordAnswer word = session.word(row);
+            ASSERT_GT(word.score, 0);
+            ASSERT_LE(word.score, previous);
+            ASSERT_GE(word.word.size(), 2u);
+            previous = word.score;
         }
-        if (wordsBefore < kTotal) {
-            ++searchesBeforeTheEnd;
-        }
+        ++searchesBeforeTheEnd;
     }
-    loader.join();
+    session.waitForDictionary();  // the end of the load: one search over every word
     EXPECT_GT(searchesBeforeTheEnd, 0);
 
-    EXPECT_EQ(state.wordCount(), kTotal);
-    host.runQueued();  // the end of the load: one search over every word
-    const LetterPool pool(board.letters, board.classes);
-    int expected = 0;
-    state.forEachWord([&](WordRecord& record) { expected += pool.scoreOf(record) > 0 ? 1 : 0; });
-    EXPECT_EQ(state.rowCount(), expected);
+    Dictionary whole;
+    whole.load(lists.path(), {});
+    ASSERT_EQ(whole.size(), 2 * 274137u);
+    const LetterPool pool(letters, classes);
+    std::size_t expected = 0;
+    whole.forEachWord([&](WordRecord& record) { expected += pool.scoreOf(record) > 0 ? 1 : 0; });
+    EXPECT_EQ(session.rowCount(), expected);
     EXPECT_GT(expected, rowsBefore / 2);
 }
 

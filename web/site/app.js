@@ -1,7 +1,7 @@
 // The page: a screenshot in (picker, drop, paste, or shared to the page), the board as read and
 // the ranked moves out; a move marked played is kept with its game. Main thread only.
 import { Helper } from "./core.js";
-import { storedGames, storeGame } from "./games.js";
+import { setAsideGame, storedGames, storeGame } from "./games.js";
 
 const rowsShown = 30;
 const $ = (id) => document.getElementById(id);
@@ -32,10 +32,13 @@ async function start() {
     // Once the page's own files have arrived, so that the worker keeps them from the browser's
     // cache rather than fetching them again.
     if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
-    for (const text of storedGames()) helper.rememberGame(text);
+    for (const { key, text } of storedGames()) {
+        if (!helper.rememberGame(text)) setAsideGame(key);
+    }
     helper.showRows(rowsShown);
     wireInputs();
     say("Choose a screenshot of the game.");
+    document.body.dataset.ready = "true";
     const shared = await takeSharedPicture();
     if (shared) await showPicture(shared);
 }
@@ -115,9 +118,8 @@ function update(answer) {
 }
 
 function keepGame() {
-    if (!report.game) return;
     try {
-        storeGame(report.game.name, helper.gameFile());
+        for (const { name, text } of helper.takeWrittenGames()) storeGame(name, text);
     } catch (error) {
         report.storageProblem = `The played words cannot be kept on this device: ${error.message}.`;
     }
@@ -125,7 +127,8 @@ function keepGame() {
 
 function render() {
     say(statusText(report));
-    $("undo").disabled = !(report.game?.played.length > 0);
+    $("undo").disabled = !(report.page?.played.length > 0);
+    renderChoices();
     renderBoard();
     renderMoves();
     document.body.dataset.pictures = pictures;
@@ -136,9 +139,8 @@ function statusText(answer) {
     if (answer.status !== "scanned") return answer.error;
     const lines = [];
     if (answer.storageProblem) lines.push(answer.storageProblem);
-    const since = sinceText(answer);
-    if (since) lines.push(since);
-    if (answer.tiles.some((tile) => !tile.confident && !tile.corrected)) {
+    if (answer.page.line) lines.push(answer.page.line);
+    if (answer.page.unsure.length > 0) {
         lines.push("Tiles marked ? were not read with confidence: tap one and type its letter.");
     }
     if (answer.moves === null) lines.push("Who holds each tile is not known: the words are listed.");
@@ -146,17 +148,16 @@ function statusText(answer) {
     return lines.join(" ") || "Tap a move to see its tiles.";
 }
 
-function sinceText(answer) {
-    const game = answer.game;
-    if (game?.alreadyPlayed) return `Since the last screenshot: “${game.alreadyPlayed}”, as marked.`;
-    if (answer.inferred === null) return game?.whyNot ? `Since the last screenshot: ${game.whyNot}` : "";
-    if (!answer.inferred) return "";
-    const who = answer.inferred.by === "player" ? "you" : "your opponent";
-    const words = answer.inferred.words;
-    if (words.length === 0) return `Since the last screenshot ${who} played a word that is not in the list.`;
-    const last = game?.played.at(-1);
-    if (words.length === 1 || last) return `Since the last screenshot ${who} played “${last?.word ?? words[0]}”.`;
-    return `Since the last screenshot ${who} played one of: ${words.join(", ")}.`;
+// The words that may have made the last move, when more than one fits: the player says which.
+function renderChoices() {
+    const choices = $("choices");
+    choices.replaceChildren(...(report.page?.choices ?? []).map((word) => {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = word;
+        button.addEventListener("click", () => update(helper.choose(word)));
+        return button;
+    }));
 }
 
 function renderBoard() {
@@ -170,26 +171,26 @@ function renderBoard() {
         cell.textContent = tile.letter;
         cell.dataset.owner = tile.owner ?? (tile.value === 1 ? "none" : "unknown");
         if (tile.protected) cell.classList.add("protected");
-        const unsure = !tile.confident && !tile.corrected;
+        const unsure = report.page.unsure.includes(index);
         if (unsure) cell.classList.add("unsure");
-        if (tile.corrected) cell.classList.add("corrected");
+        if (report.page.corrected.includes(index)) cell.classList.add("corrected");
         if (editing === index) cell.classList.add("editing");
         const order = marked.indexOf(index);
         if (order >= 0) {
             cell.classList.add("used");
             cell.dataset.order = order + 1;
         }
-        cell.setAttribute("aria-label", tileLabel(tile, index));
+        cell.setAttribute("aria-label", tileLabel(tile, index, unsure));
         cell.addEventListener("click", () => startEditing(index));
         board.append(cell);
     });
 }
 
-function tileLabel(tile, index) {
+function tileLabel(tile, index, unsure) {
     const name = "ABCDE"[index % 5] + (Math.floor(index / 5) + 1);
     const owner = tile.owner === "player" ? "yours" : tile.owner === "opponent" ? "the opponent's" : "unclaimed";
     return `${name} ${tile.letter}, ${owner}${tile.protected ? ", protected" : ""}` +
-        `${!tile.confident && !tile.corrected ? ", not read with confidence" : ""}`;
+        `${unsure ? ", not read with confidence" : ""}`;
 }
 
 function chosenTiles() {
@@ -198,8 +199,7 @@ function chosenTiles() {
 }
 
 function startEditing(tile) {
-    const read = report.tiles[tile];
-    if (read.confident && !read.corrected) return;
+    if (!report.page.unsure.includes(tile) && !report.page.corrected.includes(tile)) return;
     editing = tile;
     renderBoard();
     const letter = $("letter");
@@ -219,7 +219,7 @@ function renderMoves() {
     list.replaceChildren();
     const rows = report.moves ?? report.words ?? [];
     rows.forEach((row, index) => list.append(moveRow(row, index)));
-    const found = report.moves ? report.game?.movesFound : report.game?.wordsFound;
+    const found = report.moves ? report.page?.movesFound : report.page?.wordsFound;
     $("more").hidden = !(found > rows.length);
 }
 
@@ -236,7 +236,7 @@ function moveRow(row, index) {
         if (row.wins) item.append(span("mark win", "wins"));
         if (row.reply) {
             const reply = span("reply", `their reply ${row.reply.word.toUpperCase()}: ${tileCounts(row.reply)}`);
-            if (row.opponentWins) reply.classList.add("loses");
+            if (report.page.opponentWins.includes(index)) reply.classList.add("loses");
             item.append(reply);
         }
     } else {
@@ -244,7 +244,7 @@ function moveRow(row, index) {
     }
     item.tabIndex = 0;
     item.addEventListener("click", () => choose(index));
-    if (index === chosen && report.game) {
+    if (index === chosen) {
         const played = document.createElement("button");
         played.type = "button";
         played.className = "played";
@@ -252,7 +252,7 @@ function moveRow(row, index) {
         played.addEventListener("click", (event) => {
             event.stopPropagation();
             chosen = null;
-            update(helper.play(row.word));
+            update(helper.playRow(index));
         });
         item.append(played);
     }

@@ -52,16 +52,19 @@ export class Helper {
 
     // The calls below change the board on screen and answer with it anew (null without one).
     correctTile(tile, letter) { return parsed(this.session.correctTile(tile, letter)); }
-    play(word) { return parsed(this.session.play(word)); }
+    // The player played the word of row (as listed).
+    playRow(row) { return parsed(this.session.playRow(row)); }
+    // The player says which of the words that fit the last move ("page"'s "choices") was played.
+    choose(word) { return parsed(this.session.choose(word)); }
     undo() { return parsed(this.session.undo()); }
     current() { return parsed(this.session.current()); }
-    // The board on screen listing at most rows words and moves (the rest counted in its "game").
+    // The board on screen listing at most rows words and moves (the rest counted in "page").
     showRows(rows) { return parsed(this.session.showRows(rows)); }
 
-    // Game files as the page keeps them (one text per game).
+    // Game files as the page keeps them: one text per game, handed in when the page starts...
     rememberGame(text) { return this.session.rememberGame(text); }
-    gameFile() { return this.session.gameFile(); }
-    gameName() { return this.session.gameName(); }
+    // ...and those written since the last call, [{name, text}], to keep.
+    takeWrittenGames() { return JSON.parse(this.session.takeWrittenGames()); }
 }
 
 function parsed(text) {

@@ -17,7 +17,7 @@ std::uintptr_t pictureBuffer(PageSession& session, int width, int height) {
 }
 
 std::string correctTile(PageSession& session, int tile, const std::string& letter) {
-    return letter.size() == 1 ? session.correctTile(tile, letter.front()) : std::string();
+    return letter.size() == 1 ? session.correctTile(tile, letter.front()) : session.current();
 }
 
 }  // namespace
@@ -27,15 +27,14 @@ EMSCRIPTEN_BINDINGS(vellicor_page) {
         .constructor<>()
         .function("wordImageBuffer", &wordImageBuffer)
         .function("openWordImage", &PageSession::openWordImage)
-        .function("wordCount", &PageSession::wordCount)
         .function("pictureBuffer", &pictureBuffer)
         .function("readPicture", &PageSession::readPicture)
         .function("correctTile", &correctTile)
-        .function("play", &PageSession::play)
+        .function("playRow", &PageSession::playRow)
+        .function("choose", &PageSession::choose)
         .function("undo", &PageSession::undo)
-        .function("current", &PageSession::current)
         .function("showRows", &PageSession::showRows)
+        .function("current", &PageSession::current)
         .function("rememberGame", &PageSession::rememberGame)
-        .function("gameFile", &PageSession::gameFile)
-        .function("gameName", &PageSession::gameName);
+        .function("takeWrittenGames", &PageSession::takeWrittenGames);
 }

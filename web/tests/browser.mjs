@@ -86,14 +86,17 @@ export function recordRequests(browser) {
     return seen;
 }
 
-// A page at the phone's size with the site open and the core ready.
+// A page at the phone's size with the site open, the core ready and the stored games taken in.
 export async function openPage(browser, origin) {
     const page = await browser.newPage();
     await page.setViewport(phone);
     await page.goto(`${origin}/`);
-    await page.waitForFunction(() => window.vellicorHelper?.ready, { timeout: 60_000 });
-    await page.evaluate(() => window.vellicorHelper.ready);
+    await pageReady(page);
     return page;
+}
+
+export async function pageReady(page) {
+    await page.waitForFunction(() => document.body?.dataset.ready === "true", { timeout: 60_000 });
 }
 
 // Chooses file with the page's picker and waits until the page has shown its answer.
@@ -103,4 +106,15 @@ export async function choosePicture(page, file) {
     await input.uploadFile(file);
     await page.waitForFunction((n) => Number(document.body.dataset.pictures ?? 0) > n,
                                { timeout: 60_000 }, before);
+}
+
+// Waits until the page's service worker is active and answers the page's requests.
+export async function workerInCharge(page) {
+    await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller) {
+            await new Promise((done) =>
+                navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
+        }
+    });
 }

@@ -8,7 +8,9 @@ import { existsSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFile
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { choosePicture, launch, openPage, recordRequests, root, startServer } from "./browser.mjs";
+import {
+    choosePicture, launch, openPage, pageReady, recordRequests, root, startServer, workerInCharge,
+} from "./browser.mjs";
 import { tagAsDisplayP3 } from "./display_p3.mjs";
 
 const screensDir = process.env.VELLICOR_SCREENS_DIR ?? join(root, "../shared/screens");
@@ -60,6 +62,16 @@ const haveScreens = existsSync(join(screensDir, "TRUTH.tsv"));
 // A board with owners and moves, and one of no board at all.
 const boardPicture = join(screensDir, "default-640x1136-01.png");
 const noBoardPicture = join(screensDir, "devices/device-1125x2436-04.png");
+// Tiles read without confidence; two boards of one game, the opponent's move between them.
+const unsurePicture = join(screensDir, "devices/device-1125x2436-01.png");
+const gamePictures = [join(screensDir, "default-640x960-02.png"),
+                      join(screensDir, "themes/theme-640x960-12.png")];
+
+// The command-line tool's role code of a tile as shown.
+function ownerCode(tile) {
+    const code = { player: "b", opponent: "r", none: "g" }[tile.owner];
+    return tile.protected ? code.toUpperCase() : code;
+}
 
 // The console's object for bytes given as a picture file, with what the browser's own colour
 // conversion would make of them: the sum of the red bytes decoded with the profile applied and
@@ -187,13 +199,26 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
         assert.equal(await page.$eval("#undo", (undo) => undo.disabled), false);
 
         await page.reload();
-        await page.waitForFunction(() => window.vellicorHelper?.ready);
-        await page.evaluate(() => window.vellicorHelper.ready);
+        await pageReady(page);
         await choosePicture(page, boardPicture);
         assert.notEqual(await firstMove(page), best, "the played word stays played");
         await page.click("#undo");
         assert.equal(await firstMove(page), best);
         assert.equal(await page.$eval("#undo", (undo) => undo.disabled), true);
+    });
+
+    it("sets a stored game that it cannot read aside, and keeps its text", async () => {
+        const key = "vellicor-helper game CATSZDOGEZQQQQQQQQQQQQQQQ";
+        const text = "vellicor-game 1\nletters CATSZDOGEZQQQQQQQQQQQQQQQ\nplayed nobody clicked cat\n";
+        await page.evaluate((k, t) => localStorage.setItem(k, t), key, text);
+        await page.reload();
+        await pageReady(page);
+        const stored = await page.evaluate(() => ({ ...localStorage }));
+        assert.equal(stored[key], undefined);
+        const aside = Object.keys(stored).filter((k) => k.startsWith("vellicor-helper set aside "));
+        assert.equal(aside.length, 1);
+        assert.ok(aside[0].endsWith(" CATSZDOGEZQQQQQQQQQQQQQQQ"), aside[0]);
+        assert.equal(stored[aside[0]], text);
     });
 
     it("gives the reason for a picture without a board",
@@ -209,21 +234,77 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
         const own = await startServer();
         origins.add(own.origin);
         const offline = await openPage(browser, own.origin);
-        await offline.evaluate(async () => {
-            await navigator.serviceWorker.ready;
-            if (!navigator.serviceWorker.controller) {
-                await new Promise((done) =>
-                    navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
-            }
-        });
+        await workerInCharge(offline);
         await own.stop();
         await offline.reload();
-        await offline.waitForFunction(() => window.vellicorHelper?.ready);
-        await offline.evaluate(() => window.vellicorHelper.ready);
+        await pageReady(offline);
         await choosePicture(offline, boardPicture);
         assert.equal((await shownBoard(offline)).status, "scanned");
         assert.ok((await shownBoard(offline)).moves.length > 0);
         await offline.close();
+    });
+
+    it("corrects an unsure tile with the letter typed, and searches the board as corrected",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        await choosePicture(page, unsurePicture);
+        const before = await shownBoard(page);
+        const tile = before.tiles.findIndex((t) => t.unsure);
+        assert.ok(tile >= 0, "the picture has a tile read without confidence");
+        const letter = before.tiles[tile].letter === "E" ? "S" : "E";
+        await page.click(`#board .tile:nth-child(${tile + 1})`);
+        await page.type("#letter", letter.toLowerCase());
+        const after = await shownBoard(page);
+        assert.equal(after.tiles[tile].letter, letter);
+        assert.equal(after.tiles[tile].unsure, false);
+        const letters = after.tiles.map((t) => t.letter).join("");
+        const typed = spawnSync(scanTool, ["--json", "--moves", "--board", letters, "--owners",
+                                           after.tiles.map(ownerCode).join("")], { encoding: "utf8", maxBuffer: 1 << 28 });
+        const expected = JSON.parse(typed.stdout);
+        assert.deepEqual(after.moves, expected.moves.slice(0, movesShown).map((m) => m.word));
+    });
+
+    it("says what was played since the game's last screenshot",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        const context = await browser.createBrowserContext();
+        try {
+            const fresh = await openPage(context, server.origin);
+            const [earlier, later] = gamePictures;
+            const lines = spawnSync(scanTool, ["--json", "--moves", earlier, later],
+                                    { encoding: "utf8", maxBuffer: 1 << 28 }).stdout.trim().split("\n");
+            const inferred = JSON.parse(lines[1]).inferred;
+            assert.ok(inferred?.words.length > 1, "the tool reads the move");
+            await choosePicture(fresh, earlier);
+            await choosePicture(fresh, later);
+            const message = (await shownBoard(fresh)).message;
+            assert.ok(message.includes("Which word was the opponent's move?"), message);
+            const choices = await fresh.$$eval("#choices button", (all) => all.map((b) => b.textContent));
+            assert.deepEqual(choices, inferred.words);
+            await fresh.click("#choices button");
+            assert.ok((await shownBoard(fresh)).message.includes(`played ${inferred.words[0].toUpperCase()}`));
+            assert.equal(await fresh.$$eval("#choices button", (all) => all.length), 0);
+        } finally {
+            await context.close();
+        }
+    });
+
+    it("reads a picture shared to the page", { skip: !haveScreens && "no shared screenshots" },
+       async () => {
+        const shared = await openPage(browser, server.origin);
+        await workerInCharge(shared);
+        await shared.evaluate(() => {
+            // What the system's share sheet sends: the manifest's share_target form.
+            const form = Object.assign(document.createElement("form"),
+                                       { method: "post", action: "share", enctype: "multipart/form-data" });
+            form.append(Object.assign(document.createElement("input"), { type: "file", name: "picture" }));
+            document.body.append(form);
+        });
+        await (await shared.$("form input[name=picture]")).uploadFile(boardPicture);
+        await Promise.all([shared.waitForNavigation(), shared.$eval("form", (form) => form.submit())]);
+        await shared.waitForFunction(() => Number(document.body.dataset.pictures ?? 0) > 0, { timeout: 60_000 });
+        const shown = await shownBoard(shared);
+        assert.equal(shown.status, "scanned");
+        assert.deepEqual(shown.moves, scanned(boardPicture).moves.slice(0, movesShown).map((m) => m.word));
+        await shared.close();
     });
 
     it("makes no request to any other host", () => {

@@ -23,7 +23,9 @@ GameRecord& GameMemory::recordOf(const std::string& name, bool* fresh) {
             bool added = false;
             for (const std::string& word : typed_)
                 added = record.play({word, Side::Player, Source::Typed}) || added;
-            record.settlePlayed();
+            // Typed before a board of a game seen before: played before that board.
+            if (record.lastPosition())
+                record.settlePlayed();
             return added;
         });
     }
@@ -82,7 +84,7 @@ GameMemory::Observation GameMemory::observe(const std::optional<std::string>& na
         observation.unchanged = position && record.lastPosition() == position;
         if (position && record.lastPosition() && !words)
             words = candidates();
-        observation.move = observePosition(record, position, words ? *words : none);
+        observation.turn = observeTurn(record, position, words ? *words : none);
         // The position is kept only beside played words: a game nobody played in writes nothing.
         return record.played().size() != before || (moved && !record.played().empty());
     });
@@ -107,10 +109,26 @@ bool GameMemory::choose(const std::string& word, Side by) {
 }
 
 std::optional<PlayedWord> GameMemory::undo() {
+    const GameRecord* record = current();
+    if (!record || record->played().empty())
+        return std::nullopt;
+    return remove(record->played().size() - 1);
+}
+
+std::optional<PlayedWord> GameMemory::remove(std::size_t index) {
     std::optional<PlayedWord> taken;
     if (current_) {
+        // By the word, not the index: the stored record may hold other programs' words too.
+        const std::vector<PlayedWord>& played = games_[*current_].played();
+        if (index >= played.size())
+            return taken;
+        const PlayedWord word = played[index];
         apply([&](GameRecord& record) {
-            taken = record.undo();
+            const auto& stored = record.played();
+            const auto found = std::find(stored.begin(), stored.end(), word);
+            taken = found == stored.end()
+                        ? std::nullopt
+                        : record.remove(static_cast<std::size_t>(found - stored.begin()));
             return taken.has_value();
         });
     }

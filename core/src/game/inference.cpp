@@ -268,7 +268,7 @@ struct Ranked {
 
 class TurnSearch {
   public:
-    // refused: the words of the game before this turn and the played words kept in it.
+    // refused: the words of the game, played words of this turn too.
     TurnSearch(std::string_view letters, const Position& after,
                std::span<const std::string> candidates, const RefusedWords& refused)
         : board_(letters), candidates_(usableCandidates(candidates, refused)), after_(after) {}
@@ -580,15 +580,12 @@ Turn inferTurn(const GameRecord& record, const Position& after,
     const std::vector<PlayedWord> given(settled, played.end());
     for (const std::vector<bool>& keep : keptSubsets(given.size())) {
         std::vector<PlayedWord> kept;
-        RefusedWords refused;
-        std::for_each(played.begin(), settled, [&](const PlayedWord& w) { refused.add(w.word); });
         for (std::size_t i = 0; i < given.size(); ++i) {
-            if (keep[i]) {
+            if (keep[i])
                 kept.push_back(given[i]);
-                refused.add(given[i].word);
-            }
         }
-        TurnSearch search(record.name(), after, candidates, refused);
+        // A contradicted word stays refused: it is played until it is taken back.
+        TurnSearch search(record.name(), after, candidates, record.refused());
         if (explainWith(turn, search, before, kept, record.toMove())) {
             for (std::size_t i = 0; i < given.size(); ++i) {
                 if (!keep[i])
@@ -606,6 +603,8 @@ Turn inferTurn(const GameRecord& record, const Position& after,
     turn.why =
         "No move, nor a move and its reply, with words the game allows explains the "
         "change since the last board.";
+    if (const auto single = explainChange(before, after))
+        turn.wordlessMoveBy = single->by;
     return turn;
 }
 

@@ -372,6 +372,152 @@ class TileChoice {
     TileMask bestTheirs_ = 0;
 };
 
+// The board as the side about to move sees it.
+struct Sides {
+    TileMask mine;
+    TileMask theirs;
+    TileMask takeable;  // neither the mover's nor the other side's protected tiles
+    TileMask unclaimed;
+};
+
+Sides sidesOf(const Position& position, Side side) {
+    const TileMask mine = position.of(side);
+    const TileMask theirs = position.of(otherSide(side));
+    return {mine, theirs, kAllTiles & ~mine & ~protectedTiles(theirs), position.unclaimed()};
+}
+
+// A word on the board: copies[i] are the tiles of its i-th letter, counts[i] how often it uses
+// that letter.
+struct Letters {
+    std::span<const TileMask> copies;
+    std::span<const int> counts;
+};
+
+// The ways of taking a word's copies: the letters whose choice is still open, the tiles that
+// every way uses, and how many ways there are (capped at kLots).
+struct Choices {
+    std::array<LetterChoice, WordRecord::kLetters> open;
+    std::size_t openCount = 0;
+    TileMask forced = 0;
+    TileMask varying = 0;  // the copies some ways use and others do not
+    std::uint64_t count = 1;
+    bool mayEnd = false;  // some way takes every unclaimed tile
+};
+
+// Only a word that can take every unclaimed tile can end the game.
+bool mayEndGame(const Letters& word, const Sides& sides) {
+    TileMask reach = 0;
+    bool coversUnclaimed = true;
+    for (std::size_t i = 0; i < word.copies.size(); ++i) {
+        reach |= word.copies[i];
+        coversUnclaimed =
+            coversUnclaimed && word.counts[i] >= tileCount(word.copies[i] & sides.unclaimed);
+    }
+    return coversUnclaimed && (sides.unclaimed & ~reach) == 0;
+}
+
+// A pool is settled when all or none of it must be used.
+bool settled(TileMask pool, int least, int most) {
+    return least == most && (least == 0 || least == tileCount(pool));
+}
+
+// Each letter's ways of taking its copies. Unless the word can end the game, a way that leaves
+// a copy that changes owner untaken, or takes an unclaimed copy in place of an opponent's, has
+// fewer tiles than one that does not: only the most taking ways count.
+Choices buildChoices(const Letters& word, const Sides& sides) {
+    Choices choices;
+    choices.mayEnd = mayEndGame(word, sides);
+    const TileMask open = sides.theirs & sides.takeable;
+    for (std::size_t i = 0; i < word.copies.size(); ++i) {
+        const TileMask copies = word.copies[i];
+        const int count = word.counts[i];
+        LetterChoice option;
+        option.fixed = copies & ~sides.takeable;
+        option.count = count;
+        const int maxTake = std::min<int>(count, tileCount(copies & sides.takeable));
+        if (choices.mayEnd) {
+            option.first = copies & sides.takeable;
+            option.minFirst = std::max(0, count - tileCount(option.fixed));
+            option.maxFirst = maxTake;
+            option.second = 0;
+            option.minSecond = option.maxSecond = 0;
+        } else {
+            option.first = copies & open;
+            option.minFirst = option.maxFirst = std::min(maxTake, tileCount(option.first));
+            option.second = copies & sides.unclaimed;
+            option.minSecond = option.maxSecond = maxTake - option.minFirst;
+        }
+        if (settled(option.first, option.minFirst, option.maxFirst) &&
+            settled(option.second, option.minSecond, option.maxSecond)) {
+            choices.forced |= (option.minFirst > 0 ? option.first : 0) |
+                              (option.minSecond > 0 ? option.second : 0) |
+                              lowestTiles(option.fixed, count - option.minFirst - option.minSecond);
+        } else {
+            choices.open[choices.openCount++] = option;
+            choices.varying |= option.first | option.second;
+            choices.count =
+                std::min(kLots, choices.count * subsetCount(tileCount(option.first),
+                                                            option.minFirst, option.maxFirst));
+            choices.count =
+                std::min(kLots, choices.count * subsetCount(tileCount(option.second),
+                                                            option.minSecond, option.maxSecond));
+        }
+    }
+    return choices;
+}
+
+// Where every way takes as many tiles and no tile whose protection a varying copy could change
+// can be protected after any of them, all ways are equal: the lowest copies of each pool are the
+// lowest indices, and nothing is left open.
+void settleEqualChoices(Choices& choices, const Sides& sides) {
+    if (choices.mayEnd || choices.openCount == 0) {
+        return;
+    }
+    const TileMask varying = choices.varying;
+    const TileMask touched = varying | neighbours(varying);
+    const bool mineSettled =
+        (protectedTiles(sides.mine | (choices.forced & sides.takeable) | varying) & touched) == 0;
+    const bool theirsSettled =
+        (neighbours(varying & sides.theirs) & protectedTiles(sides.theirs)) == 0;
+    if (!mineSettled || !theirsSettled) {
+        return;
+    }
+    for (std::size_t i = 0; i < choices.openCount; ++i) {
+        const LetterChoice& option = choices.open[i];
+        choices.forced |=
+            lowestTiles(option.first, option.minFirst) |
+            lowestTiles(option.second, option.minSecond) |
+            lowestTiles(option.fixed, option.count - option.minFirst - option.minSecond);
+    }
+    choices.openCount = 0;
+}
+
+struct Chosen {
+    TileMask used = 0;
+    Outcome outcome;
+};
+
+// The best of the ways left open. The enumeration is quicker for a few; the walk over the tiles
+// bounds the rest.
+std::optional<Chosen> searchChoices(const Letters& word, const Choices& choices,
+                                    const Sides& sides) {
+    constexpr std::uint64_t kMostEnumerated = 256;
+    if (choices.count > kMostEnumerated && choices.openCount > 0) {
+        const TileWalk::Result walked =
+            TileWalk::run(word.copies, word.counts, sides.mine, sides.theirs, sides.takeable);
+        return Chosen{walked.used, walked.outcome};
+    }
+    TileChoice choice(sides.mine, sides.theirs, sides.takeable, !choices.mayEnd);
+    for (std::size_t i = 0; i < choices.openCount; ++i) {
+        choice.add(choices.open[i]);
+    }
+    choice.run(choices.forced);
+    if (!choice.found()) {
+        return std::nullopt;
+    }
+    return Chosen{choice.used(), choice.outcome()};
+}
+
 }  // namespace
 
 Outcome outcomeOf(const Position& after, Side mover) {
@@ -454,123 +600,27 @@ std::optional<Play> MoveSearch::bestPlay(const WordRecord& word, Side side,
 
 std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
                                          const Position& position) const {
-    const TileMask mine = position.of(side);
-    const TileMask theirs = position.of(otherSide(side));
-    const TileMask takeable = kAllTiles & ~mine & ~protectedTiles(theirs);
-    const TileMask open = theirs & takeable;
-    const TileMask unclaimed = position.unclaimed();
-    // Unless the word can take every unclaimed tile, no choice ends the game, and then one that
-    // leaves a copy that changes owner untaken, or takes an unclaimed copy in place of an
-    // opponent's, has fewer tiles than one that does not: only the most taking choices count.
-    TileMask reach = 0;
-    bool coversUnclaimed = true;
+    const Sides sides = sidesOf(position, side);
+    std::array<TileMask, WordRecord::kLetters> copies{};
+    std::array<int, WordRecord::kLetters> counts{};
     for (std::size_t i = 0; i < word.size; ++i) {
-        const auto& [letter, count] = word.letters[i];
-        const TileMask copies = letterTiles_[letter];
-        reach |= copies;
-        coversUnclaimed = coversUnclaimed && count >= tileCount(copies & unclaimed);
+        copies[i] = letterTiles_[word.letters[i].letter];
+        counts[i] = word.letters[i].count;
     }
-    const bool mayEnd = coversUnclaimed && (unclaimed & ~reach) == 0;
-
-    std::array<LetterChoice, WordRecord::kLetters> options;
-    std::size_t optionCount = 0;
-    TileMask forced = 0;
-    TileMask varying = 0;  // the copies some choices use and others do not
-    std::uint64_t choices = 1;
-    for (std::size_t i = 0; i < word.size; ++i) {
-        const auto& [letter, count] = word.letters[i];
-        const TileMask copies = letterTiles_[letter];
-        LetterChoice option;
-        option.fixed = copies & ~takeable;
-        option.count = count;
-        const int takeCount = tileCount(copies & takeable);
-        const int maxTake = std::min<int>(count, takeCount);
-        if (mayEnd) {
-            option.first = copies & takeable;
-            option.minFirst = std::max(0, count - tileCount(option.fixed));
-            option.maxFirst = maxTake;
-            option.second = 0;
-            option.minSecond = option.maxSecond = 0;
-        } else {
-            option.first = copies & open;
-            option.minFirst = option.maxFirst = std::min(maxTake, tileCount(option.first));
-            option.second = copies & unclaimed;
-            option.minSecond = option.maxSecond = maxTake - option.minFirst;
-        }
-        // A pool is settled when all or none of it must be used.
-        const auto settled = [](TileMask pool, int least, int most) {
-            return least == most && (least == 0 || least == tileCount(pool));
-        };
-        if (settled(option.first, option.minFirst, option.maxFirst) &&
-            settled(option.second, option.minSecond, option.maxSecond)) {
-            forced |= (option.minFirst > 0 ? option.first : 0) |
-                      (option.minSecond > 0 ? option.second : 0) |
-                      lowestTiles(option.fixed, count - option.minFirst - option.minSecond);
-        } else {
-            options[optionCount++] = option;
-            varying |= option.first | option.second;
-            choices = std::min(kLots, choices * subsetCount(tileCount(option.first),
-                                                            option.minFirst, option.maxFirst));
-            choices = std::min(kLots, choices * subsetCount(tileCount(option.second),
-                                                            option.minSecond, option.maxSecond));
-        }
+    const Letters letters{std::span(copies).first(word.size), std::span(counts).first(word.size)};
+    Choices choices = buildChoices(letters, sides);
+    settleEqualChoices(choices, sides);
+    const std::optional<Chosen> chosen = searchChoices(letters, choices, sides);
+    if (!chosen) {
+        return std::nullopt;
     }
-
-    // Where every choice takes as many tiles and no tile whose protection a varying copy could
-    // change can be protected after any of them, all choices are equal: the lowest copies of
-    // each pool are the lowest indices.
-    if (!mayEnd && optionCount > 0) {
-        const TileMask touched = varying | neighbours(varying);
-        const bool mineSettled =
-            (protectedTiles(mine | (forced & takeable) | varying) & touched) == 0;
-        const bool theirsSettled = (neighbours(varying & theirs) & protectedTiles(theirs)) == 0;
-        if (mineSettled && theirsSettled) {
-            for (std::size_t i = 0; i < optionCount; ++i) {
-                const LetterChoice& option = options[i];
-                forced |=
-                    lowestTiles(option.first, option.minFirst) |
-                    lowestTiles(option.second, option.minSecond) |
-                    lowestTiles(option.fixed, option.count - option.minFirst - option.minSecond);
-            }
-            optionCount = 0;
-        }
-    }
-
-    TileMask used = 0;
-    Outcome outcome;
-    // The enumeration is quicker for a few choices; the walk over the tiles bounds the rest.
-    constexpr std::uint64_t kMostEnumerated = 256;
-    if (choices > kMostEnumerated && optionCount > 0) {
-        std::array<TileMask, WordRecord::kLetters> copies{};
-        std::array<int, WordRecord::kLetters> counts{};
-        for (std::size_t i = 0; i < word.size; ++i) {
-            copies[i] = letterTiles_[word.letters[i].letter];
-            counts[i] = word.letters[i].count;
-        }
-        const TileWalk::Result walked =
-            TileWalk::run(std::span(copies).first(word.size), std::span(counts).first(word.size),
-                          mine, theirs, takeable);
-        used = walked.used;
-        outcome = walked.outcome;
-    } else {
-        TileChoice choice(mine, theirs, takeable, !mayEnd);
-        for (std::size_t i = 0; i < optionCount; ++i) {
-            choice.add(options[i]);
-        }
-        choice.run(forced);
-        if (!choice.found()) {
-            return std::nullopt;
-        }
-        used = choice.used();
-        outcome = choice.outcome();
-    }
-    const TileMask taken = used & takeable;
+    const TileMask taken = chosen->used & sides.takeable;
     Play play;
     play.word = word.word;
-    play.used = used;
-    play.after = side == Side::Player ? Position{mine | taken, theirs & ~taken}
-                                      : Position{theirs & ~taken, mine | taken};
-    play.outcome = outcome;
+    play.used = chosen->used;
+    play.after = side == Side::Player ? Position{sides.mine | taken, sides.theirs & ~taken}
+                                      : Position{sides.theirs & ~taken, sides.mine | taken};
+    play.outcome = chosen->outcome;
     return play;
 }
 

@@ -4,11 +4,11 @@
 
 namespace vellicor::game {
 
-std::vector<std::string> spellableWords(BoardState& state, std::string_view letters) {
+std::vector<std::string> spellableWords(Dictionary& dictionary, std::string_view letters) {
     // No value classes: what a word would score plays no part here.
     const LetterPool pool(letters, std::string_view());
     std::vector<std::string> words;
-    for (const WordRecord* record : state.spelledBy(pool)) {
+    for (const WordRecord* record : dictionary.spelledBy(pool)) {
         if (!record->word().empty())
             words.push_back(record->word());
     }

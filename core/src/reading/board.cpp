@@ -45,7 +45,6 @@ Board readBoardDefault(const ImageView& image, const DeviceProfile& profile) {
         return board;
     }
     board.status = BoardStatus::Read;
-    board.fromDefaultReader = true;
     const float scale = profile.scale;
     const int side = static_cast<int>(profile.frameWidth * scale);
     board.rect = {0, image.height - side, side};
@@ -134,25 +133,6 @@ Board readBoard(const ImageView& image, const DeviceProfile& profile, ReaderChoi
         board.background = colorAtPixel(kBackgroundPoint, &image);
     }
     return board;
-}
-
-void handOver(const Board& board, const ImageView& image, BoardReceiver& receiver) {
-    if (!board.read())
-        return;
-    receiver.setBoardBackgroundColor(colorAtPixel(kBackgroundPoint, &image));
-    receiver.setRootBackgroundColor(colorAtPixel(kBackgroundPoint, &image));
-    std::vector<int> values;
-    std::vector<Color> colors;
-    std::vector<std::string> letters;
-    for (const Tile& tile : board.tiles) {
-        values.push_back(tile.valueClass());
-        colors.push_back(tile.fill);
-        letters.emplace_back(1, tile.hole ? ' ' : tile.letter);
-    }
-    receiver.setValueClasses(&values);
-    receiver.setColors(&colors);
-    receiver.setPosition(board.position);
-    receiver.setCharacters(&letters);
 }
 
 }  // namespace vellicor::reading

@@ -88,8 +88,6 @@ constexpr int kTileSpacing = 64;
 // The reference point is doubled whatever the scale: the scan was made for scale-2 screenshots.
 constexpr int kPointToPixel = 2;
 
-constexpr Point kBackgroundPoint{1, 1};
-
 }  // namespace
 
 ClassifiedColor classifyTileColor(const Color& components) {
@@ -131,40 +129,6 @@ Color replacementColorOfValueClass(int valueClass) {
             return colorClass.replacement;
     }
     return kColorClasses.front().replacement;
-}
-
-void scanBoardInto(const ImageView* image, const DeviceProfile& profile, BoardReceiver& receiver) {
-    receiver.setBoardBackgroundColor(colorAtPixel(kBackgroundPoint, image));
-    receiver.setRootBackgroundColor(colorAtPixel(kBackgroundPoint, image));
-
-    std::vector<int> values;
-    std::vector<Color> colors;
-    std::vector<std::string> letters;
-    values.reserve(25);
-    colors.reserve(25);
-    letters.reserve(25);
-    std::optional<Position> position{std::in_place};
-    int tile = 0;
-    for (const ScannedTile& scanned : scanTiles(image, profile)) {
-        letters.emplace_back(1, scanned.letter);
-        const ClassifiedColor& classified = scanned.classified;
-        values.push_back(classified.valueClass);
-        colors.push_back(classified.color);
-        if (classified.owner == TileOwner::Unknown || tile >= kTiles)
-            position.reset();
-        else if (position && classified.owner == TileOwner::Player)
-            position->player |= tileBit(tile);
-        else if (position && classified.owner == TileOwner::Opponent)
-            position->opponent |= tileBit(tile);
-        ++tile;
-    }
-    if (tile != kTiles)
-        position.reset();
-
-    receiver.setValueClasses(&values);
-    receiver.setColors(&colors);
-    receiver.setPosition(position);
-    receiver.setCharacters(&letters);
 }
 
 }  // namespace vellicor

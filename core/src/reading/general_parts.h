@@ -35,6 +35,15 @@ struct Grid {
     Rgb background;
 };
 [[nodiscard]] std::optional<Grid> locateGrid(const ImageView& image);
+// The grid found around the given background colour.
+[[nodiscard]] std::optional<Grid> locateGrid(const ImageView& image, const Rgb& background);
+// Where a band of another colour (the players' row, a header) covers the sides of the picture's
+// upper part, the background is the colour most common down its whole sides: that colour, when
+// it is not the one locateGrid takes.
+[[nodiscard]] std::optional<Rgb> otherBackgroundOf(const ImageView& image);
+// The grid of a picture cut down to the board, whose tiles fill the picture's width (no ground
+// shows at its sides): only its top is sought. Nothing for a picture wider than it is tall.
+[[nodiscard]] std::optional<Grid> locateFullWidthGrid(const ImageView& image);
 
 // A glyph normalised to its ink's height: kGlyphRows x kGlyphColumns cells of ink coverage 0..255,
 // centred on the ink's box.

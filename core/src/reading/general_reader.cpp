@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "general_parts.h"
 
@@ -93,118 +94,188 @@ constexpr int kLeastSureLetters = 20;
 // More holes than this, and the squares are not a board with tiles lifted.
 constexpr int kMostHoles = 10;
 
-}  // namespace
-
-Board readBoardGeneral(const ImageView& image) {
-    const std::optional<detail::Grid> grid = detail::locateGrid(image);
-    if (!grid)
-        return noBoard("no board found: the picture shows no 5 x 5 grid of tiles.");
-    const BoardRect rect = grid->rect;
-    const int tile = rect.size / 5;
-
+// The tiles of one grid as sampled: the rows of tiles inside the picture, each tile's fill and
+// whether a letter stands on it.
+struct Sampled {
     std::array<detail::TileSample, kTiles> samples;
     std::array<Rgb, kTiles> fills;
     std::array<bool, kTiles> holes{};
     int holeCount = 0;
     int rowsInside = 0;
+};
+
+Sampled sampleGrid(const ImageView& image, const BoardRect& rect) {
+    const int tile = rect.size / 5;
+    Sampled sampled;
     for (int row = 0; row < 5; ++row) {
         if (rect.y + (row + 1) * tile <= image.height + tile / 20)
-            ++rowsInside;
+            ++sampled.rowsInside;
     }
     for (int i = 0; i < kTiles; ++i) {
         const auto t = static_cast<std::size_t>(i);
         const int row = i / 5;
-        if (row >= rowsInside)
+        if (row >= sampled.rowsInside)
             continue;
-        samples[t] = detail::sampleTile(image, rect.x + (i % 5) * tile, rect.y + row * tile, tile);
-        fills[t] = samples[t].fill;
-        holes[t] = !samples[t].inked;
-        holeCount += holes[t] ? 1 : 0;
+        sampled.samples[t] =
+            detail::sampleTile(image, rect.x + (i % 5) * tile, rect.y + row * tile, tile);
+        sampled.fills[t] = sampled.samples[t].fill;
+        sampled.holes[t] = !sampled.samples[t].inked;
+        sampled.holeCount += sampled.holes[t] ? 1 : 0;
     }
-    if (holeCount > kMostHoles)
-        return noBoard("no board found: the squares found hold no letters.");
-    if (rowsInside < 5) {
-        Board board = noBoard(
-            "the board is cut off: its bottom row of tiles runs past the picture's edge; take "
-            "a screenshot of the whole screen.");
-        board.status = BoardStatus::CutOff;
-        board.rect = rect;
-        return board;
-    }
+    return sampled;
+}
 
-    const ThemeChoice theme = chooseTheme(fills, holes);
-    int sureLetters = 0;
+// The tiles classified: letters from the glyph templates, owners from the nearest theme's fills,
+// each tile sure only when its letter, its colour and its fill all are.
+struct Classified {
     Board board;
+    ThemeChoice theme;
+    int sureLetters = 0;
+};
+
+Classified classifyTiles(const Sampled& sampled, const BoardRect& rect) {
+    Classified out;
+    out.theme = chooseTheme(sampled.fills, sampled.holes);
+    const ThemeChoice& theme = out.theme;
+    Board& board = out.board;
     board.rect = rect;
     Position position;
     for (int i = 0; i < kTiles; ++i) {
         const auto t = static_cast<std::size_t>(i);
-        Tile& out = board.tiles[t];
-        if (holes[t]) {
-            out.hole = true;
-            out.fill = colorOf(fills[t]);
+        Tile& tile = board.tiles[t];
+        tile.fill = colorOf(sampled.fills[t]);
+        if (sampled.holes[t]) {
+            tile.hole = true;
             continue;
         }
         const detail::GlyphMatch match =
-            detail::matchGlyph(samples[t].glyph, detail::glyphTemplates());
-        out.letter = match.letter != 0 ? match.letter : '?';
-        out.fill = colorOf(fills[t]);
-        sureLetters += match.confident ? 1 : 0;
+            detail::matchGlyph(sampled.samples[t].glyph, detail::glyphTemplates());
+        tile.letter = match.letter != 0 ? match.letter : '?';
+        out.sureLetters += match.confident ? 1 : 0;
         const bool colourSure = !theme.theme.empty() && theme.distance[t] <= kFarFromTheme;
-        out.owner = !theme.theme.empty() ? ownerOfRole(theme.role[t]) : TileOwner::Unknown;
-        out.confident = match.confident && colourSure && samples[t].uniform;
-        if (out.owner == TileOwner::Player)
+        tile.owner = !theme.theme.empty() ? ownerOfRole(theme.role[t]) : TileOwner::Unknown;
+        tile.confident = match.confident && colourSure && sampled.samples[t].uniform;
+        if (tile.owner == TileOwner::Player)
             position.player |= tileBit(i);
-        else if (out.owner == TileOwner::Opponent)
+        else if (tile.owner == TileOwner::Opponent)
             position.opponent |= tileBit(i);
     }
-    // Letters first: the squares of an upside-down photo or another app are no board, holes or
-    // not.
-    if (sureLetters < std::min(kLeastSureLetters, kTiles - holeCount - 3))
-        return noBoard("no board found: the squares found do not hold the game's letters.");
-    if (holeCount > 0) {
-        board.status = BoardStatus::Composing;
-        board.reason =
-            "a word is being composed: tiles lifted into the word row leave holes in the board; "
-            "clear the word and take the screenshot again.";
-        return board;
-    }
-    if (sureLetters < kLeastSureLetters)
-        return noBoard("no board found: the squares found do not hold the game's letters.");
-    int themeMisses = 0;
-    for (int i = 0; i < kTiles; ++i)
-        themeMisses += theme.distance[static_cast<std::size_t>(i)] > kFarFromTheme ? 1 : 0;
-    if (theme.theme.empty() || themeMisses > 2)
-        return noBoard("no board found: the tiles' colours are not those of the game's themes.");
+    board.position = position;
+    return out;
+}
 
-    // Protection follows from the owners; the shade the game draws is the check. A tile's
-    // protection is only as sure as its neighbours' owners: a covered neighbour leaves it open.
-    const TileMask guardedPlayer = protectedTiles(position.player);
-    const TileMask guardedOpponent = protectedTiles(position.opponent);
+// Protection follows from the owners; the shade the game draws is the check. A tile's protection
+// is only as sure as its neighbours' owners: a covered neighbour leaves it open.
+void checkProtection(Board& board, const ThemeChoice& theme) {
+    const Position& position = *board.position;
+    const TileMask guarded = protectedTiles(position.player) | protectedTiles(position.opponent);
     TileMask unsure = 0;
     for (int i = 0; i < kTiles; ++i) {
         if (!board.tiles[static_cast<std::size_t>(i)].confident)
             unsure |= tileBit(i);
     }
     for (int i = 0; i < kTiles; ++i) {
-        if ((neighbours(tileBit(i)) & unsure & ~tileBit(i)) != 0)
-            board.tiles[static_cast<std::size_t>(i)].confident = false;
-    }
-    for (int i = 0; i < kTiles; ++i) {
         const auto t = static_cast<std::size_t>(i);
-        Tile& out = board.tiles[t];
+        Tile& tile = board.tiles[t];
         const TileMask bit = tileBit(i);
-        out.isProtected = ((guardedPlayer | guardedOpponent) & bit) != 0;
+        if ((neighbours(bit) & unsure & ~bit) != 0)
+            tile.confident = false;
+        tile.isProtected = (guarded & bit) != 0;
         const char code = theme.role[t];
         const bool shadeSaysProtected = code == 'B' || code == 'R';
-        if (shadeSaysProtected != out.isProtected)
-            out.confident = false;
+        if (shadeSaysProtected != tile.isProtected)
+            tile.confident = false;
     }
+}
+
+Board cutOff(const BoardRect& rect) {
+    Board board = noBoard(
+        "the board is cut off: its bottom row of tiles runs past the picture's edge; take "
+        "a screenshot of the whole screen.");
+    board.status = BoardStatus::CutOff;
+    board.rect = rect;
+    return board;
+}
+
+// A board cut off at the picture's bottom edge still shows the game's letters in the rows inside
+// it; squares that hold none are no board, cut off or not.
+Board cutOffOrNone(const Sampled& sampled, const BoardRect& rect) {
+    const int inside = sampled.rowsInside * 5;
+    int sure = 0;
+    for (int i = 0; i < inside; ++i) {
+        const auto t = static_cast<std::size_t>(i);
+        if (!sampled.holes[t] &&
+            detail::matchGlyph(sampled.samples[t].glyph, detail::glyphTemplates()).confident)
+            ++sure;
+    }
+    if (inside == 0 || sure < std::min(kLeastSureLetters, inside - sampled.holeCount - 3))
+        return noBoard("no board found: the squares found do not hold the game's letters.");
+    return cutOff(rect);
+}
+
+// The board in the grid's square, or why the square holds none.
+Board readGrid(const ImageView& image, const BoardRect& rect) {
+    const Sampled sampled = sampleGrid(image, rect);
+    if (sampled.holeCount > kMostHoles)
+        return noBoard("no board found: the squares found hold no letters.");
+    if (sampled.rowsInside < 5)
+        return cutOffOrNone(sampled, rect);
+
+    Classified classified = classifyTiles(sampled, rect);
+    Board& board = classified.board;
+    // Letters first: the squares of an upside-down photo or another app are no board, holes or
+    // not.
+    if (classified.sureLetters < std::min(kLeastSureLetters, kTiles - sampled.holeCount - 3))
+        return noBoard("no board found: the squares found do not hold the game's letters.");
+    if (sampled.holeCount > 0) {
+        board.status = BoardStatus::Composing;
+        board.position.reset();
+        board.reason =
+            "a word is being composed: tiles lifted into the word row leave holes in the board; "
+            "clear the word and take the screenshot again.";
+        return board;
+    }
+    if (classified.sureLetters < kLeastSureLetters)
+        return noBoard("no board found: the squares found do not hold the game's letters.");
+    const ThemeChoice& theme = classified.theme;
+    const auto themeMisses = std::count_if(theme.distance.begin(), theme.distance.end(),
+                                           [](int distance) { return distance > kFarFromTheme; });
+    if (theme.theme.empty() || themeMisses > 2)
+        return noBoard("no board found: the tiles' colours are not those of the game's themes.");
+
+    checkProtection(board, theme);
     board.status = BoardStatus::Read;
-    board.position = position;
     // The roles follow from the fills either way; only the name is left open.
     if (!theme.ambiguous)
         board.theme = std::string(theme.theme);
+    return board;
+}
+
+}  // namespace
+
+Board readBoardGeneral(const ImageView& image) {
+    const std::optional<detail::Grid> grid = detail::locateGrid(image);
+    const Board board = grid ? readGrid(image, grid->rect)
+                             : noBoard("no board found: the picture shows no 5 x 5 grid of tiles.");
+    if (board.status != BoardStatus::NoBoard)
+        return board;
+    // The ground may be hidden where the reader first looks for it (a band over the upper sides),
+    // or not show at all (a picture cut down to the board, whose tiles fill its width). Only a
+    // board that reads, whole or with tiles lifted, counts then.
+    std::vector<detail::Grid> others;
+    if (const auto background = detail::otherBackgroundOf(image)) {
+        if (const auto other = detail::locateGrid(image, *background))
+            others.push_back(*other);
+    }
+    if (const auto fullWidth = detail::locateFullWidthGrid(image))
+        others.push_back(*fullWidth);
+    for (const detail::Grid& other : others) {
+        if (grid && other.rect == grid->rect)
+            continue;
+        Board found = readGrid(image, other.rect);
+        if (found.status == BoardStatus::Read || found.status == BoardStatus::Composing)
+            return found;
+    }
     return board;
 }
 

@@ -20,12 +20,12 @@ constexpr int kSameFill = 3;
 // A step between neighbouring samples at least this large is a stroke of a letter or an edge.
 constexpr int kStroke = 24;
 
-// The background: the colour most common down both sides of the picture's upper part, below
-// where a status bar of another colour may lie and above where any board starts.
-Rgb backgroundOf(const ImageView& image) {
+// The colour most common among samples down both sides of the picture from first to last (in
+// hundredths of its height).
+Rgb commonestDownTheSides(const ImageView& image, int first, int last) {
     std::vector<Rgb> samples;
-    const int first = image.height * 6 / 100;
-    const int last = image.height * 28 / 100;
+    first = image.height * first / 100;
+    last = image.height * last / 100;
     const int step = std::max(1, (last - first) / 48);
     for (int y = first; y <= last; y += step) {
         samples.push_back(pixel(image, std::min(1, image.width - 1), y));
@@ -43,6 +43,12 @@ Rgb backgroundOf(const ImageView& image) {
         }
     }
     return best;
+}
+
+// The background: the colour most common down both sides of the picture's upper part, below
+// where a status bar of another colour may lie and above where any board starts.
+Rgb backgroundOf(const ImageView& image) {
+    return commonestDownTheSides(image, 6, 28);
 }
 
 struct Span {
@@ -83,39 +89,48 @@ int median(std::vector<int> values) {
     return *middle;
 }
 
-}  // namespace
+// How densely the picture is looked at: rows about 600 down the picture, each searched for its
+// ends at about 150 across (then to the pixel) and for strokes of letters at about 300 across:
+// enough for the thinnest stroke on the smallest board, few enough to stay fast on a tablet's
+// picture.
+struct Sampling {
+    int step;        // between rows
+    int endStep;     // between samples of a row's ends
+    int strokeStep;  // between samples of a row's strokes
+    int rows;
+};
 
-std::optional<Grid> locateGrid(const ImageView& image) {
-    if (image.bytes == nullptr || image.width < 50 || image.height < 50)
-        return std::nullopt;
-    // Rows about 600 down the picture, each searched for its ends at about 150 across (then to
-    // the pixel) and for strokes of letters at about 300 across: enough for the thinnest stroke on
-    // the smallest board, few enough to stay fast on a tablet's picture.
+Sampling samplingOf(const ImageView& image) {
     const int step = std::max(1, image.height / 600);
-    const int endStep = std::max(1, image.width / 150);
-    const int strokeStep = std::max(1, image.width / 300);
-    const Rgb background = backgroundOf(image);
+    return {step, std::max(1, image.width / 150), std::max(1, image.width / 300),
+            image.height / step};
+}
 
-    const int rows = image.height / step;
-    std::vector<Span> spans(static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i)
-        spans[static_cast<std::size_t>(i)] = spanOf(image, i * step, endStep, background);
+// The board's columns, and the rows of samples that lie on the board.
+struct Columns {
+    int left = 0;
+    int right = 0;
+    std::vector<bool> onBoard;  // per row of samples
+    [[nodiscard]] int side() const { return right - left + 1; }
+};
 
-    // The board's columns: the span most rows share. Tiles tilted at the board's side move a
-    // row's ends by a few samples, so spans within a tolerance count as one.
-    const int tolerance = std::max(2, image.width / 60);
+// The board's columns: the span most rows share. Tiles tilted at the board's side move a row's
+// ends by a few samples, so spans within a tolerance count as one.
+std::optional<Columns> boardColumns(const std::vector<Span>& spans, int width, int step) {
+    const int tolerance = std::max(2, width / 60);
+    const auto alike = [&](const Span& a, const Span& b) {
+        return std::abs(a.left - b.left) <= tolerance && std::abs(a.right - b.right) <= tolerance;
+    };
     int bestCount = 0;
     Span best;
-    for (int i = 0; i < rows; i += 4) {
-        const Span candidate = spans[static_cast<std::size_t>(i)];
-        if (candidate.right - candidate.left < image.width / 4)
+    for (std::size_t i = 0; i < spans.size(); i += 4) {
+        const Span& candidate = spans[i];
+        if (candidate.right - candidate.left < width / 4)
             continue;
-        int count = 0;
-        for (const Span& other : spans) {
-            if (std::abs(other.left - candidate.left) <= tolerance &&
-                std::abs(other.right - candidate.right) <= tolerance)
-                ++count;
-        }
+        const auto count =
+            static_cast<int>(std::count_if(spans.begin(), spans.end(), [&](const Span& other) {
+                return alike(other, candidate);
+            }));
         if (count > bestCount) {
             bestCount = count;
             best = candidate;
@@ -125,33 +140,54 @@ std::optional<Grid> locateGrid(const ImageView& image) {
         return std::nullopt;
     std::vector<int> lefts;
     std::vector<int> rights;
-    std::vector<bool> matching(static_cast<std::size_t>(rows), false);
-    for (int i = 0; i < rows; ++i) {
-        const Span& span = spans[static_cast<std::size_t>(i)];
-        if (std::abs(span.left - best.left) <= tolerance &&
-            std::abs(span.right - best.right) <= tolerance) {
+    for (const Span& span : spans) {
+        if (alike(span, best)) {
             lefts.push_back(span.left);
             rights.push_back(span.right);
-            matching[static_cast<std::size_t>(i)] = true;
         }
     }
-    const int left = median(lefts);
-    const int right = median(rights);
-    const int side = right - left + 1;
-    const int tile = side / 5;
-    if (tile < 12 || side * 10 < bestCount * step * 7)
+    Columns columns;
+    columns.left = median(lefts);
+    columns.right = median(rights);
+    const int tile = columns.side() / 5;
+    if (tile < 12 || columns.side() * 10 < bestCount * step * 7)
         return std::nullopt;
+    // Rows through tiles lifted from the board's sides begin or end a tile or two in: they lie on
+    // the board when they share one of its ends, or lie between rows that span it.
+    std::size_t firstAlike = spans.size();
+    std::size_t lastAlike = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (alike(spans[i], best)) {
+            firstAlike = std::min(firstAlike, i);
+            lastAlike = i;
+        }
+    }
+    columns.onBoard.resize(spans.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const Span& span = spans[i];
+        const bool within = span.left >= columns.left - tolerance &&
+                            span.right <= columns.right + tolerance &&
+                            span.right - span.left + 1 >= 2 * tile - tolerance;
+        const bool sharesAnEnd = std::abs(span.left - columns.left) <= tolerance ||
+                                 std::abs(span.right - columns.right) <= tolerance;
+        const bool between = i > firstAlike && i < lastAlike;
+        columns.onBoard[i] = alike(span, best) || (within && (sharesAnEnd || between));
+    }
+    return columns;
+}
 
-    // Letters make a row of samples busy; the bands between rows of tiles are quiet. The rows of
-    // tiles are where busy and quiet bands alternate with the tile's period.
-    std::vector<int> busy(static_cast<std::size_t>(rows), 0);
-    for (int i = 0; i < rows; ++i) {
-        if (!matching[static_cast<std::size_t>(i)])
+// Letters make a row of samples busy: the steps between its samples that are strokes.
+std::vector<int> busyRows(const ImageView& image, const Sampling& sampling,
+                          const Columns& columns) {
+    std::vector<int> busy(static_cast<std::size_t>(sampling.rows), 0);
+    for (int i = 0; i < sampling.rows; ++i) {
+        if (!columns.onBoard[static_cast<std::size_t>(i)])
             continue;
-        const int y = i * step;
+        const int y = i * sampling.step;
         int count = 0;
-        Rgb previous = pixel(image, left, y);
-        for (int x = left + strokeStep; x <= right; x += strokeStep) {
+        Rgb previous = pixel(image, columns.left, y);
+        for (int x = columns.left + sampling.strokeStep; x <= columns.right;
+             x += sampling.strokeStep) {
             const Rgb here = pixel(image, x, y);
             if (difference(here, previous) > kStroke)
                 ++count;
@@ -159,6 +195,28 @@ std::optional<Grid> locateGrid(const ImageView& image) {
         }
         busy[static_cast<std::size_t>(i)] = count;
     }
+    return busy;
+}
+
+// The first and last rows of samples on the board.
+std::pair<int, int> boardRows(const Columns& columns) {
+    const auto rows = static_cast<int>(columns.onBoard.size());
+    int first = 0;
+    while (first < rows && !columns.onBoard[static_cast<std::size_t>(first)])
+        ++first;
+    int last = rows - 1;
+    while (last > first && !columns.onBoard[static_cast<std::size_t>(last)])
+        --last;
+    return {first, last};
+}
+
+// The bands between rows of tiles are quiet: the board's top is where busy and quiet bands
+// alternate with the tile's period. Candidate tops run from the first row on the board up to a
+// square whose bottom row of tiles is cut by the picture's edge by under half a tile.
+std::optional<int> rhythmTop(const ImageView& image, const Sampling& sampling,
+                             const Columns& columns, const std::vector<int>& busy) {
+    const int side = columns.side();
+    const int tile = side / 5;
     // Within a tile, the top and bottom sixths are quiet, the middle third is busy.
     const auto weight = [&](int offset) {
         const double t = static_cast<double>(offset) / tile;
@@ -168,14 +226,8 @@ std::optional<Grid> locateGrid(const ImageView& image) {
             return 1;
         return 0;
     };
-    // Candidate tops: from the first matching row up to a square whose bottom row of tiles is
-    // cut by the picture's edge by under half a tile.
-    int firstRow = 0;
-    while (firstRow < rows && !matching[static_cast<std::size_t>(firstRow)])
-        ++firstRow;
-    int lastRow = rows - 1;
-    while (lastRow > firstRow && !matching[static_cast<std::size_t>(lastRow)])
-        --lastRow;
+    const auto [firstRow, lastRow] = boardRows(columns);
+    const int step = sampling.step;
     const int lowestTop = std::min(lastRow * step + tile / 2, image.height + tile / 2) - side;
     const int highestTop = std::max(0, firstRow * step - tile);
     long bestScore = 0;
@@ -184,13 +236,13 @@ std::optional<Grid> locateGrid(const ImageView& image) {
         long score = 0;
         int inside = 0;
         for (int y = std::max(0, y0); y < y0 + side && y < image.height; y += step) {
-            const int i = y / step;
-            if (i >= rows)
+            const auto i = static_cast<std::size_t>(y / step);
+            if (i >= busy.size())
                 break;
-            score += static_cast<long>(weight((y - y0) % tile)) * busy[static_cast<std::size_t>(i)];
-            inside += matching[static_cast<std::size_t>(i)] ? 1 : 0;
+            score += static_cast<long>(weight((y - y0) % tile)) * busy[i];
+            inside += columns.onBoard[i] ? 1 : 0;
         }
-        // Most of the square lies on rows of the board's span.
+        // Most of the square lies on rows of the board.
         if (inside * step * 10 < side * 7)
             continue;
         if (!top || score > bestScore) {
@@ -200,13 +252,75 @@ std::optional<Grid> locateGrid(const ImageView& image) {
     }
     if (!top || bestScore <= 0)
         return std::nullopt;
-    // Where the board's bottom edge shows inside the picture, it is exact: the rhythm of the
-    // letters may be pulled by something drawn over the top row. A bottom far from the rhythm's is
-    // something else's (a navigation bar of the board's width).
-    const int bottomEdge = lastRow * step + step;
-    if (bottomEdge < image.height - step && std::abs(bottomEdge - side - *top) <= tile / 4)
-        top = bottomEdge - side;
-    return Grid{{left, *top, side}, background};
+    return top;
+}
+
+// Where the board's bottom edge shows inside the picture, it is exact: the rhythm of the letters
+// may be pulled by something drawn over the top row. A bottom far from the rhythm's is something
+// else's (a navigation bar of the board's width).
+int snappedToBottomEdge(int top, const ImageView& image, const Sampling& sampling,
+                        const Columns& columns) {
+    const int bottomEdge = boardRows(columns).second * sampling.step + sampling.step;
+    if (bottomEdge < image.height - sampling.step &&
+        std::abs(bottomEdge - columns.side() - top) <= columns.side() / 5 / 4)
+        return bottomEdge - columns.side();
+    return top;
+}
+
+std::optional<Grid> gridIn(const ImageView& image, const Sampling& sampling, const Columns& columns,
+                           const Rgb& background) {
+    const std::optional<int> top =
+        rhythmTop(image, sampling, columns, busyRows(image, sampling, columns));
+    if (!top)
+        return std::nullopt;
+    const int y = snappedToBottomEdge(*top, image, sampling, columns);
+    return Grid{{columns.left, y, columns.side()}, background};
+}
+
+bool bigEnough(const ImageView& image) {
+    return image.bytes != nullptr && image.width >= 50 && image.height >= 50;
+}
+
+}  // namespace
+
+std::optional<Grid> locateGrid(const ImageView& image) {
+    if (!bigEnough(image))
+        return std::nullopt;
+    return locateGrid(image, backgroundOf(image));
+}
+
+std::optional<Grid> locateGrid(const ImageView& image, const Rgb& background) {
+    if (!bigEnough(image))
+        return std::nullopt;
+    const Sampling sampling = samplingOf(image);
+    std::vector<Span> spans(static_cast<std::size_t>(sampling.rows));
+    for (int i = 0; i < sampling.rows; ++i)
+        spans[static_cast<std::size_t>(i)] =
+            spanOf(image, i * sampling.step, sampling.endStep, background);
+    const std::optional<Columns> columns = boardColumns(spans, image.width, sampling.step);
+    if (!columns)
+        return std::nullopt;
+    return gridIn(image, sampling, *columns, background);
+}
+
+std::optional<Rgb> otherBackgroundOf(const ImageView& image) {
+    if (!bigEnough(image))
+        return std::nullopt;
+    const Rgb whole = commonestDownTheSides(image, 2, 98);
+    if (difference(whole, backgroundOf(image)) <= kSameFill)
+        return std::nullopt;
+    return whole;
+}
+
+std::optional<Grid> locateFullWidthGrid(const ImageView& image) {
+    if (!bigEnough(image) || image.height * 10 < image.width * 9)
+        return std::nullopt;
+    const Sampling sampling = samplingOf(image);
+    Columns columns;
+    columns.left = 0;
+    columns.right = image.width - 1;
+    columns.onBoard.assign(static_cast<std::size_t>(sampling.rows), true);
+    return gridIn(image, sampling, columns, backgroundOf(image));
 }
 
 }  // namespace vellicor::reading::detail

@@ -69,6 +69,23 @@ void writeInference(JsonWriter& json, const BoardReport& report) {
     json.endArray().endObject();
 }
 
+// "since": every move between the board before and this one, oldest first, or null.
+void writeSince(JsonWriter& json, const BoardReport& report) {
+    json.key("since");
+    if (!report.since) {
+        json.null();
+        return;
+    }
+    json.beginArray();
+    for (const ReportedTurnMove& move : *report.since) {
+        json.beginObject().key("by").value(move.by).key("words").beginArray();
+        for (const std::string& word : move.words)
+            json.value(word);
+        json.endArray().key("known").value(move.known).endObject();
+    }
+    json.endArray();
+}
+
 void writeBoard(JsonWriter& json, const BoardReport& report) {
     json.key("background");
     if (report.background)
@@ -110,8 +127,10 @@ std::string jsonLine(const BoardReport& report) {
         return json.take() + '\n';
     }
     writeBoard(json, report);
-    if (report.compared)
+    if (report.compared) {
         writeInference(json, report);
+        writeSince(json, report);
+    }
     if (report.movesAsked) {
         json.key("moves");
         if (report.moves) {

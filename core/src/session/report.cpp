@@ -33,17 +33,37 @@ std::vector<ReportedTile> reportedTiles(const Session& session) {
 }
 
 void reportInference(const Session& session, BoardReport& report) {
-    const std::optional<game::Inference>& inference = session.lastMove();
-    report.compared = inference.has_value();
-    if (!inference)
+    const std::optional<game::Turn>& turn = session.lastTurn();
+    report.compared = turn.has_value();
+    if (!turn)
         return;
-    if (!inference->move) {
-        report.whyNot = inference->why;
+    for (const game::PlayedWord& word : turn->contradicted)
+        report.contradicted.push_back(word.word);
+    if (!turn->since) {
+        report.whyNot = turn->why;
+        if (turn->wordlessMoveBy)
+            report.inferred =
+                ReportedInference{std::string(game::sideName(*turn->wordlessMoveBy)), {}};
         return;
     }
-    report.inferred =
-        ReportedInference{std::string(game::sideName(inference->move->by)), inference->words};
-    report.alreadyPlayed = inference->alreadyPlayed;
+    auto& since = report.since.emplace();
+    for (const game::TurnMove& move : *turn->since) {
+        since.push_back({std::string(game::sideName(move.by)), move.words,
+                         std::string(game::knowledgeName(move.known))});
+    }
+    report.toMove = session.toMove();
+    const game::TurnMove* last = turn->lastMove();
+    if (!last) {
+        report.whyNot = "No tile changed hands since the last board.";
+        return;
+    }
+    // The last move keeps the form it always had: a played word is no longer to be chosen, so
+    // its words are empty and the word is said apart.
+    const bool played = last->known == game::Knowledge::Played;
+    report.inferred = ReportedInference{std::string(game::sideName(last->by)),
+                                        played ? std::vector<std::string>{} : last->words};
+    if (played)
+        report.alreadyPlayed = last->words.front();
 }
 
 void reportAnswer(const Session& session, const ReportOptions& options, BoardReport& report) {

@@ -18,6 +18,8 @@
 #include "vellicor/game/game_memory.h"
 #include "vellicor/game/move_search.h"
 #include "vellicor/game/reply_worker.h"
+#include "vellicor/game/spellable_words.h"
+#include "vellicor/session/turn_text.h"
 #include "vellicor/words/dictionary.h"
 #include "vellicor/words/letter_pool.h"
 
@@ -26,17 +28,6 @@ namespace vellicor {
 namespace {
 
 constexpr char kHoleLetter = ' ';
-
-std::string upper(std::string word) {
-    for (char& c : word)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return word;
-}
-
-// "You played CAT." or "The opponent played CAT."
-std::string playedSentence(Side by, const std::string& word) {
-    return (by == Side::Player ? "You played " : "The opponent played ") + upper(word) + '.';
-}
 
 Placement placementOf(const game::MoveSearch& search, const game::Play& play) {
     return {play.word->word(), search.tilesInWordOrder(*play.word, play.used),
@@ -136,6 +127,15 @@ void Session::loadDictionary(const std::filesystem::path& folder,
     });
 }
 
+bool Session::loadWordImage(std::span<const std::byte> image) {
+    const std::optional<WordImage> opened = WordImage::open(image);
+    if (!opened)
+        return false;
+    state_->dictionary.appendImage(*opened);
+    finishLoading();
+    return true;
+}
+
 void Session::waitForDictionary() {
     if (!state_->loader.joinable())
         return;
@@ -186,7 +186,7 @@ void Session::rememberGamesIn(game::GameStorage* storage) {
 
 reading::Board Session::showPicture(const ImageView& image, const DeviceProfile& profile,
                                     reading::ReaderChoice reader, bool samePicture) {
-    reading::Board board = reading::readBoard(image, profile, reader);
+    reading::Board board = readPicture(image, profile, reader);
     if (!board.read())
         return board;
     if (!samePicture)
@@ -200,10 +200,20 @@ void Session::showBoard(reading::Board board) {
     show(std::move(board), std::nullopt);
 }
 
+reading::Board Session::readPicture(const ImageView& image, const DeviceProfile& profile,
+                                    reading::ReaderChoice reader) {
+    return reading::readBoard(image, profile, reader);
+}
+
+void Session::showReadBoard(reading::Board board, reading::ReaderChoice reader) {
+    state_->corrections.fill(0);
+    show(std::move(board), reader);
+}
+
 void Session::show(reading::Board board, std::optional<reading::ReaderChoice> reader) {
     board_ = std::move(board);
     readWith_ = reader;
-    lastMove_.reset();
+    lastTurn_.reset();
     if (state_->loaded)
         readGame();
     else
@@ -246,50 +256,25 @@ void Session::readGame() {
     for (const reading::Tile& tile : board_->tiles)
         tiles.emplace_back(1, tile.hole ? kHoleLetter : tile.letter);
     const std::optional<std::string> name = game::gameName(tiles);
-    const game::GameMemory::Observation seen =
-        state.memory.observe(name, board_->position, [&] { return spellableWords(*name); });
-    lastMove_ = seen.move;
+    const game::GameMemory::Observation seen = state.memory.observe(
+        name, board_->position, [&] { return game::spellableWords(state.dictionary, *name); });
+    lastTurn_ = seen.turn;
     // The same board again (each activation reads the newest picture): what was said stands.
     if (!(seen.unchanged && !seen.newGame)) {
         choices_.clear();
         state.moveLine.clear();
-        if (seen.move)
-            describeMove(*seen.move);
+        if (seen.turn)
+            describeTurn(*seen.turn);
     }
     const game::GameRecord* record = state.memory.current();
     state.refused = record ? record->refused() : game::RefusedWords();
 }
 
-void Session::describeMove(const game::Inference& inference) {
-    State& state = *state_;
-    if (!inference.move) {
-        state.moveLine = "The last move cannot be read: " + inference.why;
-        return;
-    }
-    const Side by = inference.move->by;
-    const std::string whose = by == Side::Player ? "your" : "the opponent's";
-    if (inference.alreadyPlayed) {
-        state.moveLine = playedSentence(by, *inference.alreadyPlayed);
-    } else if (inference.words.size() == 1) {
-        state.moveLine = playedSentence(by, inference.words.front());
-    } else if (inference.words.empty()) {
-        state.moveLine = "No word in the dictionary fits " + whose + " last move.";
-    } else {
-        state.moveLine = "Which word was " + whose + " move? Click it below.";
-        choices_ = inference.words;
-        choiceSide_ = by;
-    }
-}
-
-std::vector<std::string> Session::spellableWords(const std::string& letters) const {
-    // No value classes: what a word would score plays no part here.
-    const LetterPool pool(letters, std::string_view());
-    std::vector<std::string> words;
-    for (const WordRecord* record : state_->dictionary.spelledBy(pool)) {
-        if (!record->word().empty())
-            words.push_back(record->word());
-    }
-    return words;
+void Session::describeTurn(const game::Turn& turn) {
+    TurnText text = vellicor::describeTurn(turn);
+    state_->moveLine = std::move(text.line);
+    choices_ = std::move(text.choices);
+    choiceSide_ = text.choiceSide;
 }
 
 void Session::search() {
@@ -315,10 +300,12 @@ void Session::findMoves(const std::string& letters, const LetterPool& pool) {
     State& state = *state_;
     state.moves.clear();
     state.moveSearch.reset();
-    state.candidates = state.words;
+    state.candidates.clear();
     ++state.generation;
     if (!board_->position)
         return;
+    // Kept as they were ranked from: a move's score is its candidate's, whatever leaves the words.
+    state.candidates = state.words;
     state.moveSearch.emplace(letters, *board_->position);
     if (state.words.empty())
         return;
@@ -452,10 +439,28 @@ bool Session::choose(const std::string& word) {
 }
 
 std::optional<game::PlayedWord> Session::undo() {
-    std::optional<game::PlayedWord> taken = state_->memory.undo();
+    const game::GameRecord* record = game();
+    if (!record || record->played().empty())
+        return std::nullopt;
+    return removePlayed(record->played().size() - 1);
+}
+
+std::optional<Side> Session::toMove() const {
+    if (lastTurn_)
+        return lastTurn_->toMove;
+    const game::GameRecord* record = game();
+    return record ? record->toMove() : std::nullopt;
+}
+
+std::string Session::turnLine() const {
+    return turnSentence(toMove());
+}
+
+std::optional<game::PlayedWord> Session::removePlayed(std::size_t index) {
+    std::optional<game::PlayedWord> taken = state_->memory.remove(index);
     if (!taken)
         return taken;
-    state_->moveLine = upper(taken->word) + " is listed again.";
+    state_->moveLine = upperCase(taken->word) + " is listed again.";
     takeRefusedWords();
     // The words it refused come back only with a fresh search.
     search();

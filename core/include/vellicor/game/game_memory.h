@@ -18,7 +18,8 @@ namespace vellicor::game {
 class GameMemory {
   public:
     // storage: where games are remembered, or null to remember nothing beyond this run (the games
-    // seen in the run are still kept apart). typed: words played by hand, given to every game.
+    // seen in the run are still kept apart). typed: words played by hand, given to every game;
+    // in a game with no board seen yet they are the player's moves of its first turn.
     explicit GameMemory(GameStorage* storage, std::vector<std::string> typed = {});
 
     // Gives the dictionary words that the current board's letters can spell; asked only when a
@@ -26,13 +27,13 @@ class GameMemory {
     using Candidates = std::function<std::vector<std::string>()>;
 
     struct Observation {
-        bool newGame = false;           // the first board of this game in this run
-        std::optional<Inference> move;  // the move read from the last board, if compared
-        bool unchanged = false;         // the same owners as the game's last board
+        bool newGame = false;      // the first board of this game in this run
+        std::optional<Turn> turn;  // the moves worked out since the last board, if compared
+        bool unchanged = false;    // the same owners as the game's last board
     };
     // A board with these letters (gameName()) and owners arrived: switches to its game (loading
-    // it when first seen), reads the move from the game's last board and plays a single
-    // candidate. Nothing for a board that names no game.
+    // it when first seen), works out the turn since the game's last board and plays the words it
+    // is sure of (observeTurn). Nothing for a board that names no game.
     Observation observe(const std::optional<std::string>& name,
                         const std::optional<Position>& position, const Candidates& candidates);
 
@@ -48,6 +49,8 @@ class GameMemory {
     bool choose(const std::string& word, Side by);
     // Takes back the current game's last played word.
     std::optional<PlayedWord> undo();
+    // Takes back the current game's played word at index (oldest first).
+    std::optional<PlayedWord> remove(std::size_t index);
 
     // Why the games cannot be remembered: the sentence of the last write that failed, or empty
     // when the last write (or every one so far) succeeded.

@@ -98,6 +98,9 @@ struct Turn {
     // Whose move it is on the new board: the other side of the last move worked out, the turn as
     // it stood when nothing happened, unknown when nothing explains the board.
     std::optional<Side> toMove;
+    // Nothing explains the board, though its owners changed as one side's single move changes
+    // them (no word the game allows fits it): that side.
+    std::optional<Side> wordlessMoveBy;
 
     // The last move worked out, or null.
     [[nodiscard]] const TurnMove* lastMove() const;

@@ -11,6 +11,7 @@
 
 #include "vellicor/reading/default_reader.h"
 #include "vellicor/reading/device_profile.h"
+#include "vellicor/reading/reader_choice.h"
 #include "vellicor/values/color.h"
 #include "vellicor/values/position.h"
 
@@ -55,7 +56,6 @@ struct Board {
     // The picture's pixel at (1, 1), which the reports give as the board's background; no colour
     // for a picture under 2 x 2 pixels or a board typed by hand. Set by readBoard.
     OptionalColor background;
-    bool fromDefaultReader = false;  // hand it over with scanBoardInto, exactly as of old
 
     [[nodiscard]] bool read() const { return status == BoardStatus::Read; }
     // Every tile's letter and owner read with confidence.
@@ -74,21 +74,11 @@ struct Board {
 // Status Read whenever the picture has the profile's size; NoBoard otherwise.
 [[nodiscard]] Board readBoardDefault(const ImageView& image, const DeviceProfile& profile);
 
-enum class ReaderChoice { Default, General, Auto };
-
-// "default", "general" or "auto"; nullopt for anything else.
-[[nodiscard]] std::optional<ReaderChoice> parseReaderChoice(std::string_view word);
-[[nodiscard]] std::string_view readerWord(ReaderChoice choice);
-
 // Auto: the default reader's board when the picture has the profile's size and the default reader
 // is sure of every tile (each in one of its colour classes, each letter from a rule, and each "G",
 // which is what a tile fitting no rule reads as, confirmed by the glyph classifier; nor any letter
 // that the classifier reads with confidence as another); the general reader's board otherwise.
 [[nodiscard]] Board readBoard(const ImageView& image, const DeviceProfile& profile,
                               ReaderChoice choice);
-
-// Hands a read board to receiver in the order a board scan does: the background sampled at (1, 1)
-// twice, the value classes, the fills, the position, the letters. Nothing for a board not read.
-void handOver(const Board& board, const ImageView& image, BoardReceiver& receiver);
 
 }  // namespace vellicor::reading

@@ -1,6 +1,6 @@
-// Reading a Vellicor board from a screenshot: the pixel sampler, the tile letter recogniser and the
-// board scan that hands 25 tiles in board order to a board receiver. Everything here is pure and
-// synchronous; call it from any one thread at a time per receiver.
+// The default reader's parts: the pixel sampler, the tile letter recogniser, the colour classes and
+// the board scan that reads 25 tiles in board order (reading/board.h makes them one Board). Pure
+// and synchronous; any thread.
 #pragma once
 
 #include <array>
@@ -57,38 +57,14 @@ ClassifiedColor classifyTileColor(const Color& components);
 // 1: unclaimed grey, 2: the opponent's light red), for a board known only by its value classes.
 Color replacementColorOfValueClass(int valueClass);
 
-// What a board scan hands out, in the order of the declarations below. Implemented by the
-// application's board view and by the command-line tool.
-class BoardReceiver {
-  public:
-    virtual ~BoardReceiver() = default;
-    // The background sampled at image point (1, 1); no colour for an image under 2 x 2 pixels.
-    virtual void setBoardBackgroundColor(const OptionalColor& color) = 0;
-    // The same point sampled a second time, for the screen behind the board.
-    virtual void setRootBackgroundColor(const OptionalColor& color) = 0;
-    virtual void setValueClasses(const std::vector<int>* values) = 0;
-    virtual void setColors(const std::vector<Color>* colors) = 0;
-    virtual void setCharacters(const std::vector<std::string>* letters) = 0;
-    // Who holds each tile, handed over before setCharacters; no position when a tile's owner
-    // could not be told. Receivers that need no owners ignore it.
-    virtual void setPosition(const std::optional<Position>& position) {
-        static_cast<void>(position);
-    }
-};
-
 // One tile as the board scan reads it: its letter and its colour after classification.
 struct ScannedTile {
     char letter = 'G';
     ClassifiedColor classified;
 };
 
-// The tiles of the board in the bottom 320 x 320 points of the screenshot in board order, as
-// scanBoardInto hands them out.
+// The tiles of the board in the bottom 320 x 320 points of the screenshot in board order. A tile
+// whose reference point lies outside the image gets the zero colour (0, 0, 0, 0), value class 0.
 std::vector<ScannedTile> scanTiles(const ImageView* image, const DeviceProfile& profile);
-
-// Reads the 25 tiles of the board in the bottom 320 x 320 points of the screenshot and hands them
-// to receiver. A tile whose reference point lies outside the image gets the zero colour
-// (0, 0, 0, 0), value class 0.
-void scanBoardInto(const ImageView* image, const DeviceProfile& profile, BoardReceiver& receiver);
 
 }  // namespace vellicor

@@ -34,6 +34,13 @@ struct ReportedInference {
     std::vector<std::string> words;  // the words that fit, not yet played
 };
 
+// One move made between the board before and this one.
+struct ReportedTurnMove {
+    std::string by;                  // "player" or "opponent"
+    std::vector<std::string> words;  // played: its word; inferred: those that fit, likeliest first
+    std::string known;               // "played" or "inferred"
+};
+
 struct BoardReport {
     std::optional<std::string> file;  // UTF-8; none for a typed board
     ReportStatus status = ReportStatus::Scanned;
@@ -48,6 +55,11 @@ struct BoardReport {
     std::optional<ReportedInference> inferred;
     std::string whyNot;
     std::optional<std::string> alreadyPlayed;  // a played word explains the move already
+    // Every move made since the board before, oldest first (inferred holds the last); none when
+    // nothing explains the change.
+    std::optional<std::vector<ReportedTurnMove>> since;
+    std::vector<std::string> contradicted;  // played words that the board contradicts
+    std::optional<Side> toMove;             // whose move it is now, when the moves tell
     bool movesAsked = false;
     // Best first, cut like the words; none when the board's owners are not known.
     std::optional<std::vector<MoveAnswer>> moves;

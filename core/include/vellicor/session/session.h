@@ -98,6 +98,10 @@ class Session {
     // outlives the session, was made from is taken from it). With a wake hook on a thread of
     // the session's own, the answer following at the load's end; without, here and now.
     void loadDictionary(const std::filesystem::path& folder, std::span<const std::byte> image = {});
+    // The dictionary from a word image alone (bytes that outlive the session), for a front end
+    // that carries no word lists: the web page fetches the image. Here and now; false, with no
+    // words, for a damaged image.
+    bool loadWordImage(std::span<const std::byte> image);
     // Waits for the load to end and takes its end in at once: for a program without an event
     // loop. Nothing when no load runs.
     void waitForDictionary();
@@ -116,6 +120,13 @@ class Session {
                                reading::ReaderChoice reader, bool samePicture = false);
     // A board from elsewhere (typed): shown as a picture's board would be, without corrections.
     void showBoard(reading::Board board);
+    // The board of a picture as showPicture reads it, without showing it: a pure function, safe
+    // on any thread, so that a front end can read pictures ahead on threads of its own.
+    static reading::Board readPicture(const ImageView& image, const DeviceProfile& profile,
+                                      reading::ReaderChoice reader);
+    // A board that readPicture read with reader: shown as showPicture shows it, without
+    // corrections.
+    void showReadBoard(reading::Board board, reading::ReaderChoice reader);
 
     // The board shown, if any; its letters are those read, the corrections apart (letter()).
     [[nodiscard]] const std::optional<reading::Board>& board() const { return board_; }
@@ -144,8 +155,11 @@ class Session {
     // remembered in the game. False for a row out of range.
     bool playRow(std::size_t index);
 
-    // The game. The move read from the game's last board when this board was compared with it.
-    [[nodiscard]] const std::optional<game::Inference>& lastMove() const { return lastMove_; }
+    // The game. The moves worked out since the game's last board when this board was compared
+    // with it: the played words checked, the rest inferred.
+    [[nodiscard]] const std::optional<game::Turn>& lastTurn() const { return lastTurn_; }
+    // Whose move it is on this board, when the moves worked out tell.
+    [[nodiscard]] std::optional<Side> toMove() const;
     // The game on screen, with its played words; null for a board that names no game.
     [[nodiscard]] const game::GameRecord* game() const;
     // The words that may have made the last move when more than one fits, and whose move it was.
@@ -155,9 +169,15 @@ class Session {
     bool choose(const std::string& word);
     // Takes back the game's last played word; its words are listed again. The word taken back.
     std::optional<game::PlayedWord> undo();
-    // One line on the game for the screen: the move read ("The opponent played CAT."), what the
-    // player did, and why the games cannot be remembered when they cannot; empty: nothing to say.
+    // Takes back the game's played word at index (oldest first, as game()->played() lists them),
+    // such as one the board contradicts. The word taken back.
+    std::optional<game::PlayedWord> removePlayed(std::size_t index);
+    // One line on the game for the screen: the moves read ("You played CAT. The opponent played
+    // DOG."), a played word the board contradicts, what the player did, and why the games cannot
+    // be remembered when they cannot; empty: nothing to say.
     [[nodiscard]] std::string gameLine() const;
+    // Whose turn it is, in plain words ("Your move"); empty when it is not known.
+    [[nodiscard]] std::string turnLine() const;
     // Why the games cannot be remembered (the last write that failed); empty when they can.
     [[nodiscard]] const std::string& memoryProblem() const;
 
@@ -167,8 +187,7 @@ class Session {
     void finishLoading();
     void show(reading::Board board, std::optional<reading::ReaderChoice> reader);
     void readGame();
-    void describeMove(const game::Inference& inference);
-    [[nodiscard]] std::vector<std::string> spellableWords(const std::string& letters) const;
+    void describeTurn(const game::Turn& turn);
     void search();
     void findMoves(const std::string& letters, const LetterPool& pool);
     // The game's refused words in place of the ones so far; the rows they refuse go at once.
@@ -177,7 +196,7 @@ class Session {
     std::unique_ptr<State> state_;
     std::optional<reading::Board> board_;
     std::optional<reading::ReaderChoice> readWith_;
-    std::optional<game::Inference> lastMove_;
+    std::optional<game::Turn> lastTurn_;
     std::vector<std::string> choices_;
     Side choiceSide_ = Side::Opponent;
 };

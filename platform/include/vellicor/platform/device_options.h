@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "vellicor/platform/screenshot_file.h"
-#include "vellicor/reading/board.h"
 #include "vellicor/reading/device_profile.h"
+#include "vellicor/reading/reader_choice.h"
 
 namespace vellicor {
 

@@ -1,0 +1,208 @@
+#include "game_controller.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QMetaObject>
+#include <filesystem>
+
+#include "vellicor/platform/game_file_storage.h"
+#include "vellicor/platform/screenshot_file.h"
+#include "vellicor/words/bundled_words.h"
+
+namespace vellicor {
+
+namespace {
+
+Color colorOf(QRgb pixel) {
+    return {static_cast<float>(qRed(pixel)) / 255.0f, static_cast<float>(qGreen(pixel)) / 255.0f,
+            static_cast<float>(qBlue(pixel)) / 255.0f, static_cast<float>(qAlpha(pixel)) / 255.0f};
+}
+
+std::filesystem::path pathOf(const QString& folder) {
+    return {QFile::encodeName(folder).toStdString()};
+}
+
+// The game files of folder; a file set aside is said as a warning, like Qt's own.
+std::unique_ptr<game::GameStorage> storageIn(const QString& folder) {
+    if (folder.isEmpty())
+        return nullptr;
+    return std::make_unique<GameFileStorage>(pathOf(folder), [](const std::string& sentence) {
+        qWarning().noquote() << QString::fromStdString(sentence);
+    });
+}
+
+QString upper(const std::string& word) {
+    return QString::fromStdString(word).toUpper();
+}
+
+QString entryFor(const game::PlayedWord& word) {
+    const QString who =
+        word.by == Side::Player ? QStringLiteral("you") : QStringLiteral("opponent");
+    const std::string_view source = game::sourceName(word.source);
+    return QStringLiteral("%1, %2 (%3)")
+        .arg(upper(word.word), who,
+             QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size())));
+}
+
+}  // namespace
+
+GameController::GameController(const AppSettings& settings, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      storage_(storageIn(settings.gamesFolder)),
+      session_(hooks(), sessionSettings()) {
+    session_.rememberGamesIn(storage_.get());
+}
+
+GameController::~GameController() = default;
+
+Session::Hooks GameController::hooks() {
+    Session::Hooks hooks;
+    // A worker has a result: the session takes it in on the main thread.
+    hooks.wake = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { session_.deliver(); }, Qt::QueuedConnection);
+    };
+    hooks.changed = [this] { sessionChanged(); };
+    // Through Qt's message handler, like the program's other log lines.
+    hooks.log = [](const std::string& line) { qInfo().noquote() << QString::fromStdString(line); };
+    return hooks;
+}
+
+Session::Settings GameController::sessionSettings() {
+    Session::Settings settings;
+    // The table shows the ranked moves at once; the replies reorder the best ones later.
+    settings.repliesAside = true;
+    return settings;
+}
+
+void GameController::loadDictionary() {
+    session_.loadDictionary(pathOf(settings_.wordsFolder), bundledWordImage());
+}
+
+bool GameController::dictionaryLoaded() const {
+    return loadEnded_;
+}
+
+void GameController::sessionChanged() {
+    if (!loadEnded_ && session_.dictionaryLoaded()) {
+        loadEnded_ = true;
+        // With every word the move between the game's boards can be read.
+        emit rowsChanged();
+        emit gameChanged();
+        emit dictionaryLoadEnded();
+        return;
+    }
+    emit rowsChanged();
+}
+
+reading::Board GameController::showPicture(const QImage& image, const QString& path,
+                                           const QDateTime& modified) {
+    const QImage pixels = image.format() == QImage::Format_RGBA8888_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const bool samePicture =
+        !path.isEmpty() && path == picturePath_ && modified == pictureModified_;
+    reading::Board board =
+        session_.showPicture(viewOf(pixels), settings_.profile, settings_.reader, samePicture);
+    if (!board.read())
+        return board;
+    picturePath_ = path;
+    pictureModified_ = modified;
+    if (!samePicture)
+        emit newPicture();
+    // The phone's screen behind the board, as sampled just inside its corner.
+    if (pixels.width() > 1 && pixels.height() > 1)
+        screenBackground_ = QColor::fromRgba(image.pixel(1, 1));
+    emit boardChanged();
+    emit rowsChanged();
+    emit gameChanged();
+    return board;
+}
+
+BoardLook GameController::look() const {
+    BoardLook look;
+    const std::optional<reading::Board>& board = session_.board();
+    if (!board)
+        return look;
+    look.present = true;
+    if (screenBackground_)
+        look.background = colorOf(screenBackground_->rgba());
+    for (int tile = 0; tile < 25; ++tile) {
+        const reading::Tile& read = board->tiles[static_cast<std::size_t>(tile)];
+        TileLook& shown = look.tiles[static_cast<std::size_t>(tile)];
+        shown.letter = session_.letter(tile);
+        if (!read.hole)
+            shown.fill = read.fill;
+        // Protection is drawn only where the owners of the whole board are known.
+        shown.isProtected = read.isProtected && board->position.has_value();
+        shown.unsure = session_.unsure(tile);
+    }
+    return look;
+}
+
+std::vector<int> GameController::tilesOfRow(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= session_.rowCount())
+        return {};
+    const Row shown = session_.row(static_cast<std::size_t>(row));
+    return shown.move ? shown.move->play.tiles : std::vector<int>{};
+}
+
+QString GameController::gameLine() const {
+    return QString::fromStdString(session_.gameLine());
+}
+
+QString GameController::turnLine() const {
+    return QString::fromStdString(session_.turnLine());
+}
+
+QStringList GameController::playedEntries() const {
+    QStringList entries;
+    if (const game::GameRecord* record = session_.game()) {
+        for (const game::PlayedWord& word : record->played())
+            entries << entryFor(word);
+    }
+    return entries;
+}
+
+QStringList GameController::choices() const {
+    QStringList words;
+    for (const std::string& word : session_.choices())
+        words << upper(word);
+    return words;
+}
+
+void GameController::correctLetter(int tile, char letter) {
+    if (!session_.correctLetter(tile, letter))
+        return;
+    emit boardChanged();
+    emit rowsChanged();
+}
+
+void GameController::playRow(int row) {
+    if (row < 0 || !session_.playRow(static_cast<std::size_t>(row)))
+        return;
+    gameMoved();
+}
+
+void GameController::choose(const QString& word) {
+    if (session_.choose(word.toLower().toStdString()))
+        gameMoved();
+}
+
+void GameController::undoLastWord() {
+    if (session_.undo())
+        gameMoved();
+}
+
+void GameController::removePlayed(int index) {
+    if (index >= 0 && session_.removePlayed(static_cast<std::size_t>(index)))
+        gameMoved();
+}
+
+void GameController::gameMoved() {
+    emit rowsChanged();
+    emit gameChanged();
+}
+
+}  // namespace vellicor

@@ -1,0 +1,130 @@
+#include "picture_feed.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vellicor {
+
+PictureFeed::PictureFeed(const AppSettings& settings, QObject* parent)
+    : QObject(parent), settings_(settings), album_(settings.albumFolder) {
+    // The window closed: no decode still running has anything left to show.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &PictureFeed::cancelFetches);
+    settleTimer_ = new QTimer(this);
+    settleTimer_->setSingleShot(true);
+    settleTimer_->setInterval(250);
+    connect(settleTimer_, &QTimer::timeout, this, &PictureFeed::albumSettled);
+    watchAlbum(album_.folder());
+}
+
+PictureFeed::~PictureFeed() {
+    cancelFetches();
+}
+
+void PictureFeed::setAlbumFolder(const QString& folder) {
+    album_ = ScreenshotAlbum(folder);
+    watchAlbum(folder);
+    settlingSnapshot_.clear();
+    fetchedSnapshot_.clear();
+    // A folder the player has just chosen is what the window follows from now on.
+    hold_ = PictureHold();
+    fetchNewest();
+}
+
+void PictureFeed::setWatching(bool watching) {
+    watching_ = watching;
+    if (!watching)
+        settleTimer_->stop();
+}
+
+void PictureFeed::fetchNewest() {
+    qInfo("Frage um Screenshot");
+    fetch([album = album_, profile = settings_.profile, policy = settings_.sizePolicy](
+              std::stop_token stop) { return album.fetchNewest(profile, policy, std::move(stop)); },
+          false);
+}
+
+void PictureFeed::readPictureFile(const QString& path) {
+    hold_.playerChose(QDateTime::currentDateTime());
+    fetch(
+        [path, profile = settings_.profile, policy = settings_.sizePolicy](std::stop_token stop) {
+            return ScreenshotAlbum::fetchFile(path, profile, policy, std::move(stop));
+        },
+        true);
+}
+
+void PictureFeed::readPictureImage(const QImage& image) {
+    hold_.playerChose(QDateTime::currentDateTime());
+    fetch(
+        [image, profile = settings_.profile,
+         policy = settings_.sizePolicy](const std::stop_token& /*stop*/) {
+            // decoded already: nothing to stop
+            return ScreenshotAlbum::fetchImage(image, profile, policy);
+        },
+        true);
+}
+
+void PictureFeed::fetch(std::function<AlbumFetch(std::stop_token)> work, bool chosen) {
+    // The newest look wins anyway: an older one still decoding would only spend a core on a
+    // picture that can no longer be shown.
+    for (auto& [ticket, stop] : runningFetches_)
+        stop.request_stop();
+    // Each look has its own watcher: overlapping activations each deliver their own outcome.
+    auto* watcher = new QFutureWatcher<AlbumFetch>(this);
+    const FetchOrder::Ticket ticket = fetchOrder_.start();
+    const std::stop_source stop = runningFetches_[ticket];
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket, stop, chosen] {
+        runningFetches_.erase(ticket);
+        const AlbumFetch fetch = watcher->result();
+        // Stopped, or overtaken by a newer look that landed first: it must not put its picture
+        // back. A stop that came after the decode ended still drops its outcome. The album's
+        // older pictures do not replace one the player chose.
+        if (!stop.stop_requested() && fetch.outcome != AlbumFetch::Outcome::Cancelled &&
+            fetchOrder_.deliver(ticket) && (chosen || hold_.albumMayShow(fetch.modified))) {
+            emit delivered(fetch, chosen);
+        }
+        watcher->deleteLater();
+        emit photoFetchEnded();
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [work = std::move(work), token = stop.get_token()] { return work(token); }));
+}
+
+void PictureFeed::cancelFetches() {
+    for (auto& [ticket, stop] : runningFetches_)
+        stop.request_stop();
+}
+
+void PictureFeed::watchAlbum(const QString& folder) {
+    delete albumWatcher_;
+    albumWatcher_ = new AlbumWatcher(folder, this);
+    connect(albumWatcher_, &AlbumWatcher::changed, this, &PictureFeed::albumChanged);
+}
+
+void PictureFeed::albumChanged() {
+    if (watching_)
+        settleTimer_->start();  // each further change restarts the wait
+}
+
+void PictureFeed::albumSettled() {
+    // A picture still being written keeps changing its size or time: it is read once two looks a
+    // moment apart find it the same.
+    const QString snapshot = album_.newestSnapshot();
+    if (snapshot.isEmpty())
+        return;
+    if (snapshot != settlingSnapshot_) {
+        settlingSnapshot_ = snapshot;
+        settleTimer_->start();
+        return;
+    }
+    if (snapshot == fetchedSnapshot_)
+        return;
+    fetchedSnapshot_ = snapshot;
+    // As if the window had been activated.
+    fetchNewest();
+}
+
+}  // namespace vellicor

@@ -1,0 +1,135 @@
+// vellicor-arena: plays two players against each other on many boards and prints how they fared.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "match.h"
+#include "vellicor/words/bundled_words.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vellicor-arena [--first PLAYER] [--second PLAYER] [--boards N] [--seed S]\n"
+    "                      [--screens DIR] [--jobs J] [--records DIR] [--words DIR]\n"
+    "Plays every board twice, the sides swapped, and prints the first player's results.\n"
+    "PLAYER: ranking | engine:SECONDSs | engine:nodes=N, with ,protected=W or ,threads=T\n"
+    "  (default: --first engine:1s --second ranking --boards 100 --seed 1 --jobs 1)\n"
+    "--screens DIR  the boards of DIR/TRUTH.tsv instead of seeded ones\n"
+    "--records DIR  writes each game as a readable record into DIR\n";
+
+struct Options {
+    std::string first = "engine:1s";
+    std::string second = "ranking";
+    int boards = 100;
+    std::uint64_t seed = 1;
+    std::string screens;
+    int jobs = 1;
+    std::string records;
+    std::string words = VELLICOR_RESOURCES_DIR;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help") {
+            std::cout << kUsage;
+            std::exit(0);
+        }
+        if (flag == "--version") {
+            std::cout << "vellicor-arena " << VELLICOR_VERSION << "\n";
+            std::exit(0);
+        }
+        if (i + 1 >= argc) {
+            return false;
+        }
+        const std::string value = argv[++i];
+        try {
+            if (flag == "--first") {
+                options.first = value;
+            } else if (flag == "--second") {
+                options.second = value;
+            } else if (flag == "--boards") {
+                options.boards = std::stoi(value);
+            } else if (flag == "--seed") {
+                options.seed = std::stoull(value);
+            } else if (flag == "--screens") {
+                options.screens = value;
+            } else if (flag == "--jobs") {
+                options.jobs = std::stoi(value);
+            } else if (flag == "--records") {
+                options.records = value;
+            } else if (flag == "--words") {
+                options.words = value;
+            } else {
+                return false;
+            }
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return options.boards > 0 && options.jobs > 0;
+}
+
+// The letter frequencies of the word lists, a to z.
+std::vector<double> letterWeights(const std::vector<std::string>& texts) {
+    std::vector<double> weights(26, 0.0);
+    for (const std::string& text : texts) {
+        for (const char c : text) {
+            if (c >= 'a' && c <= 'z') {
+                weights[static_cast<std::size_t>(c - 'a')] += 1;
+            }
+        }
+    }
+    return weights;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vellicor;
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    for (const std::string& player : {options.first, options.second}) {
+        if (!engine::makePlayer(player)) {
+            std::cerr << "vellicor-arena: unknown player " << player << "\n" << kUsage;
+            return 2;
+        }
+    }
+    engine::MatchWords words(options.words, bundledWordImage());
+    const std::vector<std::string>& texts = words.texts();
+    if (texts.empty()) {
+        std::cerr << "vellicor-arena: no words in " << options.words << "\n";
+        return 1;
+    }
+    const std::vector<arena::StartBoard> boards =
+        options.screens.empty()
+            ? arena::seededBoards(options.seed, options.boards, letterWeights(texts))
+            : arena::screenBoards(options.screens);
+    if (boards.empty()) {
+        std::cerr << "vellicor-arena: no boards in " << options.screens << "\n";
+        return 1;
+    }
+    std::vector<engine::BoardLexicon> lexicons;
+    for (const arena::StartBoard& board : boards) {
+        lexicons.push_back(words.lexicon(board.letters));
+    }
+    const std::vector<arena::GameResult> games = arena::playMatch(
+        boards, lexicons, [&] { return engine::makePlayer(options.first); },
+        [&] { return engine::makePlayer(options.second); }, options.jobs);
+    if (!options.records.empty()) {
+        std::filesystem::create_directories(options.records);
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "game-%03zu.txt", i + 1);
+            std::ofstream(std::filesystem::path(options.records) / name)
+                << arena::gameRecord(games[i], options.first, options.second);
+        }
+    }
+    std::cout << arena::summary(games, options.first, options.second);
+    return 0;
+}

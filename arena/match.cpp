@@ -1,0 +1,268 @@
+#include "match.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace vellicor::arena {
+
+using engine::BoardLexicon;
+using engine::Choice;
+using engine::Player;
+using engine::refused;
+using engine::Turn;
+
+namespace {
+
+// A game that goes on this long is stopped and judged by its tiles.
+constexpr int kMostPlies = 200;
+
+bool hasVowel(const std::string& letters) {
+    return letters.find_first_of("aeiou") != std::string::npos;
+}
+
+// Whether used spells word on letters (one tile per letter, each tile once).
+bool spells(const std::string& letters, const std::string& word, TileMask used) {
+    if (tileCount(used) != static_cast<int>(word.size())) {
+        return false;
+    }
+    std::string fromTiles;
+    for (int tile = 0; tile < kTiles; ++tile) {
+        if ((used & tileBit(tile)) != 0) {
+            fromTiles.push_back(letters[static_cast<std::size_t>(tile)]);
+        }
+    }
+    std::string sorted = word;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(fromTiles.begin(), fromTiles.end());
+    return sorted == fromTiles;
+}
+
+GameResult playGame(const StartBoard& board, const BoardLexicon& lexicon, Player& first,
+                    Player& second, bool firstMovesFirst) {
+    GameResult result;
+    result.board = &board;
+    result.firstMovesFirst = firstMovesFirst;
+    Turn turn;
+    turn.lexicon = &lexicon;
+    turn.position = board.position;
+    for (int ply = 0; ply < kMostPlies && !turn.position.gameOver() && turn.passes < 2; ++ply) {
+        const bool firstToMove = (turn.side == Side::Player) == firstMovesFirst;
+        Player& mover = firstToMove ? first : second;
+        const auto start = std::chrono::steady_clock::now();
+        const Choice choice = mover.choose(turn);
+        MoveRecord record{
+            turn.side, choice, turn.position,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+        if (choice.pass) {
+            ++turn.passes;
+        } else {
+            const bool known = std::find(lexicon.texts.begin(), lexicon.texts.end(), choice.word) !=
+                               lexicon.texts.end();
+            if (!known || refused(choice.word, turn.played) ||
+                !spells(lexicon.letters, choice.word, choice.used)) {
+                result.illegal = choice.word;
+                result.moves.push_back(record);
+                // The side that broke the rules loses: every tile to the other.
+                (firstToMove ? result.secondTiles : result.firstTiles) = kTiles;
+                return result;
+            }
+            turn.passes = 0;
+            turn.played.push_back(choice.word);
+            turn.position = play(turn.position, turn.side, choice.used);
+        }
+        record.after = turn.position;
+        result.moves.push_back(record);
+        turn.side = otherSide(turn.side);
+    }
+    const int player = tileCount(turn.position.player);
+    const int opponent = tileCount(turn.position.opponent);
+    result.firstTiles = firstMovesFirst ? player : opponent;
+    result.secondTiles = firstMovesFirst ? opponent : player;
+    return result;
+}
+
+std::string tiles(TileMask mask) {
+    std::string names;
+    for (int tile = 0; tile < kTiles; ++tile) {
+        if ((mask & tileBit(tile)) != 0) {
+            names += (names.empty() ? "" : " ") + tileName(tile);
+        }
+    }
+    return names;
+}
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, pattern, a, b, c);
+    return buffer;
+}
+
+double elo(double score) {
+    score = std::clamp(score, 0.001, 0.999);
+    return -400.0 * std::log10(1.0 / score - 1.0);
+}
+
+}  // namespace
+
+std::vector<StartBoard> seededBoards(std::uint64_t seed, int count,
+                                     const std::vector<double>& weights) {
+    std::mt19937_64 random(seed);
+    std::discrete_distribution<int> letter(weights.begin(), weights.end());
+    std::vector<StartBoard> boards;
+    for (int i = 0; i < count; ++i) {
+        StartBoard board;
+        do {
+            board.letters.clear();
+            for (int tile = 0; tile < kTiles; ++tile) {
+                board.letters.push_back(static_cast<char>('a' + letter(random)));
+            }
+        } while (!hasVowel(board.letters));
+        board.name = "seed " + std::to_string(seed) + " #" + std::to_string(i + 1);
+        boards.push_back(std::move(board));
+    }
+    return boards;
+}
+
+std::vector<StartBoard> screenBoards(const std::string& folder) {
+    std::ifstream in(folder + "/TRUTH.tsv");
+    std::vector<StartBoard> boards;
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string file, width, height, theme, truth;
+        if (!std::getline(fields, file, '\t') || !std::getline(fields, width, '\t') ||
+            !std::getline(fields, height, '\t') || !std::getline(fields, theme, '\t') ||
+            !std::getline(fields, truth, '\t')) {
+            continue;
+        }
+        std::string letters, colours;
+        std::istringstream parts(truth);
+        for (std::string part; parts >> part;) {
+            if (part.rfind("letters=", 0) == 0) {
+                letters = part.substr(8);
+            } else if (part.rfind("colours=", 0) == 0) {
+                colours = part.substr(8);
+            }
+        }
+        std::erase(letters, '/');
+        std::erase(colours, '/');
+        const auto position = parseRoleCodes(colours);
+        if (letters.size() != kTiles || !position) {
+            continue;
+        }
+        for (char& c : letters) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        boards.push_back({file, letters, *position});
+    }
+    return boards;
+}
+
+std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
+                                  const std::vector<BoardLexicon>& lexicons,
+                                  const MakePlayer& first, const MakePlayer& second, int jobs) {
+    std::vector<GameResult> games(2 * boards.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        const std::unique_ptr<Player> a = first();
+        const std::unique_ptr<Player> b = second();
+        for (std::size_t game = next++; game < games.size(); game = next++) {
+            const std::size_t board = game / 2;
+            games[game] = playGame(boards[board], lexicons[board], *a, *b, game % 2 == 0);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int job = 0; job < std::max(1, jobs); ++job) {
+        threads.emplace_back(work);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return games;
+}
+
+std::string summary(const std::vector<GameResult>& games, const std::string& first,
+                    const std::string& second) {
+    int wins = 0, losses = 0, draws = 0;
+    double margin = 0;
+    double firstSeconds = 0, secondSeconds = 0;
+    int firstMoves = 0, secondMoves = 0;
+    std::vector<double> scores;
+    for (const GameResult& game : games) {
+        const int difference = game.firstTiles - game.secondTiles;
+        wins += difference > 0 ? 1 : 0;
+        losses += difference < 0 ? 1 : 0;
+        draws += difference == 0 ? 1 : 0;
+        scores.push_back(difference > 0 ? 1.0 : difference < 0 ? 0.0 : 0.5);
+        margin += difference;
+        for (const MoveRecord& move : game.moves) {
+            const bool byFirst = (move.side == Side::Player) == game.firstMovesFirst;
+            (byFirst ? firstSeconds : secondSeconds) += move.seconds;
+            ++(byFirst ? firstMoves : secondMoves);
+        }
+    }
+    const double n = static_cast<double>(games.size());
+    double mean = 0;
+    for (const double s : scores) {
+        mean += s / n;
+    }
+    double variance = 0;
+    for (const double s : scores) {
+        variance += (s - mean) * (s - mean) / std::max(1.0, n - 1);
+    }
+    const double half = 1.96 * std::sqrt(variance / n);
+    std::ostringstream out;
+    out << "| player | games | wins | losses | draws | score (95 % interval) | Elo (95 % interval) "
+           "| mean margin | s/move |\n";
+    out << "|---|---|---|---|---|---|---|---|---|\n";
+    out << "| " << first << " vs " << second << " | " << games.size() << " | " << wins << " | "
+        << losses << " | " << draws << " | "
+        << format("%.1f %% (%.1f–%.1f %%)", 100 * mean, 100 * (mean - half), 100 * (mean + half))
+        << " | " << format("%+.0f (%+.0f to %+.0f)", elo(mean), elo(mean - half), elo(mean + half))
+        << " | " << format("%+.2f tiles", margin / n) << " | "
+        << format("%.3f / %.3f", firstSeconds / std::max(1, firstMoves),
+                  secondSeconds / std::max(1, secondMoves))
+        << " |\n";
+    return out.str();
+}
+
+std::string gameRecord(const GameResult& game, const std::string& first,
+                       const std::string& second) {
+    std::ostringstream out;
+    const std::string& blue = game.firstMovesFirst ? first : second;
+    const std::string& red = game.firstMovesFirst ? second : first;
+    out << "board " << game.board->name << "\n";
+    out << "player (moves first): " << blue << "\nopponent: " << red << "\n";
+    for (int row = 0; row < kSide; ++row) {
+        out << "  " << game.board->letters.substr(static_cast<std::size_t>(row * kSide), kSide)
+            << "  "
+            << roleCodes(game.board->position).substr(static_cast<std::size_t>(row * kSide), kSide)
+            << "\n";
+    }
+    int number = 1;
+    for (const MoveRecord& move : game.moves) {
+        out << number++ << ". " << (move.side == Side::Player ? "player   " : "opponent ");
+        if (move.choice.pass) {
+            out << "pass";
+        } else {
+            out << move.choice.word << "  (" << tiles(move.choice.used) << ")  "
+                << roleCodes(move.after);
+        }
+        out << format("  %.2f s", move.seconds) << "\n";
+    }
+    if (!game.illegal.empty()) {
+        out << "refused by the rules: " << game.illegal << "\n";
+    }
+    out << "end: " << first << " " << game.firstTiles << ", " << second << " " << game.secondTiles
+        << "\n";
+    return out.str();
+}
+
+}  // namespace vellicor::arena

@@ -1,0 +1,68 @@
+// A match: boards (drawn from a seed, or the real boards of a folder of screenshots), each played
+// twice with the sides swapped under the full rules, and what the games show of the two players.
+// Games run on several threads at once, each with players of its own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vellicor/engine/players.h"
+#include "vellicor/values/position.h"
+
+namespace vellicor::arena {
+
+using engine::BoardLexicon;
+using engine::Choice;
+using engine::Player;
+using engine::refused;
+using engine::Turn;
+
+struct StartBoard {
+    std::string name;     // "seed 7 #3", or the screenshot's file name
+    std::string letters;  // 25, lower case
+    Position position;
+};
+
+// count boards of letters drawn from weights (one per letter a-z), each with a vowel, none held.
+[[nodiscard]] std::vector<StartBoard> seededBoards(std::uint64_t seed, int count,
+                                                   const std::vector<double>& weights);
+// The boards of folder/TRUTH.tsv (letters and owners as transcribed).
+[[nodiscard]] std::vector<StartBoard> screenBoards(const std::string& folder);
+
+struct MoveRecord {
+    Side side;
+    Choice choice;
+    Position after;
+    double seconds = 0;
+};
+
+struct GameResult {
+    const StartBoard* board = nullptr;
+    bool firstMovesFirst = true;  // the match's first player held the player's side
+    std::vector<MoveRecord> moves;
+    int firstTiles = 0;  // at the end
+    int secondTiles = 0;
+    std::string illegal;  // a move the rules refuse, which loses the game
+};
+
+using MakePlayer = std::function<std::unique_ptr<Player>()>;
+
+// Every board twice, the first player holding the player's side (and moving first) in one game
+// and the opponent's in the other; jobs games at once.
+[[nodiscard]] std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
+                                                const std::vector<BoardLexicon>& lexicons,
+                                                const MakePlayer& first, const MakePlayer& second,
+                                                int jobs);
+
+// The table: wins, losses, draws, score with its 95 % interval, Elo difference, mean margin and
+// time per move, for the first player.
+[[nodiscard]] std::string summary(const std::vector<GameResult>& games, const std::string& first,
+                                  const std::string& second);
+// One game as a readable record.
+[[nodiscard]] std::string gameRecord(const GameResult& game, const std::string& first,
+                                     const std::string& second);
+
+}  // namespace vellicor::arena

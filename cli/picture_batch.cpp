@@ -1,0 +1,69 @@
+#include "picture_batch.h"
+
+#include <algorithm>
+
+namespace vellicor {
+
+PictureBatch::PictureBatch(std::vector<std::string> files, DeviceProfile profile, SizePolicy policy,
+                           reading::ReaderChoice reader, unsigned workers)
+    : files_(std::move(files)),
+      profile_(profile),
+      policy_(policy),
+      reader_(reader),
+      window_(2 * std::max(1u, workers)),
+      ready_(files_.size()) {
+    for (unsigned i = 0; i < std::max(1u, workers); ++i)
+        workers_.emplace_back([this] { work(); });
+}
+
+PictureBatch::~PictureBatch() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    workers_.clear();  // joins
+}
+
+void PictureBatch::work() {
+    for (;;) {
+        std::size_t index = 0;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] {
+                return stopping_ || started_ == files_.size() || started_ < taken_ + window_;
+            });
+            if (stopping_ || started_ == files_.size())
+                return;
+            index = started_++;
+        }
+        ReadPicture read;
+        read.screenshot = readScreenshot(std::filesystem::path(files_[index]), profile_, policy_);
+        if (read.screenshot.status == ScreenshotFile::Status::Accepted)
+            read.board = Session::readPicture(viewOf(read.screenshot.image), profile_, reader_);
+        read.screenshot.image = QImage();  // the board holds all that is answered from it
+        {
+            const std::lock_guard lock(mutex_);
+            ready_[index] = std::move(read);
+        }
+        changed_.notify_all();
+    }
+}
+
+ReadPicture PictureBatch::take() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return ready_[taken_].has_value(); });
+    ReadPicture read = std::move(*ready_[taken_]);
+    ready_[taken_].reset();
+    ++taken_;
+    lock.unlock();
+    changed_.notify_all();  // room for one more picture ahead
+    return read;
+}
+
+unsigned batchWorkers(std::size_t count) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<std::size_t>(cores, std::max<std::size_t>(count, 1)));
+}
+
+}  // namespace vellicor

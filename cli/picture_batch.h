@@ -1,0 +1,60 @@
+// The pictures of one run, read ahead of their answers on every core: each FILE is decoded and its
+// board read by a worker, while the boards before it are answered in order on the caller's
+// thread. A worker keeps a picture's pixels only while it reads the board, and starts no more
+// than two boards a worker ahead of the one taken: a batch of any length takes bounded memory.
+//
+// Threading: construct, take() and destroy on one thread; the workers are the batch's own and end
+// with it (a batch left early stops them after the pictures under way).
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vellicor/platform/screenshot_file.h"
+#include "vellicor/session/session.h"
+
+namespace vellicor {
+
+struct ReadPicture {
+    ScreenshotFile screenshot;            // its status and error; the pixels already let go
+    std::optional<reading::Board> board;  // when the picture was decoded
+};
+
+class PictureBatch {
+  public:
+    PictureBatch(std::vector<std::string> files, DeviceProfile profile, SizePolicy policy,
+                 reading::ReaderChoice reader, unsigned workers);
+    PictureBatch(const PictureBatch&) = delete;
+    PictureBatch& operator=(const PictureBatch&) = delete;
+    ~PictureBatch();
+
+    // The next file's picture and board, in the files' order; waits for its worker.
+    ReadPicture take();
+
+  private:
+    void work();
+
+    const std::vector<std::string> files_;
+    const DeviceProfile profile_;
+    const SizePolicy policy_;
+    const reading::ReaderChoice reader_;
+    const std::size_t window_;  // pictures started and not yet taken, at most
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::optional<ReadPicture>> ready_;
+    std::size_t started_ = 0;
+    std::size_t taken_ = 0;
+    bool stopping_ = false;
+    std::vector<std::jthread> workers_;
+};
+
+// Workers for a batch of count files on this machine: one a core, never more than the files.
+unsigned batchWorkers(std::size_t count);
+
+}  // namespace vellicor

@@ -1,0 +1,68 @@
+// The engine: the best move for the side to move, found by a search that deepens until its budget
+// (time or nodes) is spent or it is stopped, with a proof of a forced win or loss where one is
+// found within the budget. search() may run on any thread; it reads the BoardWords only, and
+// stop may be set from another thread at any moment.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vellicor/engine/board_words.h"
+#include "vellicor/values/position.h"
+
+namespace vellicor::engine {
+
+// How a position that is not the end is valued, per tile, for the side to move (the units are
+// hundredths of a tile). Set by matches in the arena.
+struct Weights {
+    int tiles = 100;           // each tile more than the other side
+    int protectedTiles = 100;  // each protected tile more than the other side
+};
+
+struct EngineSettings {
+    double seconds = 1.0;     // 0: no time limit
+    std::uint64_t nodes = 0;  // 0: no node limit; with one thread, the same move every time
+    int threads = 1;
+    Weights weights;
+};
+
+enum class Verdict { None, Win, Loss };
+
+// One move of a line, for the side whose turn it is there.
+struct EngineMove {
+    bool pass = false;
+    std::string word;                // empty for a pass
+    std::vector<std::string> words;  // every word that takes these tiles (the first is word)
+    TileMask used = 0;               // the word's tiles
+    TileMask taken = 0;              // those that change owner
+    Side side = Side::Player;
+    Position after;  // the board's own sides
+};
+
+struct EngineResult {
+    std::optional<EngineMove> move;  // nothing: pass
+    Verdict verdict = Verdict::None;
+    int plies = 0;          // for a proven result: moves of both sides until the end
+    double evaluation = 0;  // in tiles, for the side to move; ±100 and more: a won or lost end
+    int depth = 0;          // plies searched in full
+    std::vector<EngineMove> line;  // the expected play from here, move first
+    std::uint64_t nodes = 0;
+    double seconds = 0;
+};
+
+// Called after each finished depth and proof attempt with the result so far, on the search's
+// thread.
+using Progress = std::function<void(const EngineResult&)>;
+
+// The search for side on position. passes: 1 when the move before was a pass (one more pass ends
+// the game), else 0.
+[[nodiscard]] EngineResult search(const BoardWords& words, const Position& position, Side side,
+                                  int passes, const EngineSettings& settings,
+                                  const std::atomic<bool>* stop = nullptr,
+                                  const Progress& progress = {});
+
+}  // namespace vellicor::engine

@@ -1,0 +1,78 @@
+// One thread's alpha-beta search over the distinct moves, deepened one ply at a time, with the
+// table shared by all threads. The prefix rule holds along every line: each move refuses its
+// word and the word's prefixes for both sides. One AlphaBeta per thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "search_clock.h"
+#include "transposition_table.h"
+#include "vellicor/engine/board_words.h"
+#include "vellicor/engine/engine.h"
+#include "vellicor/engine/move_generator.h"
+
+namespace vellicor::engine {
+
+// A move in the search: a word's taken tiles (none for a word that changes nothing), or a pass.
+struct Choice {
+    TileMask taken = 0;
+    int word = -1;  // -1: pass
+    [[nodiscard]] bool pass() const { return word < 0; }
+    // For the table: 0 is no move.
+    [[nodiscard]] std::uint32_t code() const { return pass() ? (1u << 26) : ((1u << 25) | taken); }
+};
+
+// The state of play for the side to move.
+struct Turn {
+    TileMask mine = 0;
+    TileMask theirs = 0;
+    int passes = 0;  // passes in a row just before
+};
+
+class AlphaBeta {
+  public:
+    AlphaBeta(const BoardWords& words, const Weights& weights, TranspositionTable& table,
+              SearchClock& clock);
+
+    struct RootMove {
+        Choice choice;
+        int value = 0;
+    };
+    // The root's moves, best first by the value one ply deep.
+    [[nodiscard]] std::vector<RootMove> rootMoves(const Turn& root);
+
+    // Searches every root move to depth (moves reordered, best first, values set); false when the
+    // budget ran out first, the moves searched by then sorted ahead of the rest.
+    bool iterate(const Turn& root, std::vector<RootMove>& moves, int depth, int* searched);
+
+    // The best line from after the root's move, as far as the table knows it.
+    [[nodiscard]] const std::vector<Choice>& line() const { return line_; }
+
+  private:
+    int negamax(const Turn& turn, int depth, int alpha, int beta, int ply);
+    int frontier(const Turn& turn, int alpha, int beta, int ply, Choice* best);
+    void children(const Turn& turn, int ply, std::vector<Choice>& out, std::vector<int>& order,
+                  std::uint32_t first);
+    [[nodiscard]] std::uint64_t key(const Turn& turn) const;
+    [[nodiscard]] bool expired();
+
+    const BoardWords& words_;
+    Weights weights_;
+    TranspositionTable& table_;
+    SearchClock& clock_;
+    MoveGenerator generator_;
+    Refusals refusals_;
+    std::vector<MoveOption> options_;
+    std::vector<std::vector<Choice>> choices_;  // per ply
+    std::vector<std::vector<int>> orders_;      // per ply
+    std::vector<std::vector<Choice>> lines_;    // per ply: the best line found below
+    std::vector<Choice> line_;
+    std::uint64_t unreported_ = 0;
+    bool stopped_ = false;
+};
+
+// Turn after choice.
+[[nodiscard]] Turn after(const Turn& turn, const Choice& choice);
+
+}  // namespace vellicor::engine

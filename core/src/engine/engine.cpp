@@ -1,0 +1,321 @@
+#include "vellicor/engine/engine.h"
+
+#include <cmath>
+#include <thread>
+
+#include "alpha_beta.h"
+#include "evaluation.h"
+#include "proof.h"
+#include "search_clock.h"
+#include "transposition_table.h"
+
+namespace vellicor::engine {
+
+namespace {
+
+constexpr int kMostDepth = 40;
+constexpr int kMostProofPlies = 40;
+constexpr int kTableBits = 20;  // 16 MB
+// The share of the budget that proofs may take: most near the end, where they are within reach,
+// little on an open board, where a forced end is rare and every node costs most.
+constexpr double kOpenProofShare = 0.05;
+constexpr double kProofShare = 0.25;
+constexpr double kEndProofShare = 0.5;
+constexpr int kFewUnclaimed = 6;
+constexpr int kSomeUnclaimed = 12;
+// A search with no budget, which only a stop ends, still deepens: its proofs end here.
+constexpr std::uint64_t kUnboundedProofNodes = 4'000'000;
+
+// A value of the search in tiles: a won end is 100 and the margin more.
+double inTiles(int value) {
+    if (value > kDecided) {
+        return 100.0 + endMargin(value);
+    }
+    if (value < -kDecided) {
+        return -100.0 + endMargin(value);
+    }
+    return value / 100.0;
+}
+
+// Turns search choices into moves of the board's own sides, with every word that makes each.
+class Describer {
+  public:
+    Describer(const BoardWords& words, Side side)
+        : words_(words), side_(side), refusals_(words), generator_(words) {}
+
+    std::vector<EngineMove> describe(const Turn& from, const std::vector<Choice>& choices) {
+        std::vector<EngineMove> moves;
+        Turn turn = from;
+        Side side = side_;
+        for (const Choice& choice : choices) {
+            EngineMove move;
+            move.side = side;
+            move.pass = choice.pass();
+            if (!choice.pass()) {
+                move.taken = choice.taken;
+                move.word = words_.text(choice.word);
+                move.used = generator_.usedTiles(choice.word, choice.taken, turn.mine, turn.theirs);
+                generator_.generate(turn.mine, turn.theirs, refusals_, options_, &wordsOf_,
+                                    Ways::Every);
+                for (std::size_t i = 0; i < options_.size(); ++i) {
+                    if (options_[i].taken == choice.taken) {
+                        for (const int word : wordsOf_[i]) {
+                            move.words.push_back(words_.text(word));
+                        }
+                    }
+                }
+                if (move.words.empty()) {
+                    move.words.push_back(move.word);
+                }
+                refusals_.refuse(words_.refusedBy(choice.word));
+            }
+            const Turn next = after(turn, choice);
+            // next is seen from the other side: its theirs is the mover's.
+            move.after = side == Side::Player ? Position{next.theirs, next.mine}
+                                              : Position{next.mine, next.theirs};
+            moves.push_back(std::move(move));
+            if (choice.pass() && turn.passes > 0) {
+                break;  // the game is over
+            }
+            turn = next;
+            side = otherSide(side);
+        }
+        return moves;
+    }
+
+  private:
+    const BoardWords& words_;
+    Side side_;
+    Refusals refusals_;
+    MoveGenerator generator_;
+    std::vector<MoveOption> options_;
+    std::vector<std::vector<int>> wordsOf_;
+};
+
+struct Proof {
+    Verdict verdict = Verdict::None;
+    int plies = 0;
+    std::vector<Choice> line;  // for a win
+};
+
+Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
+            const std::function<void(const Proof&)>& progress) {
+    const int unclaimed = tileCount(kAllTiles & ~(root.mine | root.theirs));
+    SearchClock part(clock,
+                     unclaimed <= kFewUnclaimed    ? kEndProofShare
+                     : unclaimed <= kSomeUnclaimed ? kProofShare
+                                                   : kOpenProofShare,
+                     kUnboundedProofNodes);
+    ProofSearch search(words, part);
+    Proof proof;
+    for (int plies = 1; plies <= kMostProofPlies && proof.verdict == Verdict::None; ++plies) {
+        const auto win = search.proveWin(root, true, plies);
+        if (win == ProofSearch::Answer::OutOfBudget) {
+            break;
+        }
+        if (win == ProofSearch::Answer::Proven) {
+            proof = {Verdict::Win, plies, {}};
+            proof.line = search.line(root, plies);
+            if (proof.line.empty()) {
+                proof.line.push_back(search.firstMove());
+            }
+            break;
+        }
+        const auto loss = search.proveWin(root, false, plies);
+        if (loss == ProofSearch::Answer::OutOfBudget) {
+            break;
+        }
+        if (loss == ProofSearch::Answer::Proven) {
+            proof = {Verdict::Loss, plies, {}};
+        }
+        progress(proof);
+    }
+    clock.count(part.nodes());
+    return proof;
+}
+
+// A move that ends the game without the mover ahead, or after which the other side can end it
+// ahead at once. refusals: the root's.
+bool blunders(const BoardWords& words, const Turn& root, const Choice& choice) {
+    const Turn next = after(root, choice);
+    if (choice.pass() && root.passes > 0) {
+        return tileCount(root.mine) <= tileCount(root.theirs);
+    }
+    if ((next.mine | next.theirs) == kAllTiles) {
+        return tileCount(next.theirs) <= tileCount(next.mine);
+    }
+    if (next.passes > 0 && tileCount(next.mine) > tileCount(next.theirs)) {
+        return true;  // the other side's pass ends it ahead
+    }
+    Refusals refusals(words);
+    if (!choice.pass()) {
+        refusals.refuse(words.refusedBy(choice.word));
+    }
+    MoveGenerator generator(words);
+    std::vector<MoveOption> options;
+    generator.generate(next.mine, next.theirs, refusals, options, nullptr, Ways::Every);
+    for (const MoveOption& option : options) {
+        const TileMask mine = next.mine | option.taken;
+        const TileMask theirs = next.theirs & ~option.taken;
+        if ((mine | theirs) == kAllTiles && tileCount(mine) > tileCount(theirs)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The search's choice, or where it blunders, the best-ordered root move that does not, played by
+// whichever of its words does not (a word refuses the other side's words that are its prefixes).
+// Of the first few only: on an open board every check costs a generation of moves.
+Choice guarded(const BoardWords& words, const Turn& root,
+               const std::vector<AlphaBeta::RootMove>& moves) {
+    constexpr int kMostChecked = 400;
+    MoveGenerator generator(words);
+    std::vector<MoveOption> options;
+    std::vector<std::vector<int>> wordsOf;
+    generator.generate(root.mine, root.theirs, Refusals(words), options, &wordsOf, Ways::Every);
+    int checked = 0;
+    for (const AlphaBeta::RootMove& move : moves) {
+        std::vector<int> candidates{move.choice.word};
+        for (std::size_t i = 0; i < options.size() && !move.choice.pass(); ++i) {
+            if (options[i].taken == move.choice.taken) {
+                candidates = wordsOf[i];
+            }
+        }
+        for (const int word : candidates) {
+            const Choice choice{move.choice.taken, word};
+            if (!blunders(words, root, choice)) {
+                return choice;
+            }
+            if (++checked >= kMostChecked) {
+                return moves.front().choice;
+            }
+        }
+    }
+    return moves.front().choice;
+}
+
+struct Deepening {
+    std::vector<AlphaBeta::RootMove> moves;
+    std::vector<Choice> line;  // after the first move
+    int depth = 0;
+};
+
+// Lazy SMP: helpers search the same root into the shared table, a ply ahead of one another.
+void help(const BoardWords& words, const Weights& weights, TranspositionTable& table,
+          SearchClock& clock, const Turn& root, int helper) {
+    AlphaBeta search(words, weights, table, clock);
+    std::vector<AlphaBeta::RootMove> moves = search.rootMoves(root);
+    for (int depth = 2 + helper % 2; depth <= kMostDepth && !clock.expired(); ++depth) {
+        search.iterate(root, moves, depth, nullptr);
+    }
+}
+
+Deepening deepen(const BoardWords& words, const EngineSettings& settings, SearchClock& clock,
+                 const Turn& root, const std::function<void(const Deepening&)>& progress) {
+    TranspositionTable table(kTableBits);
+    std::vector<std::thread> helpers;
+    for (int helper = 1; helper < settings.threads; ++helper) {
+        helpers.emplace_back(help, std::cref(words), std::cref(settings.weights), std::ref(table),
+                             std::ref(clock), std::cref(root), helper);
+    }
+    AlphaBeta search(words, settings.weights, table, clock);
+    Deepening result;
+    result.moves = search.rootMoves(root);
+    result.depth = 1;
+    progress(result);
+    for (int depth = 2; depth <= kMostDepth && result.moves.size() > 1 && !clock.expired();
+         ++depth) {
+        int searched = 0;
+        const bool finished = search.iterate(root, result.moves, depth, &searched);
+        if (searched > 0) {
+            result.line = search.line();
+        }
+        if (!finished) {
+            break;
+        }
+        result.depth = depth;
+        progress(result);
+    }
+    clock.halt();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    return result;
+}
+
+}  // namespace
+
+EngineResult search(const BoardWords& words, const Position& position, Side side, int passes,
+                    const EngineSettings& settings, const std::atomic<bool>* stop,
+                    const Progress& progress) {
+    SearchClock clock(settings.seconds, settings.nodes, stop);
+    const Turn root = side == Side::Player ? Turn{position.player, position.opponent, passes}
+                                           : Turn{position.opponent, position.player, passes};
+    Describer describer(words, side);
+    EngineResult result;
+    const auto finish = [&](EngineResult& r) {
+        r.nodes = clock.nodes();
+        r.seconds = clock.elapsed();
+        if (!r.line.empty() && !r.line.front().pass) {
+            r.move = r.line.front();
+        } else {
+            r.move.reset();
+        }
+    };
+    const auto report = [&](EngineResult r) {
+        if (progress) {
+            finish(r);
+            progress(r);
+        }
+    };
+    if ((root.mine | root.theirs) == kAllTiles) {
+        finish(result);
+        return result;  // the game is over: nothing to play
+    }
+
+    const Proof proof = prove(words, root, clock, [&](const Proof&) { report(result); });
+    result.verdict = proof.verdict;
+    result.plies = proof.plies;
+    if (proof.verdict == Verdict::Win) {
+        result.line = describer.describe(root, proof.line);
+        const EngineMove& last = result.line.back();
+        const TileMask mine = last.after.of(side);
+        const TileMask theirs = last.after.of(otherSide(side));
+        result.evaluation = 100.0 + tileCount(mine) - tileCount(theirs);
+        result.depth = proof.plies;
+        finish(result);
+        report(result);
+        return result;
+    }
+
+    const Deepening deepened = deepen(words, settings, clock, root, [&](const Deepening& d) {
+        EngineResult r = result;
+        std::vector<Choice> line{d.moves.front().choice};
+        line.insert(line.end(), d.line.begin(), d.line.end());
+        Describer fresh(words, side);
+        r.line = fresh.describe(root, line);
+        r.evaluation = inTiles(d.moves.front().value);
+        r.depth = d.depth;
+        report(r);
+    });
+    const Choice chosen = guarded(words, root, deepened.moves);
+    std::vector<Choice> line{chosen};
+    if (chosen.code() == deepened.moves.front().choice.code() &&
+        chosen.word == deepened.moves.front().choice.word) {
+        line.insert(line.end(), deepened.line.begin(), deepened.line.end());
+    }
+    result.line = describer.describe(root, line);
+    result.evaluation = inTiles(deepened.moves.front().value);
+    for (const AlphaBeta::RootMove& move : deepened.moves) {
+        if (move.choice.code() == chosen.code()) {
+            result.evaluation = inTiles(move.value);
+            break;
+        }
+    }
+    result.depth = deepened.depth;
+    finish(result);
+    return result;
+}
+
+}  // namespace vellicor::engine
