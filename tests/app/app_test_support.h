@@ -44,7 +44,8 @@ inline const QStringList kWords{
     QStringLiteral("cat"), QStringLiteral("cats"), QStringLiteral("ten"),  QStringLiteral("glib"),
     QStringLiteral("cog"), QStringLiteral("tree"), QStringLiteral("cats"), QStringLiteral("ab")};
 
-inline constexpr int kPatience = 20000;  // ms; generous, so that a slow machine only waits longer
+// ms; only a hang meets it: an ASan build beside a load on every core took 20 s for a fetch.
+inline constexpr int kPatience = 180000;
 
 // A temporary folder holding album/ and words/.
 class Workspace {
