@@ -1,5 +1,5 @@
-// The engine: distinct moves generated per second on opening and middle-game boards, a search of
-// a fixed node budget, and the time to a proven win on generated end-of-game positions.
+// The engine: distinct moves generated per second on opening and middle-game boards, and a search
+// of a fixed node budget on each.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
