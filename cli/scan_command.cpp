@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QCoreApplication>
 
@@ -137,7 +138,11 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
         storage.emplace(GameFileStorage::defaultFolder());
     // The load runs aside while the first picture is decoded; each board waits for its end
     // (waitForDictionary), so the wake needs nothing done.
-    Session session({.wake = [] {}}, {.typedWords = options.played});
+    SessionHooks hooks;
+    hooks.wake = [] {};
+    SessionSettings settings;
+    settings.typedWords = options.played;
+    Session session(std::move(hooks), std::move(settings));
     session.rememberGamesIn(storage ? &*storage : nullptr);
     session.loadDictionary(options.device.wordsFolder.toStdString(), bundledWordImage());
     // The pictures are read on every core from now on, the typed boards answered meanwhile.
