@@ -29,16 +29,6 @@ constexpr auto kChoose = [] {
     return choose;
 }();
 
-TileMask lowestTiles(TileMask mask, int count) {
-    TileMask taken = 0;
-    for (; count > 0 && mask != 0; --count) {
-        const TileMask bit = mask & (~mask + 1);
-        taken |= bit;
-        mask &= ~bit;
-    }
-    return taken;
-}
-
 std::size_t slotOf(TileMask key, std::size_t size) {
     return static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15u) >> 40) & (size - 1);
 }

@@ -18,17 +18,6 @@ struct MoveSearch::Spelling {
 
 namespace {
 
-// The lowest count tiles of mask (all of them when it has fewer).
-TileMask lowestTiles(TileMask mask, int count) {
-    TileMask taken = 0;
-    for (; count > 0 && mask != 0; --count) {
-        const TileMask bit = mask & (~mask + 1);
-        taken |= bit;
-        mask &= ~bit;
-    }
-    return taken;
-}
-
 // Of two tile sets of one size, a holds the lower indices: compared as sorted lists, the first
 // index where they differ is a's.
 bool lowerIndices(TileMask a, TileMask b) {

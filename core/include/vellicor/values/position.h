@@ -26,6 +26,17 @@ enum class Side : std::uint8_t { Player, Opponent };
     return TileMask{1} << tile;
 }
 
+// The lowest count tiles of mask (all of them when it has fewer).
+[[nodiscard]] constexpr TileMask lowestTiles(TileMask mask, int count) {
+    TileMask taken = 0;
+    for (; count > 0 && mask != 0; --count) {
+        const TileMask bit = mask & (~mask + 1);
+        taken |= bit;
+        mask &= ~bit;
+    }
+    return taken;
+}
+
 // Number of tiles in mask. Inline bit arithmetic: the move search counts tiles millions of times,
 // and x86-64's baseline instruction set has no popcount (std::popcount becomes a library call).
 [[nodiscard]] constexpr int tileCount(TileMask mask) {
