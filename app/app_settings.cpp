@@ -63,17 +63,22 @@ std::optional<int> readAppSettings(const QStringList& arguments, AppSettings* se
     if (!readDeviceOptions(parser, &device, &error))
         return usageError(error);
     settings->profile = device.profile;
-    settings->wordsFolder = device.wordsFolder;
+    settings->resourcesFolder = resourcesFolder();
+    settings->preferencesFile = Preferences::defaultFile();
+    const Preferences preferences(settings->preferencesFile);
+    // The folders on the command line, else those the player chose in the window last time.
+    const QString chosenWords = preferences.wordsFolder();
+    settings->wordsFolder = parser.isSet(QStringLiteral("words")) || !QFileInfo(chosenWords).isDir()
+                                ? QString::fromStdString(device.wordsFolder)
+                                : chosenWords;
     settings->reader = device.reader;
     settings->sizePolicy = device.sizePolicy();
-    settings->resourcesFolder = resourcesFolder();
     settings->gamesFolder = QFile::decodeName(GameFileStorage::defaultFolder().c_str());
-    settings->preferencesFile = Preferences::defaultFile();
-    // The folder on the command line, else the one the player chose in the window last time.
-    const QString chosen = Preferences(settings->preferencesFile).albumFolder();
+    const QString chosen = preferences.albumFolder();
     settings->albumFolder = parser.isSet(albumOption)   ? parser.value(albumOption)
                             : QFileInfo(chosen).isDir() ? chosen
                                                         : defaultAlbumFolder();
+    settings->followDefaultAlbum = !parser.isSet(albumOption) && !QFileInfo(chosen).isDir();
     return std::nullopt;
 }
 

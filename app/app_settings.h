@@ -23,6 +23,9 @@ struct AppSettings {
     QString gamesFolder;  // where each game's played words are kept; empty: kept for this run only
     // The player's preferences (album chosen, window size and place); empty: none kept.
     QString preferencesFile;
+    // The album is the default one (no --album, none chosen in the window): when a Screenshots
+    // folder appears in Pictures while the helper runs, the album becomes that folder.
+    bool followDefaultAlbum = false;
 };
 
 // The user's Pictures folder, its Screenshots subfolder when that exists.

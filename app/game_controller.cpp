@@ -3,10 +3,14 @@
 #include <QDebug>
 #include <QFile>
 #include <QMetaObject>
+#include <QThread>
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "vellicor/platform/game_file_storage.h"
 #include "vellicor/platform/screenshot_file.h"
+#include "vellicor/session/board_after_move.h"
 #include "vellicor/words/bundled_words.h"
 
 namespace vellicor {
@@ -50,23 +54,35 @@ GameController::GameController(const AppSettings& settings, QObject* parent)
     : QObject(parent),
       settings_(settings),
       storage_(storageIn(settings.gamesFolder)),
-      session_(hooks(), sessionSettings()) {
-    session_.rememberGamesIn(storage_.get());
-}
+      session_(newSession()) {}
 
 GameController::~GameController() = default;
 
 Session::Hooks GameController::hooks() {
     Session::Hooks hooks;
-    // A worker has a result: the session takes it in on the main thread.
+    // A worker has a result: the session takes it in on the main thread. A wake of a session
+    // replaced since finds the new one, which then has nothing to take in.
     hooks.wake = [this] {
         QMetaObject::invokeMethod(
-            this, [this] { session_.deliver(); }, Qt::QueuedConnection);
+            this, [this] { session_->deliver(); }, Qt::QueuedConnection);
     };
     hooks.changed = [this] { sessionChanged(); };
-    // Through Qt's message handler, like the program's other log lines.
-    hooks.log = [](const std::string& line) { qInfo().noquote() << QString::fromStdString(line); };
+    hooks.thought = [this] { emit engineChanged(); };
+    loadSayings_ = std::make_shared<LoadSayings>();
+    hooks.log = [sayings = loadSayings_](const std::string& line) {
+        const QString sentence = QString::fromStdString(line);
+        // Through Qt's message handler, like the program's other log lines.
+        qInfo().noquote() << sentence;
+        std::lock_guard lock(sayings->mutex);
+        sayings->lines << sentence;
+    };
     return hooks;
+}
+
+std::unique_ptr<Session> GameController::newSession() {
+    auto session = std::make_unique<Session>(hooks(), sessionSettings());
+    session->rememberGamesIn(storage_.get());
+    return session;
 }
 
 Session::Settings GameController::sessionSettings() {
@@ -77,7 +93,32 @@ Session::Settings GameController::sessionSettings() {
 }
 
 void GameController::loadDictionary() {
-    session_.loadDictionary(pathOf(settings_.wordsFolder), bundledWordImage());
+    session_->loadDictionary(pathOf(settings_.wordsFolder), bundledWordImage());
+}
+
+void GameController::reloadDictionary(const QString& folder) {
+    std::vector<std::pair<int, char>> corrections;
+    for (int tile = 0; tile < 25; ++tile) {
+        if (session_->corrected(tile))
+            corrections.emplace_back(tile, session_->letter(tile));
+    }
+    // The old session goes after the new one is in place (it waits for its threads), so that
+    // nothing ever sees no session.
+    std::unique_ptr<Session> old = std::exchange(session_, newSession());
+    settings_.wordsFolder = folder;
+    loadEnded_ = false;
+    emit sessionReplaced();
+    old.reset();
+    loadDictionary();
+    if (!picture_.isNull() &&
+        session_->showPicture(viewOf(picture_), settings_.profile, settings_.reader).read()) {
+        for (const auto& [tile, letter] : corrections)
+            session_->correctLetter(tile, letter);
+    }
+    emit boardChanged();
+    emit rowsChanged();
+    emit gameChanged();
+    emit engineChanged();
 }
 
 bool GameController::dictionaryLoaded() const {
@@ -85,12 +126,13 @@ bool GameController::dictionaryLoaded() const {
 }
 
 void GameController::sessionChanged() {
-    if (!loadEnded_ && session_.dictionaryLoaded()) {
+    if (!loadEnded_ && session_->dictionaryLoaded()) {
         loadEnded_ = true;
         // With every word the move between the game's boards can be read.
         emit rowsChanged();
         emit gameChanged();
         emit dictionaryLoadEnded();
+        thinkSoon();
         return;
     }
     emit rowsChanged();
@@ -104,9 +146,10 @@ reading::Board GameController::showPicture(const QImage& image, const QString& p
     const bool samePicture =
         !path.isEmpty() && path == picturePath_ && modified == pictureModified_;
     reading::Board board =
-        session_.showPicture(viewOf(pixels), settings_.profile, settings_.reader, samePicture);
+        session_->showPicture(viewOf(pixels), settings_.profile, settings_.reader, samePicture);
     if (!board.read())
         return board;
+    picture_ = pixels;
     picturePath_ = path;
     pictureModified_ = modified;
     if (!samePicture)
@@ -117,48 +160,125 @@ reading::Board GameController::showPicture(const QImage& image, const QString& p
     emit boardChanged();
     emit rowsChanged();
     emit gameChanged();
+    thinkSoon();
     return board;
 }
 
 BoardLook GameController::look() const {
+    const std::optional<reading::Board>& board = session_->board();
+    return board ? lookOf(*board) : BoardLook{};
+}
+
+BoardLook GameController::lookAfterRow(int row) const {
+    return lookAfter(tilesOfRow(row));
+}
+
+BoardLook GameController::lookAfter(const std::vector<int>& tiles) const {
+    const std::optional<reading::Board>& board = session_->board();
+    if (!board || tiles.empty())
+        return look();
+    return lookOf(boardAfterMove(*board, tiles));
+}
+
+std::vector<int> GameController::engineTiles() const {
+    const std::optional<EngineAnswer>& answer = session_->engineAnswer();
+    return answer && answer->move ? answer->move->play.tiles : std::vector<int>{};
+}
+
+int GameController::engineRow() const {
+    const std::optional<EngineAnswer>& answer = session_->engineAnswer();
+    if (!answer || !answer->move || !session_->knowsOwners())
+        return -1;
+    std::vector<int> wanted = answer->move->play.tiles;
+    std::sort(wanted.begin(), wanted.end());
+    const std::vector<std::string>& words = answer->move->words;
+    for (std::size_t row = 0; row < session_->moveCount(); ++row) {
+        const MoveAnswer move = session_->move(row);
+        if (std::find(words.begin(), words.end(), move.play.word) == words.end())
+            continue;
+        std::vector<int> tiles = move.play.tiles;
+        std::sort(tiles.begin(), tiles.end());
+        if (tiles == wanted)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+QStringList GameController::wordListProblems() const {
+    std::lock_guard lock(loadSayings_->mutex);
+    return loadSayings_->lines;
+}
+
+int GameController::engineThreads() {
+    return std::max(1, QThread::idealThreadCount() - 1);
+}
+
+void GameController::thinkSoon() {
+    if (thinkQueued_)
+        return;
+    thinkQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            thinkQueued_ = false;
+            think();
+        },
+        Qt::QueuedConnection);
+}
+
+void GameController::think() {
+    // A think about this board runs or has ended: the session drops both when the board changes.
+    if (session_->thinking() || session_->engineAnswer())
+        return;
+    // The player's helper: on the opponent's move it waits for the next screenshot.
+    if (session_->toMove() == Side::Opponent)
+        return;
+    ThinkSettings settings;
+    settings.seconds = thinkSeconds_;
+    settings.threads = engineThreads();
+    settings.side = Side::Player;
+    // The engine runs beside the window: the lists it fills and paints come first.
+    settings.yieldCores = true;
+    if (session_->think(settings))
+        emit engineChanged();
+}
+
+BoardLook GameController::lookOf(const reading::Board& board) const {
     BoardLook look;
-    const std::optional<reading::Board>& board = session_.board();
-    if (!board)
-        return look;
     look.present = true;
     if (screenBackground_)
         look.background = colorOf(screenBackground_->rgba());
     for (int tile = 0; tile < 25; ++tile) {
-        const reading::Tile& read = board->tiles[static_cast<std::size_t>(tile)];
+        const reading::Tile& read = board.tiles[static_cast<std::size_t>(tile)];
         TileLook& shown = look.tiles[static_cast<std::size_t>(tile)];
-        shown.letter = session_.letter(tile);
+        shown.letter = session_->letter(tile);
         if (!read.hole)
             shown.fill = read.fill;
         // Protection is drawn only where the owners of the whole board are known.
-        shown.isProtected = read.isProtected && board->position.has_value();
-        shown.unsure = session_.unsure(tile);
+        shown.isProtected = read.isProtected && board.position.has_value();
+        shown.unsure = session_->unsure(tile);
     }
     return look;
 }
 
 std::vector<int> GameController::tilesOfRow(int row) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= session_.rowCount())
+    if (row < 0 || static_cast<std::size_t>(row) >= session_->rowCount())
         return {};
-    const Row shown = session_.row(static_cast<std::size_t>(row));
+    const Row shown = session_->row(static_cast<std::size_t>(row));
     return shown.move ? shown.move->play.tiles : std::vector<int>{};
 }
 
 QString GameController::gameLine() const {
-    return QString::fromStdString(session_.gameLine());
+    return QString::fromStdString(session_->gameLine());
 }
 
 QString GameController::turnLine() const {
-    return QString::fromStdString(session_.turnLine());
+    return QString::fromStdString(session_->turnLine());
 }
 
 QStringList GameController::playedEntries() const {
     QStringList entries;
-    if (const game::GameRecord* record = session_.game()) {
+    if (const game::GameRecord* record = session_->game()) {
         for (const game::PlayedWord& word : record->played())
             entries << entryFor(word);
     }
@@ -167,42 +287,51 @@ QStringList GameController::playedEntries() const {
 
 QStringList GameController::choices() const {
     QStringList words;
-    for (const std::string& word : session_.choices())
+    for (const std::string& word : session_->choices())
         words << upper(word);
     return words;
 }
 
 void GameController::correctLetter(int tile, char letter) {
-    if (!session_.correctLetter(tile, letter))
+    if (!session_->correctLetter(tile, letter))
         return;
     emit boardChanged();
     emit rowsChanged();
+    emit engineChanged();  // the think about the board as it was is dropped
+    thinkSoon();
 }
 
 void GameController::playRow(int row) {
-    if (row < 0 || !session_.playRow(static_cast<std::size_t>(row)))
+    if (row < 0 || !session_->playRow(static_cast<std::size_t>(row)))
         return;
-    gameMoved();
+    // The opponent moves next: the engine waits for their move's screenshot.
+    session_->stopThinking();
+    emit rowsChanged();
+    emit gameChanged();
+    emit engineChanged();
 }
 
 void GameController::choose(const QString& word) {
-    if (session_.choose(word.toLower().toStdString()))
+    if (session_->choose(word.toLower().toStdString()))
         gameMoved();
 }
 
 void GameController::undoLastWord() {
-    if (session_.undo())
+    if (session_->undo())
         gameMoved();
 }
 
 void GameController::removePlayed(int index) {
-    if (index >= 0 && session_.removePlayed(static_cast<std::size_t>(index)))
+    if (index >= 0 && session_->removePlayed(static_cast<std::size_t>(index)))
         gameMoved();
 }
 
 void GameController::gameMoved() {
     emit rowsChanged();
     emit gameChanged();
+    emit engineChanged();
+    // The game's words changed: the engine thinks again about the position it leaves.
+    thinkSoon();
 }
 
 }  // namespace vellicor

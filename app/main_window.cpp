@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,10 +24,12 @@
 
 #include "banner_view.h"
 #include "board_view.h"
+#include "engine_row.h"
 #include "game_controller.h"
 #include "game_panel.h"
 #include "loading_alert.h"
 #include "picture_feed.h"
+#include "preferences_dialog.h"
 #include "results_model.h"
 #include "screen_layout.h"
 #include "tile_font.h"
@@ -121,11 +124,18 @@ MainWindow::MainWindow(AppSettings settings, QWidget* parent)
     // Over the window, once it shows; the load may end before (an empty word folder).
     loadingAlert_ = new LoadingAlert(this);
     loadingAlert_->show();
+    controller_->setThinkSeconds(preferences_.thinkSeconds());
     controller_->loadDictionary();
+    // Shift is held wherever the focus is: the table's rows, the board, the menus.
+    qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
     feed_->cancelFetches();
+    // QWidget's destructor closes the window and moves the focus after this body, when this is
+    // no MainWindow any more; the engine row, losing the focus then, must not call back into it.
+    disconnect(engineRow_, nullptr, this, nullptr);
 }
 
 void MainWindow::buildScreen() {
@@ -170,6 +180,17 @@ void MainWindow::buildScreen() {
     status->hide();
     column->addWidget(status);
 
+    // On top of the list, apart from it: the list keeps its instant order below.
+    engineRow_ = new EngineRow(list);
+    column->addWidget(engineRow_);
+    connect(engineRow_, &EngineRow::lookedAtChanged, this, [this](bool looked) {
+        lookingAtEngine_ = looked;
+        showLookedAtRow();
+    });
+    connect(engineRow_, &EngineRow::touched, this,
+            [this] { controller_->playRow(controller_->engineRow()); });
+    connect(controller_, &GameController::engineChanged, this, &MainWindow::showEngine);
+
     model_ = new ResultsModel(controller_->session(), this);
     tableView_ = new ResultsTableView(list);
     tableView_->setModel(model_);
@@ -202,7 +223,10 @@ void MainWindow::buildScreen() {
     connect(controller_, &GameController::boardChanged, this, &MainWindow::boardChanged);
     connect(controller_, &GameController::rowsChanged, this, &MainWindow::rowsChanged);
     connect(controller_, &GameController::dictionaryLoadEnded, this,
-            &MainWindow::dismissLoadingAlert);
+            &MainWindow::dictionaryLoadEnded);
+    connect(controller_, &GameController::sessionReplaced, this,
+            [this] { model_->setSession(controller_->session()); });
+    setTabOrder(engineRow_, tableView_);
     setTabOrder(tableView_, gamePanel_->playedButton());
     setTabOrder(gamePanel_->playedButton(), boardView_);
 }
@@ -220,6 +244,14 @@ void MainWindow::buildMenus() {
     file->addAction(QStringLiteral("Choose &Album Folder\u2026"), this,
                     &MainWindow::chooseAlbumFolder);
     file->addSeparator();
+    QAction* preferences =
+        file->addAction(QStringLiteral("P&references\u2026"), this, &MainWindow::showPreferences);
+    // The desktop's key where it has one; Ctrl+, where it has none (as GNOME and KDE use).
+    const QKeySequence preferencesKey(QKeySequence::Preferences);
+    preferences->setShortcut(preferencesKey.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Comma)
+                                                      : preferencesKey);
+    preferences->setMenuRole(QAction::PreferencesRole);
+    file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
     quit->setShortcuts({QKeySequence(QKeySequence::Quit), QKeySequence(QKeySequence::Close)});
     // From the loading alert and the error alert too, which hold the focus while they are open.
@@ -234,6 +266,19 @@ void MainWindow::buildMenus() {
     connect(controller_, &GameController::gameChanged, undo,
             [this, undo] { undo->setEnabled(!controller_->playedEntries().isEmpty()); });
     undo->setEnabled(false);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    boardAfterMove_ = view->addAction(QStringLiteral("Show &Board After Move"));
+    boardAfterMove_->setCheckable(true);
+    boardAfterMove_->setChecked(preferences_.boardAfterMove());
+    boardAfterMove_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    boardAfterMove_->setToolTip(
+        QStringLiteral("The board shows the position after the move under the pointer (or "
+                       "selected); hold Shift to see it for a moment"));
+    connect(boardAfterMove_, &QAction::toggled, this, [this](bool shown) {
+        preferences_.setBoardAfterMove(shown);
+        showLookedAtRow();
+    });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&How to Use"), this, &MainWindow::showHowToUse)
@@ -251,6 +296,24 @@ void MainWindow::placeWindow() {
         resize(static_cast<int>(settings_.profile.frameWidth),
                height + menuBar()->sizeHint().height());
     }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Shift && !key->isAutoRepeat())
+                holdShift(event->type() == QEvent::KeyPress);
+            break;
+        }
+        case QEvent::ApplicationDeactivate:
+            holdShift(false);  // its release goes to another program
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -328,6 +391,44 @@ void MainWindow::setAlbumFolder(const QString& folder) {
     preferences_.setAlbumFolder(folder);
     setStatus({});
     feed_->setAlbumFolder(folder);
+    if (preferencesDialog_)
+        preferencesDialog_->showAlbumFolder(folder);
+}
+
+void MainWindow::setWordsFolder(const QString& folder) {
+    preferences_.setWordsFolder(folder);
+    const QString loaded = folder.isEmpty() ? settings_.resourcesFolder : folder;
+    controller_->reloadDictionary(loaded);
+    if (preferencesDialog_)
+        preferencesDialog_->showWordsFolder(loaded, folder.isEmpty());
+    loadingWords_ =
+        QStringLiteral("Loading the word lists of %1\u2026").arg(QDir::toNativeSeparators(loaded));
+    setStatus(loadingWords_);
+}
+
+void MainWindow::setThinkSeconds(double seconds) {
+    preferences_.setThinkSeconds(seconds);
+    controller_->setThinkSeconds(seconds);
+}
+
+void MainWindow::showPreferences() {
+    if (!preferencesDialog_) {
+        preferencesDialog_ = new PreferencesDialog(this);
+        connect(preferencesDialog_, &PreferencesDialog::albumFolderChosen, this,
+                &MainWindow::setAlbumFolder);
+        connect(preferencesDialog_, &PreferencesDialog::wordsFolderChosen, this,
+                &MainWindow::setWordsFolder);
+        connect(preferencesDialog_, &PreferencesDialog::thinkSecondsChosen, this,
+                &MainWindow::setThinkSeconds);
+    }
+    preferencesDialog_->showThinkSeconds(controller_->thinkSeconds());
+    preferencesDialog_->showAlbumFolder(feed_->albumFolder());
+    const QString words = controller_->wordsFolder();
+    preferencesDialog_->showWordsFolder(
+        words, QDir(words).absolutePath() == QDir(settings_.resourcesFolder).absolutePath());
+    preferencesDialog_->show();
+    preferencesDialog_->raise();
+    preferencesDialog_->activateWindow();
 }
 
 void MainWindow::deliver(const AlbumFetch& fetch, bool chosen) {
@@ -433,13 +534,14 @@ void MainWindow::setStatus(const QString& text, bool offerAlbumChoice) {
 void MainWindow::boardChanged() {
     // A new board: what was said about earlier pictures is no longer about the board shown.
     setStatus({});
-    boardView_->setLook(controller_->look());
+    showLookedAtRow();
     if (const auto background = controller_->screenBackground())
         static_cast<ScreenArea*>(centralWidget())->setScreenColor(*background);
 }
 
 void MainWindow::rowsChanged() {
     model_->reloadData();
+    showEngine();  // whether the list holds its move
     const Session& session = controller_->session();
     legend_->setVisible(session.knowsOwners() && session.rowCount() > 0);
     // A board whose tiles spell nothing (a picture read as unknown tiles, for one) would otherwise
@@ -456,7 +558,44 @@ void MainWindow::rowsChanged() {
 }
 
 void MainWindow::lookAtRow(int row) {
-    boardView_->setOutlinedTiles(controller_->tilesOfRow(row));
+    lookedAtRow_ = row;
+    showLookedAtRow();
+}
+
+void MainWindow::showLookedAtRow() {
+    // The engine's strip first: the pointer may lie on it while a row keeps the selection.
+    const std::vector<int> tiles =
+        lookingAtEngine_ ? controller_->engineTiles() : controller_->tilesOfRow(lookedAtRow_);
+    const bool after = !tiles.empty() && (shiftHeld_ || boardAfterMove_->isChecked());
+    boardView_->setLook(after ? controller_->lookAfter(tiles) : controller_->look());
+    boardView_->setOutlinedTiles(tiles);
+}
+
+void MainWindow::showEngine() {
+    engineRow_->showAnswer(
+        controller_->engineAnswer(), controller_->engineThinking(), controller_->engineRow() >= 0,
+        controller_->session().knowsOwners() && controller_->session().rowCount() > 0);
+    if (lookingAtEngine_)
+        showLookedAtRow();
+}
+
+void MainWindow::holdShift(bool held) {
+    if (held == shiftHeld_)
+        return;
+    shiftHeld_ = held;
+    if (lookedAtRow_ >= 0 || lookingAtEngine_)
+        showLookedAtRow();
+}
+
+void MainWindow::dictionaryLoadEnded() {
+    dismissLoadingAlert();
+    const QStringList problems = controller_->wordListProblems();
+    if (!problems.isEmpty()) {
+        setStatus(problems.join(QLatin1Char(' ')));
+    } else if (!loadingWords_.isEmpty() && statusLine_->text() == loadingWords_) {
+        setStatus({});
+    }
+    loadingWords_.clear();
 }
 
 void MainWindow::dismissLoadingAlert() {
@@ -471,9 +610,14 @@ void MainWindow::showHowToUse() {
             "Take a screenshot of your Vellicor game and switch to this window: the board is "
             "read from the newest picture of the album folder (%1) and the best words are "
             "listed.\n\n"
+            "The strip above the list is the engine's choice: it searches ahead while you look "
+            "(for the think time of File > Preferences) and says what the move leads to; the "
+            "list below looks one reply ahead.\n\n"
             "Click a word (or press Enter) when you play it; it leaves the list. Hover a row to "
-            "see its tiles on the board. A tile marked with ? may be misread: click it and type "
-            "its letter.\n\n"
+            "see its tiles on the board; hold Shift (or turn on View > Show Board After Move) "
+            "to see the board after the move. A tile marked with ? may be misread: click it and "
+            "type its letter.\n\n"
+            "File > Preferences chooses the album folder and the folder of word lists.\n\n"
             "You can also open, drop or paste a screenshot; it stays until a newer one arrives "
             "in the album.")
             .arg(QDir::toNativeSeparators(feed_->albumFolder())),

@@ -14,6 +14,7 @@
 #include "preferences.h"
 #include "screenshot_album.h"
 
+class QAction;
 class QLabel;
 class QMessageBox;
 class QPushButton;
@@ -22,10 +23,12 @@ namespace vellicor {
 
 class BannerView;
 class BoardView;
+class EngineRow;
 class GameController;
 class GamePanel;
 class LoadingAlert;
 class PictureFeed;
+class PreferencesDialog;
 class ResultsModel;
 class ResultsTableView;
 
@@ -50,6 +53,8 @@ class MainWindow : public QMainWindow {
     [[nodiscard]] ResultsModel* resultsModel() const { return model_; }
     [[nodiscard]] BannerView* bannerView() const { return bannerView_; }
     [[nodiscard]] GamePanel* gamePanel() const { return gamePanel_; }
+    // The engine's choice above the list, while it thinks or has an answer.
+    [[nodiscard]] EngineRow* engineRow() const { return engineRow_; }
     // The line under the banner that says what went wrong when nothing else does: the album
     // missing or empty, the newest picture unreadable or without a board, no words on the board.
     // Hidden when all is well; with the button that chooses the album when the album is the
@@ -64,12 +69,22 @@ class MainWindow : public QMainWindow {
     void chooseAlbumFolder();
     // Follows folder from now on and remembers it for the next runs.
     void setAlbumFolder(const QString& folder);
+    // Loads the word lists of folder in place of those loaded, and remembers it for the next
+    // runs; empty: the bundled list. The status line says the load and what it passed over.
+    void setWordsFolder(const QString& folder);
+    // Opens File > Preferences…; the one dialog, raised when it is already open.
+    void showPreferences();
+    [[nodiscard]] PreferencesDialog* preferencesDialog() const { return preferencesDialog_; }
+    // View > Show Board After Move: the board shows the position after the move looked at, not
+    // only its tiles. Holding Shift does the same while it is held.
+    [[nodiscard]] QAction* boardAfterMoveAction() const { return boardAfterMove_; }
 
   signals:
     // One look at a picture has ended, whether or not it showed anything.
     void photoFetchEnded();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -89,6 +104,12 @@ class MainWindow : public QMainWindow {
     void boardChanged();
     void rowsChanged();
     void lookAtRow(int row);
+    // The board as it is, or after the move of the row looked at, with that move's tiles outlined.
+    void showLookedAtRow();
+    void holdShift(bool held);
+    void showEngine();
+    void setThinkSeconds(double seconds);
+    void dictionaryLoadEnded();
     void dismissLoadingAlert();
     void pasteFromClipboard();
     void choosePictureFile();
@@ -108,6 +129,13 @@ class MainWindow : public QMainWindow {
     QPushButton* chooseAlbum_ = nullptr;
     QLabel* legend_ = nullptr;
     LoadingAlert* loadingAlert_ = nullptr;
+    PreferencesDialog* preferencesDialog_ = nullptr;  // made when first opened
+    QAction* boardAfterMove_ = nullptr;
+    EngineRow* engineRow_ = nullptr;
+    int lookedAtRow_ = -1;
+    bool lookingAtEngine_ = false;  // the engine's strip is hovered or has the focus
+    bool shiftHeld_ = false;
+    QString loadingWords_;  // the status line's sentence while a load chosen in the window runs
     QPointer<QMessageBox> errorAlert_;  // the open "Error" alert; at most one at a time
     QSet<QString> alertedPictures_;     // "path|time" of each picture the alert has named
 };

@@ -9,7 +9,10 @@
 namespace vellicor {
 
 PictureFeed::PictureFeed(const AppSettings& settings, QObject* parent)
-    : QObject(parent), settings_(settings), album_(settings.albumFolder) {
+    : QObject(parent),
+      settings_(settings),
+      album_(settings.albumFolder),
+      followsDefault_(settings.followDefaultAlbum) {
     // The window closed: no decode still running has anything left to show.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             &PictureFeed::cancelFetches);
@@ -25,10 +28,8 @@ PictureFeed::~PictureFeed() {
 }
 
 void PictureFeed::setAlbumFolder(const QString& folder) {
-    album_ = ScreenshotAlbum(folder);
-    watchAlbum(folder);
-    settlingSnapshot_.clear();
-    fetchedSnapshot_.clear();
+    followsDefault_ = false;
+    moveToAlbum(folder);
     // A folder the player has just chosen is what the window follows from now on.
     hold_ = PictureHold();
     fetchNewest();
@@ -40,7 +41,19 @@ void PictureFeed::setWatching(bool watching) {
         settleTimer_->stop();
 }
 
+bool PictureFeed::followDefaultAlbum() {
+    if (!followsDefault_)
+        return false;
+    const QString folder = defaultAlbumFolder();
+    if (folder == album_.folder())
+        return false;
+    moveToAlbum(folder);
+    return true;
+}
+
 void PictureFeed::fetchNewest() {
+    // An activation looks in the default folder as it is now.
+    followDefaultAlbum();
     qInfo("Frage um Screenshot");
     fetch([album = album_, profile = settings_.profile, policy = settings_.sizePolicy](
               std::stop_token stop) { return album.fetchNewest(profile, policy, std::move(stop)); },
@@ -98,6 +111,14 @@ void PictureFeed::cancelFetches() {
         stop.request_stop();
 }
 
+void PictureFeed::moveToAlbum(const QString& folder) {
+    album_ = ScreenshotAlbum(folder);
+    watchAlbum(folder);
+    // What the old folder held says nothing of the new one.
+    settlingSnapshot_.clear();
+    fetchedSnapshot_.clear();
+}
+
 void PictureFeed::watchAlbum(const QString& folder) {
     delete albumWatcher_;
     albumWatcher_ = new AlbumWatcher(folder, this);
@@ -110,6 +131,11 @@ void PictureFeed::albumChanged() {
 }
 
 void PictureFeed::albumSettled() {
+    // A Screenshots folder made in Pictures is where the screenshots go from now on.
+    if (followDefaultAlbum()) {
+        fetchNewest();
+        return;
+    }
     // A picture still being written keeps changing its size or time: it is read once two looks a
     // moment apart find it the same.
     const QString snapshot = album_.newestSnapshot();

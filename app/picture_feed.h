@@ -1,8 +1,9 @@
 // PictureFeed: where the window's pictures come from. It looks at the album's newest picture at
 // each activation and whenever a picture lands in the album (once it has stopped growing), and
 // reads the pictures the player opens, drops or pastes; a chosen picture stays what the window
-// shows until the album gets a newer one. Each look is decoded on a worker thread; the newest
-// look alone delivers its outcome, on the main thread. Main thread only.
+// shows until the album gets a newer one. The default album (~/Pictures while it has no
+// Screenshots folder) moves to ~/Pictures/Screenshots once that is made. Each look is decoded on a
+// worker thread; the newest look alone delivers its outcome, on the main thread. Main thread only.
 #pragma once
 
 #include <QDateTime>
@@ -28,7 +29,8 @@ class PictureFeed : public QObject {
     ~PictureFeed() override;
 
     [[nodiscard]] const QString& albumFolder() const { return album_.folder(); }
-    // Follows another album folder from now on, and looks at its newest picture.
+    // Follows another album folder from now on, and looks at its newest picture. The player's
+    // choice: a Screenshots folder made later no longer moves the album.
     void setAlbumFolder(const QString& folder);
 
     // Looks at the album's newest picture; returns at once, the outcome arrives as delivered.
@@ -52,9 +54,14 @@ class PictureFeed : public QObject {
 
   private:
     void fetch(std::function<AlbumFetch(std::stop_token)> work, bool chosen);
+    // Reads and watches folder from now on, and forgets what the album held before.
+    void moveToAlbum(const QString& folder);
     void watchAlbum(const QString& folder);
     void albumChanged();
     void albumSettled();
+    // With the default album: moves it to the default folder when that has become another (a
+    // Screenshots folder made in Pictures). True when it moved.
+    bool followDefaultAlbum();
 
     AppSettings settings_;
     ScreenshotAlbum album_;
@@ -65,8 +72,9 @@ class PictureFeed : public QObject {
     AlbumWatcher* albumWatcher_ = nullptr;
     QTimer* settleTimer_ = nullptr;
     bool watching_ = true;
-    QString settlingSnapshot_;  // the newest file's name, size and time at the last look
-    QString fetchedSnapshot_;   // the same for the picture last read because it landed
+    bool followsDefault_ = false;  // the album is the default one, not chosen
+    QString settlingSnapshot_;     // the newest file's name, size and time at the last look
+    QString fetchedSnapshot_;      // the same for the picture last read because it landed
 };
 
 }  // namespace vellicor

@@ -15,23 +15,28 @@ QString tiles(int player, int opponent) {
     return QStringLiteral("%1 \u2013 %2").arg(player).arg(opponent);
 }
 
-// The marks' colours, deeper on a light table and brighter on a dark one.
-QColor winColor() {
+}  // namespace
+
+// Deeper on a light table and brighter on a dark one.
+QColor ResultsModel::winColor() {
     const bool dark = QGuiApplication::palette().color(QPalette::Base).lightness() < 128;
     return dark ? QColor(110, 220, 130) : QColor(0, 120, 40);
 }
-QColor warningColor() {
+QColor ResultsModel::warningColor() {
     const bool dark = QGuiApplication::palette().color(QPalette::Base).lightness() < 128;
     return dark ? QColor(255, 120, 110) : QColor(190, 20, 20);
 }
 
-}  // namespace
-
 ResultsModel::ResultsModel(const Session& session, QObject* parent)
-    : QAbstractTableModel(parent), session_(session) {}
+    : QAbstractTableModel(parent), session_(&session) {}
+
+void ResultsModel::setSession(const Session& session) {
+    session_ = &session;
+    reloadData();
+}
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(session_.rowCount());
+    return parent.isValid() ? 0 : static_cast<int>(session_->rowCount());
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
@@ -72,7 +77,7 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= session_.rowCount())
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= session_->rowCount())
         return {};
     const Row& row = rowAt(index.row());
     const bool marks = index.column() == kPositionColumn && row.move;
@@ -100,10 +105,10 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 
 const Row& ResultsModel::rowAt(int row) const {
     const auto at = static_cast<std::size_t>(row);
-    if (rows_.size() != session_.rowCount())
-        rows_.assign(session_.rowCount(), std::nullopt);
+    if (rows_.size() != session_->rowCount())
+        rows_.assign(session_->rowCount(), std::nullopt);
     if (!rows_[at])
-        rows_[at] = session_.row(at);
+        rows_[at] = session_->row(at);
     return *rows_[at];
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QTableView>
 #include <optional>
 #include <vector>
@@ -28,7 +29,14 @@ class ResultsModel : public QAbstractTableModel {
     // The order of the rows, as the header and the legend say it.
     static constexpr const char* kOrder = "Best first, looking at the opponent's reply";
 
+    // The marks' colours in the desktop's look: a win, and a move the opponent can answer with
+    // a win (the engine's verdicts use them too).
+    [[nodiscard]] static QColor winColor();
+    [[nodiscard]] static QColor warningColor();
+
     explicit ResultsModel(const Session& session, QObject* parent = nullptr);
+    // Reads session's rows from now on (the word lists were loaded again).
+    void setSession(const Session& session);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -44,7 +52,7 @@ class ResultsModel : public QAbstractTableModel {
     [[nodiscard]] QVariant display(const Row& row, int column) const;
     [[nodiscard]] static QVariant tip(const Row& row);
 
-    const Session& session_;
+    const Session* session_;
     mutable std::vector<std::optional<Row>>
         rows_;  // filled as the view asks; emptied by reloadData
 };

@@ -6,16 +6,23 @@
 #include <string>
 
 #include "match.h"
+#include "outside_engine.h"
 #include "vellicor/words/bundled_words.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: vellicor-arena [--first PLAYER] [--second PLAYER] [--boards N] [--seed S]\n"
-    "                      [--screens DIR] [--jobs J] [--records DIR] [--words DIR]\n"
+    "                      [--letters list|uniform] [--screens DIR] [--jobs J]\n"
+    "                      [--records DIR] [--words DIR]\n"
     "Plays every board twice, the sides swapped, and prints the first player's results.\n"
-    "PLAYER: ranking | engine:SECONDSs | engine:nodes=N, with ,protected=W or ,threads=T\n"
+    "PLAYER: ranking | engine:SECONDSs | engine:nodes=N, with ,tiles=W ,protected=W ,tempo=W\n"
+    "  ,breadth=PERCENT or ,threads=T\n"
+    "  | cmd:BUDGET:COMMAND, an outside engine speaking the engine protocol, BUDGET\n"
+    "    SECONDSs or nodes=N (,threads=T), as in 'cmd:nodes=20000:vellicor-scan --engine'\n"
     "  (default: --first engine:1s --second ranking --boards 100 --seed 1 --jobs 1)\n"
+    "--letters      how seeded boards draw letters: in the word list's frequencies (list,\n"
+    "               the default) or all alike (uniform, as the real boards of the screenshots)\n"
     "--screens DIR  the boards of DIR/TRUTH.tsv instead of seeded ones\n"
     "--records DIR  writes each game as a readable record into DIR\n";
 
@@ -25,6 +32,7 @@ struct Options {
     int boards = 100;
     std::uint64_t seed = 1;
     std::string screens;
+    bool uniformLetters = false;
     int jobs = 1;
     std::string records;
     std::string words = VELLICOR_RESOURCES_DIR;
@@ -54,6 +62,8 @@ bool parse(int argc, char** argv, Options& options) {
                 options.boards = std::stoi(value);
             } else if (flag == "--seed") {
                 options.seed = std::stoull(value);
+            } else if (flag == "--letters" && (value == "list" || value == "uniform")) {
+                options.uniformLetters = value == "uniform";
             } else if (flag == "--screens") {
                 options.screens = value;
             } else if (flag == "--jobs") {
@@ -95,7 +105,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const std::string& player : {options.first, options.second}) {
-        if (!engine::makePlayer(player)) {
+        if (!arena::makeArenaPlayer(player)) {
             std::cerr << "vellicor-arena: unknown player " << player << "\n" << kUsage;
             return 2;
         }
@@ -108,7 +118,9 @@ int main(int argc, char** argv) {
     }
     const std::vector<arena::StartBoard> boards =
         options.screens.empty()
-            ? arena::seededBoards(options.seed, options.boards, letterWeights(texts))
+            ? arena::seededBoards(
+                  options.seed, options.boards,
+                  options.uniformLetters ? std::vector<double>(26, 1.0) : letterWeights(texts))
             : arena::screenBoards(options.screens);
     if (boards.empty()) {
         std::cerr << "vellicor-arena: no boards in " << options.screens << "\n";
@@ -119,8 +131,8 @@ int main(int argc, char** argv) {
         lexicons.push_back(words.lexicon(board.letters));
     }
     const std::vector<arena::GameResult> games = arena::playMatch(
-        boards, lexicons, [&] { return engine::makePlayer(options.first); },
-        [&] { return engine::makePlayer(options.second); }, options.jobs);
+        boards, lexicons, [&] { return arena::makeArenaPlayer(options.first); },
+        [&] { return arena::makeArenaPlayer(options.second); }, options.jobs);
     if (!options.records.empty()) {
         std::filesystem::create_directories(options.records);
         for (std::size_t i = 0; i < games.size(); ++i) {

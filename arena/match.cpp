@@ -188,19 +188,30 @@ std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
     return games;
 }
 
+ScoreInterval scoreInterval(double wins, double draws, double games) {
+    if (games <= 0) {
+        return {};
+    }
+    constexpr double z = 1.96;
+    const double score = (wins + draws / 2) / games;
+    const double spread = z * z / games;
+    const double centre = (score + spread / 2) / (1 + spread);
+    const double half =
+        z * std::sqrt(score * (1 - score) / games + spread / (4 * games)) / (1 + spread);
+    return {score, std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
 std::string summary(const std::vector<GameResult>& games, const std::string& first,
                     const std::string& second) {
     int wins = 0, losses = 0, draws = 0;
     double margin = 0;
     double firstSeconds = 0, secondSeconds = 0;
     int firstMoves = 0, secondMoves = 0;
-    std::vector<double> scores;
     for (const GameResult& game : games) {
         const int difference = game.firstTiles - game.secondTiles;
         wins += difference > 0 ? 1 : 0;
         losses += difference < 0 ? 1 : 0;
         draws += difference == 0 ? 1 : 0;
-        scores.push_back(difference > 0 ? 1.0 : difference < 0 ? 0.0 : 0.5);
         margin += difference;
         for (const MoveRecord& move : game.moves) {
             const bool byFirst = (move.side == Side::Player) == game.firstMovesFirst;
@@ -209,23 +220,16 @@ std::string summary(const std::vector<GameResult>& games, const std::string& fir
         }
     }
     const double n = static_cast<double>(games.size());
-    double mean = 0;
-    for (const double s : scores) {
-        mean += s / n;
-    }
-    double variance = 0;
-    for (const double s : scores) {
-        variance += (s - mean) * (s - mean) / std::max(1.0, n - 1);
-    }
-    const double half = 1.96 * std::sqrt(variance / n);
+    const ScoreInterval score = scoreInterval(wins, draws, n);
     std::ostringstream out;
     out << "| player | games | wins | losses | draws | score (95 % interval) | Elo (95 % interval) "
            "| mean margin | s/move |\n";
     out << "|---|---|---|---|---|---|---|---|---|\n";
     out << "| " << first << " vs " << second << " | " << games.size() << " | " << wins << " | "
         << losses << " | " << draws << " | "
-        << format("%.1f %% (%.1f–%.1f %%)", 100 * mean, 100 * (mean - half), 100 * (mean + half))
-        << " | " << format("%+.0f (%+.0f to %+.0f)", elo(mean), elo(mean - half), elo(mean + half))
+        << format("%.1f %% (%.1f–%.1f %%)", 100 * score.score, 100 * score.low, 100 * score.high)
+        << " | "
+        << format("%+.0f (%+.0f to %+.0f)", elo(score.score), elo(score.low), elo(score.high))
         << " | " << format("%+.2f tiles", margin / n) << " | "
         << format("%.3f / %.3f", firstSeconds / std::max(1, firstMoves),
                   secondSeconds / std::max(1, secondMoves))

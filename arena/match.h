@@ -57,6 +57,16 @@ using MakePlayer = std::function<std::unique_ptr<Player>()>;
                                                 const MakePlayer& first, const MakePlayer& second,
                                                 int jobs);
 
+// A match's score (a win 1, a draw ½, a loss 0, averaged) with its 95 % interval: Wilson's,
+// which stays within 0–100 % and keeps its width where nearly every game goes one way, as the
+// normal approximation does not (on 26 games it gave 26–124 %).
+struct ScoreInterval {
+    double score = 0;
+    double low = 0;
+    double high = 0;
+};
+[[nodiscard]] ScoreInterval scoreInterval(double wins, double draws, double games);
+
 // The table: wins, losses, draws, score with its 95 % interval, Elo difference, mean margin and
 // time per move, for the first player.
 [[nodiscard]] std::string summary(const std::vector<GameResult>& games, const std::string& first,

@@ -1,11 +1,14 @@
 // From an activation to the results table filled, offscreen, with the bundled dictionary loaded:
 // listing the album, reading the newest picture's header, decoding it, the board scan and the
-// search. Split into the album's part and the main thread's part as well.
+// search. Split into the album's part and the main thread's part as well. Each on the bundled
+// sample (640 x 1136) and on an album holding a tall phone's screenshot (1125 x 2436, from the
+// build's folder of real screenshots).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QWidget>
 #include <memory>
 
@@ -20,11 +23,28 @@
 namespace vellicor {
 namespace {
 
-AppSettings sampleSettings() {
+// The album of a tall phone: a folder of its own holding a copy of the shared screenshot.
+QString tallPhoneAlbum() {
+    static const QString folder = [] {
+        const QString made = QDir::temp().filePath(QStringLiteral("vellicor-tall-phone-album"));
+        QDir().mkpath(made);
+        const QString copy = QDir(made).filePath(QStringLiteral("device-1125x2436-01.png"));
+        QFile::remove(copy);
+        QFile::copy(QStringLiteral(VELLICOR_SCREENS_DIR "/devices/device-1125x2436-01.png"), copy);
+        return made;
+    }();
+    return folder;
+}
+
+// state.range(0): 0 the bundled sample's album, 1 the tall phone's.
+AppSettings sampleSettings(const benchmark::State& state) {
     AppSettings settings;
     settings.resourcesFolder = resourcesFolder();
     settings.wordsFolder = settings.resourcesFolder;
-    settings.albumFolder = QDir(settings.resourcesFolder).filePath(QStringLiteral("sample-album"));
+    settings.albumFolder =
+        state.range(0) == 1
+            ? tallPhoneAlbum()
+            : QDir(settings.resourcesFolder).filePath(QStringLiteral("sample-album"));
     return settings;
 }
 
@@ -39,7 +59,7 @@ void waitForFetch(MainWindow& controller) {
 // The application launched on the sample album, its dictionary loaded and its launch fetch done.
 class LaunchedSample {
   public:
-    LaunchedSample() : application_(sampleSettings()) {
+    explicit LaunchedSample(const benchmark::State& state) : application_(sampleSettings(state)) {
         application_.launch();
         QObject::connect(&window(), &MainWindow::photoFetchEnded, [this] { ++fetchesEnded_; });
         GameController& game = window().controller();
@@ -60,7 +80,7 @@ class LaunchedSample {
 };
 
 void BM_ActivationToTableFilled(benchmark::State& state) {
-    LaunchedSample app;
+    LaunchedSample app(state);
     for (auto _ : state) {
         app.application().becameActive();
         waitForFetch(app.window());
@@ -69,13 +89,13 @@ void BM_ActivationToTableFilled(benchmark::State& state) {
         state.SkipWithError("the sample board listed no words");
     state.counters["rows"] = app.rows();
 }
-BENCHMARK(BM_ActivationToTableFilled)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ActivationToTableFilled)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AlbumFetch(benchmark::State& state) {
-    const AppSettings settings = sampleSettings();
+    const AppSettings settings = sampleSettings(state);
     const ScreenshotAlbum album(settings.albumFolder);
     for (auto _ : state) {
-        AlbumFetch fetch = album.fetchNewest(settings.profile);
+        AlbumFetch fetch = album.fetchNewest(settings.profile, settings.sizePolicy);
         if (fetch.outcome != AlbumFetch::Outcome::Screenshot) {
             state.SkipWithError("the sample album holds no screenshot");
             break;
@@ -83,11 +103,11 @@ void BM_AlbumFetch(benchmark::State& state) {
         benchmark::DoNotOptimize(fetch.image.constBits());
     }
 }
-BENCHMARK(BM_AlbumFetch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlbumFetch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The baseline of an activation: the album listing alone, which finds the newest picture.
 void BM_AlbumListing(benchmark::State& state) {
-    const AppSettings settings = sampleSettings();
+    const AppSettings settings = sampleSettings(state);
     const ScreenshotAlbum album(settings.albumFolder);
     for (auto _ : state) {
         QString error;
@@ -99,25 +119,26 @@ void BM_AlbumListing(benchmark::State& state) {
         benchmark::DoNotOptimize(newest.constData());
     }
 }
-BENCHMARK(BM_AlbumListing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlbumListing)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_ScanAndSearch(benchmark::State& state) {
-    LaunchedSample app;
+    LaunchedSample app(state);
     const AlbumFetch fetch =
-        ScreenshotAlbum(sampleSettings().albumFolder).fetchNewest(sampleSettings().profile);
+        ScreenshotAlbum(sampleSettings(state).albumFolder)
+            .fetchNewest(sampleSettings(state).profile, sampleSettings(state).sizePolicy);
     for (auto _ : state) {
         app.window().controller().showPicture(fetch.image);
         QCoreApplication::sendPostedEvents();
     }
     state.counters["rows"] = app.rows();
 }
-BENCHMARK(BM_ScanAndSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Launch until the window is shown and painted: it must not wait for the dictionary, whose load
 // the next benchmark times.
 void BM_LaunchToWindowShown(benchmark::State& state) {
     for (auto _ : state) {
-        auto application = std::make_unique<Application>(sampleSettings());
+        auto application = std::make_unique<Application>(sampleSettings(state));
         application->launch();
         QCoreApplication::processEvents();
         if (!application->window()->isVisible())
@@ -128,11 +149,15 @@ void BM_LaunchToWindowShown(benchmark::State& state) {
     }
 }
 // Each iteration waits for a whole load when the application closes: keep the count small.
-BENCHMARK(BM_LaunchToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_LaunchToWindowShown)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 void BM_LaunchToDictionaryLoaded(benchmark::State& state) {
     for (auto _ : state) {
-        Application application(sampleSettings());
+        Application application(sampleSettings(state));
         application.launch();
         GameController& game = application.window()->controller();
         QEventLoop loop;
@@ -142,6 +167,7 @@ void BM_LaunchToDictionaryLoaded(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LaunchToDictionaryLoaded)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);

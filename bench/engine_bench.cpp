@@ -1,7 +1,9 @@
-// The engine: distinct moves generated per second on opening and middle-game boards, and a search
-// of a fixed node budget on each.
+// The engine: distinct moves generated per second on opening and middle-game boards, a search of
+// a fixed node budget on each (positions valued per second), and the time to a proven win at the
+// end of games.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
@@ -72,7 +74,8 @@ void searchNodes(benchmark::State& state, const char* letters, const Position& p
         nodes += result.nodes;
         benchmark::DoNotOptimize(result.evaluation);
     }
-    state.counters["nodes/s"] =
+    // A node is a position valued: each move weighed, each end checked.
+    state.counters["positions/s"] =
         benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }
 
@@ -84,6 +87,75 @@ void BM_SearchMiddle(benchmark::State& state) {
     searchNodes(state, kLetters, kMiddle);
 }
 BENCHMARK(BM_SearchMiddle)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The end of games: boards with one to four unclaimed tiles over a small dictionary whose prefix
+// chains decide games, drawn as the engine's proof tests draw them. Of those the engine proves
+// won, the time to the proof, one position after another.
+const std::vector<std::string> kEndWords = {
+    "at",   "ate",  "eat",  "eats",  "tea",  "teas",  "sea",   "seat",  "east",  "tar",
+    "tars", "rat",  "rats", "art",   "arts", "star",  "stare", "ear",   "ears",  "era",
+    "eras", "ten",  "tens", "net",   "nets", "nest",  "sent",  "rent",  "rents", "tern",
+    "one",  "ones", "note", "notes", "tone", "tones", "stone", "onset", "son",   "sons",
+};
+
+struct EndGame {
+    std::string letters;
+    Position position;  // the player to move
+    int passes = 0;
+    std::vector<std::string> played;
+};
+
+EndGame drawEndGame(std::mt19937& random) {
+    constexpr const char* kEndLetters = "aaeeettsrrnnoo";
+    constexpr std::size_t kLettered = 11;
+    EndGame g;
+    std::vector<int> tiles(kTiles);
+    for (int i = 0; i < kTiles; ++i) {
+        tiles[static_cast<std::size_t>(i)] = i;
+    }
+    std::shuffle(tiles.begin(), tiles.end(), random);
+    g.letters.assign(kTiles, 'z');
+    const std::size_t length = std::char_traits<char>::length(kEndLetters);
+    for (std::size_t i = 0; i < kLettered; ++i) {
+        g.letters[static_cast<std::size_t>(tiles[i])] = kEndLetters[random() % length];
+    }
+    const auto unclaimed =
+        static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 4)(random));
+    for (std::size_t i = unclaimed; i < tiles.size(); ++i) {
+        (random() % 2 == 0 ? g.position.player : g.position.opponent) |= tileBit(tiles[i]);
+    }
+    const int played = std::uniform_int_distribution<int>(0, 4)(random);
+    for (int i = 0; i < played; ++i) {
+        g.played.push_back(kEndWords[random() % kEndWords.size()]);
+    }
+    return g;
+}
+
+void BM_TimeToProvenWin(benchmark::State& state) {
+    std::mt19937 random(21);
+    engine::EngineSettings settings;  // the engine's own budget: a second a move
+    std::vector<std::pair<EndGame, engine::BoardWords>> won;
+    while (won.size() < 200) {
+        EndGame g = drawEndGame(random);
+        engine::BoardWords words(g.letters, kEndWords, g.played);
+        if (engine::search(words, g.position, Side::Player, g.passes, settings).verdict ==
+            engine::Verdict::Win) {
+            won.emplace_back(std::move(g), std::move(words));
+        }
+    }
+    std::size_t next = 0;
+    double longest = 0;
+    for (auto _ : state) {
+        const auto& [g, words] = won[next++ % won.size()];
+        const engine::EngineResult result =
+            engine::search(words, g.position, Side::Player, g.passes, settings);
+        longest = std::max(longest, result.seconds);
+        benchmark::DoNotOptimize(result.evaluation);
+    }
+    state.counters["positions"] = static_cast<double>(won.size());
+    state.counters["longest_ms"] = 1000 * longest;
+}
+BENCHMARK(BM_TimeToProvenWin)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -48,6 +48,13 @@ Loaded& loaded() {
     return instance;
 }
 
+// The game of kLetters with kBefore its last board: the board before the turn inferred.
+game::GameRecord gameAtTheBoardBefore() {
+    game::GameRecord record(kLetters);
+    record.setLastPosition(parseRoleCodes(kBefore));
+    return record;
+}
+
 void BM_SpellableWords(benchmark::State& bench) {
     Loaded& l = loaded();
     std::size_t count = 0;
@@ -61,8 +68,7 @@ BENCHMARK(BM_SpellableWords)->Unit(benchmark::kMillisecond);
 
 void BM_InferMove(benchmark::State& bench) {
     const std::vector<std::string> candidates = game::spellableWords(loaded().dictionary, kLetters);
-    game::GameRecord record(kLetters);
-    record.setLastPosition(parseRoleCodes(kBefore));
+    game::GameRecord record = gameAtTheBoardBefore();
     const Position after = *parseRoleCodes(kAfter);
     std::size_t fits = 0;
     for (auto _ : bench) {
@@ -78,8 +84,7 @@ BENCHMARK(BM_InferMove)->Unit(benchmark::kMillisecond);
 // undone is searched with its replies (the costly case of a turn).
 void BM_InferTurn(benchmark::State& bench) {
     const std::vector<std::string> candidates = game::spellableWords(loaded().dictionary, kLetters);
-    game::GameRecord record(kLetters);
-    record.setLastPosition(parseRoleCodes(kBefore));
+    game::GameRecord record = gameAtTheBoardBefore();
     if (bench.range(0) == 1)
         record.setToMove(Side::Player);
     const Position after = *parseRoleCodes(kAfter);
@@ -92,6 +97,32 @@ void BM_InferTurn(benchmark::State& bench) {
     bench.counters["candidates"] = static_cast<double>(candidates.size());
 }
 BENCHMARK(BM_InferTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A turn with arg words typed since the last board that it contradicts (from a script, say):
+// each way of keeping all of them but one is tried, so the cost must grow with the count, not
+// with its square (25,000 typed words took 220 s when every try copied them and the candidates).
+void BM_InferTurnWithTypedWords(benchmark::State& bench) {
+    const std::vector<std::string> candidates = game::spellableWords(loaded().dictionary, kLetters);
+    game::GameRecord record = gameAtTheBoardBefore();
+    for (std::int64_t i = 0; i < bench.range(0); ++i) {
+        std::string word = "zzz";  // no board of kLetters spells it
+        for (std::int64_t n = i; n > 0; n /= 26)
+            word += static_cast<char>('a' + n % 26);
+        record.play({word, Side::Player, game::Source::Typed});
+    }
+    const Position after = *parseRoleCodes(kAfter);
+    std::size_t contradicted = 0;
+    for (auto _ : bench) {
+        contradicted = game::inferTurn(record, after, candidates).contradicted.size();
+        benchmark::DoNotOptimize(contradicted);
+    }
+    bench.counters["contradicted"] = static_cast<double>(contradicted);
+}
+BENCHMARK(BM_InferTurnWithTypedWords)
+    ->Arg(10)
+    ->Arg(1'000)
+    ->Arg(25'000)
+    ->Unit(benchmark::kMillisecond);
 
 // The search with played words left out (arg: how many, each with its prefixes), against none.
 void BM_SearchWithPlayedWords(benchmark::State& bench) {
@@ -114,7 +145,8 @@ void BM_SearchWithPlayedWords(benchmark::State& bench) {
 BENCHMARK(BM_SearchWithPlayedWords)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // A played word of arg letters: playing it and testing a row against it. The refused words keep
-// the played words only, so the cost grows with the length, not with its square.
+// the played words only, so the cost grows with the length, not with its square (and a word longer
+// than the board refuses nothing at all).
 void BM_PlayLongWord(benchmark::State& bench) {
     const std::string word(static_cast<std::size_t>(bench.range(0)), 'a');
     for (auto _ : bench) {

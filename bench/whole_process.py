@@ -7,6 +7,11 @@ all alike. Prints each median (wall time and peak resident memory) and its ratio
 (bench/plain_program.cpp).
 
     bench/whole_process.py [--build build/dev] [--runs 60] [--screenshot FILE] [--tall FILE]
+                           [--before OTHER_BUILD]
+
+With --before, the same jobs of another build's vellicor-scan (the one before a change, say) run
+in the same rounds, each paired with this build's, and each line also gives this build's median
+against the other's.
 """
 
 import argparse
@@ -35,12 +40,31 @@ def run_once(command):
     return elapsed, usage.ru_maxrss
 
 
+GNU_TIME = Path("/usr/bin/time")
+
+
+def peak_of(command, runs=5):
+    """Median peak resident kilobytes of a few runs of command. Measured by GNU time where it is
+    installed: the child of this script inherits the script's own peak through the fork (the
+    kernel keeps a process's highest mark across exec), so a plain program would seem to take
+    the interpreter's 15 MB."""
+    if not GNU_TIME.is_file():
+        return statistics.median(run_once(command)[1] for _ in range(runs))
+    peaks = []
+    for _ in range(runs):
+        done = subprocess.run([str(GNU_TIME), "-f", "%M", *command], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, check=True)
+        peaks.append(int(done.stderr.decode().strip().splitlines()[-1]))
+    return statistics.median(peaks)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=str(SOURCE / "build" / "dev"))
     parser.add_argument("--runs", type=int, default=60)
     parser.add_argument("--screenshot",
                         default=str(SOURCE / "resources" / "sample-album" / "vellicor-sample.png"))
+    parser.add_argument("--before", help="another build whose vellicor-scan runs alongside")
     parser.add_argument("--tall", default=str(
         SOURCE.parent / "shared" / "screens" / "devices" / "device-1125x2436-01.png"))
     args = parser.parse_args()
@@ -57,15 +81,18 @@ def main():
     }
     if Path(args.tall).is_file():
         commands["tall phone -> moves"] = [scan, "--moves", "--json", args.tall]
+    if args.before:
+        other = str(Path(args.before) / "cli" / "vellicor-scan")
+        for name, command in list(commands.items()):
+            if command[0] == scan:
+                commands["before: " + name] = [other, *command[1:]]
     for command in commands.values():  # warm the caches, and fail early
         run_once(command)
     times = {name: [] for name in commands}
-    memory = {name: [] for name in commands}
     for _ in range(args.runs):
         for name, command in commands.items():
-            elapsed, peak = run_once(command)
-            times[name].append(elapsed)
-            memory[name].append(peak)
+            times[name].append(run_once(command)[0])
+    memory = {name: peak_of(command) for name, command in commands.items()}
 
     load = os.getloadavg()
     print(f"{args.runs} alternating runs each, {os.cpu_count()} cores, "
@@ -74,9 +101,14 @@ def main():
     lowest = statistics.median(times["plain program (floor)"])
     for name in commands:
         median = statistics.median(times[name])
-        print(f"{name:26} {median * 1e3:7.1f} ms  {median / baseline:5.2f} x baseline  "
+        against = ""
+        if "before: " + name in commands:
+            # Each run against the other build's run of the same round: the median of the ratios.
+            ratios = [a / b for a, b in zip(times[name], times["before: " + name])]
+            against = f"  {statistics.median(ratios):5.2f} x before"
+        print(f"{name:34} {median * 1e3:7.1f} ms  {median / baseline:5.2f} x baseline  "
               f"{median / lowest:5.1f} x floor  "
-              f"peak {statistics.median(memory[name]) / 1024:5.1f} MB")
+              f"peak {memory[name] / 1024:5.1f} MB{against}")
 
 
 if __name__ == "__main__":

@@ -1,13 +1,10 @@
 // vellicor-scan: prints the boards of Vellicor screenshots, or of a typed board, with their ranked
-// words. Everything runs on the main thread.
-#include <QCoreApplication>
+// words. Everything runs on the main thread but the pictures' reading (see picture_batch.h).
+#include <string>
+#include <vector>
 
 #include "scan_command.h"
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("vellicor-scan"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));
-    return vellicor::runScanCommand(QCoreApplication::arguments(),
-                                    std::vector<std::string>(argv, argv + argc));
+    return vellicor::runScanCommand(std::vector<std::string>(argv, argv + argc), VELLICOR_VERSION);
 }

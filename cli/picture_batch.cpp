@@ -1,5 +1,7 @@
 #include "picture_batch.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace vellicor {
@@ -38,10 +40,15 @@ void PictureBatch::work() {
             index = started_++;
         }
         ReadPicture read;
-        read.screenshot = readScreenshot(std::filesystem::path(files_[index]), profile_, policy_);
-        if (read.screenshot.status == ScreenshotFile::Status::Accepted)
-            read.board = Session::readPicture(viewOf(read.screenshot.image), profile_, reader_);
-        read.screenshot.image = QImage();  // the board holds all that is answered from it
+        {
+            // The pixels live while the board is read: the board holds all that is answered.
+            const PictureFile picture =
+                readPictureFile(std::filesystem::path(files_[index]), profile_, policy_);
+            read.status = picture.status;
+            read.error = picture.error;
+            if (picture.status == PictureFile::Status::Accepted)
+                read.board = Session::readPicture(picture.pixels.view(), profile_, reader_);
+        }
         {
             const std::lock_guard lock(mutex_);
             ready_[index] = std::move(read);
@@ -62,7 +69,11 @@ ReadPicture PictureBatch::take() {
 }
 
 unsigned batchWorkers(std::size_t count) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on (taskset narrows them), not all the machine has.
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
     return static_cast<unsigned>(std::min<std::size_t>(cores, std::max<std::size_t>(count, 1)));
 }
 

@@ -15,13 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "vellicor/platform/screenshot_file.h"
+#include "vellicor/platform/picture_file.h"
 #include "vellicor/session/session.h"
 
 namespace vellicor {
 
 struct ReadPicture {
-    ScreenshotFile screenshot;            // its status and error; the pixels already let go
+    PictureFile::Status status = PictureFile::Status::Unreadable;
+    std::string error;                    // unless Accepted
     std::optional<reading::Board> board;  // when the picture was decoded
 };
 
@@ -54,7 +55,8 @@ class PictureBatch {
     std::vector<std::jthread> workers_;
 };
 
-// Workers for a batch of count files on this machine: one a core, never more than the files.
+// Workers for a batch of count files: one a core this process may use, never more than the
+// files.
 unsigned batchWorkers(std::size_t count);
 
 }  // namespace vellicor

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,15 +11,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
-#include <QCoreApplication>
-
+#include "answer_lanes.h"
+#include "engine_protocol.h"
 #include "picture_batch.h"
 #include "scan_options.h"
 #include "text_report.h"
 #include "vellicor/platform/game_file_storage.h"
-#include "vellicor/platform/screenshot_file.h"
+#include "vellicor/platform/picture_file.h"
 #include "vellicor/session/json_report.h"
 #include "vellicor/session/report.h"
 #include "vellicor/session/session.h"
@@ -32,18 +35,15 @@ bool write(std::FILE* stream, const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
-bool write(std::FILE* stream, const QString& text) {
-    return write(stream, text.toStdString());
-}
-
 // Everything written must have reached standard output: a full disk or a closed descriptor is a
 // failure of the run, not a success with nothing in the file.
 int finish(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         const int error = errno;
-        write(stderr, QStringLiteral("%1: cannot write the output: %2.\n")
-                          .arg(QCoreApplication::applicationName(),
-                               QString::fromLocal8Bit(std::strerror(error)).toLower()));
+        std::string why = std::strerror(error);
+        std::transform(why.begin(), why.end(), why.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        write(stderr, std::string(kToolName) + ": cannot write the output: " + why + ".\n");
         return kOutputFailed;
     }
     return status;
@@ -59,20 +59,32 @@ class Printer {
   public:
     explicit Printer(bool json) : json_(json) { style_.color = !json && colorWanted(); }
 
+    // What print() writes for one board's report. Safe on any thread.
+    [[nodiscard]] std::string format(const BoardReport& report) const {
+        if (json_)
+            return jsonLine(report);
+        if (report.scanned())
+            return textReport(report, style_);
+        return report.error + '\n';
+    }
+
     // Prints one board's report; false when the board was a file not scanned.
-    bool print(const BoardReport& report) {
+    bool print(const BoardReport& report) { return print(report.scanned(), format(report)); }
+
+    // Prints a report that format() gave text for.
+    bool print(bool scanned, const std::string& text) {
         if (json_) {
-            write(stdout, jsonLine(report));
-        } else if (report.scanned()) {
+            write(stdout, text);
+        } else if (scanned) {
             if (printed_)
                 write(stdout, std::string("\n"));
-            write(stdout, textReport(report, style_));
+            write(stdout, text);
             printed_ = true;
         } else {
-            write(stderr, report.error + '\n');
+            write(stderr, text);
         }
         std::fflush(stdout);  // each board as soon as it is read, in order with the errors
-        return report.scanned();
+        return scanned;
     }
 
   private:
@@ -81,58 +93,126 @@ class Printer {
     TextStyle style_;
 };
 
-ReportStatus reportStatus(ScreenshotFile::Status status) {
+ReportStatus reportStatus(PictureFile::Status status) {
     switch (status) {
-        case ScreenshotFile::Status::Accepted:
+        case PictureFile::Status::Accepted:
             return ReportStatus::Scanned;
-        case ScreenshotFile::Status::NotAScreenshot:
+        case PictureFile::Status::NotAScreenshot:
             return ReportStatus::NotAScreenshot;
-        case ScreenshotFile::Status::Unreadable:
-        case ScreenshotFile::Status::Cancelled:
+        case PictureFile::Status::Unreadable:
+        case PictureFile::Status::Cancelled:
             break;
     }
     return ReportStatus::Unreadable;
 }
 
+// The engine's think about the board shown, when asked for: on every core, waited for.
+void think(Session& session, const ScanOptions& options) {
+    if (!options.think)
+        return;
+    ThinkSettings settings;
+    settings.seconds = *options.think;
+    settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (session.think(settings))
+        session.waitForThought();
+}
+
+ReportOptions reportOptionsOf(const ScanOptions& options) {
+    // A program reading the JSON gets every word; the cut is for a person reading the text.
+    const bool everyWord = options.all || options.json;
+    return {everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount), options.moves,
+            options.think.has_value()};
+}
+
 // path: the system's bytes of the name. The pictures are read ahead while the dictionary loads
 // and while the boards before them are answered; each board waits for the load's end.
 BoardReport scanFile(Session& session, const std::string& path, ReadPicture read,
-                     const DeviceOptions& device, const ReportOptions& options) {
+                     const ScanOptions& scan, const ReportOptions& options) {
+    const DeviceOptions& device = scan.device;
     session.waitForDictionary();
-    const ScreenshotFile& screenshot = read.screenshot;
-    if (screenshot.status != ScreenshotFile::Status::Accepted)
-        return unscannedReport(path, reportStatus(screenshot.status),
-                               screenshot.error.toStdString());
+    if (read.status != PictureFile::Status::Accepted)
+        return unscannedReport(path, reportStatus(read.status), read.error);
     if (!read.board->read())
         return unscannedReport(path, ReportStatus::NoBoard, path + ": " + read.board->reason);
     session.showReadBoard(std::move(*read.board), device.reader);
+    think(session, scan);
     BoardReport report = reportOf(session, options);
     report.file = path;
     return report;
 }
 
+// Many files' boards are answered on every core, each game by a session of its own (see
+// answer_lanes.h). Not when the games are remembered on disk, whose files one session writes,
+// nor after typed boards, whose games the later boards may continue, nor when the engine thinks
+// about each board on every core already.
+bool answeredOnEveryCore(const ScanOptions& options) {
+    return options.files.size() > 1 && !options.remember && options.typedBoards.empty() &&
+           !options.think && batchWorkers(options.files.size()) > 1;
+}
+
+// Every file's board answered by the lanes and printed in order; false when one was not scanned.
+bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Printer& printer) {
+    const ReportOptions reportOptions = reportOptionsOf(options);
+    const auto makeSession = [&options] {
+        // The lines of a list passed over are said once, by the run's own session. A lane's
+        // session searches its replies on every core too: the cores of the lanes waiting for work
+        // serve a lane with a long game.
+        SessionHooks hooks;
+        hooks.wake = [] {};
+        hooks.log = [](const std::string&) {};
+        SessionSettings settings;
+        settings.typedWords = options.played;
+        auto session = std::make_unique<Session>(std::move(hooks), std::move(settings));
+        session->loadDictionary(options.device.wordsFolder, bundledWordImage());
+        return session;
+    };
+    const auto answer = [&](Session& session, std::size_t index, ReadPicture read) {
+        return scanFile(session, options.files[index], std::move(read), options, reportOptions);
+    };
+    const auto format = [&printer](const BoardReport& report) {
+        return AnsweredBoard{report.scanned(), printer.format(report)};
+    };
+    const std::size_t count = options.files.size();
+    const unsigned lanes = batchWorkers(count);
+    AnswerLanes answers(count, lanes, makeSession, answer, format);
+    // Boards are handed on a few a lane ahead of the one printed: enough that the lanes go on
+    // while a long board is awaited, few enough that the answers waiting to be printed stay
+    // bounded.
+    const std::size_t ahead = 4 * std::size_t{lanes};
+    std::size_t posted = 0;
+    bool allScanned = true;
+    for (std::size_t index = 0; index < count; ++index) {
+        for (; posted < count && posted < index + ahead; ++posted)
+            answers.post(posted, pictures.take());
+        const AnsweredBoard answered = answers.take(index);
+        allScanned = printer.print(answered.scanned, answered.text) && allScanned;
+        if (std::ferror(stdout) != 0)
+            break;  // nothing more can be said; finish reports it
+    }
+    return allScanned;
+}
+
 }  // namespace
 
-int runScanCommand(const QStringList& arguments, const std::vector<std::string>& rawArguments) {
-    const CommandLine line = parseCommandLine(arguments, rawArguments);
+int runScanCommand(const std::vector<std::string>& arguments, std::string_view version) {
+    const CommandLine line = parseCommandLine(arguments, version);
     switch (line.action) {
         case CommandLine::Action::ShowHelp:
         case CommandLine::Action::ShowVersion:
             write(stdout, line.text);
             return finish(kAllScanned);
         case CommandLine::Action::UsageError:
-            write(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
-                              .arg(QCoreApplication::applicationName(), line.text));
+            write(stderr, std::string(kToolName) + ": " + line.text + "\nTry '" +
+                              std::string(kToolName) + " --help' for more information.\n");
             return kWrongUsage;
         case CommandLine::Action::Scan:
             break;
     }
 
     const ScanOptions& options = line.options;
-    // A program reading the JSON gets every word; the cut is for a person reading the text.
-    const bool everyWord = options.all || options.json;
-    const ReportOptions reportOptions{
-        everyWord ? std::nullopt : std::optional<std::size_t>(kDefaultWordCount), options.moves};
+    if (options.engine)
+        return finish(runEngineProtocol(options.device.wordsFolder));
+    const ReportOptions reportOptions = reportOptionsOf(options);
     std::optional<GameFileStorage> storage;
     if (options.remember)
         storage.emplace(GameFileStorage::defaultFolder());
@@ -144,7 +224,7 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
     settings.typedWords = options.played;
     Session session(std::move(hooks), std::move(settings));
     session.rememberGamesIn(storage ? &*storage : nullptr);
-    session.loadDictionary(options.device.wordsFolder.toStdString(), bundledWordImage());
+    session.loadDictionary(options.device.wordsFolder, bundledWordImage());
     // The pictures are read on every core from now on, the typed boards answered meanwhile.
     PictureBatch pictures(options.files, options.device.profile, options.device.sizePolicy(),
                           options.device.reader, batchWorkers(options.files.size()));
@@ -153,21 +233,24 @@ int runScanCommand(const QStringList& arguments, const std::vector<std::string>&
     for (const auto& board : options.typedBoards) {
         session.waitForDictionary();
         session.showBoard(board);
+        think(session, options);
         printer.print(reportOf(session, reportOptions));
     }
-    for (const std::string& file : options.files) {
-        allScanned = printer.print(
-                         scanFile(session, file, pictures.take(), options.device, reportOptions)) &&
-                     allScanned;
-        if (std::ferror(stdout) != 0)
-            break;  // nothing more can be said; finish reports it
+    if (answeredOnEveryCore(options)) {
+        allScanned = answerOnEveryCore(options, pictures, printer);
+    } else {
+        for (const std::string& file : options.files) {
+            allScanned =
+                printer.print(scanFile(session, file, pictures.take(), options, reportOptions)) &&
+                allScanned;
+            if (std::ferror(stdout) != 0)
+                break;  // nothing more can be said; finish reports it
+        }
     }
     // Said once, at the end: the boards were all read and printed even so. A played word that was
     // not kept fails the run, so that a script can tell.
     if (!session.memoryProblem().empty()) {
-        write(stderr, QStringLiteral("%1: %2\n")
-                          .arg(QCoreApplication::applicationName(),
-                               QString::fromStdString(session.memoryProblem())));
+        write(stderr, std::string(kToolName) + ": " + session.memoryProblem() + "\n");
         allScanned = false;
     }
     return finish(allScanned ? kAllScanned : kNotAllScanned);

@@ -1,9 +1,9 @@
 // vellicor-scan from its command line to its exit status: parse, load the dictionary, then read
-// and print every board in order. Needs a QCoreApplication; main thread.
+// and print every board in order. Main thread.
 #pragma once
 
-#include <QStringList>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellicor {
@@ -15,9 +15,9 @@ enum ExitStatus : int {
     kOutputFailed = 3,  // standard output could not be written (a full disk, a closed file)
 };
 
-// arguments as QCoreApplication::arguments() gives them; rawArguments the same as the system passed
-// them (argv), so that a file name that is not UTF-8 still opens. Writes the reports to standard
-// output and the errors to standard error.
-int runScanCommand(const QStringList& arguments, const std::vector<std::string>& rawArguments);
+// arguments: the command line as the system passed it (argv), so that a file name that is not UTF-8
+// still opens; version: the version line's number. Writes the reports to standard output and the
+// errors to standard error.
+int runScanCommand(const std::vector<std::string>& arguments, std::string_view version);
 
 }  // namespace vellicor

@@ -1,6 +1,7 @@
 #include "text_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -245,6 +246,50 @@ void appendMoves(std::string& out, const BoardReport& report) {
     }
 }
 
+// to_chars, not printf: the digits must not follow the user's locale (a decimal comma).
+std::string fixed(double number, int decimals) {
+    char text[32];
+    const auto result =
+        std::to_chars(text, text + sizeof text, number, std::chars_format::fixed, decimals);
+    return {text, result.ptr};
+}
+
+std::string playText(const EnginePlay& play) {
+    return play.pass ? std::string("pass")
+                     : play.play.word + ' ' + tileNames(play.play.tiles) + "  " + counts(play.play);
+}
+
+// The engine's move with its tiles and the tiles each side holds after it, the verdict in plain
+// words, the line it expects, and how far it searched: "engine's move for you: cat A1 B1 C1
+// 15-10, wins with this move".
+void appendEngine(std::string& out, const BoardReport& report) {
+    out += kIndent;
+    if (!report.engine) {
+        out += "engine: owners not known, no move to think about\n";
+        return;
+    }
+    const EngineAnswer& answer = *report.engine;
+    if (!answer.move && answer.line.empty()) {
+        out += "engine: no move to play, no tile is unclaimed\n";
+        return;
+    }
+    out += answer.side == Side::Player ? "engine's move for you: "
+                                       : "engine's move for the opponent: ";
+    out += answer.move ? playText(*answer.move) : std::string("pass");
+    out += ", " + verdictText(answer) + '\n';
+    if (answer.line.size() > 1) {
+        out += kIndent;
+        out += "line:";
+        for (const EnginePlay& play : answer.line)
+            out += ' ' + (play.pass ? std::string("pass") : play.play.word);
+        out += '\n';
+    }
+    out += kIndent;
+    out += "depth " + std::to_string(answer.depth) + ", evaluation " +
+           (answer.evaluation >= 0 ? "+" : "") + fixed(answer.evaluation, 1) + ", " +
+           std::to_string(answer.nodes) + " nodes in " + fixed(answer.seconds, 2) + " s\n";
+}
+
 }  // namespace
 
 std::string textReport(const BoardReport& report, const TextStyle& style) {
@@ -264,6 +309,8 @@ std::string textReport(const BoardReport& report, const TextStyle& style) {
         }
         appendWords(out, report, style.width);
     }
+    if (report.engineAsked)
+        appendEngine(out, report);
     return out;
 }
 

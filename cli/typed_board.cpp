@@ -1,46 +1,46 @@
 #include "typed_board.h"
 
-#include <QList>
-#include <QStringList>
-#include <string>
+#include <cstdio>
 #include <string_view>
-
-#include "vellicor/platform/device_options.h"
 
 namespace vellicor {
 
 namespace {
 
 // How a character is named in a message: itself when printable, else its code point.
-QString nameOf(char32_t c) {
-    const QString text = QString::fromUcs4(&c, 1);
-    if (text.size() == 1 && !text.at(0).isPrint()) {
-        return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+std::string nameOf(char32_t c) {
+    if (c < 0x10000 && !isPrintable(static_cast<char16_t>(c))) {
+        char text[16];
+        std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+        return text;
     }
-    return QStringLiteral("'%1'").arg(text);
+    return "'" + utf8Of(std::u32string_view(&c, 1)) + "'";
+}
+
+// "--board takes 25 letters, one per tile row by row; 'ABC' has 3." and its kin.
+std::string countSentence(std::string_view start, const std::string& given, std::size_t count) {
+    return std::string(start) + "; '" + given + "' has " + std::to_string(count) + ".";
 }
 
 // The capitals of --board, or nothing and a sentence in *error.
-std::optional<std::string> parseLetters(const QString& letters, QString* error) {
+std::optional<std::string> parseLetters(const ArgumentText& letters, std::string* error) {
     // Counted by code points, so that a character outside the basic plane is one position.
-    const QList<uint> letterChars = letters.toUcs4();
+    const std::u32string letterChars = codePointsOf(letters);
     std::string capitals;
-    for (qsizetype i = 0; i < letterChars.size(); ++i) {
-        const auto c = static_cast<char32_t>(letterChars[i]);
+    for (std::size_t i = 0; i < letterChars.size(); ++i) {
+        const char32_t c = letterChars[i];
         const bool lower = c >= U'a' && c <= U'z';
         if (!lower && !(c >= U'A' && c <= U'Z')) {
-            *error = QStringLiteral("--board: character %1, %2, is not a letter A-Z.")
-                         .arg(i + 1)
-                         .arg(nameOf(c));
+            *error = "--board: character " + std::to_string(i + 1) + ", " + nameOf(c) +
+                     ", is not a letter A-Z.";
             return std::nullopt;
         }
         capitals += static_cast<char>(lower ? c - U'a' + U'A' : c);
     }
     if (letterChars.size() != kTiles) {
-        *error = QStringLiteral("--board takes %1 letters, one per tile row by row; '%2' has %3.")
-                     .arg(kTiles)
-                     .arg(shortenedArgument(letters))
-                     .arg(letterChars.size());
+        *error = countSentence(
+            "--board takes " + std::to_string(kTiles) + " letters, one per tile row by row",
+            shortenedArgument(letters), letterChars.size());
         return std::nullopt;
     }
     return capitals;
@@ -48,84 +48,84 @@ std::optional<std::string> parseLetters(const QString& letters, QString* error) 
 
 }  // namespace
 
-std::optional<reading::Board> parseTypedBoard(const QString& letters, const QString& values,
-                                              QString* error) {
+std::optional<reading::Board> parseTypedBoard(const ArgumentText& letters,
+                                              const ArgumentText& values, std::string* error) {
     const std::optional<std::string> capitals = parseLetters(letters, error);
     if (!capitals)
         return std::nullopt;
-    const QList<uint> valueChars = values.toUcs4();
+    const std::u32string valueChars = codePointsOf(values);
     std::array<int, kTiles> classes{};
-    for (qsizetype i = 0; i < valueChars.size(); ++i) {
-        const auto c = static_cast<char32_t>(valueChars[i]);
+    for (std::size_t i = 0; i < valueChars.size(); ++i) {
+        const char32_t c = valueChars[i];
         if (c < U'0' || c > U'2') {
-            *error = QStringLiteral("--values: character %1, %2, is not a value class 0, 1 or 2.")
-                         .arg(i + 1)
-                         .arg(nameOf(c));
+            *error = "--values: character " + std::to_string(i + 1) + ", " + nameOf(c) +
+                     ", is not a value class 0, 1 or 2.";
             return std::nullopt;
         }
         if (i < kTiles)
-            classes[static_cast<std::size_t>(i)] = static_cast<int>(c - U'0');
+            classes[i] = static_cast<int>(c - U'0');
     }
     if (valueChars.size() != kTiles) {
-        *error =
-            QStringLiteral("--values takes %1 digits 0-2, one per tile row by row; '%2' has %3.")
-                .arg(kTiles)
-                .arg(shortenedArgument(values))
-                .arg(valueChars.size());
+        *error = countSentence(
+            "--values takes " + std::to_string(kTiles) + " digits 0-2, one per tile row by row",
+            shortenedArgument(values), valueChars.size());
         return std::nullopt;
     }
     return typedBoard(*capitals, classes);
 }
 
-std::optional<reading::Board> parseTypedBoardWithOwners(const QString& letters,
-                                                        const QString& owners, QString* error) {
+std::optional<reading::Board> parseTypedBoardWithOwners(const ArgumentText& letters,
+                                                        const ArgumentText& owners,
+                                                        std::string* error) {
     const std::optional<std::string> capitals = parseLetters(letters, error);
     if (!capitals)
         return std::nullopt;
-    const QList<uint> codes = owners.toUcs4();
+    const std::u32string codes = codePointsOf(owners);
     std::string text;
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-        const auto c = static_cast<char32_t>(codes[i]);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const char32_t c = codes[i];
         if (c >= 0x80 ||
             std::string_view("gGbBrR").find(static_cast<char>(c)) == std::string_view::npos) {
-            *error = QStringLiteral("--owners: character %1, %2, is not a role code g, b or r.")
-                         .arg(i + 1)
-                         .arg(nameOf(c));
+            *error = "--owners: character " + std::to_string(i + 1) + ", " + nameOf(c) +
+                     ", is not a role code g, b or r.";
             return std::nullopt;
         }
         text += static_cast<char>(c);
     }
     const std::optional<Position> position = parseRoleCodes(text);
     if (!position) {
-        *error = QStringLiteral(
-                     "--owners takes %1 role codes g, b or r, one per tile row by row; '%2' has "
-                     "%3.")
-                     .arg(kTiles)
-                     .arg(owners)
-                     .arg(codes.size());
+        // The whole state, not shortened: a state of another length is at most a few codes off.
+        *error = countSentence("--owners takes " + std::to_string(kTiles) +
+                                   " role codes g, b or r, one per tile row by row",
+                               utf8Of(owners), codes.size());
         return std::nullopt;
     }
     return typedBoard(*capitals, *position);
 }
 
-std::optional<std::vector<reading::Board>> parseTypedBoards(const QString& letters,
-                                                            const std::optional<QString>& values,
-                                                            const std::optional<QString>& owners,
-                                                            QString* error) {
+std::optional<std::vector<reading::Board>> parseTypedBoards(
+    const ArgumentText& letters, const std::optional<ArgumentText>& values,
+    const std::optional<ArgumentText>& owners, std::string* error) {
     if (values || !owners) {
-        auto board = parseTypedBoard(letters, values.value_or(QString()), error);
+        auto board = parseTypedBoard(letters, values.value_or(ArgumentText()), error);
         if (!board)
             return std::nullopt;
         return std::vector<reading::Board>{*std::move(board)};
     }
+    std::vector<ArgumentText> states{{}};
+    for (const char16_t c : *owners) {
+        if (c == u',')
+            states.emplace_back();
+        else
+            states.back() += c;
+    }
     std::vector<reading::Board> boards;
-    const QStringList states = owners->split(QLatin1Char(','));
-    for (qsizetype s = 0; s < states.size(); ++s) {
+    for (std::size_t s = 0; s < states.size(); ++s) {
         auto board = parseTypedBoardWithOwners(letters, states[s], error);
         if (!board) {
             if (states.size() > 1)
-                *error =
-                    QStringLiteral("state %1 of %2 %3").arg(s + 1).arg(states.size()).arg(*error);
+                *error = "state " + std::to_string(s + 1) + " of " + std::to_string(states.size()) +
+                         " " + *error;
             return std::nullopt;
         }
         boards.push_back(*std::move(board));

@@ -2,6 +2,7 @@
 // application offscreen on an album (the bundled sample by default), waits for the words and the
 // board, sizes the window, looks at one row (its tiles outlined on the board) and saves the
 // window's picture, in the light or the dark desktop look.
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -80,7 +81,10 @@ int main(int argc, char* argv[]) {
                                        QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption darkOption(QStringLiteral("dark"),
                                         QStringLiteral("The dark desktop look."));
-    parser.addOptions({albumOption, sizeOption, rowOption, darkOption});
+    const QCommandLineOption afterOption(
+        QStringLiteral("board-after-move"),
+        QStringLiteral("The board after the move looked at (View > Show Board After Move)."));
+    parser.addOptions({albumOption, sizeOption, rowOption, darkOption, afterOption});
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The PNG to write."));
     parser.process(app);
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -111,6 +115,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer settling;
     settling.start();
     waitFor([&] { return settling.elapsed() > 2000; });
+    window.boardAfterMoveAction()->setChecked(parser.isSet(afterOption));
     const int row = parser.value(rowOption).toInt();
     if (row >= 0 && row < window.resultsModel()->rowCount())
         window.tableView()->selectRow(row);

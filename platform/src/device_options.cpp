@@ -1,11 +1,5 @@
 #include "vellicor/platform/device_options.h"
 
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <cmath>
-
-#include "vellicor/platform/resources.h"
-
 namespace vellicor {
 
 void addDeviceOptions(QCommandLineParser& parser) {
@@ -29,11 +23,7 @@ void addDeviceOptions(QCommandLineParser& parser) {
 }
 
 QString shortenedArgument(const QString& argument) {
-    constexpr qsizetype kLongest = 64;
-    constexpr qsizetype kShown = 40;
-    if (argument.size() <= kLongest)
-        return argument;
-    return QStringLiteral("%1... (%2 characters)").arg(argument.left(kShown)).arg(argument.size());
+    return QString::fromStdString(vellicor::shortenedArgument(argument.toStdU16String()));
 }
 
 QString parseErrorText(const QCommandLineParser& parser) {
@@ -44,77 +34,19 @@ QString parseErrorText(const QCommandLineParser& parser) {
 }
 
 bool readDeviceOptions(const QCommandLineParser& parser, DeviceOptions* options, QString* error) {
-    static const QRegularExpression framePattern(
-        QStringLiteral("^\\s*(\\d{1,5})\\s*[xX]\\s*(\\d{1,5})\\s*$"));
-    const QString frame = parser.value(QStringLiteral("frame"));
-    const auto match = framePattern.match(frame);
-    if (!match.hasMatch()) {
-        *error = QStringLiteral("--frame takes WIDTHxHEIGHT in points, such as 320x568, not '%1'.")
-                     .arg(shortenedArgument(frame));
+    DeviceOptionTexts texts;
+    texts.frame = parser.value(QStringLiteral("frame")).toStdU16String();
+    texts.scale = parser.value(QStringLiteral("scale")).toStdU16String();
+    if (parser.isSet(QStringLiteral("words")))
+        texts.words = parser.value(QStringLiteral("words")).toStdU16String();
+    texts.reader = parser.value(QStringLiteral("reader")).toStdU16String();
+    std::string sentence;
+    std::optional<DeviceOptions> read = readDeviceOptions(texts, &sentence);
+    if (!read) {
+        *error = QString::fromStdString(sentence);
         return false;
     }
-    const int width = match.captured(1).toInt();
-    const int height = match.captured(2).toInt();
-    if (width != 320) {
-        *error = QStringLiteral("--frame: the board is read from a frame 320 points wide, not %1.")
-                     .arg(width);
-        return false;
-    }
-    if (height < 320) {
-        *error = QStringLiteral(
-                     "--frame: the frame must be at least 320 points high to hold the "
-                     "board, not %1.")
-                     .arg(height);
-        return false;
-    }
-    bool ok = false;
-    const QString scaleText = parser.value(QStringLiteral("scale"));
-    const double scale = scaleText.toDouble(&ok);
-    // The scale is kept in single precision, as the screenshot size test computes with it.
-    const auto single = static_cast<float>(scale);
-    if (!ok || !(single > 0) || scale > 8) {
-        *error = QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'.")
-                     .arg(shortenedArgument(scaleText));
-        return false;
-    }
-    const float pixelsWide = static_cast<float>(width) * single;
-    const float pixelsHigh = static_cast<float>(height) * single;
-    if (pixelsWide < 1 || pixelsWide != std::floor(pixelsWide) ||
-        pixelsHigh != std::floor(pixelsHigh)) {
-        // No picture has a fraction of a pixel: such a scale would refuse every screenshot.
-        *error = QStringLiteral(
-                     "--scale %1 makes the %2 x %3 frame %4 x %5 pixels; the scale must "
-                     "give whole pixels, such as 2 for 640 x %6.")
-                     .arg(shortenedArgument(scaleText))
-                     .arg(width)
-                     .arg(height)
-                     .arg(static_cast<double>(pixelsWide))
-                     .arg(static_cast<double>(pixelsHigh))
-                     .arg(height * 2);
-        return false;
-    }
-    QString wordsFolder = resourcesFolder();
-    if (parser.isSet(QStringLiteral("words"))) {
-        wordsFolder = parser.value(QStringLiteral("words"));
-        // A mistyped folder would otherwise load no words and every board would list none.
-        if (!QFileInfo(wordsFolder).isDir()) {
-            *error = QStringLiteral("--words takes a folder of word lists; '%1' is not a folder.")
-                         .arg(shortenedArgument(wordsFolder));
-            return false;
-        }
-    }
-    const QString readerText = parser.value(QStringLiteral("reader"));
-    const auto reader = reading::parseReaderChoice(readerText.toStdString());
-    if (!reader) {
-        *error =
-            QStringLiteral("--reader takes default, general or auto, not '%1'.").arg(readerText);
-        return false;
-    }
-    options->reader = *reader;
-    options->profile.frameWidth = static_cast<float>(width);
-    options->profile.frameHeight = static_cast<float>(height);
-    options->profile.scale = static_cast<float>(scale);
-    options->wordsFolder = wordsFolder;
+    *options = *std::move(read);
     return true;
 }
 

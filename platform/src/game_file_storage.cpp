@@ -1,16 +1,21 @@
 #include "vellicor/platform/game_file_storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -145,10 +150,20 @@ class FolderLock {
   public:
     // Empty error: locked.
     explicit FolderLock(int folder) {
-        lock_ = Descriptor(
-            ::openat(folder, kLockFile, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+        // Never follows a link, and never waits on a FIFO put in the lock file's place.
+        lock_ = Descriptor(::openat(
+            folder, kLockFile, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
         if (!lock_.valid()) {
+            error_ = errno == ELOOP ? lockFileIs("a symbolic link") : why(errno);
+            return;
+        }
+        struct stat status {};
+        if (::fstat(lock_.get(), &status) != 0) {
             error_ = why(errno);
+            return;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            error_ = lockFileIs("not a regular file");
             return;
         }
         while (::flock(lock_.get(), LOCK_EX) != 0) {
@@ -161,6 +176,10 @@ class FolderLock {
     [[nodiscard]] const std::string& error() const { return error_; }
 
   private:
+    static std::string lockFileIs(const std::string& what) {
+        return std::string("its folder's lock file ") + kLockFile + " is " + what;
+    }
+
     Descriptor lock_;  // closing it releases the lock
     std::string error_;
 };
@@ -179,13 +198,74 @@ bool writeAll(int fd, std::string_view text, int* error) {
     return true;
 }
 
+// The hidden name a game file is written under before it is renamed into place:
+// ".NAME.game.PID-N.tmp".
+std::string temporaryName(const std::string& fileName, unsigned serial) {
+    return "." + fileName + "." + std::to_string(::getpid()) + "-" + std::to_string(serial) +
+           ".tmp";
+}
+
+// Whether name has the form temporaryName gives, for any game, process and serial.
+bool isTemporaryName(std::string_view name) {
+    constexpr std::string_view kSuffix = ".tmp";
+    constexpr std::string_view kGame = ".game.";
+    if (name.size() < 2 || name.front() != '.' || !name.ends_with(kSuffix))
+        return false;
+    name.remove_suffix(kSuffix.size());
+    const std::size_t game = name.rfind(kGame);
+    if (game == std::string_view::npos || game < 2)
+        return false;
+    const std::string_view serials = name.substr(game + kGame.size());
+    const std::size_t dash = serials.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && digits(serials.substr(0, dash)) &&
+           digits(serials.substr(dash + 1));
+}
+
+// How old a temporary file must be before it is taken for one that a writer left when it died.
+// Under the folder's lock no writer of these files is at work, so any age would do; the bound
+// spares a writer that does not take the lock (another machine sharing the folder over a network
+// file system that does not pass flock on).
+constexpr std::chrono::seconds kStaleTemporary = std::chrono::hours(1);
+
+// Removes the temporary files that writers which died mid-write (killed, a crash, the power cut)
+// left in the folder: regular files of temporaryName's form, unchanged for kStaleTemporary. Only
+// under the folder's lock. Best effort: a file that cannot be removed stays for the next update.
+void removeStaleTemporaries(int folder) {
+    const int listed = ::dup(folder);
+    if (listed < 0)
+        return;
+    DIR* entries = ::fdopendir(listed);
+    if (entries == nullptr) {
+        ::close(listed);
+        return;
+    }
+    ::rewinddir(entries);  // the duplicate shares its position with folder
+    const auto now = std::chrono::system_clock::now();
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        struct stat status {};
+        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode))
+            continue;
+        const auto changed = std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec);
+        if (now - changed >= kStaleTemporary)
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
 // A fresh temporary file beside the game files, made with O_EXCL so that nothing already there
 // (a link least of all) is opened.
 Descriptor makeTemporary(int folder, const std::string& fileName, std::string* tempName) {
-    static unsigned counter = 0;
+    // Objects on several threads may write at once (each under its own hold of the lock).
+    static std::atomic<unsigned> counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *tempName = "." + fileName + "." + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++) + ".tmp";
+        *tempName = temporaryName(fileName, counter++);
         Descriptor file(::openat(folder, tempName->c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (file.valid() || errno != EEXIST)
@@ -227,7 +307,9 @@ GameFileStorage::GameFileStorage(std::filesystem::path folder, Warn warn)
 std::filesystem::path GameFileStorage::defaultFolder() {
     // Named for the application, whichever program asks, so that both find the same games.
     std::filesystem::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+    // Only an absolute path counts, as the desktop's rule says: a relative one would give the
+    // application and the tool, started from different folders, different games.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
         data = xdg;
     } else {
         const char* home = std::getenv("HOME");
@@ -251,16 +333,19 @@ void GameFileStorage::warnOnce(const std::string& name, const std::string& sente
 
 namespace {
 
-// The record of a file read under the lock (or where none can be had), a bad file set aside.
+// The record of a file read under the lock (locked) or where none can be had, a bad file set
+// aside only under the lock: without it, a writer may have just put a good file in its place.
 game::LoadedGame settle(int folder, const std::filesystem::path& path, const std::string& name,
-                        FileContents contents) {
+                        FileContents contents, bool locked) {
     if (contents.record)
         return {*std::move(contents.record), {}};
     if (contents.missing)
         return {game::GameRecord(name), {}};
     std::string sentence =
         "The game file " + path.string() + " cannot be read (" + contents.problem + ")";
-    if (const auto aside = renameAside(folder, fileNameOf(name))) {
+    if (!locked) {
+        sentence += "; it is left as it is, and the game starts empty.";
+    } else if (const auto aside = renameAside(folder, fileNameOf(name))) {
         sentence += "; it was renamed to " + (path.parent_path() / *aside).string() +
                     " and the game starts empty.";
     } else {
@@ -277,13 +362,14 @@ game::LoadedGame GameFileStorage::load(const std::string& name) {
         return {game::GameRecord(name), {}};
     FileContents contents = readGame(folder.get(), name);
     if (contents.record || contents.missing)
-        return settle(folder.get(), pathOf(name), name, std::move(contents));
+        return settle(folder.get(), pathOf(name), name, std::move(contents), false);
     // A writer may have just put a good file in place of the bad one: set aside only what is
     // still bad once no writer can come between.
     const FolderLock lock(folder.get());
     if (lock.error().empty())
         contents = readGame(folder.get(), name);
-    game::LoadedGame loaded = settle(folder.get(), pathOf(name), name, std::move(contents));
+    game::LoadedGame loaded =
+        settle(folder.get(), pathOf(name), name, std::move(contents), lock.error().empty());
     if (!loaded.setAside.empty())
         warnOnce(name, loaded.setAside);
     return loaded;
@@ -305,15 +391,20 @@ game::UpdatedGame GameFileStorage::update(const std::string& name, const Change&
     const FolderLock lock(folder.get());
     if (!lock.error().empty())
         return fail(lock.error());
-    game::LoadedGame stored = settle(folder.get(), path, name, readGame(folder.get(), name));
+    removeStaleTemporaries(folder.get());
+    game::LoadedGame stored = settle(folder.get(), path, name, readGame(folder.get(), name), true);
     updated.setAside = std::move(stored.setAside);
     if (!updated.setAside.empty())
         warnOnce(name, updated.setAside);
     updated.record = std::move(stored.record);
     if (!change(*updated.record))
         return updated;
-    const std::string problem =
-        replaceWhole(folder.get(), fileNameOf(name), game::writeGameFile(*updated.record));
+    const std::string text = game::writeGameFile(*updated.record);
+    // A file that no reader would take would set the whole game aside at the next load.
+    if (text.size() > static_cast<std::size_t>(kLargestGameFile))
+        return fail("the game would be larger than a game file may be (" +
+                    std::to_string(kLargestGameFile >> 20) + " MB)");
+    const std::string problem = replaceWhole(folder.get(), fileNameOf(name), text);
     if (!problem.empty())
         return fail(problem);
     updated.written = true;

@@ -30,7 +30,7 @@ ScreenshotFile cancelled(const QString& path) {
 }
 
 void freePixels(void* bytes) {
-    delete[] static_cast<std::uint8_t*>(bytes);
+    Pixels::Free()(static_cast<std::uint8_t*>(bytes));
 }
 
 ScreenshotFile screenshotOf(PictureFile&& picture) {

@@ -22,21 +22,27 @@ for i in $(seq -w 1 3999); do
     ln "$work/words/list0000.txt" "$work/words/list$i.txt"
 done
 
-# Starts the helper with the given options, its home in $work/$1; sets pid and window.
+# Starts the helper with the given options, its home in $work/$1; sets pid and window once the
+# window shows and the log has the line $2 ("Frage um Screenshot": the album's picture is being
+# read; "Fertig analysiert und angezeigt": its board is shown). The main window by its title: the
+# loading alert is a window of the same process, shown first and taken down once the board is
+# searched; keys sent to it or clicks placed by it go nowhere (which a busy machine showed now and
+# then).
 start() {
-    local home=$work/$1
-    shift
+    local home=$work/$1 line=$2
+    shift 2
     mkdir -p "$home"
     env -u QT_QPA_PLATFORM HOME="$home" "$helper" --album "$album" "$@" >"$work/log" 2>&1 &
     pid=$!
     window=
-    for _ in $(seq 600); do
-        window=$("$xdotool" search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
-        [[ -n "$window" ]] && grep -q "Frage um Screenshot" "$work/log" && return 0
+    for _ in $(seq 1800); do
+        window=$("$xdotool" search --all --onlyvisible --pid "$pid" --name '^Vellicor Helper$' \
+            2>/dev/null | head -n 1) || true
+        [[ -n "$window" ]] && grep -q "$line" "$work/log" && return 0
         kill -0 "$pid" 2>/dev/null || fail "the helper stopped before its window showed"
         sleep 0.1
     done
-    fail "no window within a minute"
+    fail "no window and no \"$line\" within three minutes"
 }
 
 fail() {
@@ -50,7 +56,7 @@ fail() {
 quit_and_wait() {
     "$xdotool" windowfocus --sync "$window"
     "$xdotool" key --clearmodifiers ctrl+q
-    for _ in $(seq 600); do
+    for _ in $(seq 1800); do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid" && status=0 || status=$?
             pid=
@@ -59,25 +65,26 @@ quit_and_wait() {
         fi
         sleep 0.1
     done
-    fail "the helper was still running a minute after Ctrl+Q closed its window"
+    fail "the helper was still running three minutes after Ctrl+Q closed its window"
 }
 
-start loading --words "$work/words"
+start loading "Frage um Screenshot" --words "$work/words"
 quit_and_wait
 echo "the helper ended by itself once its window closed, its words still loading"
 
-# The bundled words: a click on the table's top row plays its word and writes the game's file.
-start playing
+# The bundled words: a click on the table's top row (under the banner and the engine's strip)
+# plays its word and writes the game's file.
+start playing "Fertig analysiert und angezeigt"
 played() { cat "$work/playing/.local/share/vellicor-helper/games/"*.game 2>/dev/null | grep -c "^played " || true; }
-for _ in $(seq 120); do
-    "$xdotool" mousemove --window "$window" 160 105 click 1
+for _ in $(seq 360); do
+    "$xdotool" mousemove --window "$window" 160 150 click 1
     sleep 0.5
     [[ $(played) -ge 1 ]] && break
 done
-[[ $(played) -ge 1 ]] || fail "no word was played within a minute of clicks"
+[[ $(played) -ge 1 ]] || fail "no word was played within three minutes of clicks"
 before=$(played)
 sleep 1  # past the double-click time: a second click a moment later would play nothing
-"$xdotool" mousemove --window "$window" 160 105 click 1
+"$xdotool" mousemove --window "$window" 160 150 click 1
 quit_and_wait
 file=$(ls "$work/playing/.local/share/vellicor-helper/games/"*.game)
 cat "$file"

@@ -1,8 +1,10 @@
 // The results as moves: each row's position after the move, and the tiles of the row the player
-// looks at (hovered, or selected with the arrow keys) outlined on the board in word order; a
-// click or Enter still plays the word.
+// looks at (hovered, or selected with the arrow keys) outlined on the board in word order, the
+// board itself after the move on request (Shift held, or View > Show Board After Move); a click
+// or Enter still plays the word.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTest>
 
 #include "app_test_support.h"
@@ -46,6 +48,8 @@ class MoveRows : public ::testing::Test {
     }
 
     void hover(int row) {
+        // In the phone's frame the list shows a few rows at once.
+        table().scrollTo(model().index(row, ResultsModel::kWordColumn));
         QTest::mouseMove(
             table().viewport(),
             table().visualRect(model().index(row, ResultsModel::kWordColumn)).center());
@@ -79,9 +83,9 @@ TEST_F(MoveRows, HoverAndSelectionOutlineTheMovesTilesInWordOrder) {
     EXPECT_EQ(QColor(drawn.pixel(64 + 32, 64 + 4)), outline);
     EXPECT_NE(QColor(drawn.pixel(4 * 64 + 32, 4 * 64 + 4)), outline);
 
-    // The mouse leaves: nothing is looked at any more.
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(table().viewport(), &leave);
+    // The mouse leaves for the board: nothing is looked at any more.
+    QTest::mouseMove(&board(), QPoint(5, 5));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(board().outlinedTiles().empty());
 
     // The arrow keys move the selection, and the outline follows it.
@@ -111,6 +115,59 @@ TEST_F(MoveRows, HoverAndSelectionOutlineTheMovesTilesInWordOrder) {
                       table().visualRect(model().index(abRow, 0)).center());
     EXPECT_EQ(app_->game().playedEntries().back(), QStringLiteral("AB, you (clicked)"));
     EXPECT_NE(board().outlinedTiles(), ab);
+}
+
+// The fills of the board view's tiles, in board order.
+std::vector<std::optional<Color>> fillsOf(const BoardLook& look) {
+    std::vector<std::optional<Color>> fills;
+    for (const TileLook& tile : look.tiles)
+        fills.push_back(tile.fill);
+    return fills;
+}
+
+TEST_F(MoveRows, ShiftOrTheViewToggleShowsTheBoardAfterTheMoveLookedAt) {
+    const std::vector<std::optional<Color>> before = fillsOf(board().look());
+    // The board's own blues: A3 (T) is the player's open tile, C1 (N) a protected one.
+    const std::vector<std::optional<Color>> blues{before[2], before[10]};
+    const auto isBlue = [&](int tile) {
+        return std::find(blues.begin(), blues.end(), fillsOf(board().look())[tile]) != blues.end();
+    };
+    table().setFocus();
+    hover(rowOf("glib"));
+    EXPECT_EQ(fillsOf(board().look()), before) << "only the tiles are outlined";
+
+    // Held Shift: glib's tiles turn the player's (two of the opponent's, two unclaimed), the
+    // others stay as they were, and the outline stays.
+    QTest::keyPress(&table(), Qt::Key_Shift);
+    for (const int tile : kGlib)
+        EXPECT_TRUE(isBlue(tile)) << tileName(tile);
+    const std::vector<std::optional<Color>> after = fillsOf(board().look());
+    for (const int tile : {0, 3, 4, 14, 19, 24})
+        EXPECT_EQ(after[tile], before[tile]) << tileName(tile);
+    EXPECT_EQ(board().outlinedTiles(), kGlib);
+    QTest::keyRelease(&table(), Qt::Key_Shift);
+    EXPECT_EQ(fillsOf(board().look()), before);
+
+    // The toggle shows every row looked at that way: cog takes the opponent's C (A1).
+    QAction* toggle = app_->window().boardAfterMoveAction();
+    ASSERT_TRUE(app_->press(toggle->shortcut()));
+    EXPECT_TRUE(toggle->isChecked());
+    hover(rowOf("cog"));
+    EXPECT_TRUE(isBlue(0));
+    EXPECT_EQ(board().outlinedTiles(), kCog);
+    // Nothing looked at: the board as it is.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(table().viewport(), &leave);
+    EXPECT_EQ(fillsOf(board().look()), before);
+
+    // A row played: the board shown is the one read, not the move's.
+    const int cog = rowOf("cog");
+    hover(cog);
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {},
+                      table().visualRect(model().index(cog, 0)).center());
+    ASSERT_EQ(app_->game().playedEntries().back(), QStringLiteral("COG, you (clicked)"));
+    QCoreApplication::sendEvent(table().viewport(), &leave);
+    EXPECT_EQ(fillsOf(board().look()), before);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST(Menus, CarryTheWindowsCommandsWithTheirKeys) {
     for (QAction* menu : app.window().menuBar()->actions())
         menus << menu->text().remove(QLatin1Char('&'));
     EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Game"),
-                                  QStringLiteral("Help")}));
+                                  QStringLiteral("View"), QStringLiteral("Help")}));
     struct Command {
         QKeySequence keys;
         const char* text;
@@ -93,7 +93,9 @@ TEST(Menus, CarryTheWindowsCommandsWithTheirKeys) {
     for (const Command& command :
          {Command{QKeySequence::Open, "Open Screenshot\u2026"},
           Command{QKeySequence::Paste, "Paste Screenshot"}, Command{QKeySequence::Quit, "Quit"},
-          Command{QKeySequence::Undo, "Undo Last Word"}}) {
+          Command{QKeySequence::Undo, "Undo Last Word"},
+          Command{QKeySequence(Qt::CTRL | Qt::Key_Comma), "Preferences\u2026"},
+          Command{QKeySequence(Qt::CTRL | Qt::Key_B), "Show Board After Move"}}) {
         bool found = false;
         for (QAction* action : app.window().findChildren<QAction*>()) {
             if (action->shortcuts().contains(command.keys) &&

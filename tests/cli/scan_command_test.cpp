@@ -977,9 +977,9 @@ TEST_F(ScanToolMemory, ALongPlayedWordCostsItsLengthNotItsSquare) {
     EXPECT_LT(next.peakKilobytes, 300 * 1024);
     const std::vector<QJsonObject> lines = jsonLines(next.out);
     ASSERT_EQ(lines.size(), 1u);
-    for (const char* prefix : {"dogs", "dog", "do"})
-        EXPECT_FALSE(lists(lines[0], prefix)) << prefix;
-    EXPECT_TRUE(lists(lines[0], "god"));
+    // Longer than any move, the word hides none of the moves it begins with.
+    for (const char* prefix : {"dogs", "dog", "god"})
+        EXPECT_TRUE(lists(lines[0], prefix)) << prefix;
 }
 
 // Many runs at once, each playing its own word in the same game: every word is kept.

@@ -34,14 +34,15 @@ std::string contentsOf(std::FILE* file) {
 
 }  // namespace
 
-ToolRun runTool(const std::vector<std::string>& arguments, const char* standardOutput) {
+ToolRun runTool(const std::vector<std::string>& arguments, const char* standardOutput,
+                const char* programName) {
     // Outputs go to unnamed files rather than pipes: a long word list cannot block the child.
     const File out(std::tmpfile());
     const File err(std::tmpfile());
     if (!out || !err)
         throw std::runtime_error("no temporary file for the tool's output");
 
-    std::vector<std::string> args{VELLICOR_SCAN_BINARY};
+    std::vector<std::string> args{programName != nullptr ? programName : VELLICOR_SCAN_BINARY};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -58,7 +59,8 @@ ToolRun runTool(const std::vector<std::string>& arguments, const char* standardO
     }
     posix_spawn_file_actions_adddup2(&actions, fileno(err.get()), STDERR_FILENO);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&child, VELLICOR_SCAN_BINARY, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + args[0]);

@@ -18,7 +18,9 @@ struct ToolRun {
 };
 
 // standardOutput, when given, is a file the tool's standard output is opened on for writing (such
-// as /dev/full) in place of the collected output.
-ToolRun runTool(const std::vector<std::string>& arguments, const char* standardOutput = nullptr);
+// as /dev/full) in place of the collected output. programName, when given, is the tool's argv[0]
+// (as a shell gives the name it found on PATH) in place of the binary's path.
+ToolRun runTool(const std::vector<std::string>& arguments, const char* standardOutput = nullptr,
+                const char* programName = nullptr);
 
 }  // namespace vellicor::test

@@ -1,12 +1,20 @@
 // The engine's moves and search: the prefix rule both ways, words that take the same tiles as one
-// move, the same move for the same node budget, a stop at any moment, several threads.
+// move, the same move for the same node budget, a stop at any moment, several threads, threads that
+// yield the cores.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "vellicor/engine/board_words.h"
 #include "vellicor/engine/engine.h"
@@ -185,6 +193,26 @@ TEST(EngineSearch, SeveralThreadsPlayALegalMove) {
     EXPECT_FALSE(result.line.empty());
     EXPECT_GE(result.nodes, settings.nodes);
 }
+
+#if defined(__linux__)
+int priorityOfThisThread() {
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+}
+
+// A front end's engine gives way to its window's thread: the lowered priority must stay on the
+// thread that asked, never spread to the rest of the program.
+TEST(EngineThreads, YieldingCoresLowersOnlyTheThreadThatAsks) {
+    const int mainBefore = priorityOfThisThread();
+    int yielded = 0;
+    std::thread thread([&] {
+        yieldCoresFromThisThread();
+        yielded = priorityOfThisThread();
+    });
+    thread.join();
+    EXPECT_EQ(yielded, 19);
+    EXPECT_EQ(priorityOfThisThread(), mainBefore);
+}
+#endif
 
 }  // namespace
 }  // namespace vellicor::engine

@@ -42,6 +42,27 @@ TEST(GameFile, WhatIsWrittenReadsBack) {
     EXPECT_EQ(back->playedAtLastPosition(), 3u);
 }
 
+// A played line longer than the board's tiles is read, refuses nothing, and is written back as it
+// was: another copy of the program may still show it, and the player may take it back.
+TEST(GameFile, AWordLongerThanTheBoardIsKeptInTheFileAndRefusesNothing) {
+    const std::string text =
+        "vellicor-game 1\n"
+        "letters CATSZDOGEZQQQQQQQQQQQQQQQ\n"
+        "played player typed dogs" +
+        std::string(22, 'z') +
+        "\n"
+        "played opponent clicked cat\n"
+        "end\n";
+    std::string error;
+    const auto record = readGameFile(text, kName, &error);
+    ASSERT_TRUE(record) << error;
+    ASSERT_EQ(record->played().size(), 2u);
+    EXPECT_FALSE(record->refuses("dogs"));
+    EXPECT_FALSE(record->refuses("do"));
+    EXPECT_TRUE(record->refuses("ca"));
+    EXPECT_EQ(writeGameFile(*record), text);
+}
+
 TEST(GameFile, EveryCutShortFileIsRefused) {
     const std::string text = writeGameFile(sampleGame());
     for (std::size_t length = 0; length < text.size(); ++length) {

@@ -27,6 +27,27 @@ TEST(RefusedWords, APlayedWordAndItsPrefixesAreRefusedButLongerWordsAreNot) {
     }
 }
 
+// A word takes each tile once, so no move has more letters than the board has tiles: a longer
+// "played" word (a slip of typing, a file written by hand) must not hide the real moves it begins
+// with. It is kept as said, once.
+TEST(GameRecord, AWordLongerThanTheBoardRefusesNoneOfItsPrefixes) {
+    const struct {
+        std::size_t letters;
+        bool prefixesRefused;
+    } cases[] = {{24, true}, {25, true}, {26, false}, {60'000, false}};
+    for (const auto& c : cases) {
+        GameRecord record("CATSZDOGEZQQQQQQQQQQQQQQQ");
+        const std::string word = "dogs" + std::string(c.letters - 4, 'z');
+        EXPECT_TRUE(record.play({word, Side::Player, Source::Typed})) << c.letters;
+        EXPECT_FALSE(record.play({word, Side::Opponent, Source::Typed})) << c.letters;
+        EXPECT_EQ(record.played().size(), 1u) << c.letters;
+        for (const char* prefix : {"dogs", "dog", "do"})
+            EXPECT_EQ(record.refuses(prefix), c.prefixesRefused) << c.letters << " " << prefix;
+        EXPECT_EQ(record.play({"dog", Side::Opponent, Source::Clicked}), !c.prefixesRefused)
+            << c.letters;
+    }
+}
+
 TEST(GameRecord, UndoTakesBackOnlyTheLastWordAndWhatItAloneRefused) {
     GameRecord record("CATSZDOGEZQQQQQQQQQQQQQQQ");
     EXPECT_TRUE(record.play({"cat", Side::Player, Source::Clicked}));

@@ -518,6 +518,41 @@ TEST(Turn, PairsAreRankedByWhatTheFirstMoveGained) {
     EXPECT_EQ(turn.explanations.back().front(), "at");
 }
 
+// More explanations than are kept: the likeliest pairs (the biggest first moves) fill the list,
+// yet each move's words still hold every word found, so the true one can be chosen.
+TEST(Turn, EachMovesWordsHoldTheWordsOfExplanationsBeyondThoseKept) {
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    // The player took A B C and the opponent F G H. Every order of A B C with any of F G H (which
+    // the opponent then took back) can be the player's word, every order of F G H the reply's.
+    std::vector<std::string> candidates;
+    for (const std::string extra : {"", "f", "g", "h", "fg", "fh", "gh", "fgh"}) {
+        std::string word = "abc" + extra;
+        std::sort(word.begin(), word.end());
+        do {
+            candidates.push_back(word);
+        } while (std::next_permutation(word.begin(), word.end()));
+    }
+    const std::size_t playersWords = candidates.size();
+    std::string reply = "fgh";
+    do {
+        candidates.push_back(reply);
+    } while (std::next_permutation(reply.begin(), reply.end()));
+    GameRecord record(letters);
+    record.setLastPosition(at(kEmpty));
+    record.setToMove(P);
+    const Turn turn = inferTurn(record, at("bbbgg rrrgg ggggg ggggg ggggg"), candidates);
+    ASSERT_TRUE(turn.since) << turn.why;
+    ASSERT_EQ(turn.since->size(), 2u);
+    EXPECT_TRUE(turn.cut);
+    EXPECT_EQ(turn.explanations.size(), kMaxExplanations);
+    // The six-letter words took most: the kept pairs are all theirs.
+    EXPECT_EQ(turn.explanations.back().front().size(), 6u);
+    const auto& mine = turn.since->front().words;
+    EXPECT_EQ(mine.size(), playersWords);
+    EXPECT_NE(std::find(mine.begin(), mine.end(), "abc"), mine.end());
+    EXPECT_EQ(mine.front().size(), 6u);  // the likeliest first
+}
+
 TEST(Turn, AWordOfManyEqualTilesStopsAtTheBudgetAndSaysSo) {
     // Twelve "a"s on a board of 25: millions of ways to take the tiles.
     const std::string letters(25, 'A');
@@ -552,6 +587,29 @@ TEST(Turn, ObservingPlaysTheSureWordsAndKeepsWhoseTurnItIs) {
     // A board without owners changes nothing.
     EXPECT_FALSE(observeTurn(record, std::nullopt, kCandidates));
     EXPECT_EQ(record.lastPosition(), at("bbbbg rrgrg ggggg ggggg ggggg"));
+}
+
+// The window reads the newest picture at every activation: the board the player clicked a word
+// on comes back before the player has played it. Nothing happened: the word is still the move the
+// next board shows, neither contradicted nor settled.
+TEST(Turn, TheSameBoardAgainAfterAClickLeavesTheWordGivenForTheNextBoard) {
+    GameRecord record(kLetters);
+    EXPECT_FALSE(observeTurn(record, at(kEmpty), kCandidates));
+    record.setToMove(P);
+    record.play({"cat", P, Source::Clicked});
+    const auto same = observeTurn(record, at(kEmpty), kCandidates);
+    ASSERT_TRUE(same && same->since);
+    EXPECT_TRUE(same->since->empty());
+    EXPECT_TRUE(same->contradicted.empty());
+    EXPECT_EQ(same->toMove, O);
+    EXPECT_EQ(record.playedAtLastPosition(), 0u);
+
+    const auto turn = observeTurn(record, at("bbbgg rrrgg ggggg ggggg ggggg"), kCandidates);
+    ASSERT_TRUE(turn && turn->since) << (turn ? turn->why : "");
+    EXPECT_EQ(*turn->since,
+              (std::vector<TurnMove>{{P, Played, {"cat"}}, {O, Inferred, {"dog", "god"}}}));
+    EXPECT_TRUE(turn->contradicted.empty());
+    EXPECT_EQ(turn->toMove, P);
 }
 
 TEST(Turn, WordsTypedBeforeTheFirstBoardAreTheMovesOfTheNextTurn) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,9 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <set>
 #include <string>
@@ -233,6 +236,159 @@ TEST_F(GameFileStorageTest, AWriteThatFailsMidwayIsAnErrorAndLeavesTheOldFileWho
     EXPECT_NE(updated.error.find("File too large"), std::string::npos) << updated.error;
     EXPECT_EQ(contents(store.pathOf(kGame)), before);
     EXPECT_EQ(namesIn(folder), std::set<std::string>{kGame + ".game"});  // no temporary left
+}
+
+// A writer killed in the middle of its write (here by the file size limit's signal, as a crash or a
+// power cut would stop it) leaves its hidden temporary file. A later update removes it under the
+// folder's lock once it is an hour old, and nothing else: not a fresh one, not a file or a link
+// the user put there under a name of another form.
+TEST_F(GameFileStorageTest, ATemporaryFileLeftByAWriterThatDiedIsRemovedOnceStale) {
+    ASSERT_TRUE(storage(folder).update(kGame, storeAs(sample(kGame))).written);
+    const std::string before = contents(folder / (kGame + ".game"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit small{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        game::GameRecord longer = sample(kGame);
+        longer.play({"zebra", Side::Player, game::Source::Typed});
+        (void)GameFileStorage(folder).update(kGame, storeAs(longer));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    std::set<std::string> left = namesIn(folder);
+    left.erase(kGame + ".game");
+    ASSERT_EQ(left.size(), 1u);
+    const std::string crashed = *left.begin();
+    EXPECT_EQ(contents(folder / (kGame + ".game")), before);
+
+    const fs::path otherGames = folder / ("." + kOtherGame + ".game.77-3.tmp");
+    write(otherGames, "vellicor-game 1\n");
+    const fs::path notOurs[] = {folder / ".notes.tmp", folder / (kGame + ".game.12-1.tmp"),
+                                folder / ("." + kGame + ".game.12-x.tmp")};
+    for (const fs::path& path : notOurs)
+        write(path, "the user's own\n");
+    const fs::path link = folder / ("." + kGame + ".game.9-9.tmp");
+    fs::create_symlink(folder / (kGame + ".game"), link);
+    const fs::path subfolder = folder / ("." + kGame + ".game.8-8.tmp");
+    fs::create_directory(subfolder);
+
+    // Fresh: a writer without the lock (another machine) may still be at work on it.
+    ASSERT_TRUE(storage(folder).update(kGame, playing("zebra")).written);
+    EXPECT_TRUE(fs::exists(folder / crashed));
+    EXPECT_TRUE(fs::exists(otherGames));
+
+    const auto hoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const fs::path& path :
+         {folder / crashed, otherGames, notOurs[0], notOurs[1], notOurs[2], subfolder})
+        fs::last_write_time(path, hoursAgo);
+    ASSERT_TRUE(storage(folder).update(kGame, playing("zebras")).written);
+    EXPECT_FALSE(fs::exists(folder / crashed));
+    EXPECT_FALSE(fs::exists(otherGames));
+    for (const fs::path& path : notOurs)
+        EXPECT_EQ(contents(path), "the user's own\n") << path;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_directory(subfolder));
+    EXPECT_EQ(storage(folder).load(kGame).record.played().size(), 4u);
+}
+
+// Whatever stands in the lock file's place, an update fails with a sentence and touches nothing,
+// and a load of a bad file leaves it where it is: never a wait on a FIFO (for a writer that never
+// comes), never a link followed or its target made.
+TEST_F(GameFileStorageTest, ALockFileThatIsNoFileFailsTheUpdateAndNeverHangs) {
+    const fs::path linkTarget = root / "target";
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& at, const fs::path& target);
+        const char* said;
+    } cases[] = {
+        {"fifo",
+         [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); },
+         "Is a directory"},
+        {"link to nothing",
+         [](const fs::path& at, const fs::path& target) { fs::create_symlink(target, at); },
+         "symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path games = root / c.name;
+        fs::create_directories(games);
+        GameFileStorage store = storage(games);
+        write(store.pathOf(kGame), "not a game file\n");
+        c.make(games / ".lock", linkTarget);
+        auto tried = std::async(std::launch::async, [&] {
+            const game::LoadedGame loaded = store.load(kGame);
+            EXPECT_TRUE(loaded.record.played().empty());
+            EXPECT_NE(loaded.setAside.find("left as it is"), std::string::npos) << loaded.setAside;
+            const game::UpdatedGame updated = store.update(kGame, playing("dog"));
+            EXPECT_TRUE(updated.failed());
+            EXPECT_NE(updated.error.find(c.said), std::string::npos) << updated.error;
+        });
+        // Held up in open(), it would wait for a writer for ever: a patience only a hang meets,
+        // then a writer held open that frees every open.
+        const bool ended = tried.wait_for(std::chrono::minutes(3)) == std::future_status::ready;
+        const int writer = ended ? -1 : ::open((games / ".lock").c_str(), O_RDWR | O_NONBLOCK);
+        EXPECT_TRUE(ended) << "waited on the lock file";
+        tried.wait();
+        if (writer >= 0)
+            ::close(writer);
+        EXPECT_EQ(contents(store.pathOf(kGame)), "not a game file\n");
+        EXPECT_FALSE(fs::exists(linkTarget));
+    }
+}
+
+// The data folder as the desktop's rule gives it: XDG_DATA_HOME when it is an absolute path, else
+// ~/.local/share.
+TEST(GameFileStorageFolder, IsInTheDataHomeOnlyWhenThatIsAnAbsolutePath) {
+    const char* savedHome = std::getenv("HOME");
+    const char* savedData = std::getenv("XDG_DATA_HOME");
+    const std::string home = savedHome ? savedHome : "";
+    const std::string data = savedData ? savedData : "";
+    ::setenv("HOME", "/home/someone", 1);
+    const struct {
+        const char* dataHome;  // null: not set
+        const char* folder;
+    } cases[] = {
+        {"/data/someone", "/data/someone/vellicor-helper/games"},
+        {nullptr, "/home/someone/.local/share/vellicor-helper/games"},
+        {"", "/home/someone/.local/share/vellicor-helper/games"},
+        {"relative/data", "/home/someone/.local/share/vellicor-helper/games"},
+    };
+    for (const auto& c : cases) {
+        if (c.dataHome)
+            ::setenv("XDG_DATA_HOME", c.dataHome, 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(GameFileStorage::defaultFolder(), fs::path(c.folder))
+            << (c.dataHome ? c.dataHome : "unset");
+    }
+    savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+    savedData ? ::setenv("XDG_DATA_HOME", data.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+}
+
+// A game grown past what a reader takes (played words by the ten thousand, from a script) is not
+// written: the next load would set the whole game aside. The old file stays, and says what it did.
+TEST_F(GameFileStorageTest, AGameTooLargeToBeReadBackIsNotWritten) {
+    GameFileStorage store = storage(folder);
+    ASSERT_TRUE(store.update(kGame, storeAs(sample(kGame))).written);
+    const std::string before = contents(store.pathOf(kGame));
+
+    game::GameRecord larger = sample(kGame);
+    larger.play({std::string(1 << 20, 'z'), Side::Player, game::Source::Typed});
+    const game::UpdatedGame updated = store.update(kGame, storeAs(larger));
+    EXPECT_TRUE(updated.failed());
+    EXPECT_NE(updated.error.find("larger than a game file may be"), std::string::npos)
+        << updated.error;
+    EXPECT_EQ(contents(store.pathOf(kGame)), before);
+    EXPECT_EQ(storage(folder).load(kGame).record.played(), sample(kGame).played());
+    EXPECT_TRUE(warnings.empty());
 }
 
 // Each process reads the game, plays its own word and writes the game whole, all at once: under

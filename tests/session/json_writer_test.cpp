@@ -54,8 +54,16 @@ INSTANTIATE_TEST_SUITE_P(
                        j.beginArray().value(std::numeric_limits<float>::infinity());
                        j.value(std::numeric_limits<float>::quiet_NaN()).endArray();
                    },
-                   "[null, null]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                   "[null, null]"},
+        // An evaluation and a time in six digits at most; a node count past 2^32 whole.
+        WriterCase{"DoublesAndLargeCounts",
+                   [](JsonWriter& j) {
+                       j.beginArray().value(-3.25).value(0.1234567).value(103.0);
+                       j.value(std::numeric_limits<double>::infinity());
+                       j.value(5'000'000'000ULL).endArray();
+                   },
+                   "[-3.25, 0.123457, 103, null, 5000000000]"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace vellicor

@@ -6,15 +6,14 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "../support/temp_folder.h"
+#include "session_owner.h"
 #include "vellicor/session/session.h"
 #include "vellicor/session/typed_board.h"
 #include "vellicor/words/word_image.h"
@@ -22,6 +21,7 @@
 namespace vellicor {
 namespace {
 
+using testing::Owner;
 using testing::TempFolder;
 
 // C2 A2 T1 S0 D1 O2 G0, the rest class 0: cat 5, dots 4, dog 3, xx 0.
@@ -41,6 +41,14 @@ Rows rowsOf(const Session& session) {
         rows.emplace_back(row.word.word, row.word.score);
     }
     return rows;
+}
+
+// The row that lists word, rowCount() when none does.
+std::size_t rowOf(const Session& session, std::string_view word) {
+    std::size_t row = 0;
+    while (row < session.rowCount() && session.row(row).word.word != word)
+        ++row;
+    return row;
 }
 
 std::vector<std::string> sortedWords(const Session& session) {
@@ -191,9 +199,7 @@ TEST_F(SessionTest, APlayedWordIsNoLongerAnyMovesReply) {
             answer = session.move(i).reply->word;
     }
     ASSERT_TRUE(answer);
-    std::size_t row = 0;
-    while (row < session.rowCount() && session.row(row).word.word != *answer)
-        ++row;
+    const std::size_t row = rowOf(session, *answer);
     ASSERT_LT(row, session.rowCount()) << *answer;
 
     ASSERT_TRUE(session.playRow(row));
@@ -258,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "words the game allows explains the change since the last board.",
                       {},
                       {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The usual turns: the player clicks a word and takes a screenshot of it alone (the opponent's
 // turn), then one after the opponent's reply (the player's); a played word can be taken back
@@ -268,10 +274,7 @@ TEST_F(SessionTest, AClickedWordAndTheOpponentsReplyAreTheTurnsAndWhoseMoveItIsF
     const std::string rest(kTiles - 7, 'g');
     session.showBoard(typedBoard(kCatLetters, owners("ggggggg" + rest)));
     EXPECT_EQ(session.turnLine(), "");
-    std::size_t cat = 0;
-    while (cat < session.rowCount() && session.row(cat).word.word != "cat")
-        ++cat;
-    ASSERT_TRUE(session.playRow(cat));
+    ASSERT_TRUE(session.playRow(rowOf(session, "cat")));
 
     session.showBoard(typedBoard(kCatLetters, owners("bbbgggg" + rest)));
     EXPECT_EQ(session.gameLine(), "You played CAT.");
@@ -296,6 +299,51 @@ TEST_F(SessionTest, AClickedWordAndTheOpponentsReplyAreTheTurnsAndWhoseMoveItIsF
     EXPECT_EQ(session.gameLine(), "CAT is listed again.");
     EXPECT_EQ(played(), std::vector<std::string>{"dog"});
     EXPECT_FALSE(session.removePlayed(1));
+}
+
+// A click is the player's move: the opponent's turn from then on, also when the window reads the
+// same picture again before the next screenshot, which then shows the word and its reply.
+TEST_F(SessionTest, AfterAClickItIsTheOpponentsTurnUntilTheNextBoardShowsTheMoves) {
+    load("cat\ndog\ncot\n");
+    const std::string rest(kTiles - 7, 'g');
+    session.showBoard(typedBoard(kCatLetters, owners("ggggggg" + rest)));
+    session.showBoard(typedBoard(kCatLetters, owners("ggggrrr" + rest)));
+    ASSERT_EQ(session.gameLine(), "The opponent played DOG.");
+    ASSERT_EQ(session.turnLine(), "Your move");
+    ASSERT_TRUE(session.playRow(rowOf(session, "cat")));
+    EXPECT_EQ(session.turnLine(), "Waiting for the opponent: take a screenshot after their move");
+
+    session.showBoard(typedBoard(kCatLetters, owners("ggggrrr" + rest)));
+    EXPECT_EQ(session.turnLine(), "Waiting for the opponent: take a screenshot after their move");
+    EXPECT_EQ(session.gameLine(), "The opponent played DOG.");
+
+    // C A T, then the opponent's C O T took C and T back.
+    session.showBoard(typedBoard(kCatLetters, owners("rbrgrrr" + rest)));
+    EXPECT_EQ(session.gameLine(), "You played CAT. The opponent played COT.");
+    ASSERT_TRUE(session.lastTurn() && session.lastTurn()->since);
+    EXPECT_TRUE(session.lastTurn()->contradicted.empty());
+    EXPECT_EQ(session.turnLine(), "Your move");
+}
+
+// The player's CAT (or ACT) retaken by the opponent's ACT (or CAT): choosing the reply leaves one
+// word for the player's move, which is played with it.
+TEST_F(SessionTest, ChoosingTheReplyPlaysThePlayersMoveThatOnlyOneWordFitsWithIt) {
+    load("cat\nact\ndog\n");
+    const std::string rest(kTiles - 7, 'g');
+    session.showBoard(typedBoard(kCatLetters, owners("ggggggg" + rest)));
+    session.showBoard(typedBoard(kCatLetters, owners("ggggrrr" + rest)));
+    ASSERT_EQ(session.turnLine(), "Your move");
+    session.showBoard(typedBoard(kCatLetters, owners("rrrgrrr" + rest)));
+    EXPECT_EQ(session.gameLine(),
+              "Your move was one of CAT, ACT. Which word was the opponent's "
+              "move? Click it below.");
+    ASSERT_TRUE(session.choose("act"));
+    EXPECT_EQ(session.gameLine(), "You played CAT. The opponent played ACT.");
+    std::vector<std::string> played;
+    for (const game::PlayedWord& word : session.game()->played())
+        played.push_back(word.word);
+    EXPECT_EQ(played, (std::vector<std::string>{"dog", "cat", "act"}));
+    EXPECT_TRUE(sortedWords(session).empty());
 }
 
 TEST_F(SessionTest, ChoosingAmongTheCandidatesPlaysOne) {
@@ -373,32 +421,6 @@ TEST_F(SessionTest, PlayedWordsReachTheStorageAndAFailedWriteIsSaid) {
     EXPECT_EQ(storage.stored.at(std::string(kCatLetters)).played().size(), 2u);
 }
 
-// The owner's side of the thread rule: wake() only says that deliver() has something.
-class Owner {
-  public:
-    Session::Hooks hooks() {
-        return {[this] {
-                    std::lock_guard lock(mutex_);
-                    ++wakes_;
-                    woken_.notify_all();
-                },
-                [this] { ++changes; },
-                {}};
-    }
-    // Blocks until the session has woken the owner count times in all.
-    void awaitWakes(int count) {
-        std::unique_lock lock(mutex_);
-        woken_.wait(lock, [&] { return wakes_ >= count; });
-    }
-
-    int changes = 0;  // owner's thread only
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable woken_;
-    int wakes_ = 0;
-};
-
 // Words whose moves all have replies on a board the opponent mostly holds.
 constexpr std::string_view kMoveWords = "cat\ncats\nact\nscat\ntacos\ncoat\ncoats\nascot\nstoa\n";
 constexpr std::string_view kMoveLettersA = "CATSOCATSOCATSOCATSOCATSO";
@@ -447,6 +469,62 @@ TEST_F(SessionThreads, TheLoadRunsAsideAndABoardShownMeanwhileIsAnsweredAtItsEnd
     EXPECT_GE(owner.changes, 1);
     EXPECT_EQ(movesOf(session), inLine(kMoveLettersA));
     ASSERT_NE(session.game(), nullptr);
+}
+
+// A word list of thousands of words over the board's letters: more candidates than one slice of
+// the ranking takes, and replies that reach the game's end on a board with few tiles unclaimed.
+std::string manyWords(std::string_view letters, std::size_t count) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> tile(0, letters.size() - 1);
+    std::uniform_int_distribution<int> length(2, 9);
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int n = length(random); n > 0; --n)
+            list += static_cast<char>(letters[tile(random)] - 'A' + 'a');
+        list += '\n';
+    }
+    return list;
+}
+
+struct WholeMove {
+    std::string word;
+    std::vector<int> tiles;
+    std::string reply;
+    std::vector<int> replyTiles;
+    friend bool operator==(const WholeMove&, const WholeMove&) = default;
+};
+
+std::vector<WholeMove> wholeMovesOf(const Session& session) {
+    std::vector<WholeMove> rows;
+    for (std::size_t i = 0; i < session.moveCount(); ++i) {
+        const MoveAnswer move = session.move(i);
+        rows.push_back({move.play.word, move.play.tiles, move.reply ? move.reply->word : "-",
+                        move.reply ? move.reply->tiles : std::vector<int>{}});
+    }
+    return rows;
+}
+
+TEST_F(SessionThreads, MovesSearchedOnEveryCoreAreThoseOfOneCoreInTheSameOrder) {
+    constexpr std::string_view kLetters = "KEGCNTIEKDARRSLTYZPDCPKFT";
+    lists.write("words.txt", manyWords(kLetters, 6000));
+    const char* const owners[] = {
+        "ggggggggggggggggggggggggg",  // the first move: nothing claimed
+        "rRrgbbrbgrbbbbgrgggbggggg",
+        "rRrbbbrbbrbbbbbrrrgbrbbrr",  // two tiles unclaimed: replies that end the game
+    };
+    for (const char* codes : owners) {
+        SessionSettings settings;
+        settings.repliesSearched = 40;
+        Session threaded(owner.hooks(), settings);
+        threaded.loadDictionary(lists.path());
+        threaded.waitForDictionary();
+        threaded.showBoard(typedBoard(kLetters, parseRoleCodes(codes).value()));
+        Session inLine({}, settings);
+        inLine.loadDictionary(lists.path());
+        inLine.showBoard(typedBoard(kLetters, parseRoleCodes(codes).value()));
+        ASSERT_GT(inLine.moveCount(), 2000u) << codes;
+        EXPECT_EQ(wholeMovesOf(threaded), wholeMovesOf(inLine)) << codes;
+    }
 }
 
 TEST_F(SessionThreads, RepliesSearchedAsideReorderTheRankedMovesAsAWaitingSearchWould) {

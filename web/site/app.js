@@ -4,6 +4,9 @@ import { Helper } from "./core.js";
 import { setAsideGame, storedGames, storeGame } from "./games.js";
 
 const rowsShown = 30;
+// What the engine thinks about each board: the page's thread waits that long, once the list is
+// on screen (a phone has no core to spare for a thread of its own here).
+const thinkSeconds = 1;
 const $ = (id) => document.getElementById(id);
 const ready = Helper.load();
 
@@ -15,7 +18,8 @@ window.vellicorHelper = {
 
 let helper = null;
 let report = null;    // the board on screen, as the core last answered for it
-let chosen = null;    // the move (or word) tapped, by index in the list
+let chosen = null;    // the move (or word) tapped, by index in the list, or "engine"
+let thinking = false; // the engine is about to think about the board on screen
 let editing = null;   // the unsure tile being corrected
 let shownRows = rowsShown;
 let pictures = 0;     // pictures shown, so that waiting scripts can tell a new answer
@@ -60,7 +64,15 @@ function wireInputs() {
         const item = [...event.clipboardData.items].find((i) => i.type.startsWith("image/"));
         if (item) showPicture(item.getAsFile());
     });
-    $("undo").addEventListener("click", () => update(helper.undo()));
+    $("undo").addEventListener("click", () => update(helper.undo(), { think: true }));
+    const engine = $("engine");
+    engine.addEventListener("click", () => choose("engine"));
+    engine.addEventListener("keydown", (event) => {
+        if (event.key === "Enter" || event.key === " ") {
+            event.preventDefault();
+            choose("engine");
+        }
+    });
     $("more").addEventListener("click", () => {
         shownRows += rowsShown;
         update(helper.showRows(shownRows));
@@ -72,7 +84,7 @@ function wireInputs() {
         if (editing !== null && /^[A-Z]$/.test(typed)) {
             const tile = editing;
             stopEditing();
-            update(helper.correctTile(tile, typed));
+            update(helper.correctTile(tile, typed), { think: true });
         }
     });
     letter.addEventListener("keydown", (event) => {
@@ -105,16 +117,39 @@ async function showPicture(file) {
     chosen = null;
     stopEditing();
     ++pictures;
-    update(answer.status === "scanned" ? answer : { ...answer, tiles: [] });
+    update(answer.status === "scanned" ? answer : { ...answer, tiles: [] }, { think: true });
     performance.measure("picture-shown", "picture-chosen");
 }
 
-// Shows answer (null: nothing changed) and keeps the game's played words.
-function update(answer) {
+// Shows answer (null: nothing changed) and keeps the game's played words. think: the board may
+// be a new one, on which it is the player's move: the engine thinks about it once it is shown.
+function update(answer, { think = false } = {}) {
     if (!answer) return;
     report = answer;
+    if (chosen === "engine" && !report.engine) chosen = null;
+    thinking = think && report.status === "scanned" && report.moves?.length > 0;
     keepGame();
     render();
+    if (thinking) thinkSoon(report);
+}
+
+// Two frames on: the list and the engine's "thinking" line are on screen before the page's
+// thread thinks. A board shown since has its own think asked for.
+function thinkSoon(about) {
+    requestAnimationFrame(() => setTimeout(() => {
+        if (report !== about) return;
+        try {
+            update(helper.think(thinkSeconds));
+        } catch (error) {
+            // The list stands without the engine; the strip says why.
+            thinking = false;
+            const box = $("engine");
+            box.hidden = false;
+            box.dataset.state = "failed";
+            box.replaceChildren(span("badge", "Engine"),
+                                span("searched", `cannot think here: ${error?.message ?? error}`));
+        }
+    }, 0));
 }
 
 function keepGame() {
@@ -130,6 +165,7 @@ function render() {
     $("undo").disabled = !(report.page?.played.length > 0);
     renderChoices();
     renderBoard();
+    renderEngine();
     renderMoves();
     document.body.dataset.pictures = pictures;
     document.body.dataset.status = report.status;
@@ -155,7 +191,7 @@ function renderChoices() {
         const button = document.createElement("button");
         button.type = "button";
         button.textContent = word;
-        button.addEventListener("click", () => update(helper.choose(word)));
+        button.addEventListener("click", () => update(helper.choose(word), { think: true }));
         return button;
     }));
 }
@@ -194,8 +230,43 @@ function tileLabel(tile, index, unsure) {
 }
 
 function chosenTiles() {
+    if (chosen === "engine") return report.engine?.move?.tiles ?? [];
     if (chosen === null || !report.moves) return [];
     return report.moves[chosen]?.tiles ?? [];
+}
+
+// The engine's choice on top of the list, which keeps its own order: its move, its verdict in
+// plain words and how far it searched; tapped, its tiles on the board and, when the list holds
+// the move, its Played button.
+function renderEngine() {
+    const box = $("engine");
+    const engine = report.engine;
+    box.hidden = !thinking && !engine;
+    box.classList.toggle("chosen", chosen === "engine");
+    if (thinking) {
+        box.dataset.state = "thinking";
+        box.replaceChildren(span("badge", "Engine"), span("searched", `thinking for ${thinkSeconds} s…`));
+        return;
+    }
+    if (!engine) {
+        delete box.dataset.state;
+        box.replaceChildren();
+        return;
+    }
+    box.dataset.state = "done";
+    const verdict = span(`verdict ${engine.verdict ?? ""}`, report.page.engineVerdict);
+    const searched = span("searched", `depth ${engine.depth} · ${engine.nodes.toLocaleString("en")} positions`);
+    box.replaceChildren(span("badge", "Engine"), span("word", engine.move?.word ?? "pass"), verdict, searched);
+    const row = engineRow();
+    if (chosen === "engine" && row >= 0) box.append(playedButton(row));
+}
+
+// The list's row of the engine's move (its word on its tiles), or -1.
+function engineRow() {
+    const move = report.engine?.move;
+    if (!move || !report.moves) return -1;
+    const same = (a, b) => a.length === b.length && [...a].sort().every((t, i) => t === [...b].sort()[i]);
+    return report.moves.findIndex((row) => row.word === move.word && same(row.tiles, move.tiles));
 }
 
 function startEditing(tile) {
@@ -244,19 +315,21 @@ function moveRow(row, index) {
     }
     item.tabIndex = 0;
     item.addEventListener("click", () => choose(index));
-    if (index === chosen) {
-        const played = document.createElement("button");
-        played.type = "button";
-        played.className = "played";
-        played.textContent = "Played";
-        played.addEventListener("click", (event) => {
-            event.stopPropagation();
-            chosen = null;
-            update(helper.playRow(index));
-        });
-        item.append(played);
-    }
+    if (index === chosen) item.append(playedButton(index));
     return item;
+}
+
+function playedButton(index) {
+    const played = document.createElement("button");
+    played.type = "button";
+    played.className = "played";
+    played.textContent = "Played";
+    played.addEventListener("click", (event) => {
+        event.stopPropagation();
+        chosen = null;
+        update(helper.playRow(index));
+    });
+    return played;
 }
 
 // The tiles each side holds after a play.
@@ -274,6 +347,7 @@ function span(className, text) {
 function choose(index) {
     chosen = chosen === index ? null : index;
     renderBoard();
+    renderEngine();
     renderMoves();
 }
 

@@ -58,6 +58,9 @@ export class Helper {
     choose(word) { return parsed(this.session.choose(word)); }
     undo() { return parsed(this.session.undo()); }
     current() { return parsed(this.session.current()); }
+    // The engine's answer about the board on screen after thinking seconds (the page waits that
+    // long): the tool's "engine" key, and "page"'s "engineVerdict" in plain words.
+    think(seconds) { return parsed(this.session.think(seconds)); }
     // The board on screen listing at most rows words and moves (the rest counted in "page").
     showRows(rows) { return parsed(this.session.showRows(rows)); }
 

@@ -33,6 +33,7 @@ EMSCRIPTEN_BINDINGS(vellicor_page) {
         .function("playRow", &PageSession::playRow)
         .function("choose", &PageSession::choose)
         .function("undo", &PageSession::undo)
+        .function("think", &PageSession::think)
         .function("showRows", &PageSession::showRows)
         .function("current", &PageSession::current)
         .function("rememberGame", &PageSession::rememberGame)

@@ -27,8 +27,8 @@ void premultiply(std::span<std::uint8_t> pixels) {
 
 // The report of session's board as a JSON line, or of the picture file that showed none.
 std::string reportLine(const Session& session, const std::string& file,
-                       std::optional<std::size_t> limit) {
-    BoardReport report = reportOf(session, {.limit = limit, .moves = true});
+                       std::optional<std::size_t> limit, bool engine = false) {
+    BoardReport report = reportOf(session, {.limit = limit, .moves = true, .engine = engine});
     if (!file.empty())
         report.file = file;
     return jsonLine(report);
@@ -65,6 +65,12 @@ std::string pageKey(const Session& session, std::size_t rows) {
             json.value(i);
     }
     json.endArray().key("line").value(session.gameLine());
+    // The engine's verdict as every front end words it; null until it has thought.
+    json.key("engineVerdict");
+    if (const std::optional<EngineAnswer>& engine = session.engineAnswer())
+        json.value(verdictText(*engine));
+    else
+        json.null();
     json.key("choices").beginArray();
     for (const std::string& word : session.choices())
         json.value(word);
@@ -126,7 +132,9 @@ std::string PageSession::readPicture(const std::string& file, bool remember) {
 }
 
 std::string PageSession::answer() const {
-    std::string line = reportLine(session_, file_, rows_);
+    // "engine" once the engine has an answer about this board (the session drops it when the
+    // board changes), so that the lines before a think are the tool's own.
+    std::string line = reportLine(session_, file_, rows_, session_.engineAnswer().has_value());
     // The tool's object, closed again after the page's own key.
     line.resize(line.rfind('}'));
     return line + ", \"page\": " + pageKey(session_, rows_) + "}";
@@ -153,6 +161,14 @@ std::string PageSession::choose(const std::string& word) {
 
 std::string PageSession::undo() {
     session_.undo();
+    return current();
+}
+
+std::string PageSession::think(double seconds) {
+    ThinkSettings settings;
+    settings.seconds = seconds;
+    settings.side = Side::Player;
+    session_.think(settings);
     return current();
 }
 

@@ -43,6 +43,11 @@ class PageSession {
     std::string choose(const std::string& word);
     // Takes back the game's last played word.
     std::string undo();
+    // The engine thinks about the board on screen for seconds, here and now (the page's thread
+    // waits: the page asks once the list is on screen), for the player; the answer then carries
+    // the tool's "engine" key, and "page" its verdict in plain words. The answer as it was when
+    // the owners are not known.
+    std::string think(double seconds);
     // How many words and moves the answers list (all, unless set); the rest are counted.
     std::string showRows(std::size_t rows);
     [[nodiscard]] std::string current() const;

@@ -13,7 +13,9 @@ import {
 } from "./browser.mjs";
 import { tagAsDisplayP3 } from "./display_p3.mjs";
 
-const screensDir = process.env.VELLICOR_SCREENS_DIR ?? join(root, "../shared/screens");
+// Empty, as ./run-tests passes it when no folder is named: the folder beside the source tree,
+// where CMake looks too.
+const screensDir = process.env.VELLICOR_SCREENS_DIR || join(root, "../shared/screens");
 const scanTool = process.env.VELLICOR_SCAN ?? join(root, "build/dev/cli/vellicor-scan");
 const movesShown = 5;
 
@@ -205,6 +207,44 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
         await page.click("#undo");
         assert.equal(await firstMove(page), best);
         assert.equal(await page.$eval("#undo", (undo) => undo.disabled), true);
+    });
+
+    it("shows the engine's move on top of the list with its verdict, its tiles when tapped, and drops it once a word is played",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        const context = await browser.createBrowserContext();
+        try {
+            const fresh = await openPage(context, server.origin);
+            await choosePicture(fresh, boardPicture);
+            const best = await firstMove(fresh);
+            await fresh.waitForFunction(() => document.getElementById("engine").dataset.state === "done",
+                                        { timeout: 60_000 });
+            const engine = await fresh.$eval("#engine", (box) => ({
+                word: box.querySelector(".word").textContent,
+                verdict: box.querySelector(".verdict").textContent,
+                searched: box.querySelector(".searched").textContent,
+                above: box.compareDocumentPosition(document.getElementById("moves")) ===
+                    Node.DOCUMENT_POSITION_FOLLOWING,
+            }));
+            assert.match(engine.word, /^[a-z]+$/);
+            assert.match(engine.verdict, /^(wins with this move|wins in \d+ whatever the opponent plays|every move loses|a draw with best play|even with best play|(ahead|behind) by about \d+ tiles? with best play|heading for a (win|loss) by about \d+ tiles?)$/);
+            assert.match(engine.searched, /^depth \d+ · [\d,]+ positions$/);
+            assert.ok(engine.above, "the engine's move comes before the list");
+            assert.equal(await firstMove(fresh), best, "the list keeps its own order");
+
+            // Tapped, its tiles are marked on the board in word order, spelling its word.
+            await fresh.click("#engine");
+            const marked = await fresh.$$eval("#board .tile.used", (tiles) =>
+                tiles.map((tile) => ({ order: Number(tile.dataset.order), letter: tile.textContent })));
+            const spelled = marked.sort((a, b) => a.order - b.order).map((t) => t.letter).join("");
+            assert.equal(spelled, engine.word.toUpperCase());
+
+            // A word played: the engine's answer was about the board before it.
+            await fresh.click("#moves .move");
+            await fresh.click("#moves .move .played");
+            assert.equal(await fresh.$eval("#engine", (box) => box.hidden), true);
+        } finally {
+            await context.close();
+        }
     });
 
     it("sets a stored game that it cannot read aside, and keeps its text", async () => {

@@ -11,13 +11,14 @@ namespace {
 
 constexpr int kInfinity = std::numeric_limits<int>::max() / 2;
 constexpr int kMostPlies = 128;
-// How many of the most valuable words an open board's moves come from, at the root, inside the
-// tree and one ply from its leaves.
-constexpr std::size_t kWidestAtRoot = 400;
-constexpr std::size_t kWidest = 150;
-constexpr std::size_t kWidestAtFrontier = 60;
-// Nodes are added to the shared count this many at a time; the budget is looked at every node,
-// as one node of an open board takes milliseconds.
+// How many moves a node weighs: many at the root, fewer deeper in the tree, where a node's
+// children cost an end check each. Set by matches at a fixed node budget: these widths scored
+// 72.5 % against twice them and 55 % against half (a narrower search sees deeper).
+constexpr std::size_t kWidestAtRoot = 300;
+constexpr std::size_t kWidthOneFromLeaves = 100;
+constexpr std::size_t kWidthTwoFromLeaves = 30;
+constexpr std::size_t kWidthDeeper = 12;
+// Positions are added to the shared count this many at a time.
 constexpr std::uint64_t kNodesBetweenChecks = 64;
 
 std::uint64_t mix(std::uint64_t x) {
@@ -46,16 +47,16 @@ Turn after(const Turn& turn, const Choice& choice) {
     return {turn.theirs & ~choice.taken, turn.mine | choice.taken, 0};
 }
 
-AlphaBeta::AlphaBeta(const BoardWords& words, const Weights& weights, TranspositionTable& table,
-                     SearchClock& clock)
+AlphaBeta::AlphaBeta(const BoardWords& words, const EngineSettings& settings,
+                     TranspositionTable& table, SearchClock& clock)
     : words_(words),
-      weights_(weights),
+      weights_(settings.weights),
+      breadth_(std::max(1, settings.breadth)),
       table_(table),
       clock_(clock),
-      generator_(words),
+      moves_(words),
       refusals_(words),
       choices_(kMostPlies),
-      orders_(kMostPlies),
       lines_(kMostPlies + 1) {}
 
 std::uint64_t AlphaBeta::key(const Turn& turn) const {
@@ -63,16 +64,48 @@ std::uint64_t AlphaBeta::key(const Turn& turn) const {
            (turn.passes != 0 ? 0x5851F42D4C957F2Du : 0) ^ refusals_.hash();
 }
 
-bool AlphaBeta::expired() {
+std::size_t AlphaBeta::widthAt(int depth) const {
+    const std::size_t width = depth <= 0   ? kWidestAtRoot
+                              : depth <= 1 ? kWidthOneFromLeaves
+                              : depth == 2 ? kWidthTwoFromLeaves
+                                           : kWidthDeeper;
+    return std::max<std::size_t>(2, width * static_cast<std::size_t>(breadth_) / 100);
+}
+
+bool AlphaBeta::expired(std::uint64_t positions) {
     if (stopped_) {
         return true;
     }
-    if (++unreported_ >= kNodesBetweenChecks) {
+    unreported_ += positions;
+    if (unreported_ >= kNodesBetweenChecks) {
         clock_.count(unreported_);
         unreported_ = 0;
     }
     stopped_ = clock_.expired();
     return stopped_;
+}
+
+void AlphaBeta::children(const Turn& turn, int ply, std::size_t width, std::vector<Choice>& out,
+                         std::uint32_t first, const Ending* ending) {
+    moves_.generate(turn.mine, turn.theirs, refusals_, width, weights_, ply, options_, values_,
+                    ending);
+    out.clear();
+    std::size_t firstAt = options_.size() + 1;
+    for (std::size_t i = 0; i < options_.size(); ++i) {
+        const Choice choice{options_[i].taken, options_[i].word};
+        if (choice.code() == first) {
+            firstAt = i;
+        }
+        out.push_back(choice);
+    }
+    out.push_back(Choice{});  // the pass
+    if (Choice{}.code() == first) {
+        firstAt = out.size() - 1;
+    }
+    if (firstAt < out.size()) {
+        std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(firstAt),
+                    out.begin() + static_cast<std::ptrdiff_t>(firstAt) + 1);
+    }
 }
 
 // The value of choice one ply deep, for the side making it.
@@ -89,76 +122,41 @@ static int valueOfChoice(const Turn& turn, const Choice& choice, int ply, const 
     return staticValue(mine, theirs, weights);
 }
 
-void AlphaBeta::children(const Turn& turn, int ply, std::vector<Choice>& out,
-                         std::vector<int>& order, std::uint32_t first) {
-    generator_.setWidest(ply == 0 ? kWidestAtRoot : kWidest);
-    generator_.generate(turn.mine, turn.theirs, refusals_, options_);
-    out.clear();
-    for (const MoveOption& option : options_) {
-        out.push_back({option.taken, option.word});
-    }
-    out.push_back(Choice{});  // the pass
-    std::vector<int> keys(out.size());
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        keys[i] = out[i].code() == first ? kInfinity : valueOfChoice(turn, out[i], ply, weights_);
-    }
-    order.resize(out.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = static_cast<int>(i);
-    }
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
-        return keys[static_cast<std::size_t>(a)] > keys[static_cast<std::size_t>(b)];
-    });
-}
-
 std::vector<AlphaBeta::RootMove> AlphaBeta::rootMoves(const Turn& root) {
     std::vector<Choice> choices;
-    std::vector<int> order;
-    children(root, 0, choices, order, 0);
+    const Ending ending = moves_.bestEnding(root.mine, root.theirs, refusals_);
+    children(root, 0, widthAt(0), choices, 0, &ending);
+    clock_.count(moves_.valued());
     std::vector<RootMove> moves;
-    for (const int i : order) {
-        const Choice& choice = choices[static_cast<std::size_t>(i)];
+    for (const Choice& choice : choices) {
         moves.push_back({choice, valueOfChoice(root, choice, 0, weights_)});
     }
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const RootMove& a, const RootMove& b) { return a.value > b.value; });
     return moves;
 }
 
-// The best value one ply deep: the children are valued where they stand.
-int AlphaBeta::frontier(const Turn& turn, int alpha, int beta, int ply, Choice* best) {
-    // On an open board the best reply is among the few most valuable words.
-    generator_.setWidest(ply == 0 ? kWidestAtRoot : kWidestAtFrontier);
-    generator_.generate(turn.mine, turn.theirs, refusals_, options_);
-    clock_.count(options_.size());
-    int bestValue = valueOfChoice(turn, Choice{}, ply, weights_);
-    *best = Choice{};
-    if (bestValue >= beta) {
-        return bestValue;
-    }
-    alpha = std::max(alpha, bestValue);
-    for (const MoveOption& option : options_) {
-        const Choice choice{option.taken, option.word};
-        const int value = valueOfChoice(turn, choice, ply, weights_);
-        if (value > bestValue) {
-            bestValue = value;
-            *best = choice;
-            if (value >= beta) {
-                break;
-            }
-        }
-    }
-    return bestValue;
-}
-
 int AlphaBeta::negamax(const Turn& turn, int depth, int alpha, int beta, int ply) {
-    lines_[static_cast<std::size_t>(ply)].clear();
+    auto& line = lines_[static_cast<std::size_t>(ply)];
+    line.clear();
     if (expired()) {
         return 0;
     }
     if ((turn.mine | turn.theirs) == kAllTiles) {
         return endValue(turn.mine, turn.theirs, ply);
     }
-    if (depth == 0 || ply >= kMostPlies - 1) {
-        return staticValue(turn.mine, turn.theirs, weights_);
+    // The side to move that can end the game ahead does: nothing is sooner.
+    const Ending ending = moves_.bestEnding(turn.mine, turn.theirs, refusals_, true);
+    if (ending.wins()) {
+        line.assign(1, Choice{ending.move.taken, ending.move.word});
+        return kWin - kPlyCost * (ply + 1) + ending.margin;
+    }
+    if (turn.passes > 0 && tileCount(turn.mine) > tileCount(turn.theirs)) {
+        line.assign(1, Choice{});
+        return endValue(turn.mine, turn.theirs, ply + 1);
+    }
+    if (depth <= 0 || ply >= kMostPlies - 1) {
+        return horizonValue(turn.mine, turn.theirs, weights_);
     }
     const std::uint64_t k = key(turn);
     std::uint32_t first = 0;
@@ -174,47 +172,39 @@ int AlphaBeta::negamax(const Turn& turn, int depth, int alpha, int beta, int ply
     const int alphaBefore = alpha;
     int bestValue = -kInfinity;
     Choice best;
-    auto& line = lines_[static_cast<std::size_t>(ply)];
-    if (depth == 1) {
-        bestValue = frontier(turn, alpha, beta, ply, &best);
-        line.assign(1, best);
-    } else {
-        std::vector<Choice>& choices = choices_[static_cast<std::size_t>(ply)];
-        std::vector<int>& order = orders_[static_cast<std::size_t>(ply)];
-        children(turn, ply, choices, order, first);
-        for (const int i : order) {
-            const Choice choice = choices[static_cast<std::size_t>(i)];
-            int value = 0;
-            const auto& below = lines_[static_cast<std::size_t>(ply + 1)];
-            if (choice.pass() && turn.passes > 0) {
-                value = endValue(turn.mine, turn.theirs, ply + 1);
-                lines_[static_cast<std::size_t>(ply + 1)].clear();
-            } else {
-                if (!choice.pass()) {
-                    refusals_.refuse(words_.refusedBy(choice.word));
-                }
-                value = -negamax(after(turn, choice), depth - 1, -beta, -alpha, ply + 1);
-                if (!choice.pass()) {
-                    refusals_.allow(words_.refusedBy(choice.word));
-                }
+    std::vector<Choice>& choices = choices_[static_cast<std::size_t>(ply)];
+    children(turn, ply, widthAt(depth), choices, first);
+    if (expired(moves_.valued())) {
+        return 0;
+    }
+    const auto& below = lines_[static_cast<std::size_t>(ply + 1)];
+    for (const Choice& choice : choices) {
+        int value = 0;
+        if (choice.pass() && turn.passes > 0) {
+            value = endValue(turn.mine, turn.theirs, ply + 1);
+            lines_[static_cast<std::size_t>(ply + 1)].clear();
+        } else {
+            if (!choice.pass()) {
+                refusals_.refuse(words_.refusedBy(choice.word));
             }
-            if (stopped_) {
-                return 0;
-            }
-            if (value > bestValue) {
-                bestValue = value;
-                best = choice;
-                line.assign(1, choice);
-                line.insert(line.end(), below.begin(), below.end());
-                alpha = std::max(alpha, value);
-                if (alpha >= beta) {
-                    break;
-                }
+            value = -negamax(after(turn, choice), depth - 1, -beta, -alpha, ply + 1);
+            if (!choice.pass()) {
+                refusals_.allow(words_.refusedBy(choice.word));
             }
         }
-    }
-    if (stopped_) {
-        return 0;
+        if (stopped_) {
+            return 0;
+        }
+        if (value > bestValue) {
+            bestValue = value;
+            best = choice;
+            line.assign(1, choice);
+            line.insert(line.end(), below.begin(), below.end());
+            alpha = std::max(alpha, value);
+            if (alpha >= beta) {
+                break;
+            }
+        }
     }
     TableEntry entry;
     entry.value = toTable(bestValue, ply);

@@ -1,16 +1,18 @@
 // One thread's alpha-beta search over the distinct moves, deepened one ply at a time, with the
-// table shared by all threads. The prefix rule holds along every line: each move refuses its
-// word and the word's prefixes for both sides. One AlphaBeta per thread.
+// table shared by all threads. At every node the side to move that can end the game ahead does so
+// (a won end, found by one pass over the words), so a search of N plies sees every immediate end
+// N + 1 plies deep. The prefix rule holds along every line: each move refuses its word and the
+// word's prefixes for both sides. One AlphaBeta per thread.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "search_clock.h"
+#include "search_moves.h"
 #include "transposition_table.h"
 #include "vellicor/engine/board_words.h"
 #include "vellicor/engine/engine.h"
-#include "vellicor/engine/move_generator.h"
 
 namespace vellicor::engine {
 
@@ -32,7 +34,7 @@ struct Turn {
 
 class AlphaBeta {
   public:
-    AlphaBeta(const BoardWords& words, const Weights& weights, TranspositionTable& table,
+    AlphaBeta(const BoardWords& words, const EngineSettings& settings, TranspositionTable& table,
               SearchClock& clock);
 
     struct RootMove {
@@ -51,21 +53,25 @@ class AlphaBeta {
 
   private:
     int negamax(const Turn& turn, int depth, int alpha, int beta, int ply);
-    int frontier(const Turn& turn, int alpha, int beta, int ply, Choice* best);
-    void children(const Turn& turn, int ply, std::vector<Choice>& out, std::vector<int>& order,
-                  std::uint32_t first);
+    // The moves of turn, ply moves from the root, best first (first: the table's move), with at
+    // most width words (and ending's move) and the pass last.
+    void children(const Turn& turn, int ply, std::size_t width, std::vector<Choice>& out,
+                  std::uint32_t first, const Ending* ending = nullptr);
     [[nodiscard]] std::uint64_t key(const Turn& turn) const;
-    [[nodiscard]] bool expired();
+    [[nodiscard]] std::size_t widthAt(int depth) const;
+    // Counts positions valued and looks at the budget.
+    [[nodiscard]] bool expired(std::uint64_t positions = 1);
 
     const BoardWords& words_;
     Weights weights_;
+    int breadth_;
     TranspositionTable& table_;
     SearchClock& clock_;
-    MoveGenerator generator_;
+    SearchMoves moves_;
     Refusals refusals_;
     std::vector<MoveOption> options_;
+    std::vector<int> values_;
     std::vector<std::vector<Choice>> choices_;  // per ply
-    std::vector<std::vector<int>> orders_;      // per ply
     std::vector<std::vector<Choice>> lines_;    // per ply: the best line found below
     std::vector<Choice> line_;
     std::uint64_t unreported_ = 0;

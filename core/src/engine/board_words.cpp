@@ -70,14 +70,22 @@ BoardWords::BoardWords(std::string_view letters, std::span<const std::string> di
         }
     }
     std::map<std::array<std::uint8_t, kLetters>, int> spellingByCounts;
+    std::vector<bool> again(texts_.size());
+    {
+        std::unordered_set<std::string_view> seen(2 * texts_.size());
+        for (std::size_t i = 0; i < texts_.size(); ++i) {
+            again[i] = !seen.insert(texts_[i]).second;
+        }
+    }
     std::vector<std::string> unique;
-    std::unordered_set<std::string> seen;
-    for (std::string& text : texts_) {
-        if (seen.insert(text).second) {
-            unique.push_back(std::move(text));
+    unique.reserve(texts_.size());
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        if (!again[i]) {
+            unique.push_back(std::move(texts_[i]));
         }
     }
     texts_ = std::move(unique);  // they no longer move: the index points into them
+    byText_.reserve(2 * texts_.size());
     for (int word = 0; word < size(); ++word) {
         byText_.emplace(texts_[index(word)], word);
         std::array<std::uint8_t, kLetters> counts{};
@@ -92,6 +100,7 @@ BoardWords::BoardWords(std::string_view letters, std::span<const std::string> di
                 if (counts[static_cast<std::size_t>(letter)] > 0) {
                     spelling.letters[spelling.size++] = {static_cast<std::uint8_t>(letter),
                                                          counts[static_cast<std::size_t>(letter)]};
+                    spelling.letterSet |= std::uint32_t{1} << letter;
                 }
             }
             spellings_.push_back(std::move(spelling));
@@ -130,14 +139,26 @@ void BoardWords::sortSpellingsLongestFirst() {
     for (int& spelling : spellingOf_) {
         spelling = placeOf[static_cast<std::size_t>(spelling)];
     }
+    for (std::size_t place = 0; place < spellings_.size(); ++place) {
+        const Spelling& spelling = spellings_[place];
+        for (std::size_t i = 0; i < spelling.size; ++i) {
+            auto& lists = withLetter_[spelling.letters[i].letter];
+            if (lists.size() < spelling.letters[i].count) {
+                lists.resize(spelling.letters[i].count);
+            }
+            for (std::size_t k = 0; k < spelling.letters[i].count; ++k) {
+                lists[k].push_back(static_cast<int>(place));
+            }
+        }
+    }
 }
 
-// Adds the board's words among text and its prefixes.
+// Adds the board's words among text (lower case) and its prefixes.
 void BoardWords::addPrefixes(std::string_view text, std::vector<int>& into) const {
     for (std::size_t length = text.size(); length >= 2; --length) {
-        const int word = find(text.substr(0, length));
-        if (word >= 0) {
-            into.push_back(word);
+        const auto at = byText_.find(text.substr(0, length));
+        if (at != byText_.end()) {
+            into.push_back(at->second);
         }
     }
 }

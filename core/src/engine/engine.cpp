@@ -3,10 +3,17 @@
 #include <cmath>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "alpha_beta.h"
 #include "evaluation.h"
 #include "proof.h"
 #include "search_clock.h"
+#include "search_moves.h"
 #include "transposition_table.h"
 
 namespace vellicor::engine {
@@ -17,12 +24,12 @@ constexpr int kMostDepth = 40;
 constexpr int kMostProofPlies = 40;
 constexpr int kTableBits = 20;  // 16 MB
 // The share of the budget that proofs may take: most near the end, where they are within reach,
-// little on an open board, where a forced end is rare and every node costs most.
-constexpr double kOpenProofShare = 0.05;
-constexpr double kProofShare = 0.25;
+// none on an open board, where a forced end is rare and every node costs most.
+constexpr double kProofShare = 0.1;
 constexpr double kEndProofShare = 0.5;
 constexpr int kFewUnclaimed = 6;
 constexpr int kSomeUnclaimed = 12;
+constexpr double kSearchShare = 0.95;
 // A search with no budget, which only a stop ends, still deepens: its proofs end here.
 constexpr std::uint64_t kUnboundedProofNodes = 4'000'000;
 
@@ -55,8 +62,14 @@ class Describer {
                 move.taken = choice.taken;
                 move.word = words_.text(choice.word);
                 move.used = generator_.usedTiles(choice.word, choice.taken, turn.mine, turn.theirs);
-                generator_.generate(turn.mine, turn.theirs, refusals_, options_, &wordsOf_,
-                                    Ways::Every);
+                // Every word of the move to play; further down the line its own word only, as
+                // listing them costs a generation of every way of every word.
+                if (moves.empty()) {
+                    generator_.generate(turn.mine, turn.theirs, refusals_, options_, &wordsOf_,
+                                        Ways::Every);
+                } else {
+                    options_.clear();
+                }
                 for (std::size_t i = 0; i < options_.size(); ++i) {
                     if (options_[i].taken == choice.taken) {
                         for (const int word : wordsOf_[i]) {
@@ -100,11 +113,22 @@ struct Proof {
 
 Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
             const std::function<void(const Proof&)>& progress) {
+    // A win at once needs no search: the best ending, or a pass that ends the game ahead.
+    SearchMoves moves(words);
+    const Ending ending = moves.bestEnding(root.mine, root.theirs, Refusals(words));
+    clock.count(1);  // the root, valued by its end check
+    if (ending.wins()) {
+        return {Verdict::Win, 1, {Choice{ending.move.taken, ending.move.word}}};
+    }
+    if (root.passes > 0 && tileCount(root.mine) > tileCount(root.theirs)) {
+        return {Verdict::Win, 1, {Choice{}}};
+    }
     const int unclaimed = tileCount(kAllTiles & ~(root.mine | root.theirs));
-    SearchClock part(clock,
-                     unclaimed <= kFewUnclaimed    ? kEndProofShare
-                     : unclaimed <= kSomeUnclaimed ? kProofShare
-                                                   : kOpenProofShare,
+    if (unclaimed > kSomeUnclaimed) {
+        return {};  // a forced end is out of reach, and each node would list every way of every
+                    // word
+    }
+    SearchClock part(clock, unclaimed <= kFewUnclaimed ? kEndProofShare : kProofShare,
                      kUnboundedProofNodes);
     ProofSearch search(words, part);
     Proof proof;
@@ -135,8 +159,9 @@ Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
 }
 
 // A move that ends the game without the mover ahead, or after which the other side can end it
-// ahead at once. refusals: the root's.
-bool blunders(const BoardWords& words, const Turn& root, const Choice& choice) {
+// ahead at once. refusals: the root's, with choice's word refused.
+bool blunders(const Turn& root, const Choice& choice, const Refusals& refusals,
+              SearchMoves& moves) {
     const Turn next = after(root, choice);
     if (choice.pass() && root.passes > 0) {
         return tileCount(root.mine) <= tileCount(root.theirs);
@@ -147,48 +172,70 @@ bool blunders(const BoardWords& words, const Turn& root, const Choice& choice) {
     if (next.passes > 0 && tileCount(next.mine) > tileCount(next.theirs)) {
         return true;  // the other side's pass ends it ahead
     }
-    Refusals refusals(words);
-    if (!choice.pass()) {
-        refusals.refuse(words.refusedBy(choice.word));
-    }
-    MoveGenerator generator(words);
-    std::vector<MoveOption> options;
-    generator.generate(next.mine, next.theirs, refusals, options, nullptr, Ways::Every);
-    for (const MoveOption& option : options) {
-        const TileMask mine = next.mine | option.taken;
-        const TileMask theirs = next.theirs & ~option.taken;
-        if ((mine | theirs) == kAllTiles && tileCount(mine) > tileCount(theirs)) {
-            return true;
-        }
-    }
-    return false;
+    return moves.bestEnding(next.mine, next.theirs, refusals).wins();
 }
 
 // The search's choice, or where it blunders, the best-ordered root move that does not, played by
 // whichever of its words does not (a word refuses the other side's words that are its prefixes).
-// Of the first few only: on an open board every check costs a generation of moves.
+// Where none of the searched moves avoids it, every way of every word, on a board narrow enough
+// to list them and while the budget lasts.
 Choice guarded(const BoardWords& words, const Turn& root,
-               const std::vector<AlphaBeta::RootMove>& moves) {
+               const std::vector<AlphaBeta::RootMove>& moves, const SearchClock& clock) {
     constexpr int kMostChecked = 400;
-    MoveGenerator generator(words);
-    std::vector<MoveOption> options;
-    std::vector<std::vector<int>> wordsOf;
-    generator.generate(root.mine, root.theirs, Refusals(words), options, &wordsOf, Ways::Every);
+    SearchMoves check(words);
+    Refusals refusals(words);
+    const auto safe = [&](const Choice& choice) {
+        if (!choice.pass()) {
+            refusals.refuse(words.refusedBy(choice.word));
+        }
+        const bool blunder = blunders(root, choice, refusals, check);
+        if (!choice.pass()) {
+            refusals.allow(words.refusedBy(choice.word));
+        }
+        return !blunder;
+    };
     int checked = 0;
     for (const AlphaBeta::RootMove& move : moves) {
+        if (move.choice.pass()) {
+            if (safe(move.choice)) {
+                return move.choice;
+            }
+            continue;
+        }
+        // The words of one spelling take the same tiles; they differ in what they refuse.
+        const Spelling& spelling =
+            words.spellings()[static_cast<std::size_t>(words.spellingOf(move.choice.word))];
         std::vector<int> candidates{move.choice.word};
-        for (std::size_t i = 0; i < options.size() && !move.choice.pass(); ++i) {
-            if (options[i].taken == move.choice.taken) {
-                candidates = wordsOf[i];
+        for (const int word : spelling.words) {
+            if (word != move.choice.word && !refusals.refused(word)) {
+                candidates.push_back(word);
             }
         }
         for (const int word : candidates) {
             const Choice choice{move.choice.taken, word};
-            if (!blunders(words, root, choice)) {
+            if (safe(choice)) {
                 return choice;
             }
             if (++checked >= kMostChecked) {
                 return moves.front().choice;
+            }
+        }
+    }
+    if (clock.overTime()) {
+        return moves.front().choice;
+    }
+    MoveGenerator generator(words);
+    std::vector<MoveOption> options;
+    std::vector<std::vector<int>> wordsOf;
+    generator.generate(root.mine, root.theirs, refusals, options, &wordsOf, Ways::Every);
+    if (generator.truncated()) {
+        return moves.front().choice;
+    }
+    for (std::size_t i = 0; i < options.size() && !clock.overTime(); ++i) {
+        for (const int word : wordsOf[i]) {
+            const Choice choice{options[i].taken, word};
+            if (safe(choice)) {
+                return choice;
             }
         }
     }
@@ -202,9 +249,11 @@ struct Deepening {
 };
 
 // Lazy SMP: helpers search the same root into the shared table, a ply ahead of one another.
-void help(const BoardWords& words, const Weights& weights, TranspositionTable& table,
+void help(const BoardWords& words, const EngineSettings& settings, TranspositionTable& table,
           SearchClock& clock, const Turn& root, int helper) {
-    AlphaBeta search(words, weights, table, clock);
+    if (settings.yieldCores)
+        yieldCoresFromThisThread();
+    AlphaBeta search(words, settings, table, clock);
     std::vector<AlphaBeta::RootMove> moves = search.rootMoves(root);
     for (int depth = 2 + helper % 2; depth <= kMostDepth && !clock.expired(); ++depth) {
         search.iterate(root, moves, depth, nullptr);
@@ -216,10 +265,10 @@ Deepening deepen(const BoardWords& words, const EngineSettings& settings, Search
     TranspositionTable table(kTableBits);
     std::vector<std::thread> helpers;
     for (int helper = 1; helper < settings.threads; ++helper) {
-        helpers.emplace_back(help, std::cref(words), std::cref(settings.weights), std::ref(table),
+        helpers.emplace_back(help, std::cref(words), std::cref(settings), std::ref(table),
                              std::ref(clock), std::cref(root), helper);
     }
-    AlphaBeta search(words, settings.weights, table, clock);
+    AlphaBeta search(words, settings, table, clock);
     Deepening result;
     result.moves = search.rootMoves(root);
     result.depth = 1;
@@ -246,10 +295,19 @@ Deepening deepen(const BoardWords& words, const EngineSettings& settings, Search
 
 }  // namespace
 
+void yieldCoresFromThisThread() {
+#if defined(__linux__)
+    // On Linux a thread's nice value is its own: the rest of the program keeps its priority.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+#endif
+}
+
 EngineResult search(const BoardWords& words, const Position& position, Side side, int passes,
                     const EngineSettings& settings, const std::atomic<bool>* stop,
                     const Progress& progress) {
-    SearchClock clock(settings.seconds, settings.nodes, stop);
+    // What follows the search (the no-blunder check, the words of the move) takes little, but
+    // on a busy machine it waits for a core too: the search leaves it a share of the time.
+    SearchClock clock(settings.seconds * kSearchShare, settings.nodes, stop);
     const Turn root = side == Side::Player ? Turn{position.player, position.opponent, passes}
                                            : Turn{position.opponent, position.player, passes};
     Describer describer(words, side);
@@ -290,6 +348,9 @@ EngineResult search(const BoardWords& words, const Position& position, Side side
     }
 
     const Deepening deepened = deepen(words, settings, clock, root, [&](const Deepening& d) {
+        if (!progress) {
+            return;
+        }
         EngineResult r = result;
         std::vector<Choice> line{d.moves.front().choice};
         line.insert(line.end(), d.line.begin(), d.line.end());
@@ -299,7 +360,7 @@ EngineResult search(const BoardWords& words, const Position& position, Side side
         r.depth = d.depth;
         report(r);
     });
-    const Choice chosen = guarded(words, root, deepened.moves);
+    const Choice chosen = guarded(words, root, deepened.moves, clock);
     std::vector<Choice> line{chosen};
     if (chosen.code() == deepened.moves.front().choice.code() &&
         chosen.word == deepened.moves.front().choice.word) {

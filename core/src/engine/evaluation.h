@@ -38,3 +38,12 @@ inline constexpr int kPlyCost = 100;
 }
 
 }  // namespace vellicor::engine
+
+namespace vellicor::engine {
+
+// The value where the search stops, for the side to move there (it cannot end the game ahead).
+[[nodiscard]] inline int horizonValue(TileMask mine, TileMask theirs, const Weights& weights) {
+    return staticValue(mine, theirs, weights) + weights.toMove;
+}
+
+}  // namespace vellicor::engine

@@ -1,6 +1,8 @@
 #include "vellicor/engine/players.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 
 #include <iostream>
 
@@ -65,8 +67,16 @@ class EnginePlayer final : public Player {
     explicit EnginePlayer(const EngineSettings& settings) : settings_(settings) {}
 
     Choice choose(const Turn& turn) override {
+        const auto start = std::chrono::steady_clock::now();
         const BoardWords words(turn.lexicon->letters, turn.lexicon->texts, turn.played);
-        const EngineResult result = search(words, turn.position, turn.side, turn.passes, settings_);
+        // The move's time includes gathering the board's words.
+        EngineSettings settings = settings_;
+        if (settings.seconds > 0) {
+            const double spent =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            settings.seconds = std::max(0.01 * settings_.seconds, settings.seconds - spent);
+        }
+        const EngineResult result = search(words, turn.position, turn.side, turn.passes, settings);
         if (!result.move) {
             return {};
         }
@@ -104,6 +114,13 @@ std::unique_ptr<Player> makePlayer(std::string_view description) {
             settings.seconds = 0;
         } else if (part.substr(0, 10) == "protected=" && parseNumber(part.substr(10), value)) {
             settings.weights.protectedTiles = static_cast<int>(value);
+        } else if (part.substr(0, 8) == "breadth=" && parseNumber(part.substr(8), value) &&
+                   value >= 1) {
+            settings.breadth = static_cast<int>(value);
+        } else if (part.substr(0, 6) == "tiles=" && parseNumber(part.substr(6), value)) {
+            settings.weights.tiles = static_cast<int>(value);
+        } else if (part.substr(0, 6) == "tempo=" && parseNumber(part.substr(6), value)) {
+            settings.weights.toMove = static_cast<int>(value);
         } else if (part.substr(0, 8) == "threads=" && parseNumber(part.substr(8), value) &&
                    value >= 1) {
             settings.threads = static_cast<int>(value);

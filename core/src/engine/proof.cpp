@@ -53,6 +53,23 @@ std::vector<int> refusedByAny(const BoardWords& board, const std::vector<int>& w
     return any;
 }
 
+// The places of options, the best for the mover right after it first (ties in their order).
+void orderByValue(const Turn& turn, const std::vector<MoveOption>& options,
+                  std::vector<int>& sorted) {
+    sorted.resize(options.size());
+    std::vector<int> values(options.size());
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        sorted[i] = static_cast<int>(i);
+        const TileMask mine = turn.mine | options[i].taken;
+        const TileMask theirs = turn.theirs & ~options[i].taken;
+        values[i] = (mine | theirs) == kAllTiles ? endValue(mine, theirs, 0)
+                                                 : staticValue(mine, theirs, Weights{});
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [&values](int a, int b) {
+        return values[static_cast<std::size_t>(a)] > values[static_cast<std::size_t>(b)];
+    });
+}
+
 }  // namespace
 
 ProofSearch::ProofSearch(const BoardWords& words, SearchClock& clock)
@@ -129,18 +146,7 @@ bool ProofSearch::proverTurn(const Turn& turn, int plies, int ply) {
                         Ways::Every);
     clock_.count(options.size());  // a node's cost is its moves
     auto& sorted = orders_[static_cast<std::size_t>(ply)];
-    sorted.resize(options.size());
-    std::vector<int> values(options.size());
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        sorted[i] = static_cast<int>(i);
-        const TileMask mine = turn.mine | options[i].taken;
-        const TileMask theirs = turn.theirs & ~options[i].taken;
-        values[i] = (mine | theirs) == kAllTiles ? endValue(mine, theirs, 0)
-                                                 : staticValue(mine, theirs, Weights{});
-    }
-    std::stable_sort(sorted.begin(), sorted.end(), [&values](int a, int b) {
-        return values[static_cast<std::size_t>(a)] > values[static_cast<std::size_t>(b)];
-    });
+    orderByValue(turn, options, sorted);
     for (const int i : sorted) {
         const MoveOption option =
             options_[static_cast<std::size_t>(ply)][static_cast<std::size_t>(i)];
@@ -195,18 +201,7 @@ bool ProofSearch::otherTurn(const Turn& turn, int plies, int ply) {
     }
     // The strongest-looking defences first: the likeliest to refute.
     auto& sorted = orders_[static_cast<std::size_t>(ply)];
-    sorted.resize(options.size());
-    std::vector<int> values(options.size());
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        sorted[i] = static_cast<int>(i);
-        const TileMask mine = turn.mine | options[i].taken;
-        const TileMask theirs = turn.theirs & ~options[i].taken;
-        values[i] = (mine | theirs) == kAllTiles ? endValue(mine, theirs, 0)
-                                                 : staticValue(mine, theirs, Weights{});
-    }
-    std::stable_sort(sorted.begin(), sorted.end(), [&values](int a, int b) {
-        return values[static_cast<std::size_t>(a)] > values[static_cast<std::size_t>(b)];
-    });
+    orderByValue(turn, options, sorted);
     for (const int i : sorted) {
         const MoveOption option =
             options_[static_cast<std::size_t>(ply)][static_cast<std::size_t>(i)];

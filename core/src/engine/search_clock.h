@@ -31,6 +31,8 @@ class SearchClock {
     [[nodiscard]] double elapsed() const {
         return std::chrono::duration<double>(Clock::now() - start_).count();
     }
+    // The time budget is spent (whatever halt or the stop say).
+    [[nodiscard]] bool overTime() const { return seconds_ > 0 && elapsed() >= seconds_; }
     void halt() { halted_.store(true, std::memory_order_relaxed); }
 
     [[nodiscard]] bool expired() const {

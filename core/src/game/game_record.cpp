@@ -50,7 +50,9 @@ std::optional<Source> parseSourceName(std::string_view name) {
 }
 
 void RefusedWords::add(std::string_view played) {
-    if (!played.empty())
+    // A word of more letters than the board has tiles was never a move (a word takes each tile
+    // once), so the rule it would bring, refusing its prefixes, would hide real moves.
+    if (!played.empty() && played.size() <= static_cast<std::size_t>(kTiles))
         played_.insert(lowerCased(played));
 }
 
@@ -90,6 +92,11 @@ GameRecord::GameRecord(std::string name) : name_(std::move(name)) {}
 bool GameRecord::play(PlayedWord word) {
     word.word = lowerCased(word.word);
     if (word.word.empty() || refused_.refuses(word.word))
+        return false;
+    // Longer than any move, so refused by nothing: still kept once, as the player said it.
+    if (word.word.size() > static_cast<std::size_t>(kTiles) &&
+        std::any_of(played_.begin(), played_.end(),
+                    [&](const PlayedWord& other) { return other.word == word.word; }))
         return false;
     refused_.add(word.word);
     played_.push_back(std::move(word));

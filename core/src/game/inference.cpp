@@ -268,10 +268,10 @@ struct Ranked {
 
 class TurnSearch {
   public:
-    // refused: the words of the game, played words of this turn too.
+    // candidates: usableCandidates' words, which outlive the search.
     TurnSearch(std::string_view letters, const Position& after,
-               std::span<const std::string> candidates, const RefusedWords& refused)
-        : board_(letters), candidates_(usableCandidates(candidates, refused)), after_(after) {}
+               std::span<const Candidate> candidates)
+        : board_(letters), candidates_(candidates), after_(after) {}
 
     [[nodiscard]] bool cut() const { return budget_.spent; }
     [[nodiscard]] const Candidate& candidate(std::size_t index) const { return candidates_[index]; }
@@ -451,7 +451,7 @@ class TurnSearch {
     }
 
     BoardLetters board_;
-    std::vector<Candidate> candidates_;
+    std::span<const Candidate> candidates_;
     Position after_;
     Budget budget_;
 };
@@ -474,30 +474,44 @@ std::vector<std::vector<Side>> sideSequences(std::optional<Side> last, std::opti
 
 // The played words kept when some are contradicted: every subset of played, the largest first
 // (among equals, the one that keeps the earlier words). Beyond a few words, only dropping one or
-// all of them is tried.
-std::vector<std::vector<bool>> keptSubsets(std::size_t count) {
-    std::vector<std::vector<bool>> subsets;
-    if (count <= 6) {
+// all of them is tried; those subsets are made one at a time, as the words may be many.
+class KeptSubsets {
+  public:
+    explicit KeptSubsets(std::size_t count) : count_(count) {
+        if (count > kEvery)
+            return;
         for (std::uint32_t mask = 0; mask < (1u << count); ++mask) {
             std::vector<bool> keep(count);
             for (std::size_t i = 0; i < count; ++i) {
                 keep[i] = (mask & (1u << (count - 1 - i))) == 0;
             }
-            subsets.push_back(std::move(keep));
+            every_.push_back(std::move(keep));
         }
-        std::stable_sort(subsets.begin(), subsets.end(), [](const auto& a, const auto& b) {
+        std::stable_sort(every_.begin(), every_.end(), [](const auto& a, const auto& b) {
             return std::count(a.begin(), a.end(), true) > std::count(b.begin(), b.end(), true);
         });
-        return subsets;
     }
-    subsets.emplace_back(count, true);
-    for (std::size_t drop = count; drop-- > 0;) {
-        subsets.emplace_back(count, true);
-        subsets.back()[drop] = false;
+
+    [[nodiscard]] std::size_t size() const { return count_ <= kEvery ? every_.size() : count_ + 2; }
+
+    // The index-th subset to try: beyond a few words, all of them, then each but one (the last
+    // dropped first), then none.
+    [[nodiscard]] std::vector<bool> operator[](std::size_t index) const {
+        if (count_ <= kEvery)
+            return every_[index];
+        if (index == count_ + 1)
+            return std::vector<bool>(count_, false);
+        std::vector<bool> keep(count_, true);
+        if (index > 0)
+            keep[count_ - index] = false;
+        return keep;
     }
-    subsets.emplace_back(count, false);
-    return subsets;
-}
+
+  private:
+    static constexpr std::size_t kEvery = 6;
+    std::size_t count_;
+    std::vector<std::vector<bool>> every_;
+};
 
 // Fills turn's moves from the played words kept and the explanations of the inferred sides.
 void describe(Turn& turn, const std::vector<PlayedWord>& kept, const std::vector<Side>& sides,
@@ -511,34 +525,52 @@ void describe(Turn& turn, const std::vector<PlayedWord>& kept, const std::vector
     }
     const std::size_t shown = std::min(ranked.size(), kMaxExplanations);
     turn.cut = turn.cut || ranked.size() > shown;
-    for (std::size_t e = 0; e < shown; ++e) {
-        std::vector<std::string> words;
+    // Each move's words come from every explanation found, not only the ones kept: the true word
+    // of a move is often in an unlikely pair (a small first move), and the player must still be
+    // able to pick it.
+    std::vector<std::unordered_set<std::size_t>> seen(sides.size());
+    for (std::size_t e = 0; e < ranked.size(); ++e) {
         for (std::size_t m = 0; m < ranked[e].words.size(); ++m) {
-            words.emplace_back(search.candidate(ranked[e].words[m]).word);
-            auto& listed = since[kept.size() + m].words;
-            if (std::find(listed.begin(), listed.end(), words.back()) == listed.end())
-                listed.push_back(words.back());
+            if (seen[m].insert(ranked[e].words[m]).second)
+                since[kept.size() + m].words.emplace_back(
+                    search.candidate(ranked[e].words[m]).word);
         }
-        turn.explanations.push_back(std::move(words));
+        if (e < shown) {
+            std::vector<std::string> words;
+            for (const std::size_t word : ranked[e].words)
+                words.emplace_back(search.candidate(word).word);
+            turn.explanations.push_back(std::move(words));
+        }
     }
 }
 
 // Explains the turn with the played words kept applied first: fills turn and returns true, or
 // leaves it as it was.
+// The played words given[i] that keep holds are applied in their order, the first one the board
+// contradicts ending the try at once: the words are not copied until they explain the board, as a
+// list of typed words may be long.
 bool explainWith(Turn& turn, TurnSearch& search, const Position& before,
-                 const std::vector<PlayedWord>& kept, std::optional<Side> toMove) {
+                 const std::vector<PlayedWord>& given, const std::vector<bool>& keep,
+                 std::optional<Side> toMove) {
     std::vector<Position> positions{before};
-    for (const PlayedWord& word : kept) {
-        positions = search.applyPlayed(positions, word);
+    std::optional<Side> last;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (!keep[i])
+            continue;
+        positions = search.applyPlayed(positions, given[i]);
         if (positions.empty())
             return false;
+        last = given[i].by;
     }
-    const std::optional<Side> last =
-        kept.empty() ? std::nullopt : std::optional<Side>(kept.back().by);
     for (const std::vector<Side>& sides : sideSequences(last, toMove)) {
         const std::vector<Ranked> ranked = search.explain(positions, sides);
         if (ranked.empty())
             continue;
+        std::vector<PlayedWord> kept;
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            if (keep[i])
+                kept.push_back(given[i]);
+        }
         turn.cut = search.cut();
         describe(turn, kept, sides, ranked, search);
         turn.toMove =
@@ -578,15 +610,13 @@ Turn inferTurn(const GameRecord& record, const Position& after,
     const auto settled =
         played.begin() + static_cast<std::ptrdiff_t>(record.playedAtLastPosition());
     const std::vector<PlayedWord> given(settled, played.end());
-    for (const std::vector<bool>& keep : keptSubsets(given.size())) {
-        std::vector<PlayedWord> kept;
-        for (std::size_t i = 0; i < given.size(); ++i) {
-            if (keep[i])
-                kept.push_back(given[i]);
-        }
-        // A contradicted word stays refused: it is played until it is taken back.
-        TurnSearch search(record.name(), after, candidates, record.refused());
-        if (explainWith(turn, search, before, kept, record.toMove())) {
+    // A contradicted word stays refused: it is played until it is taken back.
+    const std::vector<Candidate> usable = usableCandidates(candidates, record.refused());
+    const KeptSubsets subsets(given.size());
+    for (std::size_t k = 0; k < subsets.size(); ++k) {
+        const std::vector<bool> keep = subsets[k];
+        TurnSearch search(record.name(), after, usable);
+        if (explainWith(turn, search, before, given, keep, record.toMove())) {
             for (std::size_t i = 0; i < given.size(); ++i) {
                 if (!keep[i])
                     turn.contradicted.push_back(given[i]);
@@ -615,6 +645,21 @@ std::optional<Turn> observeTurn(GameRecord& record, const std::optional<Position
     if (!record.lastPosition()) {
         record.setFirstPosition(*after);
         return std::nullopt;
+    }
+    const auto& played = record.played();
+    const auto given = played.begin() + static_cast<std::ptrdiff_t>(record.playedAtLastPosition());
+    if (*after == *record.lastPosition() &&
+        std::none_of(given, played.end(),
+                     [](const PlayedWord& word) { return word.source == Source::Typed; })) {
+        // The same board again: nothing happened since (the window read the same picture once
+        // more, or the player came back before playing). A word clicked since is still to be
+        // played: it stays given for the next board to check, and the turn is the other side's.
+        // (Words typed for a pair of boards are checked against them as they stand.)
+        Turn same;
+        same.since.emplace();
+        same.toMove =
+            given != played.end() ? std::optional(otherSide(played.back().by)) : record.toMove();
+        return same;
     }
     Turn turn = inferTurn(record, *after, candidates);
     if (turn.since && !turn.cut && !turn.explanations.empty()) {

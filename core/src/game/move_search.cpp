@@ -13,6 +13,7 @@ struct MoveSearch::Spelling {
     };
     std::array<Letter, WordRecord::kLetters> letters{};
     std::uint8_t size = 0;
+    std::uint32_t mask = 0;  // bit k: the word uses letter k
     const WordRecord* word = nullptr;
 };
 
@@ -548,6 +549,7 @@ bool MoveSearch::spell(const WordRecord& word, Spelling& out) const {
         }
         letters |= std::uint32_t{1} << k;
     }
+    out.mask = letters;
     for (; letters != 0; letters &= letters - 1) {
         const auto k = static_cast<std::size_t>(std::countr_zero(letters));
         out.letters[out.size++] = {static_cast<std::uint8_t>(k), counts[k]};
@@ -613,21 +615,48 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
     return play;
 }
 
-std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candidates) const {
-    std::vector<Move> found;
-    found.reserve(candidates.size());
-    Spelling spelling;
-    // The records lie all over memory in the candidates' order: fetch a few ahead.
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (i + kAhead < candidates.size() && candidates[i + kAhead] != nullptr) {
-            __builtin_prefetch(candidates[i + kAhead]);
+std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candidates,
+                                        const TaskRunner& runner) const {
+    // The candidates in slices, each slice's moves in its own list, joined in the slices' order:
+    // the same list whether the slices run one after another or side by side.
+    constexpr std::size_t kSlice = 1024;
+    const std::size_t slices = (candidates.size() + kSlice - 1) / kSlice;
+    std::vector<std::vector<Move>> found(slices);
+    const auto rankSlice = [&](std::size_t slice) {
+        const std::size_t begin = slice * kSlice;
+        const std::size_t end = std::min(candidates.size(), begin + kSlice);
+        std::vector<Move>& out = found[slice];
+        out.reserve(end - begin);
+        Spelling spelling;
+        // The records lie all over memory in the candidates' order: fetch a few ahead.
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + kAhead < end && candidates[i + kAhead] != nullptr) {
+                __builtin_prefetch(candidates[i + kAhead]);
+            }
+            if (candidates[i] == nullptr || !spell(*candidates[i], spelling)) {
+                continue;
+            }
+            if (auto play = bestPlay(spelling, Side::Player, position_)) {
+                out.push_back({*play, i, std::nullopt, false});
+            }
         }
-        if (candidates[i] == nullptr || !spell(*candidates[i], spelling)) {
-            continue;
+    };
+    if (runner && slices > 1) {
+        runner(slices, rankSlice);
+    } else {
+        for (std::size_t slice = 0; slice < slices; ++slice) {
+            rankSlice(slice);
         }
-        if (auto play = bestPlay(spelling, Side::Player, position_)) {
-            found.push_back({*play, i, std::nullopt, false});
+    }
+    return rankFound(found);
+}
+
+std::vector<Move> MoveSearch::rankFound(std::vector<std::vector<Move>>& slices) {
+    std::vector<Move*> found;
+    for (std::vector<Move>& slice : slices) {
+        for (Move& move : slice) {
+            found.push_back(&move);
         }
     }
     // Sorted as small keys, then moved once into place.
@@ -637,14 +666,14 @@ std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candi
     };
     std::vector<Key> keys(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
-        keys[i] = {found[i].play.outcome, static_cast<std::uint32_t>(i)};
+        keys[i] = {found[i]->play.outcome, static_cast<std::uint32_t>(i)};
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const Key& a, const Key& b) { return a.outcome > b.outcome; });
     std::vector<Move> moves;
     moves.reserve(found.size());
     for (const Key& key : keys) {
-        moves.push_back(std::move(found[key.index]));
+        moves.push_back(std::move(*found[key.index]));
     }
     return moves;
 }
@@ -678,19 +707,38 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spel
     const TileMask worthTwo = theirs & ~protectedTiles(theirs);
     const TileMask unclaimed = after.unclaimed();
     const int before = tileCount(mine) - tileCount(theirs);
-    // Per letter: its copies worth 2 and 1 to the opponent. A word can end the game only when
-    // it can use every unclaimed tile.
-    std::array<std::uint8_t, WordRecord::kLetters> two{};
+    // Per letter and count: what that many copies of the letter are worth to the opponent, the
+    // copies worth 2 taken first. A word can end the game only when it can use every unclaimed
+    // tile: it holds each letter of an unclaimed tile at least as often as such tiles show it.
+    constexpr std::size_t kCounts = kTiles + 1;
+    std::array<std::uint8_t, WordRecord::kLetters * kCounts> worth{};
     std::array<std::uint8_t, WordRecord::kLetters> one{};
-    int unclaimedLetters = 0;
+    std::uint32_t unclaimedLetters = 0;
     TileMask lettered = 0;
     for (std::size_t k = 0; k < WordRecord::kLetters; ++k) {
-        two[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k] & worthTwo));
+        const int two = tileCount(letterTiles_[k] & worthTwo);
         one[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k] & unclaimed));
-        unclaimedLetters += one[k] > 0 ? 1 : 0;
+        for (int count = 1; count <= letterCounts_[k]; ++count) {
+            const int fromTwo = std::min(count, two);
+            worth[k * kCounts + static_cast<std::size_t>(count)] =
+                static_cast<std::uint8_t>(2 * fromTwo + std::min<int>(count - fromTwo, one[k]));
+        }
+        unclaimedLetters |= one[k] > 0 ? std::uint32_t{1} << k : 0;
         lettered |= letterTiles_[k];
     }
     const bool endable = (unclaimed & ~lettered) == 0;
+    const auto canEnd = [&](const Spelling& word) {
+        if (!endable || (word.mask & unclaimedLetters) != unclaimedLetters) {
+            return false;
+        }
+        for (std::size_t i = 0; i < word.size; ++i) {
+            const auto& [letter, count] = word.letters[i];
+            if (count < one[letter]) {
+                return false;
+            }
+        }
+        return true;
+    };
 
     // The words scoring above 0, by score, highest first, each score's words in their own order:
     // the order of the tie-break, so that a later word must be strictly better to replace the
@@ -702,9 +750,7 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spel
         const Spelling& word = words[w];
         int total = 0;
         for (std::size_t i = 0; i < word.size; ++i) {
-            const auto& [letter, count] = word.letters[i];
-            const int fromTwo = std::min<int>(count, two[letter]);
-            total += 2 * fromTwo + std::min<int>(count - fromTwo, one[letter]);
+            total += worth[word.letters[i].letter * kCounts + word.letters[i].count];
         }
         scores[w] = static_cast<std::uint8_t>(total);
         ++start[static_cast<std::size_t>(kMaxScore - total) + 1];
@@ -719,32 +765,41 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spel
     }
 
     std::optional<Play> best;
-    for (const std::uint32_t w : order) {
-        const int score = scores[w];
-        if (score == 0) {
-            break;  // takes nothing: not a move, and every word after it scores 0 too
-        }
-        const Spelling& word = words[w];
-        // Taking a tile gains at most what the score counts for it, and only a word that can take
-        // every unclaimed tile can end the game.
-        if (best && (best->outcome.end > 0 ||
-                     (best->outcome.end == 0 && before + score < best->outcome.tiles))) {
-            bool canEnd = endable;
-            int covered = 0;
-            for (std::size_t i = 0; canEnd && i < word.size; ++i) {
-                const auto& [letter, count] = word.letters[i];
-                covered += one[letter] > 0 && count >= one[letter] ? 1 : 0;
-            }
-            if (!canEnd || covered != unclaimedLetters) {
-                continue;
-            }
-        }
+    const auto tryWord = [&](const Spelling& word) {
         if (played.starts_with(word.word->word())) {
-            continue;  // the word just played, or a prefix of it: the game refuses it
+            return;  // the word just played, or a prefix of it: the game refuses it
         }
         std::optional<Play> play = bestPlay(word, Side::Opponent, after);
         if (play && (!best || play->outcome > best->outcome)) {
             best = play;
+        }
+    };
+    std::size_t next = 0;
+    for (; next < order.size(); ++next) {
+        const std::uint32_t w = order[next];
+        const int score = scores[w];
+        if (score == 0) {
+            return best;  // takes nothing: not a move, and every word after it scores 0 too
+        }
+        // Taking a tile gains at most what the score counts for it, and only a word that can take
+        // every unclaimed tile can end the game. Once the best so far is out of a word's reach,
+        // it is out of reach of every later one (they score no more, and the best only improves).
+        if (best && (best->outcome.end > 0 ||
+                     (best->outcome.end == 0 && before + score < best->outcome.tiles))) {
+            break;
+        }
+        tryWord(words[w]);
+    }
+    if (!endable) {
+        return best;
+    }
+    for (; next < order.size(); ++next) {
+        const std::uint32_t w = order[next];
+        if (scores[w] == 0) {
+            break;
+        }
+        if (canEnd(words[w])) {
+            tryWord(words[w]);
         }
     }
     return best;
@@ -752,22 +807,30 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spel
 
 std::vector<Move> MoveSearch::findMoves(std::span<const WordRecord* const> candidates,
                                         std::span<const WordRecord* const> words,
-                                        const MoveSettings& settings) const {
-    std::vector<Move> moves = rankMoves(candidates);
-    addReplies(moves, words, settings);
+                                        const MoveSettings& settings,
+                                        const TaskRunner& runner) const {
+    std::vector<Move> moves = rankMoves(candidates, runner);
+    addReplies(moves, words, settings, runner);
     return moves;
 }
 
 void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
-                            const MoveSettings& settings) const {
+                            const MoveSettings& settings, const TaskRunner& runner) const {
     const std::size_t searched = std::min(settings.repliesSearched, moves.size());
     if (searched == 0) {
         return;
     }
     const std::vector<Spelling> spellings = spellAll(words);
-    for (std::size_t i = 0; i < searched; ++i) {
+    const auto replyTo = [&](std::size_t i) {
         moves[i].replySearched = true;
         moves[i].reply = bestReply(moves[i].play, spellings);
+    };
+    if (runner) {
+        runner(searched, replyTo);
+    } else {
+        for (std::size_t i = 0; i < searched; ++i) {
+            replyTo(i);
+        }
     }
     const auto head = moves.begin() + static_cast<std::ptrdiff_t>(searched);
     std::stable_sort(moves.begin(), head, [](const Move& a, const Move& b) {

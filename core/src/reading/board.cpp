@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "general_parts.h"
+
 namespace vellicor::reading {
 
 namespace {
@@ -23,6 +25,15 @@ int Tile::valueClass() const {
     if (owner == TileOwner::Opponent && !isProtected)
         return 2;
     return 0;
+}
+
+OptionalColor themeFill(std::string_view theme, char role) {
+    for (const detail::ThemeColor& known : detail::knownThemeColors()) {
+        if (known.theme == theme && known.role == role) {
+            return detail::colorOf(known.fill);
+        }
+    }
+    return std::nullopt;
 }
 
 bool Board::allConfident() const {

@@ -20,6 +20,12 @@ struct Rgb {
     int b = 0;
 };
 
+// The colour as the board value holds it: opaque, each component a byte divided by 255.
+[[nodiscard]] inline Color colorOf(const Rgb& rgb) {
+    return {static_cast<float>(rgb.r) / 255.0f, static_cast<float>(rgb.g) / 255.0f,
+            static_cast<float>(rgb.b) / 255.0f, 1.0f};
+}
+
 // The largest difference of one component between a and b.
 [[nodiscard]] inline int difference(const Rgb& a, const Rgb& b) {
     const int r = a.r > b.r ? a.r - b.r : b.r - a.r;

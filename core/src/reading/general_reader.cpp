@@ -11,10 +11,7 @@ namespace {
 
 using detail::Rgb;
 
-Color colorOf(const Rgb& rgb) {
-    return {static_cast<float>(rgb.r) / 255.0f, static_cast<float>(rgb.g) / 255.0f,
-            static_cast<float>(rgb.b) / 255.0f, 1.0f};
-}
+using detail::colorOf;
 
 int squaredDistance(const Rgb& a, const Rgb& b) {
     const int dr = a.r - b.r;

@@ -217,31 +217,39 @@ std::optional<int> rhythmTop(const ImageView& image, const Sampling& sampling,
                              const Columns& columns, const std::vector<int>& busy) {
     const int side = columns.side();
     const int tile = side / 5;
-    // Within a tile, the top and bottom sixths are quiet, the middle third is busy.
-    const auto weight = [&](int offset) {
-        const double t = static_cast<double>(offset) / tile;
-        if (t < 0.16 || t > 0.84)
-            return -1;
-        if (t > 0.33 && t < 0.67)
-            return 1;
-        return 0;
-    };
     const auto [firstRow, lastRow] = boardRows(columns);
     const int step = sampling.step;
     const int lowestTop = std::min(lastRow * step + tile / 2, image.height + tile / 2) - side;
     const int highestTop = std::max(0, firstRow * step - tile);
+    // The square from top y0 takes the rows of samples from y0 / step on, the k-th of them at
+    // y0 + k * step, k * step into the square: the weight of the k-th row is the same for every
+    // top, and is worked out once. Within a tile, the top and bottom sixths are quiet, the middle
+    // third is busy.
+    const int most = (side + step - 1) / step;  // rows of samples in a square
+    std::vector<int> weights(static_cast<std::size_t>(std::max(most, 0)));
+    for (int k = 0; k < most; ++k) {
+        const double t = static_cast<double>(k * step % tile) / tile;
+        weights[static_cast<std::size_t>(k)] =
+            t < 0.16 || t > 0.84 ? -1 : (t > 0.33 && t < 0.67 ? 1 : 0);
+    }
+    // Rows of samples on the board before each row, to count a square's at once.
+    std::vector<int> onBefore(busy.size() + 1, 0);
+    for (std::size_t i = 0; i < busy.size(); ++i)
+        onBefore[i + 1] = onBefore[i] + (columns.onBoard[i] ? 1 : 0);
     long bestScore = 0;
     std::optional<int> top;
     for (int y0 = highestTop; y0 <= lowestTop; y0 += step) {
+        // The rows inside the square and the picture, and before the last row of samples.
+        const auto first = static_cast<std::size_t>(y0 / step);
+        if (first >= busy.size())
+            break;
+        const int belowEdge = y0 < image.height ? (image.height - y0 + step - 1) / step : 0;
+        const auto count = static_cast<std::size_t>(
+            std::min<long>({most, belowEdge, static_cast<long>(busy.size() - first)}));
         long score = 0;
-        int inside = 0;
-        for (int y = std::max(0, y0); y < y0 + side && y < image.height; y += step) {
-            const auto i = static_cast<std::size_t>(y / step);
-            if (i >= busy.size())
-                break;
-            score += static_cast<long>(weight((y - y0) % tile)) * busy[i];
-            inside += columns.onBoard[i] ? 1 : 0;
-        }
+        for (std::size_t k = 0; k < count; ++k)
+            score += static_cast<long>(weights[k]) * busy[first + k];
+        const int inside = onBefore[first + count] - onBefore[first];
         // Most of the square lies on rows of the board.
         if (inside * step * 10 < side * 7)
             continue;

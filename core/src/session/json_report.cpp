@@ -57,6 +57,49 @@ void writeMove(JsonWriter& json, const MoveAnswer& move) {
     json.endObject();
 }
 
+// A move of the engine as a placement, or null for a pass.
+void writeEnginePlay(JsonWriter& json, const EnginePlay& play) {
+    if (play.pass) {
+        json.null();
+        return;
+    }
+    json.beginObject();
+    writePlacement(json, play.play);
+    json.endObject();
+}
+
+// "engine": the engine's move, verdict, evaluation, depth and line, or null.
+void writeEngine(JsonWriter& json, const BoardReport& report) {
+    json.key("engine");
+    if (!report.engine) {
+        json.null();
+        return;
+    }
+    const EngineAnswer& answer = *report.engine;
+    json.beginObject().key("move");
+    if (answer.move)
+        writeEnginePlay(json, *answer.move);
+    else
+        json.null();
+    json.key("verdict");
+    const std::optional<std::string_view> verdict = verdictWord(answer.verdict);
+    if (verdict)
+        json.value(*verdict);
+    else
+        json.null();
+    json.key("plies");
+    if (verdict)
+        json.value(answer.plies);
+    else
+        json.null();
+    json.key("evaluation").value(answer.evaluation).key("depth").value(answer.depth);
+    json.key("line").beginArray();
+    for (const EnginePlay& play : answer.line)
+        writeEnginePlay(json, play);
+    json.endArray();
+    json.key("nodes").value(answer.nodes).key("seconds").value(answer.seconds).endObject();
+}
+
 void writeInference(JsonWriter& json, const BoardReport& report) {
     json.key("inferred");
     if (!report.inferred) {
@@ -112,10 +155,17 @@ void writeBoard(JsonWriter& json, const BoardReport& report) {
     json.endArray();
 }
 
+// About what a report's line takes: a word's entry, a move's with its reply.
+constexpr std::size_t kWordBytes = 40;
+constexpr std::size_t kMoveBytes = 240;
+constexpr std::size_t kBoardBytes = 4096;
+
 }  // namespace
 
 std::string jsonLine(const BoardReport& report) {
     JsonWriter json;
+    json.reserve(kBoardBytes + report.words.size() * kWordBytes +
+                 (report.moves ? report.moves->size() * kMoveBytes : 0));
     json.beginObject().key("file");
     if (report.file)
         json.value(*report.file);
@@ -124,7 +174,8 @@ std::string jsonLine(const BoardReport& report) {
     json.key("status").value(statusWord(report.status));
     if (!report.scanned()) {
         json.key("error").value(report.error).endObject();
-        return json.take() + '\n';
+        json.endLine();
+        return json.take();
     }
     writeBoard(json, report);
     if (report.compared) {
@@ -142,8 +193,11 @@ std::string jsonLine(const BoardReport& report) {
             json.null();
         }
     }
+    if (report.engineAsked)
+        writeEngine(json, report);
     json.endObject();
-    return json.take() + '\n';
+    json.endLine();
+    return json.take();
 }
 
 }  // namespace vellicor

@@ -34,12 +34,24 @@ std::string_view escapeOf(unsigned char c) {
     }
 }
 
+// Printable ASCII that a JSON string holds as it is: the bulk of every text written.
+bool isPlain(unsigned char c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+}
+
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     while (!text.empty()) {
+        std::size_t plain = 0;
+        while (plain < text.size() && isPlain(static_cast<unsigned char>(text[plain])))
+            ++plain;
+        out.append(text.data(), plain);
+        text.remove_prefix(plain);
+        if (text.empty())
+            break;
         const auto c = static_cast<unsigned char>(text.front());
         std::size_t used = 1;
         if (const std::string_view escape = escapeOf(c); !escape.empty()) {
@@ -48,8 +60,6 @@ void appendJsonString(std::string& out, std::string_view text) {
             out += "\\u00";
             out += kHex[c >> 4];
             out += kHex[c & 0xF];
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
         } else if (const std::size_t length = utf8::sequenceLength(text); length > 0) {
             out += text.substr(0, length);
             used = length;
@@ -59,6 +69,11 @@ void appendJsonString(std::string& out, std::string_view text) {
         text.remove_prefix(used);
     }
     out += '"';
+}
+
+void JsonWriter::appendChars(const char* first, const char* last) {
+    // As a count, not as a pair of pointers: the pair takes the string's general replace.
+    out_.append(first, static_cast<std::size_t>(last - first));
 }
 
 void JsonWriter::separate() {
@@ -122,30 +137,46 @@ JsonWriter& JsonWriter::value(bool truth) {
 
 JsonWriter& JsonWriter::value(int number) {
     separate();
-    out_ += std::to_string(number);
+    char text[16];
+    appendChars(text, std::to_chars(text, text + sizeof text, number).ptr);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(std::size_t number) {
+    separate();
+    char text[24];
+    appendChars(text, std::to_chars(text, text + sizeof text, number).ptr);
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(unsigned long long number) {
     separate();
     out_ += std::to_string(number);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(float number) {
+    return decimal(static_cast<double>(number), 9);  // no colour component is ever infinite
+}
+
+JsonWriter& JsonWriter::value(double number) {
+    return decimal(number, 6);
+}
+
+JsonWriter& JsonWriter::decimal(double number, int digits) {
     if (!std::isfinite(number))
-        return null();  // no colour component is ever one
+        return null();
     separate();
     char text[32];
 #if defined(__cpp_lib_to_chars)
     // to_chars, not printf: the result must not follow the user's locale (a decimal comma).
-    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(number),
-                                      std::chars_format::general, 9);
-    out_.append(text, result.ptr);
+    const auto result =
+        std::to_chars(text, text + sizeof text, number, std::chars_format::general, digits);
+    appendChars(text, result.ptr);
 #else
     // The same digits from a library without a floating to_chars (the WebAssembly build's), whose
     // C library knows only the C locale: no decimal comma can come.
-    const int length = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(number));
+    const int length = std::snprintf(text, sizeof text, "%.*g", digits, number);
     out_.append(text, static_cast<std::size_t>(length));
 #endif
     return *this;

@@ -114,6 +114,9 @@ BoardReport reportOf(const Session& session, const ReportOptions& options) {
     }
     reportInference(session, report);
     reportAnswer(session, options, report);
+    report.engineAsked = options.engine;
+    if (options.engine)
+        report.engine = session.engineAnswer();
     return report;
 }
 

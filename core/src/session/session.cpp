@@ -1,19 +1,24 @@
 // How the session's threads meet its owner's.
 //
 // The loader appends to the dictionary, which guards itself (see dictionary.h), and the reply
-// worker reads records that never move once published. Neither touches anything else of the
-// session: each leaves its result in the inbox (under its lock) and calls the wake hook, and the
-// owner's deliver() takes the inbox in on the owner's thread. Everything outside the dictionary
-// and the inbox belongs to the owner's thread alone.
+// worker reads records that never move once published. The thinker searches a job of its own
+// (the board's words copied out). None touches anything else of the session: each leaves its
+// result in the inbox (under its lock) and calls the wake hook, and the owner's deliver() takes
+// the inbox in on the owner's thread. Everything outside the dictionary, the inbox and the
+// thinker's job slot belongs to the owner's thread alone.
 #include "vellicor/session/session.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#include "vellicor/engine/engine.h"
 
 #include "vellicor/game/game_memory.h"
 #include "vellicor/game/move_search.h"
@@ -22,6 +27,7 @@
 #include "vellicor/session/turn_text.h"
 #include "vellicor/words/dictionary.h"
 #include "vellicor/words/letter_pool.h"
+#include "work_team.h"
 
 namespace vellicor {
 
@@ -33,6 +39,168 @@ Placement placementOf(const game::MoveSearch& search, const game::Play& play) {
     return {play.word->word(), search.tilesInWordOrder(*play.word, play.used),
             tileCount(play.after.player), tileCount(play.after.opponent)};
 }
+
+// The tiles of used in the order word spells them on letters (25, either case).
+std::vector<int> tilesInWordOrder(std::string_view word, TileMask used, std::string_view letters) {
+    std::vector<int> tiles;
+    for (const char c : word) {
+        for (int tile = 0; tile < kTiles; ++tile) {
+            const auto at = static_cast<std::size_t>(tile);
+            if ((used & tileBit(tile)) != 0 &&
+                std::tolower(static_cast<unsigned char>(letters[at])) ==
+                    std::tolower(static_cast<unsigned char>(c))) {
+                tiles.push_back(tile);
+                used &= ~tileBit(tile);
+                break;
+            }
+        }
+    }
+    return tiles;
+}
+
+EnginePlay playOf(const engine::EngineMove& move, std::string_view letters) {
+    EnginePlay play;
+    play.side = move.side;
+    play.pass = move.pass;
+    play.play = {move.word, tilesInWordOrder(move.word, move.used, letters),
+                 tileCount(move.after.player), tileCount(move.after.opponent)};
+    play.words = move.words;
+    return play;
+}
+
+EngineVerdict verdictOf(engine::Verdict verdict) {
+    switch (verdict) {
+        case engine::Verdict::Win:
+            return EngineVerdict::Win;
+        case engine::Verdict::Loss:
+            return EngineVerdict::Loss;
+        case engine::Verdict::None:
+            break;
+    }
+    return EngineVerdict::None;
+}
+
+EngineAnswer answerOf(const engine::EngineResult& result, std::string_view letters, Side side,
+                      bool done) {
+    EngineAnswer answer;
+    answer.side = side;
+    if (result.move)
+        answer.move = playOf(*result.move, letters);
+    answer.verdict = verdictOf(result.verdict);
+    answer.plies = result.plies;
+    answer.evaluation = result.evaluation;
+    answer.depth = result.depth;
+    for (const engine::EngineMove& move : result.line)
+        answer.line.push_back(playOf(move, letters));
+    answer.nodes = result.nodes;
+    answer.seconds = result.seconds;
+    answer.done = done;
+    return answer;
+}
+
+// What one think searches: everything copied, so that the thinker needs nothing of the session.
+struct ThinkJob {
+    std::uint64_t generation = 0;
+    std::string letters;
+    std::vector<std::string> spelled;  // every word the letters spell, in dictionary order
+    std::vector<std::string> played;
+    Position position;
+    Side side = Side::Player;
+    int passes = 0;
+    engine::EngineSettings settings;
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Searches job, handing each deeper answer and the last to answered (on this thread).
+void runThink(const ThinkJob& job,
+              const std::function<void(std::uint64_t, EngineAnswer)>& answered) {
+    const engine::BoardWords words(job.letters, job.spelled, job.played);
+    const engine::EngineResult result = engine::search(
+        words, job.position, job.side, job.passes, job.settings, job.stop.get(),
+        [&](const engine::EngineResult& soFar) {
+            // A proof attempt ended before the first depth: no move to show yet.
+            if (soFar.depth > 0 || !soFar.line.empty())
+                answered(job.generation, answerOf(soFar, job.letters, job.side, false));
+        });
+    answered(job.generation, answerOf(result, job.letters, job.side, true));
+}
+
+// The thread that thinks with a wake hook: one job at a time, the newest waiting.
+class Thinker {
+  public:
+    using Answered = std::function<void(std::uint64_t, EngineAnswer)>;
+
+    explicit Thinker(Answered answered)
+        : answered_(std::move(answered)), thread_([this] { run(); }) {}
+    ~Thinker() {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+            if (running_)
+                running_->store(true);
+        }
+        waiting_.notify_all();
+        thread_.join();
+    }
+
+    // Stops the think that runs; job runs next.
+    void post(ThinkJob job) {
+        {
+            std::lock_guard lock(mutex_);
+            if (running_)
+                running_->store(true);
+            next_ = std::move(job);
+        }
+        waiting_.notify_all();
+    }
+    // Stops the think that runs, and the one posted if it has not started: it still ends with
+    // an answer (what a stopped search gives at once).
+    void stop() {
+        std::lock_guard lock(mutex_);
+        if (running_)
+            running_->store(true);
+        if (next_)
+            next_->stop->store(true);
+    }
+
+    // Blocks until every job posted has been searched and answered.
+    void awaitIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return !running_ && !next_; });
+    }
+
+  private:
+    void run() {
+        for (;;) {
+            ThinkJob job;
+            {
+                std::unique_lock lock(mutex_);
+                waiting_.wait(lock, [&] { return ending_ || next_.has_value(); });
+                if (ending_)
+                    return;
+                job = std::move(*next_);
+                next_.reset();
+                running_ = job.stop;
+            }
+            if (job.settings.yieldCores)
+                engine::yieldCoresFromThisThread();
+            runThink(job, answered_);
+            std::lock_guard lock(mutex_);
+            running_.reset();
+            if (!next_)
+                idle_.notify_all();
+        }
+    }
+
+    Answered answered_;
+    std::mutex mutex_;
+    std::condition_variable waiting_;
+    std::condition_variable idle_;
+    bool ending_ = false;
+    std::optional<ThinkJob> next_;
+    std::shared_ptr<std::atomic<bool>> running_;  // the stop of the job searched
+    std::thread thread_;                          // last: starts once the rest is made
+};
 
 }  // namespace
 
@@ -67,9 +235,30 @@ struct Session::State {
     std::mutex inboxMutex;
     bool loadEnded = false;
     std::optional<RepliesFound> replies;
+    std::optional<std::pair<std::uint64_t, EngineAnswer>> thought;  // the think's newest
 
+    // The engine's think about the board shown: its answer, and what it was asked about.
+    std::uint64_t thinkGeneration = 0;  // changes whenever a think starts or is dropped
+    bool thinking = false;
+    std::string thinkKey;
+    std::optional<EngineAnswer> engineAnswer;
+    std::unique_ptr<Thinker> thinker;               // with a wake hook, from the first think
+    std::shared_ptr<std::atomic<bool>> inlineStop;  // without one, while think() runs
+
+    // With a wake hook and the replies awaited: the moves ranked and the replies to the best
+    // searched on every core. Replies searched aside keep to their own thread: the application
+    // shows the ranked moves meanwhile, and its engine thinks on the other cores.
+    std::unique_ptr<WorkTeam> team;
     std::unique_ptr<game::ReplyWorker> replyWorker;  // while replies are searched aside
     std::thread loader;                              // last: joined before the rest goes
+
+    [[nodiscard]] game::TaskRunner runner() const {
+        if (!team)
+            return {};
+        return [team = team.get()](std::size_t count, const WorkTeam::Job& job) {
+            team->run(count, job);
+        };
+    }
 
     void log(const std::string& line) const {
         if (hooks.log)
@@ -86,8 +275,12 @@ struct Session::State {
 Session::Session(Hooks hooks, Settings settings)
     : state_(std::make_unique<State>(std::move(hooks), std::move(settings))) {
     State& state = *state_;
-    if (!state.hooks.wake || !state.settings.repliesAside)
+    if (!state.hooks.wake)
         return;
+    if (!state.settings.repliesAside) {
+        state.team = std::make_unique<WorkTeam>(WorkTeam::helpersOfThisMachine());
+        return;
+    }
     state.replyWorker = std::make_unique<game::ReplyWorker>(
         [&state](std::uint64_t generation, std::vector<game::Move> best) {
             {
@@ -99,6 +292,7 @@ Session::Session(Hooks hooks, Settings settings)
 }
 
 Session::~Session() {
+    state_->thinker.reset();
     if (state_->loader.joinable())
         state_->loader.join();
 }
@@ -151,10 +345,12 @@ void Session::deliver() {
     State& state = *state_;
     bool loadEnded = false;
     std::optional<State::RepliesFound> replies;
+    std::optional<std::pair<std::uint64_t, EngineAnswer>> thought;
     {
         std::lock_guard lock(state.inboxMutex);
         loadEnded = std::exchange(state.loadEnded, false);
         replies = std::exchange(state.replies, std::nullopt);
+        thought = std::exchange(state.thought, std::nullopt);
     }
     if (loadEnded) {
         if (state.loader.joinable())
@@ -166,6 +362,13 @@ void Session::deliver() {
         replies->best.size() <= state.moves.size()) {
         std::move(replies->best.begin(), replies->best.end(), state.moves.begin());
         state.changed();
+    }
+    // An answer counts only for the think that runs: a dropped one's may still arrive.
+    if (thought && thought->first == state.thinkGeneration && state.thinking) {
+        state.engineAnswer = std::move(thought->second);
+        state.thinking = !state.engineAnswer->done;
+        if (state.hooks.thought)
+            state.hooks.thought();
     }
 }
 
@@ -271,6 +474,40 @@ void Session::readGame() {
 }
 
 void Session::describeTurn(const game::Turn& turn) {
+    knownWithChoice_.clear();
+    // With the whole list of explanations, each word of the last move narrows the earlier ones.
+    const std::size_t inferred = turn.inferredMoves();
+    if (turn.since && !turn.cut && inferred >= 2) {
+        const std::size_t first = turn.since->size() - inferred;
+        std::vector<std::string> lastWords;
+        for (const auto& explanation : turn.explanations) {
+            if (std::find(lastWords.begin(), lastWords.end(), explanation.back()) ==
+                lastWords.end())
+                lastWords.push_back(explanation.back());
+        }
+        for (const std::string& last : lastWords) {
+            std::vector<std::pair<std::string, Side>> known;
+            for (std::size_t m = 0; m + 1 < inferred; ++m) {
+                const game::TurnMove& move = (*turn.since)[first + m];
+                if (move.words.size() <= 1)
+                    continue;  // already played as inferred
+                std::optional<std::string> only;
+                bool several = false;
+                for (const auto& explanation : turn.explanations) {
+                    if (explanation.back() != last)
+                        continue;
+                    if (!only)
+                        only = explanation[m];
+                    else if (*only != explanation[m])
+                        several = true;
+                }
+                if (only && !several)
+                    known.emplace_back(*only, move.by);
+            }
+            if (!known.empty())
+                knownWithChoice_.emplace_back(last, std::move(known));
+        }
+    }
     TurnText text = vellicor::describeTurn(turn);
     state_->moveLine = std::move(text.line);
     choices_ = std::move(text.choices);
@@ -294,6 +531,7 @@ void Session::search() {
         return state.refused.refuses(word.record->word());
     });
     findMoves(letters, pool);
+    keepThinkingOnlyOnThisBoard();
 }
 
 void Session::findMoves(const std::string& letters, const LetterPool& pool) {
@@ -321,7 +559,7 @@ void Session::findMoves(const std::string& letters, const LetterPool& pool) {
         candidates.push_back(word.record);
     const game::MoveSettings settings{state.settings.repliesSearched};
     if (!state.replyWorker) {
-        state.moves = state.moveSearch->findMoves(candidates, spellable, settings);
+        state.moves = state.moveSearch->findMoves(candidates, spellable, settings, state.runner());
         return;
     }
     state.moves = state.moveSearch->rankMoves(candidates);
@@ -406,6 +644,7 @@ bool Session::playRow(std::size_t index) {
             other.replySearched = false;
         }
     }
+    keepThinkingOnlyOnThisBoard();
     return true;
 }
 
@@ -422,6 +661,7 @@ void Session::takeRefusedWords() {
         }) > 0) {
         ++state.generation;
     }
+    keepThinkingOnlyOnThisBoard();
 }
 
 const game::GameRecord* Session::game() const {
@@ -431,8 +671,18 @@ const game::GameRecord* Session::game() const {
 bool Session::choose(const std::string& word) {
     if (std::find(choices_.begin(), choices_.end(), word) == choices_.end())
         return false;
+    std::string line;
+    for (const auto& [last, known] : knownWithChoice_) {
+        if (last != word)
+            continue;
+        for (const auto& [earlier, by] : known) {
+            state_->memory.play(earlier, by, game::Source::Inferred);
+            line += playedSentence(by, earlier) + ' ';
+        }
+    }
+    knownWithChoice_.clear();
     state_->memory.choose(word, choiceSide_);
-    state_->moveLine = playedSentence(choiceSide_, word);
+    state_->moveLine = line + playedSentence(choiceSide_, word);
     choices_.clear();
     takeRefusedWords();
     return true;
@@ -446,9 +696,15 @@ std::optional<game::PlayedWord> Session::undo() {
 }
 
 std::optional<Side> Session::toMove() const {
+    const game::GameRecord* record = game();
+    // A word clicked on this board is the move the player is making: the opponent answers next,
+    // whatever the last board said. (Typed words are given for every game, board or not.)
+    if (record && record->played().size() > record->playedAtLastPosition() &&
+        record->played().back().source == game::Source::Clicked) {
+        return otherSide(record->played().back().by);
+    }
     if (lastTurn_)
         return lastTurn_->toMove;
-    const game::GameRecord* record = game();
     return record ? record->toMove() : std::nullopt;
 }
 
@@ -477,6 +733,110 @@ std::string Session::gameLine() const {
 
 const std::string& Session::memoryProblem() const {
     return state_->memory.problem();
+}
+
+std::string Session::thinkKey() const {
+    if (!board_ || !board_->position)
+        return {};
+    std::string key;
+    for (int tile = 0; tile < kTiles; ++tile)
+        key += letter(tile);
+    key += ' ' + std::to_string(board_->position->player) + ' ' +
+           std::to_string(board_->position->opponent);
+    if (const game::GameRecord* record = game()) {
+        for (const game::PlayedWord& played : record->played())
+            key += ' ' + played.word;
+    }
+    return key;
+}
+
+void Session::keepThinkingOnlyOnThisBoard() {
+    State& state = *state_;
+    if ((!state.thinking && !state.engineAnswer) || thinkKey() == state.thinkKey)
+        return;
+    stopThinking();
+    ++state.thinkGeneration;  // what the thinker still hands over was about the other board
+    state.thinking = false;
+    state.engineAnswer.reset();
+}
+
+bool Session::think(const ThinkSettings& settings) {
+    State& state = *state_;
+    if (!state.loaded || !board_ || !board_->position)
+        return false;
+    const bool aside = static_cast<bool>(state.hooks.wake);
+    if (!aside && settings.seconds <= 0 && settings.nodes == 0)
+        return false;
+    stopThinking();
+    ThinkJob job;
+    job.generation = ++state.thinkGeneration;
+    for (int tile = 0; tile < kTiles; ++tile)
+        job.letters += letter(tile);
+    for (const WordRecord* record : state.dictionary.spelledBy(LetterPool(job.letters, "")))
+        job.spelled.push_back(record->word());
+    if (const game::GameRecord* record = game()) {
+        for (const game::PlayedWord& played : record->played())
+            job.played.push_back(played.word);
+    }
+    job.position = *board_->position;
+    job.side = settings.side.value_or(toMove().value_or(Side::Player));
+    job.passes = settings.passes;
+    job.settings.seconds = settings.seconds;
+    job.settings.nodes = settings.nodes;
+    job.settings.threads = aside ? std::max(1, settings.threads) : 1;
+    job.settings.yieldCores = aside && settings.yieldCores;
+    state.thinkKey = thinkKey();
+    state.engineAnswer.reset();
+    state.thinking = true;
+    if (!aside) {
+        // A thought hook may stop the think in line (stopThinking), or change the board.
+        state.inlineStop = job.stop;
+        runThink(job, [&state, generation = job.generation](std::uint64_t, EngineAnswer answer) {
+            if (generation != state.thinkGeneration)
+                return;
+            state.engineAnswer = std::move(answer);
+            state.thinking = !state.engineAnswer->done;
+            if (state.hooks.thought)
+                state.hooks.thought();
+        });
+        state.inlineStop.reset();
+        return true;
+    }
+    if (!state.thinker) {
+        state.thinker =
+            std::make_unique<Thinker>([&state](std::uint64_t generation, EngineAnswer answer) {
+                {
+                    std::lock_guard lock(state.inboxMutex);
+                    state.thought.emplace(generation, std::move(answer));
+                }
+                state.hooks.wake();
+            });
+    }
+    state.thinker->post(std::move(job));
+    return true;
+}
+
+void Session::stopThinking() {
+    State& state = *state_;
+    if (state.thinker)
+        state.thinker->stop();
+    if (state.inlineStop)
+        state.inlineStop->store(true);
+}
+
+void Session::waitForThought() {
+    if (!state_->thinker || !state_->thinking)
+        return;
+    state_->thinker->awaitIdle();
+    deliver();
+}
+
+bool Session::thinking() const {
+    return state_->thinking;
+}
+
+const std::optional<EngineAnswer>& Session::engineAnswer() const {
+    return state_->engineAnswer;
 }
 
 }  // namespace vellicor

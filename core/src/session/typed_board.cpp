@@ -47,11 +47,8 @@ reading::Board typedBoard(std::string_view letters, const Position& owners) {
     const TileMask shielded = owners.protectedOf(Side::Player) | owners.protectedOf(Side::Opponent);
     for (int i = 0; i < kTiles; ++i) {
         reading::Tile& tile = board.tiles[static_cast<std::size_t>(i)];
-        const TileMask bit = tileBit(i);
-        tile.owner = (owners.player & bit) != 0     ? TileOwner::Player
-                     : (owners.opponent & bit) != 0 ? TileOwner::Opponent
-                                                    : TileOwner::Unclaimed;
-        tile.isProtected = (shielded & bit) != 0;
+        tile.owner = owners.ownerOf(i);
+        tile.isProtected = (shielded & tileBit(i)) != 0;
         tile.fill = replacementColorOfValueClass(tile.valueClass());
     }
     board.position = owners;

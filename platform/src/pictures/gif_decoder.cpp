@@ -107,15 +107,15 @@ bool readImage(GifFileType* file, int transparentIndex, Pixels& pixels,
 
 }  // namespace
 
-std::optional<GifSize> gifSize(std::span<const std::uint8_t> bytes) {
+std::optional<PictureSize> gifSize(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 10 || (std::memcmp(bytes.data(), "GIF87a", 6) != 0 &&
                               std::memcmp(bytes.data(), "GIF89a", 6) != 0))
         return std::nullopt;
-    return GifSize{bytes[6] | (bytes[7] << 8), bytes[8] | (bytes[9] << 8)};
+    return PictureSize{littleEndian16(bytes, 6), littleEndian16(bytes, 8)};
 }
 
 std::optional<Pixels> decodeGif(std::span<const std::uint8_t> bytes, std::stop_token stop) {
-    const std::optional<GifSize> size = gifSize(bytes);
+    const std::optional<PictureSize> size = gifSize(bytes);
     if (!size || size->width == 0 || size->height == 0)
         return std::nullopt;
     Source source{bytes};

@@ -9,17 +9,13 @@
 #include <span>
 #include <stop_token>
 
+#include "picture_header.h"
 #include "vellicor/platform/picture_file.h"
 
 namespace vellicor::pictures {
 
-struct GifSize {
-    int width = 0;
-    int height = 0;
-};
-
 // The logical screen's size, when bytes start like a GIF.
-std::optional<GifSize> gifSize(std::span<const std::uint8_t> bytes);
+std::optional<PictureSize> gifSize(std::span<const std::uint8_t> bytes);
 
 std::optional<Pixels> decodeGif(std::span<const std::uint8_t> bytes, std::stop_token stop = {});
 

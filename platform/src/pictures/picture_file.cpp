@@ -8,20 +8,27 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bmp_decoder.h"
 #include "gif_decoder.h"
+#include "ico_decoder.h"
 #include "png_general_decoder.h"
+#include "pnm_decoder.h"
 #include "vellicor/platform/pictures/jpeg_decoder.h"
 #include "vellicor/platform/pictures/png_chunks.h"
 #include "vellicor/platform/pictures/png_fast_decoder.h"
 #include "webp_decoder.h"
+#include "xbm_decoder.h"
 
 namespace vellicor {
 
@@ -75,7 +82,7 @@ std::optional<PictureFile> refusedSize(int width, int height, const std::string&
     return file;
 }
 
-enum class Format { Png, Jpeg, Gif, Webp, Unknown };
+enum class Format { Png, Jpeg, Gif, Webp, Bmp, Pnm, Xbm, Ico, Unknown };
 
 struct Header {
     Format format = Format::Unknown;
@@ -87,6 +94,12 @@ std::optional<std::pair<int, int>> positiveSize(std::uint32_t width, std::uint32
     if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide)
         return std::nullopt;
     return std::pair{static_cast<int>(width), static_cast<int>(height)};
+}
+
+// A negative side, taken as unsigned, is past the largest and so refused.
+std::optional<std::pair<int, int>> positiveSize(const pictures::PictureSize& size) {
+    return positiveSize(static_cast<std::uint32_t>(size.width),
+                        static_cast<std::uint32_t>(size.height));
 }
 
 Header headerOf(std::span<const std::uint8_t> bytes) {
@@ -101,12 +114,29 @@ Header headerOf(std::span<const std::uint8_t> bytes) {
         return {Format::Jpeg, jpeg ? positiveSize(jpeg->width, jpeg->height) : std::nullopt};
     }
     if (const auto gif = pictures::gifSize(bytes))
-        return {Format::Gif, positiveSize(gif->width, gif->height)};
+        return {Format::Gif, positiveSize(*gif)};
     if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
         std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
         const auto webp = pictures::webpSize(bytes);
-        return {Format::Webp, webp ? positiveSize(webp->width, webp->height) : std::nullopt};
+        return {Format::Webp, webp ? positiveSize(*webp) : std::nullopt};
     }
+    // A bitmap or any-map whose header cannot be read is no picture of a known format to Qt's
+    // reader, and so to this one.
+    if (pictures::looksLikeBmp(bytes)) {
+        if (const auto bmp = pictures::bmpSize(bytes))
+            return {Format::Bmp, positiveSize(*bmp)};
+        return {};
+    }
+    if (pictures::looksLikePnm(bytes)) {
+        if (const auto pnm = pictures::pnmSize(bytes))
+            return {Format::Pnm, positiveSize(*pnm)};
+        return {};
+    }
+    if (pictures::looksLikeIco(bytes))
+        return {Format::Ico, positiveSize(*pictures::icoSize(bytes))};
+    // An X bitmap has no mark of its own: it is one when it reads as one.
+    if (const auto xbm = pictures::xbmSize(bytes))
+        return {Format::Xbm, positiveSize(*xbm)};
     return {};
 }
 
@@ -160,6 +190,14 @@ Decoded decodeAs(Format format, std::span<const std::uint8_t> bytes, int rows,
             return {pictures::decodeGif(bytes, stop)};
         case Format::Webp:
             return {pictures::decodeWebp(bytes)};
+        case Format::Bmp:
+            return {pictures::decodeBmp(bytes, stop)};
+        case Format::Pnm:
+            return {pictures::decodePnm(bytes, stop)};
+        case Format::Xbm:
+            return {pictures::decodeXbm(bytes, stop)};
+        case Format::Ico:
+            return {pictures::decodeIco(bytes, stop)};
         case Format::Unknown:
             break;
     }
@@ -288,13 +326,34 @@ FileBytes readUpTo(int descriptor, std::size_t most, std::size_t expected,
 
 }  // namespace
 
+void Pixels::Free::operator()(std::uint8_t* bytes) const {
+    std::free(bytes);
+}
+
+Pixels::Bytes Pixels::allocateBytes(std::size_t size) {
+    auto* const bytes = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(size, 1)));
+    if (bytes == nullptr)
+        throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    // The large pages that lie whole inside the block. Only advice: where it is refused, or where
+    // the block's pages are already in place (the allocator gives back the last picture's block
+    // to the next one), nothing changes.
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (start + size) & ~(kLargePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+    return Bytes(bytes);
+}
+
 Pixels Pixels::allocate(int width, int height) {
     Pixels pixels;
     pixels.width = width;
     pixels.height = height;
     pixels.stride = static_cast<std::ptrdiff_t>(pixels.rowBytes());
-    pixels.storage = std::make_unique_for_overwrite<std::uint8_t[]>(
-        pixels.rowBytes() * static_cast<std::size_t>(height));
+    pixels.storage = allocateBytes(pixels.rowBytes() * static_cast<std::size_t>(height));
     pixels.first = pixels.storage.get();
     return pixels;
 }

@@ -122,7 +122,7 @@ std::optional<Pixels> decodeFastPng(const PngChunks& chunks, int rowsNeeded, std
     Pixels pixels;
     pixels.width = static_cast<int>(header.width);
     pixels.height = static_cast<int>(header.height);
-    pixels.storage = std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize);
+    pixels.storage = Pixels::allocateBytes(bufferSize);
     std::uint8_t* const raw = pixels.storage.get() + bufferSize - rawSize;
     pixels.first = threeBytes ? pixels.storage.get() : raw + 1;
     pixels.stride = static_cast<std::ptrdiff_t>(threeBytes ? width * 4 : filteredStride);

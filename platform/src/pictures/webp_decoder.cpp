@@ -8,7 +8,7 @@
 
 namespace vellicor::pictures {
 
-std::optional<WebpSize> webpSize(std::span<const std::uint8_t> bytes) {
+std::optional<PictureSize> webpSize(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WEBP", 4) != 0)
         return std::nullopt;
@@ -16,11 +16,11 @@ std::optional<WebpSize> webpSize(std::span<const std::uint8_t> bytes) {
     int height = 0;
     if (WebPGetInfo(bytes.data(), bytes.size(), &width, &height) == 0)
         return std::nullopt;
-    return WebpSize{width, height};
+    return PictureSize{width, height};
 }
 
 std::optional<Pixels> decodeWebp(std::span<const std::uint8_t> bytes) {
-    const std::optional<WebpSize> size = webpSize(bytes);
+    const std::optional<PictureSize> size = webpSize(bytes);
     if (!size)
         return std::nullopt;
     Pixels pixels = Pixels::allocate(size->width, size->height);

@@ -6,17 +6,13 @@
 #include <optional>
 #include <span>
 
+#include "picture_header.h"
 #include "vellicor/platform/picture_file.h"
 
 namespace vellicor::pictures {
 
-struct WebpSize {
-    int width = 0;
-    int height = 0;
-};
-
 // The size in the file's header, when bytes are a WebP file whose header reads.
-std::optional<WebpSize> webpSize(std::span<const std::uint8_t> bytes);
+std::optional<PictureSize> webpSize(std::span<const std::uint8_t> bytes);
 
 std::optional<Pixels> decodeWebp(std::span<const std::uint8_t> bytes);
 

@@ -26,8 +26,9 @@ struct Spelling {
     };
     std::array<Letter, kLetters> letters{};
     std::uint8_t size = 0;
-    std::uint8_t length = 0;  // letters in all
-    std::vector<int> words;   // the words spelled so, in dictionary order
+    std::uint8_t length = 0;      // letters in all
+    std::uint32_t letterSet = 0;  // bit l: the word uses letter l
+    std::vector<int> words;       // the words spelled so, in dictionary order
 };
 
 class BoardWords {
@@ -47,6 +48,14 @@ class BoardWords {
     [[nodiscard]] int spellingOf(int word) const { return spellingOf_[index(word)]; }
     // Longest first: a search that wants only the most valuable words can stop early.
     [[nodiscard]] const std::vector<Spelling>& spellings() const { return spellings_; }
+    // The spellings (places in spellings(), longest first) that use letter at least count times
+    // (count from 1): a word that must take given tiles is looked for among the fewest.
+    [[nodiscard]] std::span<const int> spellingsWith(int letter, int count) const {
+        const auto& lists = withLetter_[static_cast<std::size_t>(letter)];
+        return count >= 1 && static_cast<std::size_t>(count) <= lists.size()
+                   ? std::span<const int>(lists[static_cast<std::size_t>(count - 1)])
+                   : std::span<const int>();
+    }
     // What playing word refuses: word itself first, then its prefixes that the board spells.
     [[nodiscard]] std::span<const int> refusedBy(int word) const { return refuses_[index(word)]; }
     // The words that the played words refuse.
@@ -67,6 +76,7 @@ class BoardWords {
     std::unordered_map<std::string_view, int> byText_;
     std::vector<int> spellingOf_;
     std::vector<Spelling> spellings_;
+    std::array<std::vector<std::vector<int>>, kLetters> withLetter_;
     std::vector<std::vector<int>> refuses_;
     std::vector<int> refusedAtStart_;
 };

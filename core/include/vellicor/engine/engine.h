@@ -20,13 +20,20 @@ namespace vellicor::engine {
 // hundredths of a tile). Set by matches in the arena.
 struct Weights {
     int tiles = 100;           // each tile more than the other side
-    int protectedTiles = 100;  // each protected tile more than the other side
+    int protectedTiles = 700;  // each protected tile more than the other side
+    int toMove = 0;            // the side to move, at the search's horizon
 };
 
 struct EngineSettings {
     double seconds = 1.0;     // 0: no time limit
     std::uint64_t nodes = 0;  // 0: no node limit; with one thread, the same move every time
     int threads = 1;
+    // The search's own threads (its helpers) run at the system's lowest priority, so that the
+    // program's other threads (a window's, filling its lists) get the cores first.
+    bool yieldCores = false;
+    // How many moves a node weighs, in percent of the engine's own choice (set by matches in the
+    // arena): more sees more of each position, fewer sees deeper.
+    int breadth = 100;
     Weights weights;
 };
 
@@ -64,5 +71,9 @@ using Progress = std::function<void(const EngineResult&)>;
                                   int passes, const EngineSettings& settings,
                                   const std::atomic<bool>* stop = nullptr,
                                   const Progress& progress = {});
+
+// Lowers the calling thread's priority to the lowest the system gives without privileges, for
+// the rest of its life (it cannot be raised again). Nothing where the system has no such thing.
+void yieldCoresFromThisThread();
 
 }  // namespace vellicor::engine

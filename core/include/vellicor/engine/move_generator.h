@@ -2,8 +2,9 @@
 // game has not refused, merged by the tiles that change owner (all those ways lead to one
 // position), each kept with the first word that does it. Where that is more than a search can
 // weigh (an open board has hundreds of thousands), the most valuable words each give their best
-// way only, and the list is marked truncated. One generator per thread; it keeps its scratch
-// from call to call.
+// way only, and the list is marked truncated. The proofs and the words shown for a move use it;
+// the search's own moves are cheaper (one way per word). One generator per thread; it keeps its
+// scratch from call to call.
 #pragma once
 
 #include <array>

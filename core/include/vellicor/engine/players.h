@@ -66,8 +66,10 @@ class Player {
     [[nodiscard]] virtual Choice choose(const Turn& turn) = 0;
 };
 
-// "ranking", "engine:SECONDSs", "engine:nodes=N", and for the engine ",protected=W" to set a
-// weight (as in "engine:0.1s,protected=50"). Nothing for a description it does not know.
+// "ranking", "engine:SECONDSs", "engine:nodes=N", and for the engine ",tiles=W", ",protected=W"
+// and ",tempo=W" to set a weight (as in "engine:0.1s,protected=50"), ",breadth=P" and
+// ",threads=T". Nothing for
+// a description it does not know.
 [[nodiscard]] std::unique_ptr<Player> makePlayer(std::string_view description);
 
 // A word is refused when it is a played word or a prefix of one.

@@ -33,8 +33,10 @@ struct PlayedWord {
 [[nodiscard]] std::optional<Source> parseSourceName(std::string_view name);
 
 // The words a game refuses: every played word and each of its prefixes. A longer word that begins
-// with a played word is not refused. Only the played words are kept (a word is refused when some
-// played word begins with it), so a long played word costs its length and no more.
+// with a played word is not refused. A word longer than the board's 25 tiles refuses nothing: it
+// cannot have been played (a typing slip, or a game file written by hand). Only the played words
+// are kept (a word is refused when some played word begins with it), so a long played word costs
+// its length and no more.
 class RefusedWords {
   public:
     void add(std::string_view played);
@@ -62,8 +64,8 @@ class GameRecord {
     [[nodiscard]] const RefusedWords& refused() const { return refused_; }
     [[nodiscard]] bool refuses(std::string_view word) const { return refused_.refuses(word); }
 
-    // Records a played word (lower-cased); a word the game already refuses is not added again.
-    // True when it was added.
+    // Records a played word (lower-cased); a word the game already refuses is not added again,
+    // nor a word longer than the board that is already there. True when it was added.
     bool play(PlayedWord word);
     // Takes back the last word played, if any, and returns it.
     std::optional<PlayedWord> undo();

@@ -119,7 +119,9 @@ inline constexpr std::size_t kMaxExplanations = 500;
 // A new board of record's game, read as a turn: works it out (when the game has a last position
 // and the new board has owners), plays each inferred move whose word is the same in every
 // explanation, keeps whose turn it is, and makes after the last position. Contradicted words stay
-// played until they are removed (the caller says so and offers it). The turn worked out, if any.
+// played until they are removed (the caller says so and offers it). A board the same as the last
+// one is no turn at all: the words played since stay given for the next board, whose turn it
+// then is follows from them. The turn worked out, if any.
 std::optional<Turn> observeTurn(GameRecord& record, const std::optional<Position>& after,
                                 std::span<const std::string> candidates);
 

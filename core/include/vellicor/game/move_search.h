@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -57,6 +58,12 @@ struct MoveSettings {
     std::size_t repliesSearched = 20;  // the best this many moves get the opponent's reply
 };
 
+// Runs job(0) ... job(count - 1), each once, on threads of its own or the caller's, in any order,
+// and returns when all have ended. Empty: the jobs run in turn on the caller's thread. The
+// searches give the same answer either way: each job writes only its own result.
+using TaskRunner =
+    std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)>;
+
 class MoveSearch {
   public:
     // letters: the 25 tiles in board order, one character each; a character outside 'a'..'z' and
@@ -79,7 +86,9 @@ class MoveSearch {
 
     // Every candidate the board can spell as the player's move on position(), best outcome first,
     // equal outcomes in the candidates' own order.
-    [[nodiscard]] std::vector<Move> rankMoves(std::span<const WordRecord* const> candidates) const;
+    // The candidates are taken in slices, the slices as jobs of runner.
+    [[nodiscard]] std::vector<Move> rankMoves(std::span<const WordRecord* const> candidates,
+                                              const TaskRunner& runner = {}) const;
 
     // The opponent's best reply to the player's move: among words (in dictionary order), those
     // scoring above 0 for the opponent on move.after, by outcome, then score, then the order of
@@ -92,13 +101,15 @@ class MoveSearch {
     // The opponent's best reply to the first settings.repliesSearched of moves (ranked by
     // rankMoves), those reordered by the position after the reply (a win of either side counts
     // first, then the tile difference; ties keep the first order); the rest stay as they are.
+    // The replies are searched as jobs of runner, one a move.
     void addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
-                    const MoveSettings& settings = {}) const;
+                    const MoveSettings& settings = {}, const TaskRunner& runner = {}) const;
 
     // rankMoves, then addReplies.
     [[nodiscard]] std::vector<Move> findMoves(std::span<const WordRecord* const> candidates,
                                               std::span<const WordRecord* const> words,
-                                              const MoveSettings& settings = {}) const;
+                                              const MoveSettings& settings = {},
+                                              const TaskRunner& runner = {}) const;
 
     // The tiles of used, one per letter of word in word order (a letter used twice takes its
     // tiles lowest first); empty when used does not spell word.
@@ -109,6 +120,8 @@ class MoveSearch {
     [[nodiscard]] bool spell(const WordRecord& word, Spelling& out) const;
     [[nodiscard]] std::optional<Play> bestPlay(const Spelling& word, Side side,
                                                const Position& position) const;
+    // The moves of the slices, ranked (see rankMoves).
+    [[nodiscard]] static std::vector<Move> rankFound(std::vector<std::vector<Move>>& slices);
     [[nodiscard]] std::vector<Spelling> spellAll(std::span<const WordRecord* const> words) const;
     [[nodiscard]] std::optional<Play> bestReply(const Play& move,
                                                 std::span<const Spelling> words) const;

@@ -62,6 +62,11 @@ struct Board {
     [[nodiscard]] bool allConfident() const;
 };
 
+// The fill theme draws a tile of role in (the role codes of roleCodes(): g b B r R), for drawing a
+// board that no picture showed; a theme with several shades of a role gives the first. None for a
+// theme or role not known.
+[[nodiscard]] OptionalColor themeFill(std::string_view theme, char role);
+
 // The status words of the command-line tool's JSON for a board not read: "no-board" for every one
 // (composing and cut-off boards are not boards to play on either).
 [[nodiscard]] std::string_view statusWord(BoardStatus status);

@@ -10,9 +10,9 @@ namespace vellicor {
 
 // {"file", "status", "background", "tiles", "words"} for a scanned board (a picture's board adds
 // "board" and "theme", and its tiles "owner", "protected" and "confident"; "inferred" when the
-// board was compared with its game's last one; "moves" when asked for) ("file" null for a typed
-// one, "background" null without a colour); {"file", "status", "error"} for a file not scanned.
-// Ends with a line feed.
+// board was compared with its game's last one; "moves" and "engine" when asked for) ("file" null
+// for a typed one, "background" null without a colour); {"file", "status", "error"} for a file
+// not scanned. Ends with a line feed.
 [[nodiscard]] std::string jsonLine(const BoardReport& report);
 
 }  // namespace vellicor

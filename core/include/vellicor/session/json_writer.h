@@ -26,10 +26,18 @@ class JsonWriter {
     JsonWriter& value(bool truth);
     JsonWriter& value(int number);
     JsonWriter& value(std::size_t number);
+    JsonWriter& value(unsigned long long number);  // a count that may pass 2^32 on any machine
     // Widened to double with 9 significant digits, enough to give back the same float; null for
     // an infinity or NaN, which JSON cannot say.
     JsonWriter& value(float number);
+    // With 6 significant digits (an evaluation in tiles, seconds); null for an infinity or NaN.
+    JsonWriter& value(double number);
     JsonWriter& null();
+
+    // Room for a text of about this many bytes, so that a long one is not copied as it grows.
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
+    // Ends the text: a line's end, said once everything is written.
+    void endLine() { out_ += '\n'; }
 
     // The text written so far.
     [[nodiscard]] const std::string& text() const { return out_; }
@@ -38,11 +46,13 @@ class JsonWriter {
   private:
     // Before a value or a key: the comma when something came before it at this depth.
     void separate();
+    void appendChars(const char* first, const char* last);
     JsonWriter& open(char bracket);
     JsonWriter& close(char bracket);
+    JsonWriter& decimal(double number, int digits);
 
     std::string out_;
-    std::vector<bool> empty_;  // per open bracket: nothing written in it yet
+    std::vector<char> empty_;  // per open bracket: nothing written in it yet
     bool afterKey_ = false;
 };
 

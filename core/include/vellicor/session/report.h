@@ -66,6 +66,8 @@ struct BoardReport {
     std::size_t movesFound = 0;
     std::optional<reading::BoardRect> board;  // where the board lies in the picture
     std::optional<std::string> theme;         // the known theme it is drawn in
+    bool engineAsked = false;
+    std::optional<EngineAnswer> engine;  // none: the owners are not known, or no think ran
 
     [[nodiscard]] bool scanned() const { return status == ReportStatus::Scanned; }
 };
@@ -73,6 +75,7 @@ struct BoardReport {
 struct ReportOptions {
     std::optional<std::size_t> limit;  // how many words (and moves) to keep; none: all
     bool moves = false;                // report the moves too
+    bool engine = false;               // report the engine's answer (Session::engineAnswer())
 };
 
 // The report of the board the session shows, with its answer as it stands.

@@ -1,14 +1,17 @@
 // Session: one board of one game for a front end. It takes a board (read here from a picture, or
 // typed) and the player's corrections, and answers the ranked words, the moves with the
-// opponent's replies, the move read from the game's last board, and the game's played words,
-// remembered in the storage given. Every front end drives this one object the same way.
+// opponent's replies, the move read from the game's last board, the game's played words,
+// remembered in the storage given, and the engine's move as it deepens. Every front end drives
+// this one object the same way.
 //
-// Threading: every call on one thread, the owner's. The dictionary load and the replies searched
-// aside run on threads of the session's own; when one has something to hand over it calls
-// Hooks::wake on its own thread, and the owner then calls deliver() on the owner's thread (Qt: a
-// queued invokeMethod), where the answer changes and Hooks::changed runs. Without a wake hook the
-// session starts no thread at all: the load runs within loadDictionary and the replies are
-// searched in line (a build without threads, such as the web page's, needs nothing more).
+// Threading: every call on one thread, the owner's. The dictionary load, the replies searched
+// aside, the moves and replies awaited (on every core, the same answer as on one) and the
+// engine's think run on threads of the session's own; when one has something to hand over it
+// calls Hooks::wake on its own thread, and the owner then calls deliver() on the owner's thread
+// (Qt: a queued invokeMethod), where the answer changes and Hooks::changed (or Hooks::thought)
+// runs. Without a wake hook the session starts no thread at all: the load runs within
+// loadDictionary, the replies are searched in line and the engine thinks within think() (a build
+// without threads, such as the web page's, needs nothing more).
 #pragma once
 
 #include <cstddef>
@@ -19,26 +22,20 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vellicor/game/game_record.h"
 #include "vellicor/game/game_storage.h"
 #include "vellicor/game/inference.h"
 #include "vellicor/reading/board.h"
+#include "vellicor/session/engine_answer.h"
 #include "vellicor/values/color.h"
 #include "vellicor/values/position.h"
 
 namespace vellicor {
 
 class LetterPool;
-
-// A word laid on the board: its tiles in word order and the tiles each side holds after it.
-struct Placement {
-    std::string word;
-    std::vector<int> tiles;  // 0-24 (tileName() names them)
-    int playerTiles = 0;
-    int opponentTiles = 0;
-};
 
 // A word of the board as the player's move, with the opponent's best answer where searched.
 struct MoveAnswer {
@@ -63,17 +60,34 @@ struct Row {
     std::optional<MoveAnswer> move;
 };
 
-// What the session tells its owner.
+// What the session tells its owner. Every hook has an initializer, so that an owner names only
+// the hooks it needs ({.wake = ...}).
 struct SessionHooks {
     // Work done aside has a result: call deliver() on the owner's thread. Called on a worker
     // thread. Empty: the session starts no thread (see the top of this file).
-    std::function<void()> wake;
+    std::function<void()> wake{};
     // The answer changed without a call of the owner's (the load ended, replies arrived): the
     // screen reads the rows again. Owner's thread.
-    std::function<void()> changed;
+    std::function<void()> changed{};
     // One whole log line (a word list passed over). Called on the loading thread; by default
     // the line goes to standard error.
-    std::function<void(const std::string& line)> log;
+    std::function<void(const std::string& line)> log{};
+    // The engine's answer changed without a call of the owner's (it deepened, or its think
+    // ended): the screen reads engineAnswer() again. Owner's thread.
+    std::function<void()> thought{};
+};
+
+// One think of the engine: its budget, and the position's side to move and passes.
+struct ThinkSettings {
+    double seconds = 1.0;        // 0: no time limit
+    std::uint64_t nodes = 0;     // 0: no node limit; with one thread, the same answer every time
+    int threads = 1;             // search threads; without a wake hook always one
+    std::optional<Side> side{};  // who moves; none: the side toMove() names, else the player
+    int passes = 0;              // 1: the move before was a pass (one more ends the game)
+    // With a wake hook: the think's threads run at the lowest priority, so that the owner's
+    // thread (a window filling its lists) is never slowed by the engine beside it. For good:
+    // the session's think thread, once lowered, stays so.
+    bool yieldCores = false;
 };
 
 struct SessionSettings {
@@ -81,7 +95,7 @@ struct SessionSettings {
     // With a wake hook: the moves are ranked at once and the replies reorder the best ones
     // when they arrive; otherwise each answer waits for its replies.
     bool repliesAside = false;
-    std::vector<std::string> typedWords;  // played by hand in every game (lower case)
+    std::vector<std::string> typedWords{};  // played by hand in every game (lower case)
 };
 
 class Session {
@@ -165,7 +179,8 @@ class Session {
     // The words that may have made the last move when more than one fits, and whose move it was.
     [[nodiscard]] const std::vector<std::string>& choices() const { return choices_; }
     [[nodiscard]] Side choiceSide() const { return choiceSide_; }
-    // The player says which of choices() was played. False for a word not among them.
+    // The player says which of choices() was played. False for a word not among them. An earlier
+    // move of the turn that only one word can have made along with it is played too.
     bool choose(const std::string& word);
     // Takes back the game's last played word; its words are listed again. The word taken back.
     std::optional<game::PlayedWord> undo();
@@ -181,6 +196,26 @@ class Session {
     // Why the games cannot be remembered (the last write that failed); empty when they can.
     [[nodiscard]] const std::string& memoryProblem() const;
 
+    // The engine. Thinks about the board shown (its letters with the corrections, its owners,
+    // the game's played words) for the side to move, stopping a think that runs. With a wake
+    // hook on a thread of the session's own: each deeper answer, and the last, arrives through
+    // deliver() and Hooks::thought, and the think may run without a budget until stopped.
+    // Without one, here and now, Hooks::thought running for each deeper answer: it needs a
+    // budget. False, and no think, without a loaded dictionary, a board whose owners are known,
+    // or (without a wake hook) a budget.
+    bool think(const ThinkSettings& settings);
+    // Ends the think: the answer so far stands, marked done once the search has ended (with a
+    // wake hook, through deliver()). The session stops it too, and drops its answer, when the
+    // board it thinks about changes: another board, a correction, a played or taken back word.
+    void stopThinking();
+    // Waits for the think to end and takes its last answer in at once: for a program without an
+    // event loop (a think without a budget ends only when stopped). Nothing when none runs.
+    void waitForThought();
+    // A think runs: its last answer has not arrived yet.
+    [[nodiscard]] bool thinking() const;
+    // The latest answer of the think about the board shown; none before one arrives.
+    [[nodiscard]] const std::optional<EngineAnswer>& engineAnswer() const;
+
   private:
     struct State;  // the dictionary, the answer, the game's memory and the threads
 
@@ -192,6 +227,10 @@ class Session {
     void findMoves(const std::string& letters, const LetterPool& pool);
     // The game's refused words in place of the ones so far; the rows they refuse go at once.
     void takeRefusedWords();
+    // What the engine would think about now: the letters, owners and played words.
+    [[nodiscard]] std::string thinkKey() const;
+    // Drops the think and its answer when they are about another board than the one shown.
+    void keepThinkingOnlyOnThisBoard();
 
     std::unique_ptr<State> state_;
     std::optional<reading::Board> board_;
@@ -199,6 +238,9 @@ class Session {
     std::optional<game::Turn> lastTurn_;
     std::vector<std::string> choices_;
     Side choiceSide_ = Side::Opponent;
+    // The earlier inferred moves of the turn that called for the choice, one word each for every
+    // chosen word that leaves it a single one (the player's word in a turn of two moves).
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, Side>>>> knownWithChoice_;
 };
 
 }  // namespace vellicor

@@ -86,6 +86,11 @@ struct Position {
 
     [[nodiscard]] TileMask of(Side side) const { return side == Side::Player ? player : opponent; }
     [[nodiscard]] TileMask unclaimed() const { return kAllTiles & ~(player | opponent); }
+    [[nodiscard]] TileOwner ownerOf(int tile) const {
+        return (player & tileBit(tile)) != 0     ? TileOwner::Player
+               : (opponent & tileBit(tile)) != 0 ? TileOwner::Opponent
+                                                 : TileOwner::Unclaimed;
+    }
     [[nodiscard]] TileMask protectedOf(Side side) const { return protectedTiles(of(side)); }
     // No tile is unclaimed.
     [[nodiscard]] bool gameOver() const { return unclaimed() == 0; }

@@ -1,32 +1,18 @@
-// The options that both programs take: --frame WxH, --scale S, --words DIR and --reader.
+// The options of device_settings.h on a QCommandLineParser, for the programs that parse their
+// command line with Qt (the application and its tools). Main thread.
 #pragma once
 
 #include <QCommandLineParser>
 #include <QString>
 
+#include "vellicor/platform/device_settings.h"
 #include "vellicor/platform/screenshot_file.h"
-#include "vellicor/reading/device_profile.h"
-#include "vellicor/reading/reader_choice.h"
 
 namespace vellicor {
 
-struct DeviceOptions {
-    DeviceProfile profile;
-    QString wordsFolder;  // the folder whose word lists are loaded
-    reading::ReaderChoice reader = reading::ReaderChoice::Auto;
-
-    // Pictures of any size for the readers that find the board; the default reader's geometry
-    // needs the device's screenshots.
-    [[nodiscard]] SizePolicy sizePolicy() const {
-        return reader == reading::ReaderChoice::Default ? SizePolicy::DeviceScreenshot
-                                                        : SizePolicy::AnySize;
-    }
-};
-
 void addDeviceOptions(QCommandLineParser& parser);
 
-// An argument as an error message echoes it: whole when short, else its start and its length, so
-// that a pasted megabyte does not flood the terminal.
+// shortenedArgument of argument_text.h for a QString.
 QString shortenedArgument(const QString& argument);
 
 // What is wrong when parser.parse failed, with any argument it names shortened.

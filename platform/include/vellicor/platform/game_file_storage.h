@@ -2,7 +2,8 @@
 // an exclusive lock on the folder's ".lock" file, re-reading the file, and writing it whole to a
 // temporary file that is flushed and renamed into place. A file that cannot be read (cut short,
 // garbage, too large, not a regular file, a symbolic link) is renamed aside, never overwritten and
-// never followed. Plain C++ and POSIX, no Qt.
+// never followed. The temporary files of writers that died mid-write are removed by a later update,
+// under the lock, once an hour old. Plain C++ and POSIX, no Qt.
 //
 // Threading: one object per thread; any number of objects and processes may share a folder.
 #pragma once

@@ -1,8 +1,8 @@
 // Reading one picture file as a screenshot, without Qt: the size is read from the file's header
 // first, and only a picture of an accepted size is decoded, to premultiplied RGBA bytes. PNG, JPEG,
-// GIF and WebP are read. Safe from any thread (each call uses its own decoder); a stop requested on
-// the token from any thread ends the reading soon after, between slices of the file or rows of the
-// picture.
+// GIF, WebP, BMP, the portable any-maps (PBM, PGM, PPM), X bitmaps and icons (ICO, CUR) are read.
+// Safe from any thread (each call uses its own decoder); a stop requested on the token from any
+// thread ends the reading soon after, between slices of the file or rows of the picture.
 #pragma once
 
 #include <cstddef>
@@ -34,11 +34,22 @@ inline constexpr std::int64_t kLargestScreenshotFile = 64 << 20;
 // premultiplied by alpha. A row may be followed by a few bytes that are not pixels (the fast PNG
 // decoder leaves the pictures' rows where it inflated them). Owns its bytes; moved, never copied.
 struct Pixels {
+    // Frees what allocateBytes gave.
+    struct Free {
+        void operator()(std::uint8_t* bytes) const;
+    };
+    using Bytes = std::unique_ptr<std::uint8_t[], Free>;
+
     int width = 0;
     int height = 0;
     std::ptrdiff_t stride = 0;      // bytes from one row to the next
     std::uint8_t* first = nullptr;  // the top row, inside storage
-    std::unique_ptr<std::uint8_t[]> storage;
+    Bytes storage;
+
+    // size bytes left as the allocator gives them. A picture's worth (a tall phone's is 11 MB) is
+    // laid on the system's large pages where it has them: its first touch then takes a few page
+    // faults in place of thousands, which cost a fresh process more than the decode itself.
+    static Bytes allocateBytes(std::size_t size);
 
     // Room for width x height pixels, rows of exactly 4 bytes a pixel, left as the allocator
     // gives it: every decoder writes each byte, and zeroing 11 MB first would cost a tall phone's

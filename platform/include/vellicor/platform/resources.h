@@ -1,12 +1,12 @@
-// Where the programs find what ships beside them: the installed share folder next to the binary,
-// else (a program run from the build tree) the source tree's resources folder.
+// Where the programs that link Qt find what ships beside them (resources_folder.h's folder), as
+// a QString. Any thread.
 #pragma once
 
 #include <QString>
 
 namespace vellicor {
 
-// Needs a QCoreApplication (it looks next to the running binary).
+// resources_folder.h's folder as a QString.
 QString resourcesFolder();
 
 }  // namespace vellicor
