@@ -820,20 +820,32 @@ void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord
     if (searched == 0) {
         return;
     }
+    const std::span<Move> head(moves.data(), searched);
+    searchReplies(head, words, runner);
+    orderByReplies(head);
+}
+
+void MoveSearch::searchReplies(std::span<Move> moves, std::span<const WordRecord* const> words,
+                               const TaskRunner& runner) const {
+    if (moves.empty()) {
+        return;
+    }
     const std::vector<Spelling> spellings = spellAll(words);
     const auto replyTo = [&](std::size_t i) {
         moves[i].replySearched = true;
         moves[i].reply = bestReply(moves[i].play, spellings);
     };
     if (runner) {
-        runner(searched, replyTo);
+        runner(moves.size(), replyTo);
     } else {
-        for (std::size_t i = 0; i < searched; ++i) {
+        for (std::size_t i = 0; i < moves.size(); ++i) {
             replyTo(i);
         }
     }
-    const auto head = moves.begin() + static_cast<std::ptrdiff_t>(searched);
-    std::stable_sort(moves.begin(), head, [](const Move& a, const Move& b) {
+}
+
+void MoveSearch::orderByReplies(std::span<Move> searched) {
+    std::stable_sort(searched.begin(), searched.end(), [](const Move& a, const Move& b) {
         const Outcome x = outcomeOf(a.afterReply(), Side::Player);
         const Outcome y = outcomeOf(b.afterReply(), Side::Player);
         return std::pair(x.end, x.tiles) > std::pair(y.end, y.tiles);
