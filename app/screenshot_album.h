@@ -12,8 +12,8 @@
 #include <stop_token>
 
 #include "vellicor/platform/screenshot_file.h"
-#include "vellicor/reading/board.h"
 #include "vellicor/reading/device_profile.h"
+#include "vellicor/session/session.h"
 
 namespace vellicor {
 
