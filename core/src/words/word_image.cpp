@@ -21,6 +21,12 @@
 #include "vellicor/words/word_lists.h"
 #include "vellicor/words/word_record.h"
 
+// XXH3 compiled in from its header: every run hashes the bundled list (2.8 MB) to know that the
+// built-in image is its own, and XXH3 does so several times faster than a plain multiply-and-shift
+// hash, with no library to load at start.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace vellicor {
 
 namespace {
@@ -55,58 +61,10 @@ std::size_t textOffset(std::uint64_t count) {
     return (ends + 7) & ~std::size_t{7};
 }
 
-constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-
 }  // namespace
 
-void ContentHasher::addBlock(const char* block) {
-    // Four independent lanes of multiply and shift keep the multiplier busy: a list hashes at
-    // gigabytes a second.
-    for (std::size_t i = 0; i < 4; ++i) {
-        std::uint64_t word;
-        std::memcpy(&word, block + i * 8, sizeof word);
-        lanes_[i] = (lanes_[i] ^ word) * kMultiplier;
-        lanes_[i] ^= lanes_[i] >> 29;
-    }
-}
-
-void ContentHasher::add(std::string_view bytes) {
-    size_ += bytes.size();
-    if (tailSize_ > 0) {
-        const std::size_t taken = std::min(bytes.size(), sizeof tail_ - tailSize_);
-        std::memcpy(tail_ + tailSize_, bytes.data(), taken);
-        tailSize_ += taken;
-        bytes.remove_prefix(taken);
-        if (tailSize_ < sizeof tail_) {
-            return;
-        }
-        addBlock(tail_);
-        tailSize_ = 0;
-    }
-    for (; bytes.size() >= sizeof tail_; bytes.remove_prefix(sizeof tail_)) {
-        addBlock(bytes.data());
-    }
-    std::memcpy(tail_, bytes.data(), bytes.size());
-    tailSize_ = bytes.size();
-}
-
-std::uint64_t ContentHasher::finish() const {
-    std::uint64_t hash = size_;
-    for (const std::uint64_t lane : lanes_) {
-        hash = (hash ^ lane) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    for (std::size_t i = 0; i < tailSize_; ++i) {
-        hash = (hash ^ static_cast<unsigned char>(tail_[i])) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    return hash;
-}
-
 std::uint64_t contentHash(std::string_view bytes) {
-    ContentHasher hasher;
-    hasher.add(bytes);
-    return hasher.finish();
+    return XXH3_64bits(bytes.data(), bytes.size());
 }
 
 std::optional<std::vector<std::byte>> makeWordImage(std::string_view listBytes) {
@@ -201,18 +159,20 @@ bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
     if (!stream) {
         return false;
     }
-    ContentHasher hasher;
+    XXH3_state_t hasher;
+    XXH3_64bits_reset(&hasher);
     std::uint64_t size = 0;
     std::array<char, 64 * 1024> piece;
     for (;;) {
         const std::size_t got = std::fread(piece.data(), 1, piece.size(), stream.get());
-        hasher.add(std::string_view(piece.data(), got));
+        XXH3_64bits_update(&hasher, piece.data(), got);
         size += got;
         if (got < piece.size() || size > sourceSize_) {
             break;
         }
     }
-    return !std::ferror(stream.get()) && size == sourceSize_ && hasher.finish() == sourceHash_;
+    return !std::ferror(stream.get()) && size == sourceSize_ &&
+           XXH3_64bits_digest(&hasher) == sourceHash_;
 }
 
 }  // namespace vellicor
