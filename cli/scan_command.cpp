@@ -194,7 +194,8 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
 
 }  // namespace
 
-int runScanCommand(const std::vector<std::string>& arguments, std::string_view version) {
+int runScanCommand(const std::vector<std::string>& arguments, std::string_view version,
+                   ScanEnd end) {
     const CommandLine line = parseCommandLine(arguments, version);
     switch (line.action) {
         case CommandLine::Action::ShowHelp:
@@ -253,7 +254,13 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
         write(stderr, std::string(kToolName) + ": " + session.memoryProblem() + "\n");
         allScanned = false;
     }
-    return finish(allScanned ? kAllScanned : kNotAllScanned);
+    const int status = finish(allScanned ? kAllScanned : kNotAllScanned);
+    // All is out: finish flushed standard output (standard error is unbuffered), the storage
+    // wrote and synced each game file before the board's answer returned, and no thought runs
+    // (think waits for it). The pictures' readers and the dictionary's loader are done or idle.
+    if (end == ScanEnd::ExitProcess)
+        std::_Exit(status);
+    return status;
 }
 
 }  // namespace vellicor
