@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -20,6 +21,16 @@
 
 #include "vellicor/words/word_lists.h"
 #include "vellicor/words/word_record.h"
+
+#if __has_include(<sys/mman.h>) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define VELLICOR_MAPS_FILES 1
+#else
+#define VELLICOR_MAPS_FILES 0
+#endif
 
 // XXH3 compiled in from its header: every run hashes the bundled list (2.8 MB) to know that the
 // built-in image is its own, and XXH3 does so several times faster than a plain multiply-and-shift
@@ -46,6 +57,16 @@ struct Header {
     std::uint64_t bodyHash;
 };
 constexpr std::size_t kHeaderSize = 64;
+
+#if VELLICOR_MAPS_FILES
+// A mapped list is read whole at once: its pages are mapped in one call rather than one fault at
+// a time.
+#ifdef MAP_POPULATE
+constexpr int kPrefaulted = MAP_POPULATE;
+#else
+constexpr int kPrefaulted = 0;
+#endif
+#endif
 static_assert(sizeof(Header) == kHeaderSize);
 
 std::size_t blockCount(std::uint64_t count) {
@@ -62,6 +83,19 @@ std::size_t textOffset(std::uint64_t count) {
 }
 
 }  // namespace
+
+namespace {
+// declareBuiltInWordImage's bytes. Set once, before any image is opened; a load that saw them
+// half set would only check the built-in image whole.
+std::atomic<const std::byte*> builtInImageBegin = nullptr;
+std::atomic<const std::byte*> builtInImageEnd = nullptr;
+}  // namespace
+
+std::span<const std::byte> declareBuiltInWordImage(std::span<const std::byte> bytes) {
+    builtInImageBegin = bytes.data();
+    builtInImageEnd = bytes.data() + bytes.size();
+    return bytes;
+}
 
 std::uint64_t contentHash(std::string_view bytes) {
     return XXH3_64bits(bytes.data(), bytes.size());
@@ -120,8 +154,10 @@ std::optional<WordImage> WordImage::open(std::span<const std::byte> bytes) {
         textOffset(header.count) + header.textSize != bytes.size()) {
         return std::nullopt;
     }
+    const bool builtIn =
+        bytes.data() == builtInImageBegin && bytes.data() + bytes.size() == builtInImageEnd;
     const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (contentHash(all.substr(kHeaderSize)) != header.bodyHash) {
+    if (!builtIn && contentHash(all.substr(kHeaderSize)) != header.bodyHash) {
         return std::nullopt;
     }
     const auto count = static_cast<std::size_t>(header.count);
@@ -134,6 +170,9 @@ std::optional<WordImage> WordImage::open(std::span<const std::byte> bytes) {
     image.lineEnds_ = {reinterpret_cast<const std::uint32_t*>(bytes.data() + lineEndsOffset(count)),
                        count};
     image.text_ = all.substr(textOffset(count));
+    if (builtIn) {
+        return image;
+    }
     // The hash may match a body made by a faulty writer: line ends must still stay in the text.
     std::uint32_t previous = 0;
     for (const std::uint32_t end : image.lineEnds_) {
@@ -154,6 +193,32 @@ bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
     if (std::filesystem::file_size(file, error) != sourceSize_ || error) {
         return false;
     }
+#if VELLICOR_MAPS_FILES
+    // Mapped, the list is hashed where the system caches it, with no copy: reading it cost a
+    // start more than hashing it. A list that cannot be mapped is read below.
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uint64_t>(status.st_size) != sourceSize_) {
+        ::close(descriptor);
+        return false;
+    }
+    if (sourceSize_ > 0) {
+        const auto size = static_cast<std::size_t>(sourceSize_);
+        void* const mapped =
+            ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | kPrefaulted, descriptor, 0);
+        if (mapped != MAP_FAILED) {
+            ::close(descriptor);
+            const bool same = XXH3_64bits(mapped, size) == sourceHash_;
+            ::munmap(mapped, size);
+            return same;
+        }
+    }
+    ::close(descriptor);
+#endif
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
                                                                  &std::fclose);
     if (!stream) {

@@ -31,10 +31,17 @@ std::uint64_t contentHash(std::string_view bytes);
 // nothing when the bytes are not valid UTF-8.
 std::optional<std::vector<std::byte>> makeWordImage(std::string_view listBytes);
 
+// Declares bytes the image built into the program and returns them: read-only data that the
+// build made and opened before building it in, so that WordImage::open may take it on its header
+// alone and spare every start a hash of its 6 MB (a damage to it would be a damage to the program
+// itself). For bundledWordImage(); the bytes must live as long as the program.
+std::span<const std::byte> declareBuiltInWordImage(std::span<const std::byte> bytes);
+
 class WordImage {
   public:
     // The image held in bytes, checked whole (version, layout, its own hash), or nothing when it
-    // is damaged, cut, misaligned or of another version. bytes must outlive the result.
+    // is damaged, cut, misaligned or of another version. bytes must outlive the result. The image
+    // built into the program (declareBuiltInWordImage) is checked by its header only.
     static std::optional<WordImage> open(std::span<const std::byte> bytes);
 
     // True when listBytes are the list this image was made from.
