@@ -58,15 +58,6 @@ struct Header {
 };
 constexpr std::size_t kHeaderSize = 64;
 
-#if VELLICOR_MAPS_FILES
-// A mapped list is read whole at once: its pages are mapped in one call rather than one fault at
-// a time.
-#ifdef MAP_POPULATE
-constexpr int kPrefaulted = MAP_POPULATE;
-#else
-constexpr int kPrefaulted = 0;
-#endif
-#endif
 static_assert(sizeof(Header) == kHeaderSize);
 
 std::size_t blockCount(std::uint64_t count) {
@@ -195,7 +186,10 @@ bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
     }
 #if VELLICOR_MAPS_FILES
     // Mapped, the list is hashed where the system caches it, with no copy: reading it cost a
-    // start more than hashing it. A list that cannot be mapped is read below.
+    // start more than hashing it. (Its pages come in by fault, many at each: mapping them all
+    // at once up front was no faster.) A list cut short by another program in the very moment it
+    // is hashed ends the run by SIGBUS, as with any mapped file. A list that cannot be mapped is
+    // read below.
     const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         return false;
@@ -208,8 +202,7 @@ bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
     }
     if (sourceSize_ > 0) {
         const auto size = static_cast<std::size_t>(sourceSize_);
-        void* const mapped =
-            ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | kPrefaulted, descriptor, 0);
+        void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
         if (mapped != MAP_FAILED) {
             ::close(descriptor);
             const bool same = XXH3_64bits(mapped, size) == sourceHash_;
