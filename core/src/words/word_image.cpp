@@ -88,7 +88,19 @@ std::span<const std::byte> declareBuiltInWordImage(std::span<const std::byte> by
     return bytes;
 }
 
+#if VELLICOR_HASH_AVX2
+namespace detail {
+unsigned long long contentHashAvx2(const void* bytes, size_t size);  // content_hash_avx2.cpp
+}  // namespace detail
+#endif
+
 std::uint64_t contentHash(std::string_view bytes) {
+#if VELLICOR_HASH_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        return detail::contentHashAvx2(bytes.data(), bytes.size());
+    }
+#endif
     return XXH3_64bits(bytes.data(), bytes.size());
 }
 
@@ -205,7 +217,8 @@ bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
         void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
         if (mapped != MAP_FAILED) {
             ::close(descriptor);
-            const bool same = XXH3_64bits(mapped, size) == sourceHash_;
+            const bool same = contentHash(std::string_view(static_cast<const char*>(mapped),
+                                                           size)) == sourceHash_;
             ::munmap(mapped, size);
             return same;
         }
