@@ -24,8 +24,9 @@ TEST(ContentHash, IsXxh3WhateverTheProcessorRuns) {
     }
     // Short inputs, the 240-byte edge, the stripes of 1024 and the long loop, each from several
     // alignments.
-    const std::size_t lengths[] = {0, 1, 3, 4, 8, 9, 16, 17, 128, 129, 240, 241, 1023, 1024, 1025,
-                                   2 * 1024 * 1024 / 8 + 5, 300'000};
+    const std::size_t lengths[] = {0,      1,   3,   4,   8,    9,    16,   17,
+                                   128,    129, 240, 241, 1023, 1024, 1025, 2 * 1024 * 1024 / 8 + 5,
+                                   300'000};
     for (const std::size_t length : lengths) {
         for (std::size_t offset = 0; offset < 8; offset += 3) {
             const std::string_view piece(bytes.data() + offset, length);
