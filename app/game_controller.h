@@ -49,6 +49,10 @@ class GameController : public QObject {
     // is none (the board on screen then stays).
     reading::Board showPicture(const QImage& image, const QString& path = {},
                                const QDateTime& modified = {});
+    // The same for a board that Session::readPicture read from image already (off the main
+    // thread, with this controller's profile and reader).
+    reading::Board showReadPicture(const QImage& image, reading::Board board,
+                                   const QString& path = {}, const QDateTime& modified = {});
 
     // The session of the word lists loaded; another after reloadDictionary.
     [[nodiscard]] const Session& session() const { return *session_; }

@@ -456,7 +456,10 @@ void MainWindow::deliver(const AlbumFetch& fetch, bool chosen) {
 
 void MainWindow::showBoardOf(const AlbumFetch& fetch) {
     qInfo("Erhalte Screenshot");
-    const reading::Board board = controller_->showPicture(fetch.image, fetch.path, fetch.modified);
+    const reading::Board board =
+        fetch.board
+            ? controller_->showReadPicture(fetch.image, *fetch.board, fetch.path, fetch.modified)
+            : controller_->showPicture(fetch.image, fetch.path, fetch.modified);
     if (!board.read()) {
         // Only a picture that shows no board at all is "not a screenshot"; a board being
         // composed or cut off is the game's, and the status line says what to do.

@@ -390,11 +390,8 @@ void Session::rememberGamesIn(game::GameStorage* storage) {
 reading::Board Session::showPicture(const ImageView& image, const DeviceProfile& profile,
                                     reading::ReaderChoice reader, bool samePicture) {
     reading::Board board = readPicture(image, profile, reader);
-    if (!board.read())
-        return board;
-    if (!samePicture)
-        state_->corrections.fill(0);
-    show(board, reader);
+    if (board.read())
+        showReadBoard(board, reader, samePicture);
     return board;
 }
 
@@ -408,8 +405,9 @@ reading::Board Session::readPicture(const ImageView& image, const DeviceProfile&
     return reading::readBoard(image, profile, reader);
 }
 
-void Session::showReadBoard(reading::Board board, reading::ReaderChoice reader) {
-    state_->corrections.fill(0);
+void Session::showReadBoard(reading::Board board, reading::ReaderChoice reader, bool samePicture) {
+    if (!samePicture)
+        state_->corrections.fill(0);
     show(std::move(board), reader);
 }
 

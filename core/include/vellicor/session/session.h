@@ -138,9 +138,10 @@ class Session {
     // on any thread, so that a front end can read pictures ahead on threads of its own.
     static reading::Board readPicture(const ImageView& image, const DeviceProfile& profile,
                                       reading::ReaderChoice reader);
-    // A board that readPicture read with reader: shown as showPicture shows it, without
-    // corrections.
-    void showReadBoard(reading::Board board, reading::ReaderChoice reader);
+    // A board that readPicture read with reader: shown as showPicture shows it. samePicture: as
+    // for showPicture, the corrections still apply.
+    void showReadBoard(reading::Board board, reading::ReaderChoice reader,
+                       bool samePicture = false);
 
     // The board shown, if any; its letters are those read, the corrections apart (letter()).
     [[nodiscard]] const std::optional<reading::Board>& board() const { return board_; }
