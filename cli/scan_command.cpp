@@ -226,9 +226,12 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
     Session session(std::move(hooks), std::move(settings));
     session.rememberGamesIn(storage ? &*storage : nullptr);
     session.loadDictionary(options.device.wordsFolder, bundledWordImage());
-    // The pictures are read on every core from now on, the typed boards answered meanwhile.
-    PictureBatch pictures(options.files, options.device.profile, options.device.sizePolicy(),
-                          options.device.reader, batchWorkers(options.files.size()));
+    // The pictures are read on every core from now on, the typed boards answered meanwhile. A run
+    // of typed boards alone starts no reader.
+    std::optional<PictureBatch> pictures;
+    if (!options.files.empty())
+        pictures.emplace(options.files, options.device.profile, options.device.sizePolicy(),
+                         options.device.reader, batchWorkers(options.files.size()));
     Printer printer(options.json);
     bool allScanned = true;
     for (const auto& board : options.typedBoards) {
@@ -238,11 +241,11 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
         printer.print(reportOf(session, reportOptions));
     }
     if (answeredOnEveryCore(options)) {
-        allScanned = answerOnEveryCore(options, pictures, printer);
+        allScanned = answerOnEveryCore(options, *pictures, printer);
     } else {
         for (const std::string& file : options.files) {
             allScanned =
-                printer.print(scanFile(session, file, pictures.take(), options, reportOptions)) &&
+                printer.print(scanFile(session, file, pictures->take(), options, reportOptions)) &&
                 allScanned;
             if (std::ferror(stdout) != 0)
                 break;  // nothing more can be said; finish reports it
