@@ -140,9 +140,10 @@ class Session {
     // on any thread, so that a front end can read pictures ahead on threads of its own.
     static reading::Board readPicture(const ImageView& image, const DeviceProfile& profile,
                                       reading::ReaderChoice reader);
-    // A board that readPicture read with reader: shown as showPicture shows it, without
-    // corrections.
-    void showReadBoard(reading::Board board, reading::ReaderChoice reader);
+    // A board that readPicture read with reader: shown as showPicture shows it. samePicture: as
+    // for showPicture, the corrections still apply.
+    void showReadBoard(reading::Board board, reading::ReaderChoice reader,
+                       bool samePicture = false);
 
     // The answer of board (read with reader; nullopt for a typed one) as far as no game's history
     // changes it, from this session's dictionary as loaded so far, the replies searched in line:
@@ -178,7 +179,8 @@ class Session {
     [[nodiscard]] MoveAnswer move(std::size_t index) const;
     // The words and moves as they stand, copied out (see answer_rows.h).
     [[nodiscard]] AnswerRows rows() const;
-    // The table: the moves while the owners are known, else the words.
+    // The table: the moves while the owners are known, else the words; none once the game is
+    // over, when there is no move left to make (the moves stay for moveCount()).
     [[nodiscard]] std::size_t rowCount() const;
     [[nodiscard]] Row row(std::size_t index) const;
     // The player played the word of row: it leaves the list (with its prefixes) and is
@@ -190,6 +192,8 @@ class Session {
     [[nodiscard]] const std::optional<game::Turn>& lastTurn() const { return lastTurn_; }
     // Whose move it is on this board, when the moves worked out tell.
     [[nodiscard]] std::optional<Side> toMove() const;
+    // The game on this board has ended: its owners are known and no tile is unclaimed.
+    [[nodiscard]] bool gameOver() const;
     // The game on screen, with its played words; null for a board that names no game.
     [[nodiscard]] const game::GameRecord* game() const;
     // The words that may have made the last move when more than one fits, and whose move it was.
@@ -207,7 +211,8 @@ class Session {
     // DOG."), a played word the board contradicts, what the player did, and why the games cannot
     // be remembered when they cannot; empty: nothing to say.
     [[nodiscard]] std::string gameLine() const;
-    // Whose turn it is, in plain words ("Your move"); empty when it is not known.
+    // Whose turn it is, in plain words ("Your move"), or who won once the game is over ("The game
+    // is over: you won, 14 tiles to 11."); empty when it is not known.
     [[nodiscard]] std::string turnLine() const;
     // Why the games cannot be remembered (the last write that failed); empty when they can.
     [[nodiscard]] const std::string& memoryProblem() const;
