@@ -42,10 +42,13 @@ AnswerLanes::~AnswerLanes() {
 }
 
 void AnswerLanes::post(std::size_t index, ReadPicture read) {
-    std::optional<std::string> game = gameKey(read);
+    const std::optional<std::string> key = gameKey(read);
     {
         const std::lock_guard lock(mutex_);
-        waiting_.push_back({index, std::move(game), Stage::Posted, {std::move(read), {}}});
+        Game* game = key ? &games_[*key] : nullptr;
+        if (game)
+            game->waiting.push_back(index);
+        waiting_.push_back({index, game, Stage::Posted, {std::move(read), {}}});
     }
     changed_.notify_all();
 }
@@ -78,21 +81,15 @@ std::deque<AnswerLanes::Waiting>::iterator AnswerLanes::waitingAt(std::size_t in
 
 std::optional<AnswerLanes::Work> AnswerLanes::nextFor(std::size_t lane) {
     // A prepared board that follows every board of its game before it, of a game this lane may
-    // show: the lane's own, one no lane has yet, or none.
-    std::vector<const std::string*> gamesBefore;
+    // show: the lane's own, one no lane has yet, or none. (Every lane asks at every change, so
+    // the question is kept cheap.)
     for (Waiting& board : waiting_) {
-        bool follows = true;
-        if (board.game) {
-            follows = std::none_of(gamesBefore.begin(), gamesBefore.end(),
-                                   [&](const std::string* game) { return *game == *board.game; });
-            gamesBefore.push_back(&*board.game);
-        }
-        if (board.stage != Stage::Prepared || !follows)
+        if (board.stage != Stage::Prepared)
             continue;
-        if (board.game) {
-            const auto owner = laneOfGame_.try_emplace(*board.game, lane).first;
-            if (owner->second != lane)
+        if (Game* game = board.game) {
+            if (game->waiting.front() != board.index || (game->lane && *game->lane != lane))
                 continue;
+            game->lane = lane;
         }
         board.stage = Stage::Answering;
         return Work{Work::Kind::Answer, board.index, std::move(board.board), {}};
@@ -139,7 +136,10 @@ void AnswerLanes::run(std::size_t lane) {
             case Work::Kind::Answer: {
                 LaneAnswer made = answer_(*session, work->index, std::move(work->board));
                 const std::lock_guard lock(mutex_);
-                waiting_.erase(waitingAt(work->index));
+                const auto board = waitingAt(work->index);
+                if (board->game)
+                    board->game->waiting.pop_front();
+                waiting_.erase(board);
                 reports_.emplace_back(work->index, std::move(made));
                 break;
             }

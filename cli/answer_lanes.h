@@ -21,12 +21,12 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "picture_batch.h"
@@ -81,9 +81,14 @@ class AnswerLanes {
 
   private:
     enum class Stage { Posted, Preparing, Prepared, Answering };
+    // A game's boards on their way, and the lane that shows them once one has taken the game.
+    struct Game {
+        std::optional<std::size_t> lane;
+        std::deque<std::size_t> waiting;  // its boards posted and not answered, in order
+    };
     struct Waiting {
         std::size_t index;
-        std::optional<std::string> game;  // none: the board joins no game
+        Game* game;  // null: the board joins no game
         Stage stage = Stage::Posted;
         LaneBoard board;  // moved out while a lane works on it
     };
@@ -108,7 +113,7 @@ class AnswerLanes {
     std::condition_variable changed_;  // a board posted, prepared or answered, a print, a stop
     std::deque<Waiting> waiting_;      // posted and not answered yet, in the files' order
     std::deque<std::pair<std::size_t, LaneAnswer>> reports_;  // to be printed
-    std::map<std::string, std::size_t> laneOfGame_;           // every game a lane has taken
+    std::unordered_map<std::string, Game> games_;  // every game posted, named by its letters
     std::vector<std::optional<AnsweredBoard>> answers_;
     bool stopping_ = false;
     std::vector<std::thread> lanes_;
