@@ -74,12 +74,17 @@ void paethBytes(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* p
 #if defined(__SSE2__)
 
 // A pixel of 3 or 4 bytes into the low bytes of a register, and back; the size is known when
-// compiled, so that the copies are single moves.
+// compiled, so that the copies are single moves. Four bytes are read either way (the callers
+// stop 4 bytes before the row's end), the fourth masked off for 3: a 3-byte copy would go
+// through memory.
 template <std::size_t kPixelBytes>
 __m128i loadPixel(const std::uint8_t* p) {
     std::uint32_t value = 0;
-    std::memcpy(&value, p, kPixelBytes);
-    return _mm_cvtsi32_si128(static_cast<int>(value));
+    std::memcpy(&value, p, 4);
+    const __m128i pixel = _mm_cvtsi32_si128(static_cast<int>(value));
+    if constexpr (kPixelBytes == 3)
+        return _mm_and_si128(pixel, _mm_cvtsi32_si128(0xFFFFFF));
+    return pixel;
 }
 
 template <std::size_t kPixelBytes>
