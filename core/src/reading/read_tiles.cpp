@@ -10,12 +10,20 @@ namespace vellicor::reading::detail {
 
 namespace {
 
-inline Rgb pixelClamped(const ImageView& image, int x, int y) {
+// Where the pixel nearest (x, y) inside the picture lies, from the picture's first byte.
+inline std::ptrdiff_t offsetClamped(const ImageView& image, int x, int y) {
     x = std::clamp(x, 0, image.width - 1);
     y = std::clamp(y, 0, image.height - 1);
-    const std::uint8_t* p = image.bytes + static_cast<std::ptrdiff_t>(y) * image.stride +
-                            static_cast<std::ptrdiff_t>(x) * 4;
+    return static_cast<std::ptrdiff_t>(y) * image.stride + static_cast<std::ptrdiff_t>(x) * 4;
+}
+
+inline Rgb pixelAt(const ImageView& image, std::ptrdiff_t offset) {
+    const std::uint8_t* p = image.bytes + offset;
     return {p[0], p[1], p[2]};
+}
+
+inline Rgb pixelClamped(const ImageView& image, int x, int y) {
+    return pixelAt(image, offsetClamped(image, x, y));
 }
 
 int medianOf(std::vector<int>& values) {
@@ -115,9 +123,12 @@ TileSample sampleTile(const ImageView& image, int x, int y, int size) {
     const auto turned = [&](double u, double v) {
         const double du = (u - 0.5) * size;
         const double dv = (v - 0.5) * size;
-        return pixelClamped(image, static_cast<int>(x + 0.5 * size + du * cosine - dv * sine),
-                            static_cast<int>(y + 0.5 * size + du * sine + dv * cosine));
+        return offsetClamped(image, static_cast<int>(x + 0.5 * size + du * cosine - dv * sine),
+                             static_cast<int>(y + 0.5 * size + du * sine + dv * cosine));
     };
+    // The points of a grid are placed first and read after: the reads, most of them misses in
+    // the cache, then wait for one another rather than each for the arithmetic that places it.
+    std::array<std::ptrdiff_t, kCoarse * kCoarse> points{};
 
     // Ink: how far each point of the inner box stands from the fill, against the farthest.
     std::array<int, kCoarse * kCoarse> distance{};
@@ -125,12 +136,14 @@ TileSample sampleTile(const ImageView& image, int x, int y, int size) {
     const double span = 1 - 2 * kInkBox;
     for (int j = 0; j < kCoarse; ++j) {
         for (int i = 0; i < kCoarse; ++i) {
-            const int d = difference(
-                turned(kInkBox + span * (i + 0.5) / kCoarse, kInkBox + span * (j + 0.5) / kCoarse),
-                sample.fill);
-            distance[static_cast<std::size_t>(j * kCoarse + i)] = d;
-            farthest = std::max(farthest, d);
+            points[static_cast<std::size_t>(j * kCoarse + i)] =
+                turned(kInkBox + span * (i + 0.5) / kCoarse, kInkBox + span * (j + 0.5) / kCoarse);
         }
+    }
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const int d = difference(pixelAt(image, points[k]), sample.fill);
+        distance[k] = d;
+        farthest = std::max(farthest, d);
     }
     if (farthest < kLeastInk)
         return sample;
@@ -157,22 +170,26 @@ TileSample sampleTile(const ImageView& image, int x, int y, int size) {
     const double boxCentre = kInkBox + (left + right + 1) * cell / 2;
     const double pitch = boxHeight / kGlyphRows;
     const double firstColumn = boxCentre - pitch * kGlyphColumns / 2;
+    // Four points a cell, two across and two down.
+    static_assert(kGlyphCells * 4 <= kCoarse * kCoarse);
+    std::size_t placed = 0;
     for (int row = 0; row < kGlyphRows; ++row) {
         for (int column = 0; column < kGlyphColumns; ++column) {
-            int covered = 0;
             for (int sy = 0; sy < 2; ++sy) {
                 for (int sx = 0; sx < 2; ++sx) {
-                    const int d =
-                        difference(turned(firstColumn + pitch * (column + 0.25 + 0.5 * sx),
-                                          boxTop + pitch * (row + 0.25 + 0.5 * sy)),
-                                   sample.fill);
-                    covered +=
-                        std::clamp((d - farthest / 4) * 255 / std::max(1, farthest / 2), 0, 255);
+                    points[placed++] = turned(firstColumn + pitch * (column + 0.25 + 0.5 * sx),
+                                              boxTop + pitch * (row + 0.25 + 0.5 * sy));
                 }
             }
-            sample.glyph[static_cast<std::size_t>(row * kGlyphColumns + column)] =
-                static_cast<std::uint8_t>(covered / 4);
         }
+    }
+    for (std::size_t glyphCell = 0; glyphCell < sample.glyph.size(); ++glyphCell) {
+        int covered = 0;
+        for (std::size_t k = 4 * glyphCell; k < 4 * glyphCell + 4; ++k) {
+            const int d = difference(pixelAt(image, points[k]), sample.fill);
+            covered += std::clamp((d - farthest / 4) * 255 / std::max(1, farthest / 2), 0, 255);
+        }
+        sample.glyph[glyphCell] = static_cast<std::uint8_t>(covered / 4);
     }
     return sample;
 }
