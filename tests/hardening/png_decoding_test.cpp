@@ -190,10 +190,39 @@ TEST(PngDecoding, UndoesARowInPlaceAsIntoAnotherBuffer) {
                                                   prior.data(), size, pixelBytes));
                 EXPECT_EQ(inPlace, apart) << pixelBytes << " bytes, " << pixels << " pixels, "
                                           << "filter " << int{filter};
+                if (pixelBytes != 4)
+                    continue;
+                std::vector<std::uint8_t> rgba = filtered;
+                const pictures::UnfilteredRow row = pictures::unfilterRgbaRow(
+                    filter, rgba.data(), rgba.data(), prior.data(), size);
+                EXPECT_TRUE(row.valid);
+                EXPECT_EQ(rgba, apart) << pixels << " pixels, filter " << int{filter};
             }
         }
     }
     EXPECT_FALSE(pictures::unfilterRow(5, nullptr, nullptr, nullptr, 0, 4));
+}
+
+// An Up row of RGBA is told opaque on the way, and so skips premultiplying, only when every
+// pixel is: a pixel that is not, in the wide part or in the bytes past it, is seen.
+TEST(PngDecoding, TellsAnUpRowOpaqueOnlyWhenEveryPixelIs) {
+    struct Case {
+        std::size_t pixels;
+        std::size_t seeThrough;  // the pixel whose alpha is not 0xFF, or none
+        bool opaque;
+    };
+    constexpr std::size_t kNone = ~std::size_t{0};
+    for (const Case c : {Case{9, kNone, true}, Case{9, 2, false}, Case{9, 8, false},
+                         Case{4, kNone, true}, Case{3, 0, false}}) {
+        std::vector<std::uint8_t> prior(c.pixels * 4, 0);
+        std::vector<std::uint8_t> row(c.pixels * 4, 0x40);
+        for (std::size_t x = 0; x < c.pixels; ++x)
+            row[4 * x + 3] = x == c.seeThrough ? 0x80 : 0xFF;
+        const pictures::UnfilteredRow unfiltered =
+            pictures::unfilterRgbaRow(2, row.data(), row.data(), prior.data(), row.size());
+        EXPECT_TRUE(unfiltered.valid);
+        EXPECT_EQ(unfiltered.opaque, c.opaque) << c.pixels << " pixels, " << c.seeThrough;
+    }
 }
 
 TEST(PngDecoding, DecodesTheRowsAskedForAndLeavesTheRestBlack) {

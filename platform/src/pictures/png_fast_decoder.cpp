@@ -83,17 +83,20 @@ bool unfilterInPlace(Pixels& pixels, int rows, const std::stop_token& stop) {
     const std::size_t rowBytes = pixels.rowBytes();
     const std::vector<std::uint8_t> zeros(rowBytes, 0);
     const std::uint8_t* prior = zeros.data();
+    bool priorOpaque = true;  // a row told opaque on the way needs no premultiplying
     for (int y = 0; y < rows; ++y) {
         if (y % kRowsBetweenStopChecks == 0 && stop.stop_requested())
             return false;
         std::uint8_t* const row = pixels.row(y);
-        if (!unfilterRow(row[-1], row, row, prior, rowBytes, 4))
+        const UnfilteredRow unfiltered = unfilterRgbaRow(row[-1], row, row, prior, rowBytes);
+        if (!unfiltered.valid)
             return false;
-        if (y > 0)
+        if (y > 0 && !priorOpaque)
             premultiplyRow(pixels.row(y - 1), rowBytes / 4);
         prior = row;
+        priorOpaque = unfiltered.opaque;
     }
-    if (rows > 0)
+    if (rows > 0 && !priorOpaque)
         premultiplyRow(pixels.row(rows - 1), rowBytes / 4);
     return true;
 }

@@ -19,18 +19,30 @@ namespace vellicor::pictures {
 
 namespace {
 
-void unfilterUp(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* __restrict prior,
+// Returns whether every fourth byte (from the fourth on) came out 0xFF: for RGBA, whether the
+// row is opaque, told on the way for nearly nothing.
+bool unfilterUp(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* __restrict prior,
                 std::size_t size) {
     std::size_t i = 0;
+    bool opaque = true;
 #if defined(__SSE2__)
+    __m128i all = _mm_set1_epi8(-1);
     for (; i + 16 <= size; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(x, b));
+        const __m128i sum = _mm_add_epi8(x, b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), sum);
+        all = _mm_and_si128(all, sum);
     }
+    // The fourth byte of each group of four.
+    opaque = (_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) & 0x8888) == 0x8888;
 #endif
-    for (; i < size; ++i)
+    for (; i < size; ++i) {
         out[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
+        if (i % 4 == 3 && out[i] != 0xFF)
+            opaque = false;
+    }
+    return opaque;
 }
 
 // The bytes from start on; the bytes before start are done.
@@ -221,6 +233,13 @@ std::size_t averagePixels(const std::uint8_t* in, std::uint8_t* out, const std::
 #endif
 
 }  // namespace
+
+UnfilteredRow unfilterRgbaRow(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
+                              const std::uint8_t* __restrict prior, std::size_t size) {
+    if (filter == 2)
+        return {true, unfilterUp(in, out, prior, size)};
+    return {unfilterRow(filter, in, out, prior, size, 4), false};
+}
 
 bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
                  const std::uint8_t* __restrict prior, std::size_t size, std::size_t pixelBytes) {
