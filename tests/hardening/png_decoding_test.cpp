@@ -193,8 +193,8 @@ TEST(PngDecoding, UndoesARowInPlaceAsIntoAnotherBuffer) {
                 if (pixelBytes != 4)
                     continue;
                 std::vector<std::uint8_t> rgba = filtered;
-                const pictures::UnfilteredRow row = pictures::unfilterRgbaRow(
-                    filter, rgba.data(), rgba.data(), prior.data(), size);
+                const pictures::UnfilteredRow row =
+                    pictures::unfilterRgbaRow(filter, rgba.data(), rgba.data(), prior.data(), size);
                 EXPECT_TRUE(row.valid);
                 EXPECT_EQ(rgba, apart) << pixels << " pixels, filter " << int{filter};
             }

@@ -198,7 +198,8 @@ std::vector<int> busyRows(const ImageView& image, const Sampling& sampling,
         int count = 0;
         // Most steps lie inside a flat fill, where the colour is the very same: those are passed
         // on the bytes as they are, and only a change is measured.
-        const std::uint8_t* const line = image.bytes + static_cast<std::ptrdiff_t>(y) * image.stride;
+        const std::uint8_t* const line =
+            image.bytes + static_cast<std::ptrdiff_t>(y) * image.stride;
         std::uint32_t previousBytes = colourBytes(line + std::ptrdiff_t{4} * columns.left);
         for (int x = columns.left + sampling.strokeStep; x <= columns.right;
              x += sampling.strokeStep) {
@@ -324,7 +325,8 @@ std::optional<Grid> locateGrid(const ImageView& image, const Rgb& background) {
     for (int i = 0; i < sampling.rows; ++i) {
         if (i + kAhead < sampling.rows) {
             const std::uint8_t* ahead =
-                image.bytes + static_cast<std::ptrdiff_t>((i + kAhead) * sampling.step) * image.stride;
+                image.bytes +
+                static_cast<std::ptrdiff_t>((i + kAhead) * sampling.step) * image.stride;
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + lastPixel);
         }

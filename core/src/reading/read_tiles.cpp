@@ -222,8 +222,8 @@ TileSample sampleTile(const ImageView& image, int x, int y, int size) {
         for (std::size_t column = 0; column < kGlyphColumns; ++column) {
             const std::size_t first = 2 * row * across.size() + 2 * column;
             const std::size_t below = first + across.size();
-            const int covered = coverage(first) + coverage(first + 1) + coverage(below) +
-                                coverage(below + 1);
+            const int covered =
+                coverage(first) + coverage(first + 1) + coverage(below) + coverage(below + 1);
             sample.glyph[row * kGlyphColumns + column] = static_cast<std::uint8_t>(covered / 4);
         }
     }
