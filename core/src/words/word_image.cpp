@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 
+#include <unistd.h>
+
+#include "vellicor/values/opened_file.h"
 #include "vellicor/words/word_lists.h"
 #include "vellicor/words/word_record.h"
 
@@ -192,27 +194,33 @@ bool WordImage::isImageOf(std::string_view listBytes) const {
 }
 
 bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
-    std::error_code error;
-    if (std::filesystem::file_size(file, error) != sourceSize_ || error) {
-        return false;
-    }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                                 &std::fclose);
-    if (!stream) {
+    // Opened without waiting, and sized from the open file: a FIFO swapped in for the list must
+    // not hold the load up.
+    const OpenedFile opened = OpenedFile::open(file);
+    if (!opened.isRegular() || static_cast<std::uint64_t>(opened.info().st_size) != sourceSize_) {
         return false;
     }
     ContentHasher hasher;
     std::uint64_t size = 0;
     std::array<char, 64 * 1024> piece;
     for (;;) {
-        const std::size_t got = std::fread(piece.data(), 1, piece.size(), stream.get());
-        hasher.add(std::string_view(piece.data(), got));
-        size += got;
-        if (got < piece.size() || size > sourceSize_) {
+        const ssize_t got = ::read(opened.descriptor(), piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        hasher.add(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+        size += static_cast<std::uint64_t>(got);
+        if (size > sourceSize_) {
             break;
         }
     }
-    return !std::ferror(stream.get()) && size == sourceSize_ && hasher.finish() == sourceHash_;
+    return size == sourceSize_ && hasher.finish() == sourceHash_;
 }
 
 }  // namespace vellicor
