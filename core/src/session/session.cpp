@@ -604,6 +604,8 @@ MoveAnswer Session::move(std::size_t index) const {
 }
 
 std::size_t Session::rowCount() const {
+    if (gameOver())
+        return 0;
     return knowsOwners() ? moveCount() : wordCount();
 }
 
@@ -706,7 +708,13 @@ std::optional<Side> Session::toMove() const {
     return record ? record->toMove() : std::nullopt;
 }
 
+bool Session::gameOver() const {
+    return board_ && board_->position && board_->position->gameOver();
+}
+
 std::string Session::turnLine() const {
+    if (gameOver())
+        return endSentence(*board_->position);
     return turnSentence(toMove());
 }
 
