@@ -40,6 +40,10 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#if VELLICOR_HASH_AVX2
+#include <cpuid.h>
+#endif
+
 namespace vellicor {
 
 namespace {
@@ -94,11 +98,28 @@ std::span<const std::byte> declareBuiltInWordImage(std::span<const std::byte> by
 namespace detail {
 unsigned long long contentHashAvx2(const void* bytes, size_t size);  // content_hash_avx2.cpp
 }  // namespace detail
+
+namespace {
+// Whether the processor has AVX2 and the system keeps its registers. Asked here, when a hash is
+// first wanted, rather than by __builtin_cpu_supports, whose library constructor questions the
+// processor at every start, --version's included (each question a trap to the hypervisor in a
+// virtual machine).
+bool hasAvx2() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) {
+        return false;
+    }
+    unsigned saved = 0, high = 0;  // XCR0: the SSE and AVX register states saved on a switch
+    __asm__ volatile("xgetbv" : "=a"(saved), "=d"(high) : "c"(0));
+    return (saved & 6u) == 6u && __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 &&
+           (b & bit_AVX2) != 0;
+}
+}  // namespace
 #endif
 
 std::uint64_t contentHash(std::string_view bytes) {
 #if VELLICOR_HASH_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = hasAvx2();
     if (avx2) {
         return detail::contentHashAvx2(bytes.data(), bytes.size());
     }
