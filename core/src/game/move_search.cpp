@@ -842,6 +842,7 @@ void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord
 
 std::vector<int> MoveSearch::tilesInWordOrder(const WordRecord& word, TileMask used) const {
     std::vector<int> tiles;
+    tiles.reserve(word.word().size());  // once: a tall phone's board lists thousands of moves
     TileMask left = used & kAllTiles;
     for (const char c : word.word()) {
         if (c < 'a' || c > 'z') {

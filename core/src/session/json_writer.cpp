@@ -36,11 +36,6 @@ std::string_view escapeOf(unsigned char c) {
     }
 }
 
-// Printable ASCII that a JSON string holds as it is: the bulk of every text written.
-bool isPlain(unsigned char c) {
-    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-}
-
 // The most a JSON string of text takes: its quotes, and six bytes (\u00XX, \ufffd) a byte.
 std::size_t mostStringBytes(std::string_view text) {
     return 2 + 6 * text.size();
@@ -54,7 +49,7 @@ char* writeJsonString(char* to, std::string_view text) {
     const char* const end = at + text.size();
     while (at != end) {
         const auto c = static_cast<unsigned char>(*at);
-        if (isPlain(c)) {
+        if (plainInJsonString(c)) {
             *to++ = *at++;
             continue;
         }
@@ -101,37 +96,7 @@ char* JsonWriter::grow(std::size_t bytes) {
     return out_.data() + used_;
 }
 
-JsonWriter& JsonWriter::open(char bracket) {
-    separate();
-    put({&bracket, 1});
-    ++depth_;
-    written_ = false;
-    return *this;
-}
-
-JsonWriter& JsonWriter::close(char bracket) {
-    put({&bracket, 1});
-    if (depth_ > 0)
-        --depth_;
-    written_ = true;  // the bracket that closed, at the depth around it
-    return *this;
-}
-
-JsonWriter& JsonWriter::beginObject() {
-    return open('{');
-}
-JsonWriter& JsonWriter::endObject() {
-    return close('}');
-}
-JsonWriter& JsonWriter::beginArray() {
-    return open('[');
-}
-JsonWriter& JsonWriter::endArray() {
-    return close(']');
-}
-
-JsonWriter& JsonWriter::key(std::string_view name) {
-    separate();
+JsonWriter& JsonWriter::escapedKey(std::string_view name) {
     char* to = writeJsonString(room(mostStringBytes(name) + 2), name);
     *to++ = ':';
     *to++ = ' ';
@@ -140,23 +105,8 @@ JsonWriter& JsonWriter::key(std::string_view name) {
     return *this;
 }
 
-JsonWriter& JsonWriter::value(std::string_view text) {
-    separate();
+JsonWriter& JsonWriter::escapedValue(std::string_view text) {
     wrote(writeJsonString(room(mostStringBytes(text)), text));
-    return *this;
-}
-
-JsonWriter& JsonWriter::value(bool truth) {
-    separate();
-    put(truth ? "true" : "false");
-    return *this;
-}
-
-JsonWriter& JsonWriter::value(int number) {
-    separate();
-    constexpr std::size_t kMost = 11;  // "-2147483648"
-    char* const to = room(kMost);
-    wrote(std::to_chars(to, to + kMost, number).ptr);
     return *this;
 }
 
@@ -200,12 +150,6 @@ JsonWriter& JsonWriter::decimal(double number, int digits) {
     const int length = std::snprintf(text, sizeof text, "%.*g", digits, number);
     put({text, static_cast<std::size_t>(length)});
 #endif
-    return *this;
-}
-
-JsonWriter& JsonWriter::null() {
-    separate();
-    put("null");
     return *this;
 }
 
