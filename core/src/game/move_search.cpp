@@ -83,9 +83,12 @@ class TileWalk {
         const TileMask unclaimed = kAllTiles & ~mine & ~theirs;
         const Walk walk{mine, theirs};
 
-        std::vector<State> states{State{}};
-        std::vector<State> next;
-        std::vector<std::int32_t> slots;
+        // Kept from walk to walk on each thread, not made for every word: on a helper thread the
+        // allocator hands freed lists back to the system, and the next walk's pages come fresh.
+        thread_local std::vector<State> states;
+        thread_local std::vector<State> next;
+        thread_local std::vector<std::int32_t> slots;
+        states.assign(1, State{});
         states.front().tiles = tileCount(mine) - tileCount(theirs);
         for (int tile = 0; tile < kTiles; ++tile) {
             const TileMask bit = tileBit(tile);
@@ -617,16 +620,19 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
 
 std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candidates,
                                         const TaskRunner& runner) const {
-    // The candidates in slices, each slice's moves in its own list, joined in the slices' order:
-    // the same list whether the slices run one after another or side by side.
+    // The candidates in slices, each slice's plays in its own stretch of one array made here,
+    // joined in the slices' order: the same list whether the slices run one after another or
+    // side by side. The array is the caller's: a helper thread allocating and the caller freeing
+    // would hand the memory back and forth between the allocator's arenas, fresh pages each time.
     constexpr std::size_t kSlice = 1024;
     const std::size_t slices = (candidates.size() + kSlice - 1) / kSlice;
-    std::vector<std::vector<Move>> found(slices);
+    std::vector<Play> plays(candidates.size());
+    std::vector<std::uint32_t> orders(candidates.size());
+    std::vector<std::uint32_t> found(slices);
     const auto rankSlice = [&](std::size_t slice) {
         const std::size_t begin = slice * kSlice;
         const std::size_t end = std::min(candidates.size(), begin + kSlice);
-        std::vector<Move>& out = found[slice];
-        out.reserve(end - begin);
+        std::size_t out = begin;
         Spelling spelling;
         // The records lie all over memory in the candidates' order: fetch a few ahead.
         constexpr std::size_t kAhead = 8;
@@ -638,9 +644,12 @@ std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candi
                 continue;
             }
             if (auto play = bestPlay(spelling, Side::Player, position_)) {
-                out.push_back({*play, i, std::nullopt, false});
+                plays[out] = *play;
+                orders[out] = static_cast<std::uint32_t>(i);
+                ++out;
             }
         }
+        found[slice] = static_cast<std::uint32_t>(out - begin);
     };
     if (runner && slices > 1) {
         runner(slices, rankSlice);
@@ -649,31 +658,47 @@ std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candi
             rankSlice(slice);
         }
     }
-    return rankFound(found);
-}
-
-std::vector<Move> MoveSearch::rankFound(std::vector<std::vector<Move>>& slices) {
-    std::vector<Move*> found;
-    for (std::vector<Move>& slice : slices) {
-        for (Move& move : slice) {
-            found.push_back(&move);
+    // Joined in place, in the slices' order.
+    std::size_t count = 0;
+    for (std::size_t slice = 0; slice < slices; ++slice) {
+        const std::size_t begin = slice * kSlice;
+        for (std::size_t i = begin; i < begin + found[slice]; ++i, ++count) {
+            plays[count] = plays[i];
+            orders[count] = orders[i];
         }
     }
-    // Sorted as small keys, then moved once into place.
-    struct Key {
-        Outcome outcome;
-        std::uint32_t index;
+    plays.resize(count);
+    orders.resize(count);
+    return rankFound(plays, orders);
+}
+
+std::vector<Move> MoveSearch::rankFound(std::span<const Play> plays,
+                                        std::span<const std::uint32_t> orders) {
+    // Best outcome first, equal ones in the order found: a counting sort, the outcome's fields
+    // being small numbers (a stable sort of thousands of moves took longer than finding them).
+    constexpr int kSpan = 2 * kTiles + 1;  // tiles and protected tiles: -25 ... 25
+    constexpr std::size_t kKeys = 3 * kSpan * kSpan;
+    const auto keyOf = [](const Outcome& outcome) {
+        // Greater outcomes have smaller keys: end, then tiles, then protected tiles.
+        return static_cast<std::size_t>(((1 - outcome.end) * kSpan + (kTiles - outcome.tiles)) *
+                                            kSpan +
+                                        (kTiles - outcome.protectedTiles));
     };
-    std::vector<Key> keys(found.size());
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        keys[i] = {found[i]->play.outcome, static_cast<std::uint32_t>(i)};
+    std::vector<std::uint32_t> start(kKeys + 1, 0);
+    for (const Play& play : plays) {
+        ++start[keyOf(play.outcome) + 1];
     }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const Key& a, const Key& b) { return a.outcome > b.outcome; });
+    for (std::size_t key = 1; key <= kKeys; ++key) {
+        start[key] += start[key - 1];
+    }
+    std::vector<std::uint32_t> place(plays.size());
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        place[start[keyOf(plays[i].outcome)]++] = static_cast<std::uint32_t>(i);
+    }
     std::vector<Move> moves;
-    moves.reserve(found.size());
-    for (const Key& key : keys) {
-        moves.push_back(std::move(*found[key.index]));
+    moves.reserve(plays.size());
+    for (const std::uint32_t i : place) {
+        moves.push_back({plays[i], orders[i], std::nullopt, false});
     }
     return moves;
 }
@@ -744,7 +769,11 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spel
     // the order of the tie-break, so that a later word must be strictly better to replace the
     // best so far.
     constexpr int kMaxScore = 2 * kTiles;
-    std::vector<std::uint8_t> scores(words.size());
+    // Kept from reply to reply on each thread (see TileWalk::run).
+    thread_local std::vector<std::uint8_t> scores;
+    thread_local std::vector<std::uint32_t> order;
+    scores.resize(words.size());
+    order.resize(words.size());
     std::array<std::uint32_t, kMaxScore + 2> start{};
     for (std::size_t w = 0; w < words.size(); ++w) {
         const Spelling& word = words[w];
@@ -758,7 +787,6 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spel
     for (std::size_t r = 1; r < start.size(); ++r) {
         start[r] += start[r - 1];
     }
-    std::vector<std::uint32_t> order(words.size());
     for (std::size_t w = 0; w < words.size(); ++w) {
         order[start[static_cast<std::size_t>(kMaxScore - scores[w])]++] =
             static_cast<std::uint32_t>(w);

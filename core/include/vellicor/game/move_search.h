@@ -120,8 +120,9 @@ class MoveSearch {
     [[nodiscard]] bool spell(const WordRecord& word, Spelling& out) const;
     [[nodiscard]] std::optional<Play> bestPlay(const Spelling& word, Side side,
                                                const Position& position) const;
-    // The moves of the slices, ranked (see rankMoves).
-    [[nodiscard]] static std::vector<Move> rankFound(std::vector<std::vector<Move>>& slices);
+    // The plays found, ranked (see rankMoves); orders[i]: where plays[i]'s word stood.
+    [[nodiscard]] static std::vector<Move> rankFound(std::span<const Play> plays,
+                                                     std::span<const std::uint32_t> orders);
     [[nodiscard]] std::vector<Spelling> spellAll(std::span<const WordRecord* const> words) const;
     [[nodiscard]] std::optional<Play> bestReply(const Play& move,
                                                 std::span<const Spelling> words) const;
