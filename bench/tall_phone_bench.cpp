@@ -79,6 +79,17 @@ void BM_Answer(benchmark::State& state) {
     }
 }
 
+// The report of an answer found once: the moves as the front ends take them.
+void BM_Report(benchmark::State& state) {
+    ToolSession session;
+    session->showReadBoard(Session::readPicture(decoded(state).pixels.view(), kProfile, kReader),
+                           kReader);
+    for (auto _ : state) {
+        BoardReport report = reportOf(*session, kEveryMove);
+        benchmark::DoNotOptimize(report);
+    }
+}
+
 void BM_Json(benchmark::State& state) {
     ToolSession session;
     session->showReadBoard(Session::readPicture(decoded(state).pixels.view(), kProfile, kReader),
@@ -108,6 +119,7 @@ void BM_WholeJob(benchmark::State& state) {
 BENCHMARK(BM_Decode)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBoard)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Answer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Report)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Json)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeJob)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
