@@ -35,6 +35,13 @@ std::unique_ptr<game::GameStorage> storageIn(const QString& folder) {
     });
 }
 
+// The pixels as the readers take them.
+QImage premultiplied(const QImage& image) {
+    return image.format() == QImage::Format_RGBA8888_Premultiplied
+               ? image
+               : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+}
+
 QString upper(const std::string& word) {
     return QString::fromStdString(word).toUpper();
 }
@@ -140,15 +147,20 @@ void GameController::sessionChanged() {
 
 reading::Board GameController::showPicture(const QImage& image, const QString& path,
                                            const QDateTime& modified) {
-    const QImage pixels = image.format() == QImage::Format_RGBA8888_Premultiplied
-                              ? image
-                              : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    const bool samePicture =
-        !path.isEmpty() && path == picturePath_ && modified == pictureModified_;
-    reading::Board board =
-        session_->showPicture(viewOf(pixels), settings_.profile, settings_.reader, samePicture);
+    const QImage pixels = premultiplied(image);
+    return showReadPicture(
+        pixels, Session::readPicture(viewOf(pixels), settings_.profile, settings_.reader), path,
+        modified);
+}
+
+reading::Board GameController::showReadPicture(const QImage& image, reading::Board board,
+                                               const QString& path, const QDateTime& modified) {
     if (!board.read())
         return board;
+    const QImage pixels = premultiplied(image);
+    const bool samePicture =
+        !path.isEmpty() && path == picturePath_ && modified == pictureModified_;
+    session_->showReadBoard(board, settings_.reader, samePicture);
     picture_ = pixels;
     picturePath_ = path;
     pictureModified_ = modified;
@@ -230,8 +242,9 @@ void GameController::think() {
     // A think about this board runs or has ended: the session drops both when the board changes.
     if (session_->thinking() || session_->engineAnswer())
         return;
-    // The player's helper: on the opponent's move it waits for the next screenshot.
-    if (session_->toMove() == Side::Opponent)
+    // The player's helper: on the opponent's move it waits for the next screenshot, and once the
+    // game is over there is no move to think about.
+    if (session_->toMove() == Side::Opponent || session_->gameOver())
         return;
     ThinkSettings settings;
     settings.seconds = thinkSeconds_;

@@ -456,7 +456,10 @@ void MainWindow::deliver(const AlbumFetch& fetch, bool chosen) {
 
 void MainWindow::showBoardOf(const AlbumFetch& fetch) {
     qInfo("Erhalte Screenshot");
-    const reading::Board board = controller_->showPicture(fetch.image, fetch.path, fetch.modified);
+    const reading::Board board =
+        fetch.board
+            ? controller_->showReadPicture(fetch.image, *fetch.board, fetch.path, fetch.modified)
+            : controller_->showPicture(fetch.image, fetch.path, fetch.modified);
     if (!board.read()) {
         // Only a picture that shows no board at all is "not a screenshot"; a board being
         // composed or cut off is the game's, and the status line says what to do.
@@ -545,8 +548,10 @@ void MainWindow::rowsChanged() {
     const Session& session = controller_->session();
     legend_->setVisible(session.knowsOwners() && session.rowCount() > 0);
     // A board whose tiles spell nothing (a picture read as unknown tiles, for one) would otherwise
-    // leave a blank table that looks like a failure to read.
-    if (controller_->dictionaryLoaded() && session.board() && session.rowCount() == 0) {
+    // leave a blank table that looks like a failure to read. A finished game lists nothing
+    // either, and the game's panel says who won.
+    if (controller_->dictionaryLoaded() && session.board() && session.rowCount() == 0 &&
+        !session.gameOver()) {
         setStatus(kNoWords);
     } else if (statusLine_->text() == kNoWords) {
         setStatus({});

@@ -6,6 +6,8 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "vellicor/session/session.h"
+
 namespace vellicor {
 
 PictureFeed::PictureFeed(const AppSettings& settings, QObject* parent)
@@ -55,9 +57,12 @@ void PictureFeed::fetchNewest() {
     // An activation looks in the default folder as it is now.
     followDefaultAlbum();
     qInfo("Frage um Screenshot");
-    fetch([album = album_, profile = settings_.profile, policy = settings_.sizePolicy](
-              std::stop_token stop) { return album.fetchNewest(profile, policy, std::move(stop)); },
-          false);
+    fetch(
+        [album = album_, profile = settings_.profile, policy = settings_.sizePolicy,
+         known = lastRead_](std::stop_token stop) {
+            return album.fetchNewest(profile, policy, std::move(stop), known.get());
+        },
+        false);
 }
 
 void PictureFeed::readPictureFile(const QString& path) {
@@ -92,6 +97,10 @@ void PictureFeed::fetch(std::function<AlbumFetch(std::stop_token)> work, bool ch
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket, stop, chosen] {
         runningFetches_.erase(ticket);
         const AlbumFetch fetch = watcher->result();
+        // Read whole, whether shown or not: the next look at the same file takes it as it is.
+        if (fetch.outcome == AlbumFetch::Outcome::Screenshot && fetch.board &&
+            !fetch.snapshot.isEmpty())
+            lastRead_ = std::make_shared<const AlbumFetch>(fetch);
         // Stopped, or overtaken by a newer look that landed first: it must not put its picture
         // back. A stop that came after the decode ended still drops its outcome. The album's
         // older pictures do not replace one the player chose.
@@ -102,8 +111,15 @@ void PictureFeed::fetch(std::function<AlbumFetch(std::stop_token)> work, bool ch
         watcher->deleteLater();
         emit photoFetchEnded();
     });
-    watcher->setFuture(QtConcurrent::run(
-        [work = std::move(work), token = stop.get_token()] { return work(token); }));
+    // The board is read on the worker too: the main thread only shows it.
+    watcher->setFuture(QtConcurrent::run([work = std::move(work), token = stop.get_token(),
+                                          profile = settings_.profile, reader = settings_.reader] {
+        AlbumFetch fetch = work(token);
+        if (fetch.outcome == AlbumFetch::Outcome::Screenshot && !fetch.board &&
+            !token.stop_requested())
+            fetch.board = Session::readPicture(viewOf(fetch.image), profile, reader);
+        return fetch;
+    }));
 }
 
 void PictureFeed::cancelFetches() {

@@ -3,7 +3,9 @@
 // reads the pictures the player opens, drops or pastes; a chosen picture stays what the window
 // shows until the album gets a newer one. The default album (~/Pictures while it has no
 // Screenshots folder) moves to ~/Pictures/Screenshots once that is made. Each look is decoded on a
-// worker thread; the newest look alone delivers its outcome, on the main thread. Main thread only.
+// worker thread, its board read there too; the newest look alone delivers its outcome, on the main
+// thread. The last screenshot read is kept: a look that finds its file unchanged (an activation
+// after the watcher read the picture that landed) takes it as it is. Main thread only.
 #pragma once
 
 #include <QDateTime>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stop_token>
 
 #include "album_watcher.h"
@@ -68,6 +71,9 @@ class PictureFeed : public QObject {
     FetchOrder fetchOrder_;
     PictureHold hold_;
     std::map<FetchOrder::Ticket, std::stop_source> runningFetches_;  // until each has ended
+    // The last screenshot a look read from a file, with its board; each look takes the one there
+    // is as it starts, so that no thread ever sees it change.
+    std::shared_ptr<const AlbumFetch> lastRead_;
     // The album folder watched: a picture that lands is read once it has stopped growing.
     AlbumWatcher* albumWatcher_ = nullptr;
     QTimer* settleTimer_ = nullptr;

@@ -18,7 +18,10 @@ QString ScreenshotAlbum::newestAsset(QString* error) const {
 
 QString ScreenshotAlbum::newestSnapshot() const {
     QString error;
-    const fs::path newest = newestAssetPath(&error);
+    return snapshotOf(newestAssetPath(&error));
+}
+
+QString ScreenshotAlbum::snapshotOf(const fs::path& newest) {
     std::error_code ec;
     const auto size = newest.empty() ? 0 : fs::file_size(newest, ec);
     const auto time = newest.empty() ? fs::file_time_type{} : fs::last_write_time(newest, ec);
@@ -69,7 +72,7 @@ std::filesystem::path ScreenshotAlbum::newestAssetPath(QString* error) const {
 }
 
 AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy policy,
-                                        std::stop_token stop) const {
+                                        std::stop_token stop, const AlbumFetch* known) const {
     AlbumFetch fetch;
     QString error;
     const fs::path newest = newestAssetPath(&error);
@@ -80,6 +83,10 @@ AlbumFetch ScreenshotAlbum::fetchNewest(const DeviceProfile& profile, SizePolicy
     }
     if (newest.empty())
         return fetch;
+    // An activation mostly finds the picture that was read when it landed: its pixels and board
+    // are what they were, and the decode (most of a look at a large screenshot) is spared.
+    if (known != nullptr && !known->snapshot.isEmpty() && known->snapshot == snapshotOf(newest))
+        return *known;
     // By the name's own bytes: a name that is not UTF-8 does not survive a QString.
     return fetchFile(newest, profile, policy, std::move(stop));
 }
@@ -96,6 +103,9 @@ AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
     AlbumFetch fetch;
     fetch.path = QFile::decodeName(file.c_str());
     fetch.modified = QFileInfo(fetch.path).lastModified();
+    // Before the read: a file that changes while it is decoded is in another state at the next
+    // look, which then reads it again.
+    fetch.snapshot = snapshotOf(file);
     ScreenshotFile picture = readScreenshot(file, profile, policy, std::move(stop));
     switch (picture.status) {
         case ScreenshotFile::Status::Accepted:

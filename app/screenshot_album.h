@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QString>
 #include <filesystem>
+#include <optional>
 #include <stop_token>
 
 #include "vellicor/platform/screenshot_file.h"
 #include "vellicor/reading/device_profile.h"
+#include "vellicor/session/session.h"
 
 namespace vellicor {
 
@@ -29,6 +31,11 @@ struct AlbumFetch {
     QDateTime modified;  // its modification time: with path, which picture this is
     QImage image;        // Format_RGBA8888_Premultiplied, only for Screenshot
     QString error;       // for AlbumUnreadable, and for Nothing when the newest file cannot be read
+    // The file as it was when read (ScreenshotAlbum::newestSnapshot's form); empty for a picture
+    // without a file or one whose state could not be taken.
+    QString snapshot;
+    // The board of image, when it has been read already (off the main thread, by whoever fetched).
+    std::optional<reading::Board> board;
 };
 
 class ScreenshotAlbum {
@@ -49,9 +56,12 @@ class ScreenshotAlbum {
     // Lists the folder, reads the newest file's header and decodes it only when its size is the
     // device's screenshot size. Blocking: run it off the main thread.
     // policy: which sizes are decoded (the default reader needs the device's screenshot size).
+    // known: a fetch read before; when the newest file is still in the state it was then (its
+    // snapshot), it is the outcome as it stands, without reading the file again.
     [[nodiscard]] AlbumFetch fetchNewest(const DeviceProfile& profile,
                                          SizePolicy policy = SizePolicy::DeviceScreenshot,
-                                         std::stop_token stop = {}) const;
+                                         std::stop_token stop = {},
+                                         const AlbumFetch* known = nullptr) const;
 
     // The same for one picture file chosen by the player (opened, dropped or pasted) as if it
     // were the album's newest. Blocking: run it off the main thread.
@@ -68,6 +78,7 @@ class ScreenshotAlbum {
 
   private:
     [[nodiscard]] std::filesystem::path newestAssetPath(QString* error) const;
+    [[nodiscard]] static QString snapshotOf(const std::filesystem::path& file);
 
     QString folder_;
 };

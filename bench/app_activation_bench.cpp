@@ -1,21 +1,26 @@
 // From an activation to the results table filled, offscreen, with the bundled dictionary loaded:
-// listing the album, reading the newest picture's header, decoding it, the board scan and the
-// search. Split into the album's part and the main thread's part as well. Each on the bundled
-// sample (640 x 1136) and on an album holding a tall phone's screenshot (1125 x 2436, from the
-// build's folder of real screenshots).
+// listing the album, then the board's search and the table. Warm, the newest picture is the one
+// read already (when it landed, or at the activation before); for a new picture, its header, its
+// decode and the board scan come first. Split into the album's part and the main thread's part as
+// well. Each on the bundled sample (640 x 1136) and on an album holding a tall phone's screenshot
+// (1125 x 2436, from the build's folder of real screenshots).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "app_settings.h"
 #include "application.h"
 #include "game_controller.h"
 #include "main_window.h"
+#include "picture_feed.h"
 #include "results_model.h"
 #include "screenshot_album.h"
 #include "vellicor/platform/resources.h"
@@ -23,16 +28,28 @@
 namespace vellicor {
 namespace {
 
-// The album of a tall phone: a folder of its own holding a copy of the shared screenshot.
+// An album of its own holding a copy of picture, whose time a benchmark may change.
+QString albumOf(const QString& name, const QString& picture) {
+    const QString made = QDir::temp().filePath(name);
+    QDir().mkpath(made);
+    const QString copy = QDir(made).filePath(QFileInfo(picture).fileName());
+    QFile::remove(copy);
+    QFile::copy(picture, copy);
+    return made;
+}
+
+// The album of a tall phone: a copy of the shared screenshot.
 QString tallPhoneAlbum() {
-    static const QString folder = [] {
-        const QString made = QDir::temp().filePath(QStringLiteral("vellicor-tall-phone-album"));
-        QDir().mkpath(made);
-        const QString copy = QDir(made).filePath(QStringLiteral("device-1125x2436-01.png"));
-        QFile::remove(copy);
-        QFile::copy(QStringLiteral(VELLICOR_SCREENS_DIR "/devices/device-1125x2436-01.png"), copy);
-        return made;
-    }();
+    static const QString folder =
+        albumOf(QStringLiteral("vellicor-tall-phone-album"),
+                QStringLiteral(VELLICOR_SCREENS_DIR "/devices/device-1125x2436-01.png"));
+    return folder;
+}
+
+QString sampleAlbum() {
+    static const QString folder = albumOf(
+        QStringLiteral("vellicor-sample-album"),
+        QDir(resourcesFolder()).filePath(QStringLiteral("sample-album/vellicor-sample.png")));
     return folder;
 }
 
@@ -41,11 +58,18 @@ AppSettings sampleSettings(const benchmark::State& state) {
     AppSettings settings;
     settings.resourcesFolder = resourcesFolder();
     settings.wordsFolder = settings.resourcesFolder;
-    settings.albumFolder =
-        state.range(0) == 1
-            ? tallPhoneAlbum()
-            : QDir(settings.resourcesFolder).filePath(QStringLiteral("sample-album"));
+    settings.albumFolder = state.range(0) == 1 ? tallPhoneAlbum() : sampleAlbum();
     return settings;
+}
+
+// Makes the album's only picture a new one: its file written since the last look (a second later
+// each time), so that the next look reads it whole.
+void touchPicture(const AppSettings& settings) {
+    namespace fs = std::filesystem;
+    QString error;
+    const QString newest = ScreenshotAlbum(settings.albumFolder).newestAsset(&error);
+    const fs::path file(QFile::encodeName(newest).toStdString());
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
 }
 
 // Runs the event loop until one fetch has delivered, then the search its board queued.
@@ -90,6 +114,25 @@ void BM_ActivationToTableFilled(benchmark::State& state) {
     state.counters["rows"] = app.rows();
 }
 BENCHMARK(BM_ActivationToTableFilled)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same when the newest picture is one the window has not read yet (no watcher had the time to
+// read it, as when a screenshot lands just before the switch to the window).
+void BM_ActivationOfANewPicture(benchmark::State& state) {
+    LaunchedSample app(state);
+    app.window().feed().setWatching(false);
+    const AppSettings settings = sampleSettings(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        touchPicture(settings);
+        state.ResumeTiming();
+        app.application().becameActive();
+        waitForFetch(app.window());
+    }
+    if (app.rows() == 0)
+        state.SkipWithError("the sample board listed no words");
+    state.counters["rows"] = app.rows();
+}
+BENCHMARK(BM_ActivationOfANewPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AlbumFetch(benchmark::State& state) {
     const AppSettings settings = sampleSettings(state);

@@ -97,6 +97,22 @@ TEST_F(Activation, TouchedWordLeavesWithItsDuplicateAndPrefixes) {
     EXPECT_EQ(app.rows(), played);
 }
 
+// The picture read when it landed is taken as it is by the next activation only while its file
+// stays as it was: the same name written again with another board shows that board.
+TEST_F(Activation, APictureWrittenAgainUnderItsNameShowsItsNewBoard) {
+    RunningApp& app = launch();
+    ASSERT_EQ(app.rows(), kRanked);
+    ASSERT_TRUE(app.activate());
+    EXPECT_EQ(app.rows(), kRanked);
+
+    // kBoard with an X on tile 6: neither glib nor cog.
+    const PaintedBoard withX{QStringLiteral("CATSD/OXERB/NILUM/PHYKW/FVJQX"), kBoard.owners};
+    workspace_.addPicture(QStringLiteral("a.png"), paintedScreenshot(withX));
+    ASSERT_TRUE(app.activate());
+    EXPECT_EQ(app.rows(), (QStringList{QStringLiteral("cats 4"), QStringLiteral("cats 4"),
+                                       QStringLiteral("cat 3"), QStringLiteral("ab 2")}));
+}
+
 class NotAScreenshot : public BoardLaunch, public ::testing::WithParamInterface<QSize> {};
 
 TEST_P(NotAScreenshot, RaisesTheErrorAlertOnceAndKeepsTheBoard) {

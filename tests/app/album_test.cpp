@@ -145,5 +145,74 @@ TEST(ScreenshotAlbum, ReadsANewestFileWhoseNameIsNotUtf8) {
     EXPECT_EQ(fetch.outcome, AlbumFetch::Outcome::Screenshot) << fetch.error.toStdString();
 }
 
+// What happens to the album's newest file between a look that read it and the next look, which is
+// handed that first look's outcome as known.
+enum class Change { None, Touched, OtherSizeSameTime, NewerFile, KnownWithoutSnapshot };
+
+struct KnownCase {
+    const char* what;
+    Change change;
+    bool takesKnown;  // the known outcome comes back as it is, the file not read again
+};
+void PrintTo(const KnownCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class KnownPicture : public ::testing::TestWithParam<KnownCase> {};
+
+TEST_P(KnownPicture, IsTakenOnlyWhileTheNewestFileIsUnchanged) {
+    const KnownCase& c = GetParam();
+    Workspace workspace;
+    workspace.addPicture(QStringLiteral("a.png"), paintedScreenshot(kBoard));
+    const ScreenshotAlbum album(workspace.album());
+    AlbumFetch known = album.fetchNewest({});
+    ASSERT_EQ(known.outcome, AlbumFetch::Outcome::Screenshot) << known.error.toStdString();
+    EXPECT_EQ(known.snapshot, album.newestSnapshot());
+    // A mark that no read of the file gives: only the known outcome itself carries it.
+    known.image = QImage(1, 1, QImage::Format_RGBA8888_Premultiplied);
+
+    const QString path = QDir(workspace.album()).filePath(QStringLiteral("a.png"));
+    const fs::path file(QFile::encodeName(path).toStdString());
+    switch (c.change) {
+        case Change::None:
+            break;
+        case Change::Touched:
+            fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+            break;
+        case Change::OtherSizeSameTime: {
+            // Written again in place with the time put back: the size alone tells.
+            const auto time = fs::last_write_time(file);
+            QFile grown(path);
+            ASSERT_TRUE(grown.open(QIODevice::Append));
+            grown.write("trailing bytes after the picture");
+            grown.close();
+            fs::last_write_time(file, time);
+            break;
+        }
+        case Change::NewerFile:
+            workspace.addPicture(QStringLiteral("b.png"), paintedScreenshot(kBoard));
+            break;
+        case Change::KnownWithoutSnapshot:
+            known.snapshot.clear();
+            break;
+    }
+
+    const AlbumFetch fetch = album.fetchNewest({}, SizePolicy::DeviceScreenshot, {}, &known);
+    EXPECT_EQ(fetch.outcome, AlbumFetch::Outcome::Screenshot) << fetch.error.toStdString();
+    EXPECT_EQ(fetch.image.size(), c.takesKnown ? QSize(1, 1) : QSize(640, 1136));
+    EXPECT_EQ(fetch.snapshot, album.newestSnapshot());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KnownPicture,
+                         ::testing::Values(KnownCase{"Unchanged", Change::None, true},
+                                           KnownCase{"TouchedSinceIsReadAgain", Change::Touched,
+                                                     false},
+                                           KnownCase{"OtherSizeAtTheSameTimeIsReadAgain",
+                                                     Change::OtherSizeSameTime, false},
+                                           KnownCase{"NewerFileIsRead", Change::NewerFile, false},
+                                           KnownCase{"KnownWithoutAFileStateIsNotTaken",
+                                                     Change::KnownWithoutSnapshot, false}),
+                         [](const auto& test) { return std::string(test.param.what); });
+
 }  // namespace
 }  // namespace vellicor::test

@@ -396,11 +396,8 @@ void Session::rememberGamesIn(game::GameStorage* storage) {
 reading::Board Session::showPicture(const ImageView& image, const DeviceProfile& profile,
                                     reading::ReaderChoice reader, bool samePicture) {
     reading::Board board = readPicture(image, profile, reader);
-    if (!board.read())
-        return board;
-    if (!samePicture)
-        state_->corrections.fill(0);
-    show(board, reader);
+    if (board.read())
+        showReadBoard(board, reader, samePicture);
     return board;
 }
 
@@ -414,8 +411,9 @@ reading::Board Session::readPicture(const ImageView& image, const DeviceProfile&
     return reading::readBoard(image, profile, reader);
 }
 
-void Session::showReadBoard(reading::Board board, reading::ReaderChoice reader) {
-    state_->corrections.fill(0);
+void Session::showReadBoard(reading::Board board, reading::ReaderChoice reader, bool samePicture) {
+    if (!samePicture)
+        state_->corrections.fill(0);
     show(std::move(board), reader);
 }
 
@@ -612,6 +610,8 @@ MoveAnswer Session::move(std::size_t index) const {
 }
 
 std::size_t Session::rowCount() const {
+    if (gameOver())
+        return 0;
     return knowsOwners() ? moveCount() : wordCount();
 }
 
@@ -714,7 +714,13 @@ std::optional<Side> Session::toMove() const {
     return record ? record->toMove() : std::nullopt;
 }
 
+bool Session::gameOver() const {
+    return board_ && board_->position && board_->position->gameOver();
+}
+
 std::string Session::turnLine() const {
+    if (gameOver())
+        return endSentence(*board_->position);
     return turnSentence(toMove());
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -20,6 +21,22 @@
 
 #include "vellicor/words/word_lists.h"
 #include "vellicor/words/word_record.h"
+
+#if __has_include(<sys/mman.h>) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define VELLICOR_MAPS_FILES 1
+#else
+#define VELLICOR_MAPS_FILES 0
+#endif
+
+// XXH3 compiled in from its header: every run hashes the bundled list (2.8 MB) to know that the
+// built-in image is its own, and XXH3 does so several times faster than a plain multiply-and-shift
+// hash, with no library to load at start.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace vellicor {
 
@@ -40,6 +57,7 @@ struct Header {
     std::uint64_t bodyHash;
 };
 constexpr std::size_t kHeaderSize = 64;
+
 static_assert(sizeof(Header) == kHeaderSize);
 
 std::size_t blockCount(std::uint64_t count) {
@@ -55,58 +73,35 @@ std::size_t textOffset(std::uint64_t count) {
     return (ends + 7) & ~std::size_t{7};
 }
 
-constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-
 }  // namespace
 
-void ContentHasher::addBlock(const char* block) {
-    // Four independent lanes of multiply and shift keep the multiplier busy: a list hashes at
-    // gigabytes a second.
-    for (std::size_t i = 0; i < 4; ++i) {
-        std::uint64_t word;
-        std::memcpy(&word, block + i * 8, sizeof word);
-        lanes_[i] = (lanes_[i] ^ word) * kMultiplier;
-        lanes_[i] ^= lanes_[i] >> 29;
-    }
+namespace {
+// declareBuiltInWordImage's bytes. Set once, before any image is opened; a load that saw them
+// half set would only check the built-in image whole.
+std::atomic<const std::byte*> builtInImageBegin = nullptr;
+std::atomic<const std::byte*> builtInImageEnd = nullptr;
+}  // namespace
+
+std::span<const std::byte> declareBuiltInWordImage(std::span<const std::byte> bytes) {
+    builtInImageBegin = bytes.data();
+    builtInImageEnd = bytes.data() + bytes.size();
+    return bytes;
 }
 
-void ContentHasher::add(std::string_view bytes) {
-    size_ += bytes.size();
-    if (tailSize_ > 0) {
-        const std::size_t taken = std::min(bytes.size(), sizeof tail_ - tailSize_);
-        std::memcpy(tail_ + tailSize_, bytes.data(), taken);
-        tailSize_ += taken;
-        bytes.remove_prefix(taken);
-        if (tailSize_ < sizeof tail_) {
-            return;
-        }
-        addBlock(tail_);
-        tailSize_ = 0;
-    }
-    for (; bytes.size() >= sizeof tail_; bytes.remove_prefix(sizeof tail_)) {
-        addBlock(bytes.data());
-    }
-    std::memcpy(tail_, bytes.data(), bytes.size());
-    tailSize_ = bytes.size();
-}
-
-std::uint64_t ContentHasher::finish() const {
-    std::uint64_t hash = size_;
-    for (const std::uint64_t lane : lanes_) {
-        hash = (hash ^ lane) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    for (std::size_t i = 0; i < tailSize_; ++i) {
-        hash = (hash ^ static_cast<unsigned char>(tail_[i])) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    return hash;
-}
+#if VELLICOR_HASH_AVX2
+namespace detail {
+unsigned long long contentHashAvx2(const void* bytes, size_t size);  // content_hash_avx2.cpp
+}  // namespace detail
+#endif
 
 std::uint64_t contentHash(std::string_view bytes) {
-    ContentHasher hasher;
-    hasher.add(bytes);
-    return hasher.finish();
+#if VELLICOR_HASH_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        return detail::contentHashAvx2(bytes.data(), bytes.size());
+    }
+#endif
+    return XXH3_64bits(bytes.data(), bytes.size());
 }
 
 std::optional<std::vector<std::byte>> makeWordImage(std::string_view listBytes) {
@@ -162,8 +157,10 @@ std::optional<WordImage> WordImage::open(std::span<const std::byte> bytes) {
         textOffset(header.count) + header.textSize != bytes.size()) {
         return std::nullopt;
     }
+    const bool builtIn =
+        bytes.data() == builtInImageBegin && bytes.data() + bytes.size() == builtInImageEnd;
     const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (contentHash(all.substr(kHeaderSize)) != header.bodyHash) {
+    if (!builtIn && contentHash(all.substr(kHeaderSize)) != header.bodyHash) {
         return std::nullopt;
     }
     const auto count = static_cast<std::size_t>(header.count);
@@ -176,6 +173,9 @@ std::optional<WordImage> WordImage::open(std::span<const std::byte> bytes) {
     image.lineEnds_ = {reinterpret_cast<const std::uint32_t*>(bytes.data() + lineEndsOffset(count)),
                        count};
     image.text_ = all.substr(textOffset(count));
+    if (builtIn) {
+        return image;
+    }
     // The hash may match a body made by a faulty writer: line ends must still stay in the text.
     std::uint32_t previous = 0;
     for (const std::uint32_t end : image.lineEnds_) {
@@ -196,23 +196,54 @@ bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
     if (std::filesystem::file_size(file, error) != sourceSize_ || error) {
         return false;
     }
+#if VELLICOR_MAPS_FILES
+    // Mapped, the list is hashed where the system caches it, with no copy: reading it cost a
+    // start more than hashing it. (Its pages come in by fault, many at each: mapping them all
+    // at once up front was no faster.) A list cut short by another program in the very moment it
+    // is hashed ends the run by SIGBUS, as with any mapped file. A list that cannot be mapped is
+    // read below.
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uint64_t>(status.st_size) != sourceSize_) {
+        ::close(descriptor);
+        return false;
+    }
+    if (sourceSize_ > 0) {
+        const auto size = static_cast<std::size_t>(sourceSize_);
+        void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+        if (mapped != MAP_FAILED) {
+            ::close(descriptor);
+            const bool same = contentHash(std::string_view(static_cast<const char*>(mapped),
+                                                           size)) == sourceHash_;
+            ::munmap(mapped, size);
+            return same;
+        }
+    }
+    ::close(descriptor);
+#endif
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
                                                                  &std::fclose);
     if (!stream) {
         return false;
     }
-    ContentHasher hasher;
+    XXH3_state_t hasher;
+    XXH3_64bits_reset(&hasher);
     std::uint64_t size = 0;
     std::array<char, 64 * 1024> piece;
     for (;;) {
         const std::size_t got = std::fread(piece.data(), 1, piece.size(), stream.get());
-        hasher.add(std::string_view(piece.data(), got));
+        XXH3_64bits_update(&hasher, piece.data(), got);
         size += got;
         if (got < piece.size() || size > sourceSize_) {
             break;
         }
     }
-    return !std::ferror(stream.get()) && size == sourceSize_ && hasher.finish() == sourceHash_;
+    return !std::ferror(stream.get()) && size == sourceSize_ &&
+           XXH3_64bits_digest(&hasher) == sourceHash_;
 }
 
 }  // namespace vellicor
