@@ -713,7 +713,7 @@ std::vector<Move> MoveSearch::rankFound(std::span<const Play> plays,
 struct MoveSearch::ReplyWords {
     static constexpr std::size_t kSlots = 8;
     std::vector<Spelling> spellings;
-    std::vector<std::uint8_t> slots;  // kSlots a word
+    std::vector<std::uint8_t> slots;                           // kSlots a word
     std::vector<std::pair<std::uint32_t, std::uint8_t>> more;  // (word, index) past its slots
     std::vector<std::uint32_t> masks;                          // bit k: the word uses letter k
 };
@@ -731,9 +731,9 @@ MoveSearch::ReplyWords MoveSearch::replyWords(std::span<const WordRecord* const>
         const auto w = static_cast<std::uint32_t>(out.spellings.size());
         out.spellings.push_back(spelling);
         for (std::size_t i = 0; i < std::max<std::size_t>(spelling.size, ReplyWords::kSlots); ++i) {
-            const std::uint8_t at =
-                i < spelling.size ? worthIndex(spelling.letters[i].letter, spelling.letters[i].count)
-                                  : 0;
+            const std::uint8_t at = i < spelling.size ? worthIndex(spelling.letters[i].letter,
+                                                                   spelling.letters[i].count)
+                                                      : 0;
             if (i < ReplyWords::kSlots) {
                 out.slots.push_back(at);
             } else {

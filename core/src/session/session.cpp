@@ -283,8 +283,8 @@ Session::Session(Hooks hooks, Settings settings)
         // while what it saves shrinks. Some tenths of a millisecond less to wait are not worth
         // twice the processor time on a loaded machine, nor a dozen threads in a short process.
         constexpr unsigned kMostHelpers = 3;
-        state.team = std::make_unique<WorkTeam>(
-            std::min(WorkTeam::helpersOfThisMachine(), kMostHelpers));
+        state.team =
+            std::make_unique<WorkTeam>(std::min(WorkTeam::helpersOfThisMachine(), kMostHelpers));
         return;
     }
     state.replyWorker = std::make_unique<game::ReplyWorker>(

@@ -150,8 +150,8 @@ class JsonWriter {
     // touched as it reaches them, not all at once); the first used_ bytes are the text.
     std::string out_;
     std::size_t used_ = 0;
-    std::size_t depth_ = 0;        // brackets open
-    bool written_ = false;         // something was written at this depth (when it is not 0)
+    std::size_t depth_ = 0;  // brackets open
+    bool written_ = false;   // something was written at this depth (when it is not 0)
     bool afterKey_ = false;
 };
 
