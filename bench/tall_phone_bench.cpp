@@ -83,6 +83,17 @@ void BM_Answer(benchmark::State& state) {
     }
 }
 
+// The report of an answer found once: the moves as the front ends take them.
+void BM_Report(benchmark::State& state) {
+    ToolSession session;
+    session->showReadBoard(Session::readPicture(decoded(state).pixels.view(), kProfile, kReader),
+                           kReader);
+    for (auto _ : state) {
+        BoardReport report = reportOf(*session, kEveryMove);
+        benchmark::DoNotOptimize(report);
+    }
+}
+
 void BM_Json(benchmark::State& state) {
     ToolSession session;
     session->showReadBoard(Session::readPicture(decoded(state).pixels.view(), kProfile, kReader),
@@ -122,6 +133,7 @@ BENCHMARK(BM_Decode)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBoard)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAndRead)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Answer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Report)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Json)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeJob)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -278,7 +278,13 @@ Session::Session(Hooks hooks, Settings settings)
     if (!state.hooks.wake)
         return;
     if (!state.settings.repliesAside) {
-        state.team = std::make_unique<WorkTeam>(WorkTeam::helpersOfThisMachine());
+        // A few helpers: a board's answer is a few milliseconds of work in jobs of a tenth of one,
+        // and each thread more costs its start, its wake for every task and the cache it misses,
+        // while what it saves shrinks. Some tenths of a millisecond less to wait are not worth
+        // twice the processor time on a loaded machine, nor a dozen threads in a short process.
+        constexpr unsigned kMostHelpers = 3;
+        state.team =
+            std::make_unique<WorkTeam>(std::min(WorkTeam::helpersOfThisMachine(), kMostHelpers));
         return;
     }
     state.replyWorker = std::make_unique<game::ReplyWorker>(

@@ -74,6 +74,7 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
             // A log line that cannot be written must not end the load.
         }
     };
+    std::size_t listsFound = 0;
     std::size_t listsLoaded = 0;
     std::size_t bytesLoaded = 0;
     // Why a list of words and bytes would take all lists together past their bounds, or empty.
@@ -93,6 +94,7 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
     try {
         for (const std::filesystem::path& file : wordListFiles(folder)) {
             const std::string passedOver = "Word list \"" + file.string() + "\" passed over: ";
+            ++listsFound;
             const std::size_t before = size();
             try {
                 if (!imageChecked) {
@@ -113,7 +115,9 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
                     continue;
                 }
                 std::string problem;
-                const std::optional<std::string> bytes = readWordListFile(file, &problem);
+                // A list too large for what is left of the bytes is passed over unread.
+                const std::optional<std::string> bytes = readWordListFile(
+                    file, &problem, [&](std::size_t size) { return pastTheBounds(0, size); });
                 std::string past;
                 if (!bytes) {
                     say(passedOver + problem + ".");
@@ -138,7 +142,11 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
     } catch (...) {
         // Listing the folder failed for want of memory: what was loaded stays.
     }
-    if (listsLoaded == 0) {
+    if (listsLoaded == 0 && listsFound > 0) {
+        // Each list has had its line saying why; "no readable word list" would deny they exist.
+        say("No word list was loaded: every word list of \"" + folder.string() +
+            "\" was passed over.");
+    } else if (listsLoaded == 0) {
         say("No word list was loaded: \"" + folder.string() +
             "\" holds no readable word list (a file whose name ends in \".txt\").");
     }

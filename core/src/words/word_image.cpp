@@ -13,12 +13,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 
+#include <unistd.h>
+
+#include "vellicor/values/opened_file.h"
 #include "vellicor/words/word_lists.h"
 #include "vellicor/words/word_record.h"
 
@@ -213,8 +215,10 @@ bool WordImage::isImageOf(std::string_view listBytes) const {
 }
 
 bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
-    std::error_code error;
-    if (std::filesystem::file_size(file, error) != sourceSize_ || error) {
+    // Opened without waiting, and sized from the open file: a FIFO swapped in for the list must
+    // not hold the load up.
+    const OpenedFile opened = OpenedFile::open(file);
+    if (!opened.isRegular() || static_cast<std::uint64_t>(opened.info().st_size) != sourceSize_) {
         return false;
     }
 #if VELLICOR_MAPS_FILES
@@ -223,48 +227,39 @@ bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
     // at once up front was no faster.) A list cut short by another program in the very moment it
     // is hashed ends the run by SIGBUS, as with any mapped file. A list that cannot be mapped is
     // read below.
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return false;
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::uint64_t>(status.st_size) != sourceSize_) {
-        ::close(descriptor);
-        return false;
-    }
     if (sourceSize_ > 0) {
         const auto size = static_cast<std::size_t>(sourceSize_);
-        void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+        void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, opened.descriptor(), 0);
         if (mapped != MAP_FAILED) {
-            ::close(descriptor);
             const bool same = contentHash(std::string_view(static_cast<const char*>(mapped),
                                                            size)) == sourceHash_;
             ::munmap(mapped, size);
             return same;
         }
     }
-    ::close(descriptor);
 #endif
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                                 &std::fclose);
-    if (!stream) {
-        return false;
-    }
     XXH3_state_t hasher;
     XXH3_64bits_reset(&hasher);
     std::uint64_t size = 0;
     std::array<char, 64 * 1024> piece;
     for (;;) {
-        const std::size_t got = std::fread(piece.data(), 1, piece.size(), stream.get());
-        XXH3_64bits_update(&hasher, piece.data(), got);
-        size += got;
-        if (got < piece.size() || size > sourceSize_) {
+        const ssize_t got = ::read(opened.descriptor(), piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        XXH3_64bits_update(&hasher, piece.data(), static_cast<std::size_t>(got));
+        size += static_cast<std::uint64_t>(got);
+        if (size > sourceSize_) {
             break;
         }
     }
-    return !std::ferror(stream.get()) && size == sourceSize_ &&
-           XXH3_64bits_digest(&hasher) == sourceHash_;
+    return size == sourceSize_ && XXH3_64bits_digest(&hasher) == sourceHash_;
 }
 
 }  // namespace vellicor
