@@ -931,6 +931,16 @@ void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord
     if (searched == 0) {
         return;
     }
+    const std::span<Move> head(moves.data(), searched);
+    searchReplies(head, words, runner);
+    orderByReplies(head);
+}
+
+void MoveSearch::searchReplies(std::span<Move> moves, std::span<const WordRecord* const> words,
+                               const TaskRunner& runner) const {
+    if (moves.empty()) {
+        return;
+    }
     const ReplyWords replying = replyWords(words);
     const auto replyTo = [&](std::size_t i) {
         moves[i].replySearched = true;
@@ -939,14 +949,16 @@ void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord
     // A reply over few words is quicker than waking a thread for it (a typed board's, say).
     constexpr std::size_t kWordsWorthAThread = 2048;
     if (runner && replying.spellings.size() >= kWordsWorthAThread) {
-        runner(searched, replyTo);
+        runner(moves.size(), replyTo);
     } else {
-        for (std::size_t i = 0; i < searched; ++i) {
+        for (std::size_t i = 0; i < moves.size(); ++i) {
             replyTo(i);
         }
     }
-    const auto head = moves.begin() + static_cast<std::ptrdiff_t>(searched);
-    std::stable_sort(moves.begin(), head, [](const Move& a, const Move& b) {
+}
+
+void MoveSearch::orderByReplies(std::span<Move> searched) {
+    std::stable_sort(searched.begin(), searched.end(), [](const Move& a, const Move& b) {
         const Outcome x = outcomeOf(a.afterReply(), Side::Player);
         const Outcome y = outcomeOf(b.afterReply(), Side::Player);
         return std::pair(x.end, x.tiles) > std::pair(y.end, y.tiles);

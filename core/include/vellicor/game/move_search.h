@@ -105,6 +105,13 @@ class MoveSearch {
     void addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
                     const MoveSettings& settings = {}, const TaskRunner& runner = {}) const;
 
+    // The opponent's best reply to each of moves (bestReply among words), in place: the order
+    // stays. The replies are searched as jobs of runner, one a move.
+    void searchReplies(std::span<Move> moves, std::span<const WordRecord* const> words,
+                       const TaskRunner& runner = {}) const;
+    // Moves whose replies were searched, reordered as addReplies orders them.
+    static void orderByReplies(std::span<Move> searched);
+
     // rankMoves, then addReplies.
     [[nodiscard]] std::vector<Move> findMoves(std::span<const WordRecord* const> candidates,
                                               std::span<const WordRecord* const> words,
