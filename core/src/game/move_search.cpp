@@ -3,19 +3,9 @@
 #include <algorithm>
 #include <bit>
 
-namespace vellicor::game {
+#include "move_spelling.h"
 
-// A word as the letters it uses and how often: the tile choice walks these, not the text.
-struct MoveSearch::Spelling {
-    struct Letter {
-        std::uint8_t letter;
-        std::uint8_t count;
-    };
-    std::array<Letter, WordRecord::kLetters> letters{};
-    std::uint8_t size = 0;
-    std::uint32_t mask = 0;  // bit k: the word uses letter k
-    const WordRecord* word = nullptr;
-};
+namespace vellicor::game {
 
 namespace {
 
@@ -810,6 +800,7 @@ std::vector<Move> MoveSearch::findMoves(std::span<const WordRecord* const> candi
                                         const MoveSettings& settings,
                                         const TaskRunner& runner) const {
     std::vector<Move> moves = rankMoves(candidates, runner);
+    markOpponentWins(moves, words);
     addReplies(moves, words, settings, runner);
     return moves;
 }

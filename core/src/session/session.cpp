@@ -561,6 +561,8 @@ void Session::findMoves(const std::string& letters, const LetterPool& pool) {
         return;
     }
     state.moves = state.moveSearch->rankMoves(candidates);
+    // Every row's mark at once; the replies, which reorder the best rows, follow.
+    state.moveSearch->markOpponentWins(state.moves, spellable);
     const std::size_t searched = std::min(settings.repliesSearched, state.moves.size());
     if (searched > 0) {
         state.replyWorker->post(
