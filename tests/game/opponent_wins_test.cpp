@@ -24,8 +24,9 @@ class Rules {
     Rules(std::string letters, const Position& after) : letters_(std::move(letters)) {
         for (int tile = 0; tile < kTiles; ++tile) {
             const TileMask bit = tileBit(tile);
-            owners_[static_cast<std::size_t>(tile)] =
-                (after.player & bit) != 0 ? 'p' : (after.opponent & bit) != 0 ? 'o' : 'g';
+            owners_[static_cast<std::size_t>(tile)] = (after.player & bit) != 0     ? 'p'
+                                                      : (after.opponent & bit) != 0 ? 'o'
+                                                                                    : 'g';
         }
     }
 
@@ -248,18 +249,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MarkCase{"AWordTakingTheRestWins", kAbc, kOpponentAhead, {"a", "bc"}, "a", true},
         // After "a", "ab" takes A back and B, but C stays unclaimed.
-        MarkCase{"AWordLeavingATileUnclaimedDoesNotEnd", kAbc, kOpponentAhead, {"a", "ab"}, "a",
-                 false},
+        MarkCase{
+            "AWordLeavingATileUnclaimedDoesNotEnd", kAbc, kOpponentAhead, {"a", "ab"}, "a", false},
         // The player holds 14: "bc" would end the game with the opponent at 10 against 15.
-        MarkCase{"AnEndingBehindIsNoWin", kAbc,
+        MarkCase{"AnEndingBehindIsNoWin",
+                 kAbc,
                  "gggbb"
                  "bbbbb"
                  "bbbbb"
                  "bbrrr"
                  "rrrrr",
-                 {"a", "bc"}, "a", false},
-        MarkCase{"AMoveThatEndsTheGameIsNotMarked", kAbc, kOpponentAhead, {"abc", "bc"}, "abc",
+                 {"a", "bc"},
+                 "a",
                  false},
+        MarkCase{
+            "AMoveThatEndsTheGameIsNotMarked", kAbc, kOpponentAhead, {"abc", "bc"}, "abc", false},
         // After "abb" one B is left, and "ab" would take it and A ahead: but it is a prefix of
         // the word just played.
         MarkCase{"APrefixOfTheMoveIsRefused", kAbbb, kFourLeft, {"ab", "abb"}, "abb", false},

@@ -29,9 +29,8 @@ class Groups {
     // The group of unclaimed, and whether it is new.
     std::pair<std::size_t, bool> find(TileMask unclaimed) {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = static_cast<std::size_t>((std::uint64_t{unclaimed} * 0x9E3779B97F4A7C15u) >>
-                                                  40) &
-                         mask;
+        std::size_t at =
+            static_cast<std::size_t>((std::uint64_t{unclaimed} * 0x9E3779B97F4A7C15u) >> 40) & mask;
         while (slots_[at] >= 0) {
             if (keys_[at] == unclaimed) {
                 return {static_cast<std::size_t>(slots_[at]), false};
@@ -39,12 +38,17 @@ class Groups {
             at = (at + 1) & mask;
         }
         keys_[at] = unclaimed;
-        slots_[at] = static_cast<std::int32_t>(words.size());
-        words.emplace_back();
-        return {words.size() - 1, true};
+        slots_[at] = static_cast<std::int32_t>(able.size());
+        able.emplace_back();
+        return {able.size() - 1, true};
     }
 
-    std::vector<std::vector<std::uint32_t>> words;  // per group: places in the long words
+    // The words that can take every tile a group leaves unclaimed.
+    struct Able {
+        std::vector<std::uint32_t> words;  // places in the long words
+        int mostBesides = 0;               // letters of one of them beyond those tiles
+    };
+    std::vector<Able> able;  // per group
 
   private:
     std::vector<TileMask> keys_;
@@ -62,7 +66,7 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
     }
     // A move that leaves no tile unclaimed ends the game, and one that leaves a tile without a
     // letter unclaimed lets no word end it. An ending word takes every unclaimed tile, so it is at
-    // least as long as the fewest any move leaves: the board's long words are few.
+    // least as long as the fewest any move leaves.
     const auto leftBy = [&](const Move& move) { return before & ~move.play.used; };
     const auto endable = [&](TileMask left) { return left != 0 && (left & ~lettered) == 0; };
     std::size_t fewest = kTiles + 1;
@@ -75,18 +79,67 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
     if (fewest > kTiles) {
         return;
     }
+    // A word's reach: how many of the tiles unclaimed now it could take. An ending word's reach is
+    // at least the tiles its move leaves, and few words reach far.
+    struct Copies {
+        std::int32_t letter;
+        int count;
+    };
+    std::array<Copies, WordRecord::kLetters> unclaimedCopies{};
+    std::size_t unclaimedKinds = 0;
+    for (std::size_t k = 0; k < WordRecord::kLetters; ++k) {
+        if (const int count = tileCount(letterTiles_[k] & before); count > 0) {
+            unclaimedCopies[unclaimedKinds++] = {static_cast<std::int32_t>(k), count};
+        }
+    }
     std::vector<Spelling> longWords;
+    std::vector<std::uint8_t> reach;
     std::vector<std::uint8_t> lengths;
     Spelling spelling;
-    for (const WordRecord* word : words) {
-        if (word != nullptr && word->word().size() >= fewest && spell(*word, spelling)) {
+    // The records lie all over memory: fetch a few ahead, as rankMoves does.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        if (w + kAhead < words.size() && words[w + kAhead] != nullptr) {
+            __builtin_prefetch(words[w + kAhead]);
+        }
+        const WordRecord* word = words[w];
+        if (word == nullptr || word->word().size() < fewest) {
+            continue;
+        }
+        // From the record's counts, before the word is spelled: most words reach too few.
+        int tiles = 0;
+        for (std::size_t i = 0; i < unclaimedKinds; ++i) {
+            tiles += std::min<int>(word->letterCount(unclaimedCopies[i].letter),
+                                   unclaimedCopies[i].count);
+        }
+        if (static_cast<std::size_t>(tiles) >= fewest && spell(*word, spelling)) {
             longWords.push_back(spelling);
-            lengths.push_back(static_cast<std::uint8_t>(word->word().size()));
+            reach.push_back(static_cast<std::uint8_t>(tiles));
+            lengths.push_back(
+                static_cast<std::uint8_t>(std::min<std::size_t>(word->word().size(), 255)));
         }
     }
     if (longWords.empty()) {
         return;
     }
+    // Farthest first, their letters side by side for the first test of every scan; reaching[n]:
+    // how many reach n tiles or more, where a group's scan stops.
+    std::vector<std::uint32_t> byReach(longWords.size());
+    for (std::size_t w = 0; w < byReach.size(); ++w) {
+        byReach[w] = static_cast<std::uint32_t>(w);
+    }
+    std::sort(byReach.begin(), byReach.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return reach[a] > reach[b]; });
+    std::vector<std::uint32_t> masks(byReach.size());
+    std::array<std::size_t, kTiles + 2> reaching{};
+    for (std::size_t i = 0; i < byReach.size(); ++i) {
+        masks[i] = longWords[byReach[i]].mask;
+        reaching[reach[byReach[i]]] = i + 1;
+    }
+    for (std::size_t n = kTiles; n > 0; --n) {
+        reaching[n] = std::max(reaching[n], reaching[n + 1]);
+    }
+    const std::size_t farthest = reach[byReach.front()];  // no word takes more unclaimed tiles
 
     std::array<EndingCopies, WordRecord::kLetters> copies{};
     const auto lettersOf = [&](TileMask tiles) {
@@ -105,42 +158,51 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
     Groups groups(moves.size());
     for (Move& move : moves) {
         const TileMask left = leftBy(move);
-        if (!endable(left)) {
-            continue;
-        }
-        const auto [group, isNew] = groups.find(left);
-        if (!isNew && groups.words[group].empty()) {
+        const auto size = static_cast<std::size_t>(tileCount(left));
+        if (!endable(left) || size > farthest) {
             continue;  // the usual case while several tiles are unclaimed
         }
+        const auto [group, isNew] = groups.find(left);
+        if (!isNew && groups.able[group].words.empty()) {
+            continue;
+        }
         const std::uint32_t unclaimedLetters = lettersOf(left);
-        const auto size = static_cast<std::size_t>(tileCount(left));
         if (isNew) {
             for (auto& letter : copies) {
                 letter.open = 0;  // which words can take them all, whatever they take besides
             }
-            std::vector<std::uint32_t>& able = groups.words[group];
-            for (std::size_t w = 0; w < longWords.size(); ++w) {
-                if (lengths[w] >= size && taken(longWords[w], unclaimedLetters) >= 0) {
-                    able.push_back(static_cast<std::uint32_t>(w));
+            Groups::Able& able = groups.able[group];
+            for (std::size_t i = 0; i < reaching[size]; ++i) {
+                const Spelling& word = longWords[byReach[i]];
+                if ((masks[i] & unclaimedLetters) == unclaimedLetters &&
+                    taken(word, unclaimedLetters) >= 0) {
+                    able.words.push_back(byReach[i]);
+                    able.mostBesides =
+                        std::max(able.mostBesides, static_cast<int>(lengths[byReach[i]] - size));
                 }
             }
         }
-        const std::vector<std::uint32_t>& able = groups.words[group];
-        if (able.empty()) {
+        const Groups::Able& able = groups.able[group];
+        if (able.words.empty()) {
             continue;
         }
-        // The opponent moves on the position after the move, the player's open tiles there.
+        // The opponent moves on the position after the move, the player's open tiles there. An
+        // ending takes at most as many of them as its word has letters besides the unclaimed.
         const Position& after = move.play.after;
         const TileMask open = after.player & ~protectedTiles(after.player);
+        const int mine = tileCount(after.opponent);
+        const int theirs = tileCount(after.player);
+        if (endingMargin(mine, theirs, static_cast<int>(size),
+                         std::min(able.mostBesides, tileCount(open))) <= 0) {
+            continue;
+        }
         for (std::size_t k = 0; k < WordRecord::kLetters; ++k) {
             copies[k].open = tileCount(letterTiles_[k] & open);
         }
-        const int mine = tileCount(after.opponent);
-        const int theirs = tileCount(after.player);
         // The game refuses the word just played and its prefixes.
         const std::string_view played =
             move.play.word != nullptr ? move.play.word->word() : std::string_view{};
-        for (const std::uint32_t w : able) {
+        for (const std::uint32_t w : able.words) {
             const Spelling& word = longWords[w];
             if (played.starts_with(word.word->word())) {
                 continue;
