@@ -242,8 +242,9 @@ void GameController::think() {
     // A think about this board runs or has ended: the session drops both when the board changes.
     if (session_->thinking() || session_->engineAnswer())
         return;
-    // The player's helper: on the opponent's move it waits for the next screenshot.
-    if (session_->toMove() == Side::Opponent)
+    // The player's helper: on the opponent's move it waits for the next screenshot, and once the
+    // game is over there is no move to think about.
+    if (session_->toMove() == Side::Opponent || session_->gameOver())
         return;
     ThinkSettings settings;
     settings.seconds = thinkSeconds_;

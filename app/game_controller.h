@@ -86,7 +86,8 @@ class GameController : public QObject {
     // The game on screen: one line on it, its played words ("CAT, you (clicked)", oldest first),
     // the words to choose from when more than one made the last move.
     [[nodiscard]] QString gameLine() const;
-    // Whose turn it is, in plain words ("Your move"); empty when the moves do not tell.
+    // Whose turn it is, in plain words ("Your move"), or who won once the game is over; empty when
+    // the moves do not tell.
     [[nodiscard]] QString turnLine() const;
     [[nodiscard]] QStringList playedEntries() const;
     [[nodiscard]] QStringList choices() const;
@@ -128,7 +129,8 @@ class GameController : public QObject {
     void sessionChanged();
     void gameMoved();
     // Starts the engine on the board shown once the events queued so far (the list's first
-    // paint) have passed, unless it already thinks about it or it is the opponent's move.
+    // paint) have passed, unless it already thinks about it, it is the opponent's move or the game
+    // is over.
     void thinkSoon();
     void think();
 

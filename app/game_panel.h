@@ -24,7 +24,8 @@ class GamePanel : public QWidget {
     GamePanel(GameController& game, QWidget* parent);
 
     [[nodiscard]] QLabel* line() const { return line_; }
-    // Whose move it is ("Your move"), above the line; hidden when the moves do not tell.
+    // Whose move it is ("Your move"), or who won ("The game is over: you won, 14 tiles to 11."),
+    // above the line; hidden when the moves do not tell.
     [[nodiscard]] QLabel* turn() const { return turn_; }
     [[nodiscard]] QListWidget* choiceList() const { return choices_; }
     [[nodiscard]] QToolButton* playedButton() const { return played_; }

@@ -548,8 +548,10 @@ void MainWindow::rowsChanged() {
     const Session& session = controller_->session();
     legend_->setVisible(session.knowsOwners() && session.rowCount() > 0);
     // A board whose tiles spell nothing (a picture read as unknown tiles, for one) would otherwise
-    // leave a blank table that looks like a failure to read.
-    if (controller_->dictionaryLoaded() && session.board() && session.rowCount() == 0) {
+    // leave a blank table that looks like a failure to read. A finished game lists nothing
+    // either, and the game's panel says who won.
+    if (controller_->dictionaryLoaded() && session.board() && session.rowCount() == 0 &&
+        !session.gameOver()) {
         setStatus(kNoWords);
     } else if (statusLine_->text() == kNoWords) {
         setStatus({});

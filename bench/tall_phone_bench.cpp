@@ -2,7 +2,9 @@
 // process, step by step, and whole: the file read and decoded, the board read by the auto reader,
 // the answer with every move and the replies, the JSON line. The dictionary is loaded once, as a
 // batch loads it. The whole job is measured as the process's CPU time too, which counts the
-// replies searched on other cores. Needs the build's folder of real screenshots.
+// replies searched on other cores. The decode and the board's reading are measured on the old
+// phone's screenshot too (640 x 1136, the bundled sample, argument 0), where the auto reader reads
+// with the device's reader first. Needs the build's folder of real screenshots.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -24,6 +26,8 @@ const ReportOptions kEveryMove{std::nullopt, true};
 
 std::filesystem::path tallPhone(const benchmark::State& state) {
     const int number = static_cast<int>(state.range(0));
+    if (number == 0)
+        return std::filesystem::path(VELLICOR_RESOURCES_DIR) / "sample-album/vellicor-sample.png";
     return kScreens / ("devices/device-1125x2436-0" + std::to_string(number) + ".png");
 }
 
@@ -79,6 +83,17 @@ void BM_Answer(benchmark::State& state) {
     }
 }
 
+// The report of an answer found once: the moves as the front ends take them.
+void BM_Report(benchmark::State& state) {
+    ToolSession session;
+    session->showReadBoard(Session::readPicture(decoded(state).pixels.view(), kProfile, kReader),
+                           kReader);
+    for (auto _ : state) {
+        BoardReport report = reportOf(*session, kEveryMove);
+        benchmark::DoNotOptimize(report);
+    }
+}
+
 void BM_Json(benchmark::State& state) {
     ToolSession session;
     session->showReadBoard(Session::readPicture(decoded(state).pixels.view(), kProfile, kReader),
@@ -87,6 +102,15 @@ void BM_Json(benchmark::State& state) {
     for (auto _ : state) {
         std::string line = jsonLine(report);
         benchmark::DoNotOptimize(line);
+    }
+}
+
+// The picture decoded and its board read, as one screenshot's reading costs.
+void BM_DecodeAndRead(benchmark::State& state) {
+    for (auto _ : state) {
+        const PictureFile picture = decoded(state);
+        reading::Board board = Session::readPicture(picture.pixels.view(), kProfile, kReader);
+        benchmark::DoNotOptimize(board);
     }
 }
 
@@ -104,10 +128,12 @@ void BM_WholeJob(benchmark::State& state) {
     }
 }
 
-// The first shared tall phone, and the busiest one (most claimed and tilted tiles).
-BENCHMARK(BM_Decode)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadBoard)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The first shared tall phone, and the busiest one (most claimed and tilted tiles); the old phone.
+BENCHMARK(BM_Decode)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBoard)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAndRead)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Answer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Report)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Json)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeJob)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

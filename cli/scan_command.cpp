@@ -194,7 +194,8 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
 
 }  // namespace
 
-int runScanCommand(const std::vector<std::string>& arguments, std::string_view version) {
+int runScanCommand(const std::vector<std::string>& arguments, std::string_view version,
+                   ScanEnd end) {
     const CommandLine line = parseCommandLine(arguments, version);
     switch (line.action) {
         case CommandLine::Action::ShowHelp:
@@ -225,9 +226,12 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
     Session session(std::move(hooks), std::move(settings));
     session.rememberGamesIn(storage ? &*storage : nullptr);
     session.loadDictionary(options.device.wordsFolder, bundledWordImage());
-    // The pictures are read on every core from now on, the typed boards answered meanwhile.
-    PictureBatch pictures(options.files, options.device.profile, options.device.sizePolicy(),
-                          options.device.reader, batchWorkers(options.files.size()));
+    // The pictures are read on every core from now on, the typed boards answered meanwhile. A run
+    // of typed boards alone starts no reader.
+    std::optional<PictureBatch> pictures;
+    if (!options.files.empty())
+        pictures.emplace(options.files, options.device.profile, options.device.sizePolicy(),
+                         options.device.reader, batchWorkers(options.files.size()));
     Printer printer(options.json);
     bool allScanned = true;
     for (const auto& board : options.typedBoards) {
@@ -237,11 +241,11 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
         printer.print(reportOf(session, reportOptions));
     }
     if (answeredOnEveryCore(options)) {
-        allScanned = answerOnEveryCore(options, pictures, printer);
+        allScanned = answerOnEveryCore(options, *pictures, printer);
     } else {
         for (const std::string& file : options.files) {
             allScanned =
-                printer.print(scanFile(session, file, pictures.take(), options, reportOptions)) &&
+                printer.print(scanFile(session, file, pictures->take(), options, reportOptions)) &&
                 allScanned;
             if (std::ferror(stdout) != 0)
                 break;  // nothing more can be said; finish reports it
@@ -253,7 +257,13 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
         write(stderr, std::string(kToolName) + ": " + session.memoryProblem() + "\n");
         allScanned = false;
     }
-    return finish(allScanned ? kAllScanned : kNotAllScanned);
+    const int status = finish(allScanned ? kAllScanned : kNotAllScanned);
+    // All is out: finish flushed standard output (standard error is unbuffered), the storage
+    // wrote and synced each game file before the board's answer returned, and no thought runs
+    // (think waits for it). The pictures' readers and the dictionary's loader are done or idle.
+    if (end == ScanEnd::ExitProcess)
+        std::_Exit(status);
+    return status;
 }
 
 }  // namespace vellicor

@@ -1,6 +1,6 @@
 // make_word_image LIST IMAGE: compiles a word list into a word image at build time. Exit status 1
-// with a sentence on standard error when the list cannot be read, is not UTF-8 or the image cannot
-// be written.
+// with a sentence on standard error when the list cannot be read, is not UTF-8, or the image does
+// not open or cannot be written.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -24,6 +24,12 @@ int main(int argc, char** argv) {
     if (!image) {
         std::fprintf(stderr, "The word list %s cannot be compiled: it is not valid UTF-8.\n",
                      argv[1]);
+        return 1;
+    }
+    // The programs take the image built into them on its header alone (declareBuiltInWordImage),
+    // so it is opened whole once here, before it is built in.
+    if (!vellicor::WordImage::open(*image)) {
+        std::fprintf(stderr, "The word image of %s does not open as one.\n", argv[1]);
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

@@ -142,8 +142,10 @@ TEST_F(BoardViewFixture, MarksTheUnsureTilesAndSendsTheLetterTyped) {
         QHelpEvent help(QEvent::ToolTip, at, view_->mapToGlobal(at));
         QApplication::sendEvent(view_.get(), &help);
     };
-    // A tip goes after a short fade.
-    const auto noTip = [] { return QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000); };
+    // A tip goes after a short fade, which a busy machine may draw out: waited for, not timed.
+    const auto noTip = [] {
+        return QTest::qWaitFor([] { return !QToolTip::isVisible(); }, kPatience);
+    };
     hover(6);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QString::fromLatin1(BoardView::kUnsureTip));

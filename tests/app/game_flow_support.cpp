@@ -40,6 +40,17 @@ PaintedBoard boardAt(const Position& position, const QString& letters) {
     return {letters, QString::fromStdString(roleCodes(position))};
 }
 
+QString gameOverLine(const Position& position) {
+    const int mine = tileCount(position.player);
+    const int theirs = tileCount(position.opponent);
+    if (mine == theirs)
+        return QStringLiteral("The game is over: a draw, %1 tiles each.").arg(mine);
+    return QStringLiteral("The game is over: %1 won, %2 tiles to %3.")
+        .arg(mine > theirs ? QStringLiteral("you") : QStringLiteral("the opponent"))
+        .arg(mine)
+        .arg(theirs);
+}
+
 void GameFlowTest::SetUp() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager";

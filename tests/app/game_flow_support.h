@@ -28,6 +28,9 @@ Position after(const Position& position, Side side, std::string_view word,
                const QString& letters = kFlowLetters);
 // The screenshot of position as the game paints it: owners and protection from the position.
 PaintedBoard boardAt(const Position& position, const QString& letters = kFlowLetters);
+// What the whose-move line says once no tile of position is unclaimed: "The game is over: you
+// won, 14 tiles to 11." (or the opponent won, or a draw).
+QString gameOverLine(const Position& position);
 
 class GameFlowTest : public ::testing::Test {
   protected:

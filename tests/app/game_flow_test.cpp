@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include <algorithm>
 
 #include "app_test_support.h"
+#include "engine_row.h"
 #include "game_flow_support.h"
 #include "game_panel.h"
 #include "main_window.h"
@@ -126,6 +128,58 @@ TEST_F(GameFlow, AWrongClickIsFlaggedAndTakenBackFromThePlayedMenu) {
     EXPECT_EQ(playedEntries(), (QStringList{QStringLiteral("GLIB, you (inferred)"),
                                             QStringLiteral("RUM, opponent (inferred)")}));
 }
+
+// The last unclaimed tiles taken, by the player's clicked word or the opponent's reply to it: the
+// window says the game is over and who won in place of whose move it is, lists no word, says
+// nothing of a board without words, and the engine neither thinks nor shows its strip.
+struct EndCase {
+    const char* name;
+    const char* player;  // the letters of the tiles the player holds on the first board
+    const char* reply;   // the opponent's reply to the player's DOG; none: DOG ends the game
+    const char* gameLine;
+    const char* turnLine;
+};
+
+class GameFlowEnd : public GameFlow, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(GameFlowEnd, SaysWhoWonAndListsNothing) {
+    const EndCase& c = GetParam();
+    const TileMask open = tilesOf("dog") | (c.reply ? tilesOf(c.reply) : 0);
+    const TileMask mine = tilesOf(c.player);
+    const Position start{mine, kAllTiles & ~mine & ~open};
+    ASSERT_TRUE(land(QStringLiteral("1.png"), start));
+    ASSERT_TRUE(clickWord(QStringLiteral("dog")));
+    EXPECT_EQ(turnLine(), kWaiting);
+
+    Position last = after(start, Side::Player, "dog");
+    if (c.reply)
+        last = after(last, Side::Opponent, c.reply);
+    ASSERT_TRUE(last.gameOver());
+    ASSERT_TRUE(land(QStringLiteral("2.png"), last));
+    EXPECT_EQ(gameLine(), QString::fromLatin1(c.gameLine));
+    EXPECT_EQ(turnLine(), QString::fromLatin1(c.turnLine));
+    EXPECT_EQ(listedWords(), QStringList());
+    EXPECT_EQ(app().status(), QString());
+    // The think the board would have queued has had its turn.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(app().game().engineThinking());
+    EXPECT_FALSE(app().game().engineAnswer());
+    EXPECT_FALSE(app().window().engineRow()->isVisibleTo(&app().window()));
+
+    // Back in the window, the same last board: still over.
+    ASSERT_TRUE(switchAwayAndBack());
+    EXPECT_EQ(turnLine(), QString::fromLatin1(c.turnLine));
+    EXPECT_EQ(listedWords(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LastTiles, GameFlowEnd,
+    ::testing::Values(EndCase{"ByThePlayersWord", "catserbnilu", nullptr, "You played DOG.",
+                              "The game is over: you won, 14 tiles to 11."},
+                      EndCase{"ByTheOpponentsReply", "catserb", "why",
+                              "You played DOG. The opponent played WHY.",
+                              "The game is over: the opponent won, 10 tiles to 15."}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A file that is no screenshot of the game lands in the album (the default album is the whole
 // Pictures folder): the status line says so while it is the newest, the "Error" alert comes only

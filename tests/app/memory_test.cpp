@@ -86,7 +86,7 @@ TEST_F(GameMemoryApp, PlayedWordsSurviveARestartAndUndoToo) {
         // Ctrl+Z in the window takes the word back; its rows return with a fresh search.
         QWidget* window = &app->window();
         QApplication::setActiveWindow(window);  // offscreen, nothing else makes it active
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kPatience));
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(panel(*app).playedEntries().isEmpty());
         EXPECT_EQ(app->rows(), kAllRows);

@@ -14,8 +14,9 @@ trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-0 \
     XDG_CURRENT_DESKTOP=KDE HOME="$work" "$helper" --album "$album" >"$work/log" 2>&1 &
 pid=$!
-# The helper logs this line once the board is on the screen; a minute is ample on a loaded machine.
-for _ in $(seq 600); do
+# The helper logs this line once the board is on the screen. Three minutes, as the other tests'
+# patience: only a hang meets it (a sanitizer build on a loaded machine can take a minute).
+for _ in $(seq 1800); do
     if grep -q "Fertig analysiert und angezeigt" "$work/log"; then
         echo "the helper fell back and showed the board:"
         cat "$work/log"
@@ -30,5 +31,5 @@ for _ in $(seq 600); do
     sleep 0.1
 done
 cat "$work/log"
-echo "the helper showed no board within a minute" >&2
+echo "the helper showed no board within three minutes" >&2
 exit 1

@@ -158,7 +158,11 @@ class WholeGame : public GameFlowTest {
             if (chooseWord(truth))
                 transcript_ << QStringLiteral("   chose %1 | %2").arg(truth, gameLine());
         }
-        if (!position.gameOver() && !moves.empty()) {
+        if (position.gameOver()) {
+            // Over, whoever took the last tiles: no move is offered.
+            EXPECT_EQ(turnLine(), gameOverLine(position)) << taken.toStdString();
+            EXPECT_EQ(listedWords(), QStringList()) << taken.toStdString();
+        } else if (!moves.empty()) {
             EXPECT_EQ(turnLine(), moves.back().by == Side::Opponent
                                       ? QStringLiteral("Your move")
                                       : QStringLiteral("Waiting for the opponent: take a "

@@ -109,7 +109,7 @@ TEST_F(UnderWindowManager, TheWindowsSizeIsKeptForTheNextRun) {
     QSize kept;
     {
         RunningApp app(settings_);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window(), kPatience));
         app.window().resize(820, 640);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return app.window().size() == QSize(820, 640); }, kPatience));
@@ -117,7 +117,7 @@ TEST_F(UnderWindowManager, TheWindowsSizeIsKeptForTheNextRun) {
         app.window().close();
     }
     RunningApp app(settings_);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window(), kPatience));
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.window().size() == kept; }, kPatience))
         << app.window().width() << "x" << app.window().height();
 }

@@ -16,6 +16,7 @@
 
 #include "fast_png.h"
 #include "png_layout.h"
+#include "png_unfilter.h"
 
 namespace vellicor {
 namespace {
@@ -112,6 +113,116 @@ TEST(PngDecoding, GivesQtsPixelsOrLeavesThePictureToQt) {
         }
     }
     EXPECT_GE(decodedFast, 2);
+}
+
+// A PNG of 8-bit RGB or RGBA whose rows are filtered as given, cycling through filters: the
+// filtered bytes are mostly zero with a few random ones, so that the unfiltered rows hold flat
+// runs broken by steps, as a screenshot's do, and the filters' fast paths over flat rows above
+// meet every edge and the rows' ends.
+QByteArray filteredPng(int width, int height, bool alpha, const std::vector<int>& filters) {
+    const int pixelBytes = alpha ? 4 : 3;
+    QByteArray raw;
+    QRandomGenerator random(static_cast<quint32>(width * 131 + height));
+    for (int y = 0; y < height; ++y) {
+        raw += static_cast<char>(filters[static_cast<std::size_t>(y) % filters.size()]);
+        const bool noisy = y % 5 == 0;
+        for (int i = 0; i < width * pixelBytes; ++i) {
+            const bool step = noisy ? random.bounded(2) == 0 : random.bounded(23) == 0;
+            raw += static_cast<char>(step ? random.bounded(256) : 0);
+        }
+    }
+    QByteArray header(13, '\0');
+    const auto put = [&header](int at, int value) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    };
+    put(0, width);
+    put(4, height);
+    header[8] = 8;
+    header[9] = static_cast<char>(alpha ? 6 : 2);
+    // qCompress puts the length before a zlib stream.
+    return pngFrom({{"IHDR", header}, {"IDAT", qCompress(raw).mid(4)}, {"IEND", {}}});
+}
+
+TEST(PngDecoding, UndoesEachFilterAsQtDoesOverFlatRunsAndRowEnds) {
+    const std::vector<std::vector<int>> filterCycles{{4}, {1}, {4, 2, 4, 1, 3, 0}, {3, 4}};
+    int decoded = 0;
+    for (const bool alpha : {false, true}) {
+        for (const int width : {1, 2, 4, 5, 6, 16, 17, 21, 64, 123}) {
+            for (const std::vector<int>& filters : filterCycles) {
+                const QByteArray png = filteredPng(width, 24, alpha, filters);
+                const std::string what = std::string(alpha ? "RGBA " : "RGB ") +
+                                         std::to_string(width) + " wide, filters from " +
+                                         std::to_string(filters.front());
+                const QImage reference = byQt(png);
+                ASSERT_FALSE(reference.isNull()) << what;
+                const auto fast = decodeScreenshotPng(png, reference.height());
+                ASSERT_TRUE(fast.has_value()) << what;
+                expectRowsEqual(*fast, reference, reference.height(), what);
+                ++decoded;
+            }
+        }
+    }
+    EXPECT_EQ(decoded, 80);
+}
+
+// A row undone in place (as the decoder undoes rows of 4 bytes a pixel, where they were
+// inflated) comes out as it does into a buffer of its own; the wider fast paths must leave the
+// bytes they have not reached yet as they were.
+TEST(PngDecoding, UndoesARowInPlaceAsIntoAnotherBuffer) {
+    QRandomGenerator random(11);
+    for (const std::size_t pixelBytes : {std::size_t{3}, std::size_t{4}}) {
+        for (const std::size_t pixels : {std::size_t{1}, std::size_t{6}, std::size_t{37}}) {
+            const std::size_t size = pixels * pixelBytes;
+            // Flat above, with one step, so that the flat paths are taken and left.
+            std::vector<std::uint8_t> prior(size, 90);
+            prior[size / 2] = 7;
+            std::vector<std::uint8_t> filtered(size);
+            for (std::uint8_t& byte : filtered)
+                byte = static_cast<std::uint8_t>(random.bounded(8) == 0 ? random.bounded(256) : 0);
+            for (const int filterType : {0, 1, 2, 3, 4}) {
+                const auto filter = static_cast<std::uint8_t>(filterType);
+                std::vector<std::uint8_t> apart(size);
+                ASSERT_TRUE(pictures::unfilterRow(filter, filtered.data(), apart.data(),
+                                                  prior.data(), size, pixelBytes));
+                std::vector<std::uint8_t> inPlace = filtered;
+                ASSERT_TRUE(pictures::unfilterRow(filter, inPlace.data(), inPlace.data(),
+                                                  prior.data(), size, pixelBytes));
+                EXPECT_EQ(inPlace, apart) << pixelBytes << " bytes, " << pixels << " pixels, "
+                                          << "filter " << int{filter};
+                if (pixelBytes != 4)
+                    continue;
+                std::vector<std::uint8_t> rgba = filtered;
+                const pictures::UnfilteredRow row =
+                    pictures::unfilterRgbaRow(filter, rgba.data(), rgba.data(), prior.data(), size);
+                EXPECT_TRUE(row.valid);
+                EXPECT_EQ(rgba, apart) << pixels << " pixels, filter " << int{filter};
+            }
+        }
+    }
+    EXPECT_FALSE(pictures::unfilterRow(5, nullptr, nullptr, nullptr, 0, 4));
+}
+
+// An Up row of RGBA is told opaque on the way, and so skips premultiplying, only when every
+// pixel is: a pixel that is not, in the wide part or in the bytes past it, is seen.
+TEST(PngDecoding, TellsAnUpRowOpaqueOnlyWhenEveryPixelIs) {
+    struct Case {
+        std::size_t pixels;
+        std::size_t seeThrough;  // the pixel whose alpha is not 0xFF, or none
+        bool opaque;
+    };
+    constexpr std::size_t kNone = ~std::size_t{0};
+    for (const Case c : {Case{9, kNone, true}, Case{9, 2, false}, Case{9, 8, false},
+                         Case{4, kNone, true}, Case{3, 0, false}}) {
+        std::vector<std::uint8_t> prior(c.pixels * 4, 0);
+        std::vector<std::uint8_t> row(c.pixels * 4, 0x40);
+        for (std::size_t x = 0; x < c.pixels; ++x)
+            row[4 * x + 3] = x == c.seeThrough ? 0x80 : 0xFF;
+        const pictures::UnfilteredRow unfiltered =
+            pictures::unfilterRgbaRow(2, row.data(), row.data(), prior.data(), row.size());
+        EXPECT_TRUE(unfiltered.valid);
+        EXPECT_EQ(unfiltered.opaque, c.opaque) << c.pixels << " pixels, " << c.seeThrough;
+    }
 }
 
 TEST(PngDecoding, DecodesTheRowsAskedForAndLeavesTheRestBlack) {

@@ -1,11 +1,16 @@
 // Word-list folders holding what other tools leave behind: each loads what it soundly can, and
 // nothing hangs, crashes or reads outside the folder's own regular files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <utility>
@@ -190,13 +195,20 @@ INSTANTIATE_TEST_SUITE_P(
                        "",
                        "",
                        {},
-                       {{"a.txt\"", "(line 1)"}, {"No word list was loaded"}}},
+                       {{"a.txt\"", "(line 1)"}, {"No word list was loaded: every word list"}}},
+        // The folder does hold a list, only too large: the last line must not deny it.
+        PassedOverCase{"the only list past the size cap",
+                       {},
+                       "a.txt",
+                       "",
+                       {},
+                       {{"a.txt\"", "64 MB"}, {"No word list was loaded: every word list of \""}}},
         PassedOverCase{"a folder with no list",
                        {{"notes.md", "cat\n"}},
                        "",
                        "",
                        {},
-                       {{"No word list was loaded"}}},
+                       {{"No word list was loaded", "holds no readable word list"}}},
         PassedOverCase{"a missing folder", {}, "", "missing", {}, {{"No word list", "missing\""}}}),
     [](const ::testing::TestParamInfo<PassedOverCase>& test) {
         std::string name;
@@ -243,6 +255,99 @@ TEST(WordListInputs, ListsPastTheBoundsOfAllListsTogetherArePassedOver) {
         EXPECT_NE(logged[0].find("b.txt\" passed over"), std::string::npos) << logged[0];
         EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
     }
+}
+
+// A list that would take all lists together past their bytes is passed over from its size alone,
+// unread: reading each such list whole would make the time grow with the lists. Its access time,
+// set far before its change, tells whether it was read (a read moves it, under relatime too).
+TEST(WordListInputs, AListPastTheBytesOfAllListsIsNotRead) {
+    TempFolder folder;
+    for (const char* name : {"a.txt", "b.txt"}) {
+        folder.write(name, "");
+        std::filesystem::resize_file(folder.path() / name, std::uintmax_t{40} << 20);  // sparse
+        const struct timespec times[2] = {{0, 0}, {0, UTIME_NOW}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder.path() / name).c_str(), times, 0), 0);
+    }
+    const auto accessed = [&](const char* name) {
+        struct stat info {};
+        EXPECT_EQ(::stat((folder.path() / name).c_str(), &info), 0);
+        return info.st_atim.tv_sec;
+    };
+    Loaded state(folder.path());
+    ASSERT_EQ(state.logged.size(), 1u) << ::testing::PrintToString(state.logged);
+    EXPECT_NE(state.logged[0].find("b.txt\" passed over"), std::string::npos) << state.logged[0];
+    EXPECT_NE(state.logged[0].find("64 MB they may hold"), std::string::npos) << state.logged[0];
+    if (accessed("a.txt") == 0) {
+        GTEST_SKIP() << "this file system does not record reads";
+    }
+    EXPECT_EQ(accessed("b.txt"), 0) << "b.txt was read before it was passed over";
+}
+
+// A FIFO or a device where a list was is not a list: "cannot be read", at once, without waiting
+// for a writer (none ever comes) nor reading a device that never ends. Only a reading that waits
+// would take long: the minute merely bounds a hang, and a writer then frees the held-up reader.
+TEST(WordListInputs, AFifoOrADeviceInPlaceOfAListCannotBeRead) {
+    TempFolder folder;
+    const std::filesystem::path fifo = folder.path() / "words.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& file : {fifo, std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(file.string());
+        auto reading = std::async(std::launch::async, [&file] {
+            std::string problem;
+            const bool read = readWordListFile(file, &problem).has_value();
+            return std::pair{read, problem};
+        });
+        const bool ended = reading.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+        if (!ended) {
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_TRUE(ended) << "the reading waited on the file";
+        const auto [read, problem] = reading.get();
+        EXPECT_FALSE(read);
+        EXPECT_EQ(problem, "it cannot be read: it is not a regular file");
+    }
+}
+
+// The folder's list and a FIFO swapped in one step by another thread while folders load: every
+// load ends, with the list's words or with the list passed over as one that cannot be read.
+TEST(WordListInputs, AFifoSwappedInForAListNeverHoldsTheLoadUp) {
+    TempFolder folder;
+    const std::filesystem::path list = folder.path() / "words.txt";
+    const std::filesystem::path fifo = folder.path() / "fifo";
+    folder.write("words.txt", "cat\n");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done.load())
+            ::renameat2(AT_FDCWD, list.c_str(), AT_FDCWD, fifo.c_str(), RENAME_EXCHANGE);
+    });
+    auto loads = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 200; ++i) {
+            Loaded state(folder.path());
+            const std::vector<std::string> words = state.words();
+            EXPECT_TRUE(words.empty() || words == std::vector<std::string>{"cat"});
+            for (const std::string& line : state.logged) {
+                EXPECT_TRUE(line.starts_with("No word list was loaded: ") ||
+                            line.ends_with("words.txt\" passed over: it cannot be read: it is "
+                                           "not a regular file."))
+                    << line;
+            }
+        }
+    });
+    // 200 loads of one short list end in seconds on a busy machine; the minute bounds a hang.
+    const bool ended = loads.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    done = true;
+    swapper.join();
+    if (!ended) {
+        // The list back at its path, and the held-up load given its writer.
+        struct stat info {};
+        if (::stat(list.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
+            ::renameat2(AT_FDCWD, list.c_str(), AT_FDCWD, fifo.c_str(), RENAME_EXCHANGE);
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_TRUE(ended) << "a load waited on the FIFO";
+    loads.wait();
 }
 
 TEST(WordListInputs, MissingFolderGivesAnEmptyDictionaryAndStillEndsTheLoad) {

@@ -347,6 +347,49 @@ TEST_F(SessionTest, ChoosingTheReplyPlaysThePlayersMoveThatOnlyOneWordFitsWithIt
     EXPECT_TRUE(sortedWords(session).empty());
 }
 
+// A board with no unclaimed tile ends the game: the turn line says who won, with the tiles, in
+// place of whose move it is (the opponent's last move would make it the player's), and the table
+// offers no move; the moves stay for the command line's answer.
+struct EndCase {
+    const char* name;
+    std::string before;  // the game's board before, empty: none
+    std::string codes;
+    std::string turnLine;
+};
+
+class SessionEnd : public SessionTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(SessionEnd, SaysWhoWonAndListsNoMove) {
+    const EndCase& c = GetParam();
+    load("cat\ndog\ncot\n");
+    if (!c.before.empty())
+        session.showBoard(typedBoard(kCatLetters, owners(c.before)));
+    session.showBoard(typedBoard(kCatLetters, owners(c.codes)));
+    EXPECT_EQ(session.turnLine(), c.turnLine);
+    EXPECT_GT(session.moveCount(), 0u);
+    if (session.gameOver()) {
+        EXPECT_EQ(session.rowCount(), 0u);
+        EXPECT_FALSE(session.playRow(0));
+    } else {
+        EXPECT_EQ(session.rowCount(), session.moveCount());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, SessionEnd,
+    ::testing::Values(
+        EndCase{"PlayerAhead", "", "rrr" + std::string(14, 'b') + std::string(8, 'r'),
+                "The game is over: you won, 14 tiles to 11."},
+        EndCase{"OpponentAhead", "", "rrr" + std::string(11, 'b') + std::string(11, 'r'),
+                "The game is over: the opponent won, 11 tiles to 14."},
+        // The opponent's CAT took the last tiles: "Your move" before the game's end was judged.
+        EndCase{"OpponentTookTheLastTiles", "ggg" + std::string(11, 'b') + std::string(11, 'r'),
+                "rrr" + std::string(11, 'b') + std::string(11, 'r'),
+                "The game is over: the opponent won, 11 tiles to 14."},
+        EndCase{"OneTileUnclaimed", "gggg" + std::string(10, 'b') + std::string(11, 'r'),
+                "rrrg" + std::string(10, 'b') + std::string(11, 'r'), "Your move"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(SessionTest, ChoosingAmongTheCandidatesPlaysOne) {
     load("cat\nact\ndog\n");
     session.showBoard(typedBoard(kCatLetters, owners(std::string(kTiles, 'g'))));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +101,25 @@ TEST(WordImage, ListWithItsOddLinesFromItsImageIsTheParsedList) {
     ASSERT_TRUE(parsed.appendList(list));
     expectSameDictionary(fromImage, parsed);
     EXPECT_FALSE(makeWordImage("cat\n\xFF\n").has_value());
+}
+
+// An image's records are made on first need and must never be made twice: results and played
+// words point at them. Making every record grows the table that finds them many times over.
+TEST(WordImage, AWordsRecordIsMadeOnceWhateverIsMadeAfterIt) {
+    const auto opened = WordImage::open(bundledWordImage());
+    ASSERT_TRUE(opened.has_value());
+    Dictionary dictionary;
+    dictionary.appendImage(*opened);
+    const LetterPool pool(kBoards[0].letters, kBoards[0].classes);
+    const std::vector<ScoredWord> first = dictionary.findWords(pool);
+    ASSERT_FALSE(first.empty());
+    std::set<const WordRecord*> every;
+    dictionary.forEachWord([&](WordRecord& record) { every.insert(&record); });
+    EXPECT_EQ(every.size(), dictionary.size());
+    for (const ScoredWord& found : first) {
+        EXPECT_TRUE(every.contains(found.record)) << found.record->word();
+    }
+    EXPECT_EQ(dictionary.findWords(pool), first);
 }
 
 // A list that is not the image's source, and an image that is not whole, are parsed instead.

@@ -86,9 +86,15 @@ export function recordRequests(browser) {
     return seen;
 }
 
+// How long a wait on the page may take, in ms: only a hang meets it. A busy two-core machine may
+// take far longer than puppeteer's 30 s to load the core or to answer, so every wait of a page
+// (its loads, reloads and navigations too) has this patience.
+export const patience = 180_000;
+
 // A page at the phone's size with the site open, the core ready and the stored games taken in.
 export async function openPage(browser, origin) {
     const page = await browser.newPage();
+    page.setDefaultTimeout(patience);
     await page.setViewport(phone);
     await page.goto(`${origin}/`);
     await pageReady(page);
@@ -96,7 +102,7 @@ export async function openPage(browser, origin) {
 }
 
 export async function pageReady(page) {
-    await page.waitForFunction(() => document.body?.dataset.ready === "true", { timeout: 60_000 });
+    await page.waitForFunction(() => document.body?.dataset.ready === "true", { timeout: patience });
 }
 
 // Chooses file with the page's picker and waits until the page has shown its answer.
@@ -105,7 +111,7 @@ export async function choosePicture(page, file) {
     const input = await page.$("#picture");
     await input.uploadFile(file);
     await page.waitForFunction((n) => Number(document.body.dataset.pictures ?? 0) > n,
-                               { timeout: 60_000 }, before);
+                               { timeout: patience }, before);
 }
 
 // Waits until the page's service worker is active and answers the page's requests.

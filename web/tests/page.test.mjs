@@ -9,7 +9,8 @@ import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-    choosePicture, launch, openPage, pageReady, recordRequests, root, startServer, workerInCharge,
+    choosePicture, launch, openPage, pageReady, patience, recordRequests, root, startServer,
+    workerInCharge,
 } from "./browser.mjs";
 import { tagAsDisplayP3 } from "./display_p3.mjs";
 
@@ -217,7 +218,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
             await choosePicture(fresh, boardPicture);
             const best = await firstMove(fresh);
             await fresh.waitForFunction(() => document.getElementById("engine").dataset.state === "done",
-                                        { timeout: 60_000 });
+                                        { timeout: patience });
             const engine = await fresh.$eval("#engine", (box) => ({
                 word: box.querySelector(".word").textContent,
                 verdict: box.querySelector(".verdict").textContent,
@@ -340,7 +341,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
         });
         await (await shared.$("form input[name=picture]")).uploadFile(boardPicture);
         await Promise.all([shared.waitForNavigation(), shared.$eval("form", (form) => form.submit())]);
-        await shared.waitForFunction(() => Number(document.body.dataset.pictures ?? 0) > 0, { timeout: 60_000 });
+        await shared.waitForFunction(() => Number(document.body.dataset.pictures ?? 0) > 0, { timeout: patience });
         const shown = await shownBoard(shared);
         assert.equal(shown.status, "scanned");
         assert.deepEqual(shown.moves, scanned(boardPicture).moves.slice(0, movesShown).map((m) => m.word));

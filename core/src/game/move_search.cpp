@@ -73,9 +73,12 @@ class TileWalk {
         const TileMask unclaimed = kAllTiles & ~mine & ~theirs;
         const Walk walk{mine, theirs};
 
-        std::vector<State> states{State{}};
-        std::vector<State> next;
-        std::vector<std::int32_t> slots;
+        // Kept from walk to walk on each thread, not made for every word: on a helper thread the
+        // allocator hands freed lists back to the system, and the next walk's pages come fresh.
+        thread_local std::vector<State> states;
+        thread_local std::vector<State> next;
+        thread_local std::vector<std::int32_t> slots;
+        states.assign(1, State{});
         states.front().tiles = tileCount(mine) - tileCount(theirs);
         for (int tile = 0; tile < kTiles; ++tile) {
             const TileMask bit = tileBit(tile);
@@ -515,8 +518,11 @@ MoveSearch::MoveSearch(std::string_view letters, const Position& position) : pos
             letterTiles_[static_cast<std::size_t>(c - 'a')] |= tileBit(static_cast<int>(tile));
         }
     }
+    std::uint8_t first = 1;
     for (std::size_t k = 0; k < WordRecord::kLetters; ++k) {
         letterCounts_[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k]));
+        worthFirst_[k] = first;
+        first = static_cast<std::uint8_t>(first + letterCounts_[k]);
     }
 }
 
@@ -607,16 +613,19 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
 
 std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candidates,
                                         const TaskRunner& runner) const {
-    // The candidates in slices, each slice's moves in its own list, joined in the slices' order:
-    // the same list whether the slices run one after another or side by side.
+    // The candidates in slices, each slice's plays in its own stretch of one array made here,
+    // joined in the slices' order: the same list whether the slices run one after another or
+    // side by side. The array is the caller's: a helper thread allocating and the caller freeing
+    // would hand the memory back and forth between the allocator's arenas, fresh pages each time.
     constexpr std::size_t kSlice = 1024;
     const std::size_t slices = (candidates.size() + kSlice - 1) / kSlice;
-    std::vector<std::vector<Move>> found(slices);
+    std::vector<Play> plays(candidates.size());
+    std::vector<std::uint32_t> orders(candidates.size());
+    std::vector<std::uint32_t> found(slices);
     const auto rankSlice = [&](std::size_t slice) {
         const std::size_t begin = slice * kSlice;
         const std::size_t end = std::min(candidates.size(), begin + kSlice);
-        std::vector<Move>& out = found[slice];
-        out.reserve(end - begin);
+        std::size_t out = begin;
         Spelling spelling;
         // The records lie all over memory in the candidates' order: fetch a few ahead.
         constexpr std::size_t kAhead = 8;
@@ -628,9 +637,12 @@ std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candi
                 continue;
             }
             if (auto play = bestPlay(spelling, Side::Player, position_)) {
-                out.push_back({*play, i, std::nullopt, false});
+                plays[out] = *play;
+                orders[out] = static_cast<std::uint32_t>(i);
+                ++out;
             }
         }
+        found[slice] = static_cast<std::uint32_t>(out - begin);
     };
     if (runner && slices > 1) {
         runner(slices, rankSlice);
@@ -639,54 +651,96 @@ std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candi
             rankSlice(slice);
         }
     }
-    return rankFound(found);
-}
-
-std::vector<Move> MoveSearch::rankFound(std::vector<std::vector<Move>>& slices) {
-    std::vector<Move*> found;
-    for (std::vector<Move>& slice : slices) {
-        for (Move& move : slice) {
-            found.push_back(&move);
+    // Joined in place, in the slices' order.
+    std::size_t count = 0;
+    for (std::size_t slice = 0; slice < slices; ++slice) {
+        const std::size_t begin = slice * kSlice;
+        for (std::size_t i = begin; i < begin + found[slice]; ++i, ++count) {
+            plays[count] = plays[i];
+            orders[count] = orders[i];
         }
     }
-    // Sorted as small keys, then moved once into place.
-    struct Key {
-        Outcome outcome;
-        std::uint32_t index;
+    plays.resize(count);
+    orders.resize(count);
+    return rankFound(plays, orders);
+}
+
+std::vector<Move> MoveSearch::rankFound(std::span<const Play> plays,
+                                        std::span<const std::uint32_t> orders) {
+    // Best outcome first, equal ones in the order found: a counting sort, the outcome's fields
+    // being small numbers (a stable sort of thousands of moves took longer than finding them).
+    constexpr int kSpan = 2 * kTiles + 1;  // tiles and protected tiles: -25 ... 25
+    constexpr std::size_t kKeys = 3 * kSpan * kSpan;
+    const auto keyOf = [](const Outcome& outcome) {
+        // Greater outcomes have smaller keys: end, then tiles, then protected tiles.
+        return static_cast<std::size_t>(((1 - outcome.end) * kSpan + (kTiles - outcome.tiles)) *
+                                            kSpan +
+                                        (kTiles - outcome.protectedTiles));
     };
-    std::vector<Key> keys(found.size());
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        keys[i] = {found[i]->play.outcome, static_cast<std::uint32_t>(i)};
+    std::vector<std::uint32_t> start(kKeys + 1, 0);
+    for (const Play& play : plays) {
+        ++start[keyOf(play.outcome) + 1];
     }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const Key& a, const Key& b) { return a.outcome > b.outcome; });
+    for (std::size_t key = 1; key <= kKeys; ++key) {
+        start[key] += start[key - 1];
+    }
+    std::vector<std::uint32_t> place(plays.size());
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        place[start[keyOf(plays[i].outcome)]++] = static_cast<std::uint32_t>(i);
+    }
     std::vector<Move> moves;
-    moves.reserve(found.size());
-    for (const Key& key : keys) {
-        moves.push_back(std::move(*found[key.index]));
+    moves.reserve(plays.size());
+    for (const std::uint32_t i : place) {
+        moves.push_back({plays[i], orders[i], std::nullopt, false});
     }
     return moves;
 }
 
-std::vector<MoveSearch::Spelling> MoveSearch::spellAll(
-    std::span<const WordRecord* const> words) const {
+// The words a reply may use, spelled once for all the replies searched. Every reply scores every
+// word, so each word's letters are also kept packed, as indices of the reply's worth table, in a
+// fixed number of slots (the empty ones index a worth of 0): the scoring goes through a few bytes
+// a word, without a branch on its length. The letters past the slots are listed apart.
+struct MoveSearch::ReplyWords {
+    static constexpr std::size_t kSlots = 8;
     std::vector<Spelling> spellings;
-    spellings.reserve(words.size());
+    std::vector<std::uint8_t> slots;                           // kSlots a word
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> more;  // (word, index) past its slots
+    std::vector<std::uint32_t> masks;                          // bit k: the word uses letter k
+};
+
+MoveSearch::ReplyWords MoveSearch::replyWords(std::span<const WordRecord* const> words) const {
+    ReplyWords out;
+    out.spellings.reserve(words.size());
+    out.slots.reserve(words.size() * ReplyWords::kSlots);
+    out.masks.reserve(words.size());
     Spelling spelling;
     for (const WordRecord* word : words) {
-        if (word != nullptr && spell(*word, spelling)) {
-            spellings.push_back(spelling);
+        if (word == nullptr || !spell(*word, spelling)) {
+            continue;
         }
+        const auto w = static_cast<std::uint32_t>(out.spellings.size());
+        out.spellings.push_back(spelling);
+        for (std::size_t i = 0; i < std::max<std::size_t>(spelling.size, ReplyWords::kSlots); ++i) {
+            const std::uint8_t at = i < spelling.size ? worthIndex(spelling.letters[i].letter,
+                                                                   spelling.letters[i].count)
+                                                      : 0;
+            if (i < ReplyWords::kSlots) {
+                out.slots.push_back(at);
+            } else {
+                out.more.emplace_back(w, at);
+            }
+        }
+        out.masks.push_back(spelling.mask);
     }
-    return spellings;
+    return out;
 }
 
 std::optional<Play> MoveSearch::bestReply(const Play& move,
                                           std::span<const WordRecord* const> words) const {
-    return bestReply(move, spellAll(words));
+    return bestReply(move, replyWords(words));
 }
 
-std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spelling> words) const {
+std::optional<Play> MoveSearch::bestReply(const Play& move, const ReplyWords& words) const {
     const Position& after = move.after;
     const std::string_view played = move.word != nullptr ? move.word->word() : std::string_view{};
     if (after.gameOver()) {
@@ -700,8 +754,7 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spel
     // Per letter and count: what that many copies of the letter are worth to the opponent, the
     // copies worth 2 taken first. A word can end the game only when it can use every unclaimed
     // tile: it holds each letter of an unclaimed tile at least as often as such tiles show it.
-    constexpr std::size_t kCounts = kTiles + 1;
-    std::array<std::uint8_t, WordRecord::kLetters * kCounts> worth{};
+    std::array<std::uint8_t, kTiles + 1> worth{};  // by worthIndex(); 0 at 0, an empty slot
     std::array<std::uint8_t, WordRecord::kLetters> one{};
     std::uint32_t unclaimedLetters = 0;
     TileMask lettered = 0;
@@ -710,17 +763,18 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spel
         one[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k] & unclaimed));
         for (int count = 1; count <= letterCounts_[k]; ++count) {
             const int fromTwo = std::min(count, two);
-            worth[k * kCounts + static_cast<std::size_t>(count)] =
+            worth[worthIndex(k, count)] =
                 static_cast<std::uint8_t>(2 * fromTwo + std::min<int>(count - fromTwo, one[k]));
         }
         unclaimedLetters |= one[k] > 0 ? std::uint32_t{1} << k : 0;
         lettered |= letterTiles_[k];
     }
     const bool endable = (unclaimed & ~lettered) == 0;
-    const auto canEnd = [&](const Spelling& word) {
-        if (!endable || (word.mask & unclaimedLetters) != unclaimedLetters) {
+    const auto canEnd = [&](std::size_t w) {
+        if ((words.masks[w] & unclaimedLetters) != unclaimedLetters) {
             return false;
         }
+        const Spelling& word = words.spellings[w];
         for (std::size_t i = 0; i < word.size; ++i) {
             const auto& [letter, count] = word.letters[i];
             if (count < one[letter]) {
@@ -730,32 +784,33 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spel
         return true;
     };
 
-    // The words scoring above 0, by score, highest first, each score's words in their own order:
-    // the order of the tie-break, so that a later word must be strictly better to replace the
-    // best so far.
+    // Every word's score, and which scores occur (a bit each: counting the words of each score
+    // here, one count after another in memory, took as long as the scores themselves).
     constexpr int kMaxScore = 2 * kTiles;
-    std::vector<std::uint8_t> scores(words.size());
-    std::array<std::uint32_t, kMaxScore + 2> start{};
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        const Spelling& word = words[w];
+    static_assert(kMaxScore < 64);
+    const std::size_t count = words.spellings.size();
+    thread_local std::vector<std::uint8_t> scores;  // kept from reply to reply (see TileWalk::run)
+    scores.resize(count);
+    const std::uint8_t* slot = words.slots.data();
+    for (std::size_t w = 0; w < count; ++w, slot += ReplyWords::kSlots) {
         int total = 0;
-        for (std::size_t i = 0; i < word.size; ++i) {
-            total += worth[word.letters[i].letter * kCounts + word.letters[i].count];
+        for (std::size_t i = 0; i < ReplyWords::kSlots; ++i) {
+            total += worth[slot[i]];
         }
         scores[w] = static_cast<std::uint8_t>(total);
-        ++start[static_cast<std::size_t>(kMaxScore - total) + 1];
     }
-    for (std::size_t r = 1; r < start.size(); ++r) {
-        start[r] += start[r - 1];
+    for (const auto& [w, at] : words.more) {
+        scores[w] = static_cast<std::uint8_t>(scores[w] + worth[at]);
     }
-    std::vector<std::uint32_t> order(words.size());
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        order[start[static_cast<std::size_t>(kMaxScore - scores[w])]++] =
-            static_cast<std::uint32_t>(w);
+    std::uint64_t occurring = 0;
+    for (const std::uint8_t score : scores) {
+        occurring |= std::uint64_t{1} << score;
     }
+    const int top = static_cast<int>(std::bit_width(occurring)) - 1;
 
     std::optional<Play> best;
-    const auto tryWord = [&](const Spelling& word) {
+    const auto tryWord = [&](std::size_t w) {
+        const Spelling& word = words.spellings[w];
         if (played.starts_with(word.word->word())) {
             return;  // the word just played, or a prefix of it: the game refuses it
         }
@@ -764,33 +819,89 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, std::span<const Spel
             best = play;
         }
     };
-    std::size_t next = 0;
-    for (; next < order.size(); ++next) {
-        const std::uint32_t w = order[next];
-        const int score = scores[w];
-        if (score == 0) {
-            return best;  // takes nothing: not a move, and every word after it scores 0 too
+    // Taking a tile gains at most what the score counts for it, and only a word that can take
+    // every unclaimed tile can end the game. Once the best so far is out of a word's reach, it is
+    // out of reach of every later one (they score no more, and the best only improves).
+    const auto outOfReach = [&](int score) {
+        return best && (best->outcome.end > 0 ||
+                        (best->outcome.end == 0 && before + score < best->outcome.tiles));
+    };
+    // The words scoring above 0 are tried by score, highest first, each score's words in their
+    // own order: the order of the tie-break, so that a later word must be strictly better to
+    // replace the best so far. The best is nearly always out of reach after the highest score or
+    // two, so those scores' words are picked out of the scores as they stand; only a reply that
+    // goes further has the words sorted by score (a counting sort).
+    constexpr int kScoresPickedOut = 2;
+    int picked = 0;
+    thread_local std::vector<std::uint32_t> order;
+    bool sorted = false;
+    std::array<std::uint32_t, kMaxScore + 2> start{};  // where each score's words begin in order
+    int stopScore = 0;  // the word found out of reach: its score and its place in the words
+    std::size_t stopAt = 0;
+    bool stopped = false;
+    for (int score = top; score > 0 && !stopped; --score) {
+        if ((occurring >> score & 1) == 0) {
+            continue;
         }
-        // Taking a tile gains at most what the score counts for it, and only a word that can take
-        // every unclaimed tile can end the game. Once the best so far is out of a word's reach,
-        // it is out of reach of every later one (they score no more, and the best only improves).
-        if (best && (best->outcome.end > 0 ||
-                     (best->outcome.end == 0 && before + score < best->outcome.tiles))) {
-            break;
+        if (picked == kScoresPickedOut && !sorted) {
+            sorted = true;
+            // Sorted once: score s's words, in their own order, at [start[s], start[s + 1]).
+            order.resize(count);
+            for (const std::uint8_t wordScore : scores) {
+                ++start[static_cast<std::size_t>(wordScore) + 1];
+            }
+            for (std::size_t s = 1; s < start.size(); ++s) {
+                start[s] += start[s - 1];
+            }
+            std::array<std::uint32_t, kMaxScore + 2> fill = start;
+            for (std::size_t w = 0; w < count; ++w) {
+                order[fill[scores[w]]++] = static_cast<std::uint32_t>(w);
+            }
         }
-        tryWord(words[w]);
+        const auto visit = [&](std::size_t w) {
+            if (outOfReach(score)) {
+                stopped = true;
+                stopScore = score;
+                stopAt = w;
+                return false;
+            }
+            tryWord(w);
+            return true;
+        };
+        if (picked < kScoresPickedOut) {
+            ++picked;
+            for (std::size_t w = 0; w < count; ++w) {
+                if (scores[w] == score && !visit(w)) {
+                    break;
+                }
+            }
+        } else {
+            const std::size_t from = start[static_cast<std::size_t>(score)];
+            const std::size_t to = start[static_cast<std::size_t>(score) + 1];
+            for (std::size_t i = from; i < to; ++i) {
+                if (!visit(order[i])) {
+                    break;
+                }
+            }
+        }
     }
-    if (!endable) {
+    // Every word scoring above 0 tried, or none can reach the best but by ending the game: those
+    // that can are tried in the same order, from the word found out of reach on.
+    if (!stopped || !endable) {
         return best;
     }
-    for (; next < order.size(); ++next) {
-        const std::uint32_t w = order[next];
-        if (scores[w] == 0) {
-            break;
+    thread_local std::vector<std::uint64_t> enders;  // by score descending, then word order
+    enders.clear();
+    for (std::size_t w = 0; w < count; ++w) {
+        const int score = scores[w];
+        const bool left = score > 0 && (score < stopScore || (score == stopScore && w >= stopAt));
+        if (left && canEnd(w)) {
+            enders.push_back(static_cast<std::uint64_t>(kMaxScore - score) << 32 | w);
         }
-        if (canEnd(words[w])) {
-            tryWord(words[w]);
-        }
+    }
+    std::sort(enders.begin(), enders.end());
+    for (const std::uint64_t ender : enders) {
+        tryWord(static_cast<std::size_t>(ender & 0xFFFFFFFFu));
     }
     return best;
 }
@@ -811,12 +922,14 @@ void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord
     if (searched == 0) {
         return;
     }
-    const std::vector<Spelling> spellings = spellAll(words);
+    const ReplyWords replying = replyWords(words);
     const auto replyTo = [&](std::size_t i) {
         moves[i].replySearched = true;
-        moves[i].reply = bestReply(moves[i].play, spellings);
+        moves[i].reply = bestReply(moves[i].play, replying);
     };
-    if (runner) {
+    // A reply over few words is quicker than waking a thread for it (a typed board's, say).
+    constexpr std::size_t kWordsWorthAThread = 2048;
+    if (runner && replying.spellings.size() >= kWordsWorthAThread) {
         runner(searched, replyTo);
     } else {
         for (std::size_t i = 0; i < searched; ++i) {
@@ -833,6 +946,7 @@ void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord
 
 std::vector<int> MoveSearch::tilesInWordOrder(const WordRecord& word, TileMask used) const {
     std::vector<int> tiles;
+    tiles.reserve(word.word().size());  // once: a tall phone's board lists thousands of moves
     TileMask left = used & kAllTiles;
     for (const char c : word.word()) {
         if (c < 'a' || c > 'z') {

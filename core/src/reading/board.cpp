@@ -115,6 +115,11 @@ Board readWithChoice(const ImageView& image, const DeviceProfile& profile, Reade
     Board sure = readBoardDefault(image, profile);
     if (!sure.read())
         return readBoardGeneral(image);
+    // A board whose every tile fits a rule and has its owner needs no second reading: the general
+    // reader costs hundreds of times the rules, and the re-saves that move a probe leave a "G" or
+    // an unknown owner behind, which sends them to the check below.
+    if (sure.allConfident())
+        return sure;
     // The glyph classifier confirms every "G" (what a tile fitting no rule reads as), and a
     // letter it reads with confidence as another one leaves the board to it: a re-saved JPEG can
     // move a probe across the dark test and the rules would name the wrong letter.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -12,6 +13,16 @@ Rgb pixel(const ImageView& image, int x, int y) {
     const std::uint8_t* p = image.bytes + static_cast<std::ptrdiff_t>(y) * image.stride +
                             static_cast<std::ptrdiff_t>(x) * 4;
     return {p[0], p[1], p[2]};
+}
+
+// A pixel's red, green and blue bytes as one number (the alpha byte left out), and back.
+std::uint32_t colourBytes(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+}
+
+Rgb rgbOf(std::uint32_t bytes) {
+    return {static_cast<int>(bytes & 0xFF), static_cast<int>((bytes >> 8) & 0xFF),
+            static_cast<int>(bytes >> 16)};
 }
 
 // Two colours closer than this are the same fill: screenshots re-saved as JPEG move flat areas by
@@ -185,13 +196,18 @@ std::vector<int> busyRows(const ImageView& image, const Sampling& sampling,
             continue;
         const int y = i * sampling.step;
         int count = 0;
-        Rgb previous = pixel(image, columns.left, y);
+        // Most steps lie inside a flat fill, where the colour is the very same: those are passed
+        // on the bytes as they are, and only a change is measured.
+        const std::uint8_t* const line =
+            image.bytes + static_cast<std::ptrdiff_t>(y) * image.stride;
+        std::uint32_t previousBytes = colourBytes(line + std::ptrdiff_t{4} * columns.left);
         for (int x = columns.left + sampling.strokeStep; x <= columns.right;
              x += sampling.strokeStep) {
-            const Rgb here = pixel(image, x, y);
-            if (difference(here, previous) > kStroke)
+            const std::uint32_t hereBytes = colourBytes(line + std::ptrdiff_t{4} * x);
+            if (hereBytes != previousBytes &&
+                difference(rgbOf(hereBytes), rgbOf(previousBytes)) > kStroke)
                 ++count;
-            previous = here;
+            previousBytes = hereBytes;
         }
         busy[static_cast<std::size_t>(i)] = count;
     }
@@ -302,9 +318,21 @@ std::optional<Grid> locateGrid(const ImageView& image, const Rgb& background) {
         return std::nullopt;
     const Sampling sampling = samplingOf(image);
     std::vector<Span> spans(static_cast<std::size_t>(sampling.rows));
-    for (int i = 0; i < sampling.rows; ++i)
+    // A row's ends are sought from both sides, the first reads of each a miss in the cache (the
+    // rows lie apart): the ends of a row a few ahead are fetched meanwhile.
+    constexpr int kAhead = 4;
+    const std::ptrdiff_t lastPixel = std::ptrdiff_t{4} * (image.width - 1);
+    for (int i = 0; i < sampling.rows; ++i) {
+        if (i + kAhead < sampling.rows) {
+            const std::uint8_t* ahead =
+                image.bytes +
+                static_cast<std::ptrdiff_t>((i + kAhead) * sampling.step) * image.stride;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + lastPixel);
+        }
         spans[static_cast<std::size_t>(i)] =
             spanOf(image, i * sampling.step, sampling.endStep, background);
+    }
     const std::optional<Columns> columns = boardColumns(spans, image.width, sampling.step);
     if (!columns)
         return std::nullopt;

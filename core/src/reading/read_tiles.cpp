@@ -10,12 +10,20 @@ namespace vellicor::reading::detail {
 
 namespace {
 
-inline Rgb pixelClamped(const ImageView& image, int x, int y) {
+// Where the pixel nearest (x, y) inside the picture lies, from the picture's first byte.
+inline std::ptrdiff_t offsetClamped(const ImageView& image, int x, int y) {
     x = std::clamp(x, 0, image.width - 1);
     y = std::clamp(y, 0, image.height - 1);
-    const std::uint8_t* p = image.bytes + static_cast<std::ptrdiff_t>(y) * image.stride +
-                            static_cast<std::ptrdiff_t>(x) * 4;
+    return static_cast<std::ptrdiff_t>(y) * image.stride + static_cast<std::ptrdiff_t>(x) * 4;
+}
+
+inline Rgb pixelAt(const ImageView& image, std::ptrdiff_t offset) {
+    const std::uint8_t* p = image.bytes + offset;
     return {p[0], p[1], p[2]};
+}
+
+inline Rgb pixelClamped(const ImageView& image, int x, int y) {
+    return pixelAt(image, offsetClamped(image, x, y));
 }
 
 int medianOf(std::vector<int>& values) {
@@ -81,6 +89,43 @@ double tiltOf(const ImageView& image, int x, int y, int size, const Rgb& fill) {
     return std::abs(slope) < 0.2 ? std::atan(slope) : 0;
 }
 
+// A tile drawn turned about its centre: where a point of the tile's own frame (u across, v down,
+// from 0 to 1) lies in the picture.
+struct TurnedTile {
+    const ImageView& image;
+    int x;
+    int y;
+    int size;
+    double cosine;
+    double sine;
+
+    // The picture offsets of the points (us[i], vs[j]), row by row: each row's and each column's
+    // part of the turn is worked out once. The sums are taken in the order a point's own would
+    // be, so that every point lands on the same pixel.
+    template <std::size_t kAcross, std::size_t kDown>
+    void place(const std::array<double, kAcross>& us, const std::array<double, kDown>& vs,
+               std::ptrdiff_t* out) const {
+        const double centreX = x + 0.5 * size;
+        const double centreY = y + 0.5 * size;
+        std::array<double, kAcross> rowX{};
+        std::array<double, kAcross> rowY{};
+        for (std::size_t i = 0; i < kAcross; ++i) {
+            const double du = (us[i] - 0.5) * size;
+            rowX[i] = centreX + du * cosine;
+            rowY[i] = centreY + du * sine;
+        }
+        for (const double v : vs) {
+            const double dv = (v - 0.5) * size;
+            const double shiftX = dv * sine;
+            const double shiftY = dv * cosine;
+            for (std::size_t i = 0; i < kAcross; ++i) {
+                *out++ = offsetClamped(image, static_cast<int>(rowX[i] - shiftX),
+                                       static_cast<int>(rowY[i] + shiftY));
+            }
+        }
+    }
+};
+
 }  // namespace
 
 TileSample sampleTile(const ImageView& image, int x, int y, int size) {
@@ -112,25 +157,23 @@ TileSample sampleTile(const ImageView& image, int x, int y, int size) {
     const double angle = tiltOf(image, x, y, size, sample.fill);
     const double cosine = std::cos(angle);
     const double sine = std::sin(angle);
-    const auto turned = [&](double u, double v) {
-        const double du = (u - 0.5) * size;
-        const double dv = (v - 0.5) * size;
-        return pixelClamped(image, static_cast<int>(x + 0.5 * size + du * cosine - dv * sine),
-                            static_cast<int>(y + 0.5 * size + du * sine + dv * cosine));
-    };
+    const TurnedTile turned{image, x, y, size, cosine, sine};
+    // The points of a grid are placed first and read after: the reads, most of them misses in
+    // the cache, then wait for one another rather than each for the arithmetic that places it.
+    std::array<std::ptrdiff_t, kCoarse * kCoarse> points{};
 
     // Ink: how far each point of the inner box stands from the fill, against the farthest.
     std::array<int, kCoarse * kCoarse> distance{};
     int farthest = 0;
     const double span = 1 - 2 * kInkBox;
-    for (int j = 0; j < kCoarse; ++j) {
-        for (int i = 0; i < kCoarse; ++i) {
-            const int d = difference(
-                turned(kInkBox + span * (i + 0.5) / kCoarse, kInkBox + span * (j + 0.5) / kCoarse),
-                sample.fill);
-            distance[static_cast<std::size_t>(j * kCoarse + i)] = d;
-            farthest = std::max(farthest, d);
-        }
+    std::array<double, kCoarse> inkSteps{};
+    for (int i = 0; i < kCoarse; ++i)
+        inkSteps[static_cast<std::size_t>(i)] = kInkBox + span * (i + 0.5) / kCoarse;
+    turned.place(inkSteps, inkSteps, points.data());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const int d = difference(pixelAt(image, points[k]), sample.fill);
+        distance[k] = d;
+        farthest = std::max(farthest, d);
     }
     if (farthest < kLeastInk)
         return sample;
@@ -157,21 +200,31 @@ TileSample sampleTile(const ImageView& image, int x, int y, int size) {
     const double boxCentre = kInkBox + (left + right + 1) * cell / 2;
     const double pitch = boxHeight / kGlyphRows;
     const double firstColumn = boxCentre - pitch * kGlyphColumns / 2;
+    // Four points a cell, two across and two down.
+    std::array<double, 2 * kGlyphColumns> across{};
+    for (int column = 0; column < kGlyphColumns; ++column) {
+        for (int sx = 0; sx < 2; ++sx)
+            across[static_cast<std::size_t>(2 * column + sx)] =
+                firstColumn + pitch * (column + 0.25 + 0.5 * sx);
+    }
+    std::array<double, 2 * kGlyphRows> down{};
     for (int row = 0; row < kGlyphRows; ++row) {
-        for (int column = 0; column < kGlyphColumns; ++column) {
-            int covered = 0;
-            for (int sy = 0; sy < 2; ++sy) {
-                for (int sx = 0; sx < 2; ++sx) {
-                    const int d =
-                        difference(turned(firstColumn + pitch * (column + 0.25 + 0.5 * sx),
-                                          boxTop + pitch * (row + 0.25 + 0.5 * sy)),
-                                   sample.fill);
-                    covered +=
-                        std::clamp((d - farthest / 4) * 255 / std::max(1, farthest / 2), 0, 255);
-                }
-            }
-            sample.glyph[static_cast<std::size_t>(row * kGlyphColumns + column)] =
-                static_cast<std::uint8_t>(covered / 4);
+        for (int sy = 0; sy < 2; ++sy)
+            down[static_cast<std::size_t>(2 * row + sy)] = boxTop + pitch * (row + 0.25 + 0.5 * sy);
+    }
+    static_assert(kGlyphCells * 4 <= kCoarse * kCoarse);
+    turned.place(across, down, points.data());
+    const auto coverage = [&](std::size_t point) {
+        const int d = difference(pixelAt(image, points[point]), sample.fill);
+        return std::clamp((d - farthest / 4) * 255 / std::max(1, farthest / 2), 0, 255);
+    };
+    for (std::size_t row = 0; row < kGlyphRows; ++row) {
+        for (std::size_t column = 0; column < kGlyphColumns; ++column) {
+            const std::size_t first = 2 * row * across.size() + 2 * column;
+            const std::size_t below = first + across.size();
+            const int covered =
+                coverage(first) + coverage(first + 1) + coverage(below) + coverage(below + 1);
+            sample.glyph[row * kGlyphColumns + column] = static_cast<std::uint8_t>(covered / 4);
         }
     }
     return sample;

@@ -1,8 +1,10 @@
 #include "vellicor/session/json_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "vellicor/values/utf8.h"
 
@@ -34,124 +36,93 @@ std::string_view escapeOf(unsigned char c) {
     }
 }
 
-// Printable ASCII that a JSON string holds as it is: the bulk of every text written.
-bool isPlain(unsigned char c) {
-    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+// The most a JSON string of text takes: its quotes, and six bytes (\u00XX, \ufffd) a byte.
+std::size_t mostStringBytes(std::string_view text) {
+    return 2 + 6 * text.size();
+}
+
+// text as a JSON string at to, which has room for mostStringBytes(text); returns its end.
+char* writeJsonString(char* to, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    *to++ = '"';
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (plainInJsonString(c)) {
+            *to++ = *at++;
+            continue;
+        }
+        std::size_t used = 1;
+        std::string_view piece;
+        if (const std::string_view escape = escapeOf(c); !escape.empty()) {
+            piece = escape;
+        } else if (c < 0x20 || c == 0x7F) {
+            *to++ = '\\';
+            *to++ = 'u';
+            *to++ = '0';
+            *to++ = '0';
+            *to++ = kHex[c >> 4];
+            *to++ = kHex[c & 0xF];
+        } else if (const std::size_t length =
+                       utf8::sequenceLength({at, static_cast<std::size_t>(end - at)});
+                   length > 0) {
+            piece = {at, length};
+            used = length;
+        } else {
+            piece = kReplacement;
+        }
+        to = std::copy(piece.begin(), piece.end(), to);
+        at += used;
+    }
+    *to++ = '"';
+    return to;
 }
 
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    while (!text.empty()) {
-        std::size_t plain = 0;
-        while (plain < text.size() && isPlain(static_cast<unsigned char>(text[plain])))
-            ++plain;
-        out.append(text.data(), plain);
-        text.remove_prefix(plain);
-        if (text.empty())
-            break;
-        const auto c = static_cast<unsigned char>(text.front());
-        std::size_t used = 1;
-        if (const std::string_view escape = escapeOf(c); !escape.empty()) {
-            out += escape;
-        } else if (c < 0x20 || c == 0x7F) {
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        } else if (const std::size_t length = utf8::sequenceLength(text); length > 0) {
-            out += text.substr(0, length);
-            used = length;
-        } else {
-            out += kReplacement;
-        }
-        text.remove_prefix(used);
-    }
-    out += '"';
+    const std::size_t at = out.size();
+    out.resize(at + mostStringBytes(text));
+    char* const end = writeJsonString(out.data() + at, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-void JsonWriter::appendChars(const char* first, const char* last) {
-    // As a count, not as a pair of pointers: the pair takes the string's general replace.
-    out_.append(first, static_cast<std::size_t>(last - first));
+char* JsonWriter::grow(std::size_t bytes) {
+    // Zeroed by the resize only a step ahead of the writing; the string doubles its capacity
+    // whenever a step passes it, so a text longer than reserved is copied a few times at most.
+    constexpr std::size_t kStep = 64 * 1024;
+    out_.resize(used_ + std::max(bytes, kStep));
+    return out_.data() + used_;
 }
 
-void JsonWriter::separate() {
-    if (afterKey_) {
-        afterKey_ = false;
-        return;
-    }
-    if (!empty_.empty()) {
-        if (!empty_.back())
-            out_ += ", ";
-        empty_.back() = false;
-    }
-}
-
-JsonWriter& JsonWriter::open(char bracket) {
-    separate();
-    out_ += bracket;
-    empty_.push_back(true);
-    return *this;
-}
-
-JsonWriter& JsonWriter::close(char bracket) {
-    out_ += bracket;
-    if (!empty_.empty())
-        empty_.pop_back();
-    return *this;
-}
-
-JsonWriter& JsonWriter::beginObject() {
-    return open('{');
-}
-JsonWriter& JsonWriter::endObject() {
-    return close('}');
-}
-JsonWriter& JsonWriter::beginArray() {
-    return open('[');
-}
-JsonWriter& JsonWriter::endArray() {
-    return close(']');
-}
-
-JsonWriter& JsonWriter::key(std::string_view name) {
-    separate();
-    appendJsonString(out_, name);
-    out_ += ": ";
+JsonWriter& JsonWriter::escapedKey(std::string_view name) {
+    char* to = writeJsonString(room(mostStringBytes(name) + 2), name);
+    *to++ = ':';
+    *to++ = ' ';
+    wrote(to);
     afterKey_ = true;
     return *this;
 }
 
-JsonWriter& JsonWriter::value(std::string_view text) {
-    separate();
-    appendJsonString(out_, text);
-    return *this;
-}
-
-JsonWriter& JsonWriter::value(bool truth) {
-    separate();
-    out_ += truth ? "true" : "false";
-    return *this;
-}
-
-JsonWriter& JsonWriter::value(int number) {
-    separate();
-    char text[16];
-    appendChars(text, std::to_chars(text, text + sizeof text, number).ptr);
+JsonWriter& JsonWriter::escapedValue(std::string_view text) {
+    wrote(writeJsonString(room(mostStringBytes(text)), text));
     return *this;
 }
 
 JsonWriter& JsonWriter::value(std::size_t number) {
     separate();
-    char text[24];
-    appendChars(text, std::to_chars(text, text + sizeof text, number).ptr);
+    constexpr std::size_t kMost = 20;  // 2^64 - 1
+    char* const to = room(kMost);
+    wrote(std::to_chars(to, to + kMost, number).ptr);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(unsigned long long number) {
     separate();
-    out_ += std::to_string(number);
+    constexpr std::size_t kMost = 20;
+    char* const to = room(kMost);
+    wrote(std::to_chars(to, to + kMost, number).ptr);
     return *this;
 }
 
@@ -172,19 +143,13 @@ JsonWriter& JsonWriter::decimal(double number, int digits) {
     // to_chars, not printf: the result must not follow the user's locale (a decimal comma).
     const auto result =
         std::to_chars(text, text + sizeof text, number, std::chars_format::general, digits);
-    appendChars(text, result.ptr);
+    put({text, static_cast<std::size_t>(result.ptr - text)});
 #else
     // The same digits from a library without a floating to_chars (the WebAssembly build's), whose
     // C library knows only the C locale: no decimal comma can come.
     const int length = std::snprintf(text, sizeof text, "%.*g", digits, number);
-    out_.append(text, static_cast<std::size_t>(length));
+    put({text, static_cast<std::size_t>(length)});
 #endif
-    return *this;
-}
-
-JsonWriter& JsonWriter::null() {
-    separate();
-    out_ += "null";
     return *this;
 }
 

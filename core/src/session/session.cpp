@@ -278,7 +278,13 @@ Session::Session(Hooks hooks, Settings settings)
     if (!state.hooks.wake)
         return;
     if (!state.settings.repliesAside) {
-        state.team = std::make_unique<WorkTeam>(WorkTeam::helpersOfThisMachine());
+        // A few helpers: a board's answer is a few milliseconds of work in jobs of a tenth of one,
+        // and each thread more costs its start, its wake for every task and the cache it misses,
+        // while what it saves shrinks. Some tenths of a millisecond less to wait are not worth
+        // twice the processor time on a loaded machine, nor a dozen threads in a short process.
+        constexpr unsigned kMostHelpers = 3;
+        state.team =
+            std::make_unique<WorkTeam>(std::min(WorkTeam::helpersOfThisMachine(), kMostHelpers));
         return;
     }
     state.replyWorker = std::make_unique<game::ReplyWorker>(
@@ -606,6 +612,8 @@ MoveAnswer Session::move(std::size_t index) const {
 }
 
 std::size_t Session::rowCount() const {
+    if (gameOver())
+        return 0;
     return knowsOwners() ? moveCount() : wordCount();
 }
 
@@ -708,7 +716,13 @@ std::optional<Side> Session::toMove() const {
     return record ? record->toMove() : std::nullopt;
 }
 
+bool Session::gameOver() const {
+    return board_ && board_->position && board_->position->gameOver();
+}
+
 std::string Session::turnLine() const {
+    if (gameOver())
+        return endSentence(*board_->position);
     return turnSentence(toMove());
 }
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstddef>
 
+#include "vellicor/game/move_search.h"
+
 namespace vellicor {
 
 namespace {
@@ -45,6 +47,20 @@ std::string turnSentence(std::optional<Side> toMove) {
         return {};
     return *toMove == Side::Player ? "Your move"
                                    : "Waiting for the opponent: take a screenshot after their move";
+}
+
+std::string endSentence(const Position& position) {
+    if (!position.gameOver())
+        return {};
+    // Who is ahead at the end, as the move search ranks the moves that end the game. The tiles
+    // are the player's first, whoever won: "the opponent won, 11 tiles to 14".
+    const int end = game::outcomeOf(position, Side::Player).end;
+    const std::string mine = std::to_string(tileCount(position.player));
+    const std::string winner = end > 0 ? "you won, " : end < 0 ? "the opponent won, " : "";
+    const std::string tiles =
+        end != 0 ? mine + " tiles to " + std::to_string(tileCount(position.opponent))
+                 : "a draw, " + mine + " tiles each";
+    return "The game is over: " + winner + tiles + '.';
 }
 
 TurnText describeTurn(const game::Turn& turn) {

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <exception>
 #include <new>
 #include <span>
@@ -44,6 +43,16 @@ constexpr std::size_t kMostSlices = 8;
 // findWords' first room for hits.
 constexpr std::size_t kBatch = 1024;
 
+// The first size of an image segment's table of made records (a power of two): room for the
+// records that a board or two make without a growth.
+constexpr std::size_t kFirstMadeSlots = 8192;
+
+// Where a table of slotCount slots (a power of two) starts to look for word's record.
+std::size_t madeSlotOf(std::size_t word, std::size_t slotCount) {
+    return static_cast<std::size_t>((std::uint64_t{word} * 0x9E3779B97F4A7C15ull) >> 32) &
+           (slotCount - 1);
+}
+
 // Scores up to this are ranked by counting (a board of 25 tiles scores at most 50).
 constexpr std::int32_t kCountingRankLimit = 4096;
 
@@ -65,6 +74,7 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
             // A log line that cannot be written must not end the load.
         }
     };
+    std::size_t listsFound = 0;
     std::size_t listsLoaded = 0;
     std::size_t bytesLoaded = 0;
     // Why a list of words and bytes would take all lists together past their bounds, or empty.
@@ -84,6 +94,7 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
     try {
         for (const std::filesystem::path& file : wordListFiles(folder)) {
             const std::string passedOver = "Word list \"" + file.string() + "\" passed over: ";
+            ++listsFound;
             const std::size_t before = size();
             try {
                 if (!imageChecked) {
@@ -104,7 +115,9 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
                     continue;
                 }
                 std::string problem;
-                const std::optional<std::string> bytes = readWordListFile(file, &problem);
+                // A list too large for what is left of the bytes is passed over unread.
+                const std::optional<std::string> bytes = readWordListFile(
+                    file, &problem, [&](std::size_t size) { return pastTheBounds(0, size); });
                 std::string past;
                 if (!bytes) {
                     say(passedOver + problem + ".");
@@ -129,7 +142,11 @@ void Dictionary::load(const std::filesystem::path& folder, const LogLine& log,
     } catch (...) {
         // Listing the folder failed for want of memory: what was loaded stays.
     }
-    if (listsLoaded == 0) {
+    if (listsLoaded == 0 && listsFound > 0) {
+        // Each list has had its line saying why; "no readable word list" would deny they exist.
+        say("No word list was loaded: every word list of \"" + folder.string() +
+            "\" was passed over.");
+    } else if (listsLoaded == 0) {
         say("No word list was loaded: \"" + folder.string() +
             "\" holds no readable word list (a file whose name ends in \".txt\").");
     }
@@ -216,18 +233,10 @@ void Dictionary::appendImage(const WordImage& image) {
     Segment fresh;
     fresh.image = image;
     fresh.records.reserve(image.size());
-    // calloc, not a vector: the table's pages stay untouched, and free, until a record is made.
-    fresh.made.reset(static_cast<WordRecord**>(std::calloc(image.size() + 1, sizeof(WordRecord*))));
-    if (!fresh.made) {
-        throw std::bad_alloc();
-    }
+    fresh.made.assign(kFirstMadeSlots, 0);
     std::lock_guard lock(mutex_);
     segments_.push_back(std::move(fresh));
     published_ += image.size();
-}
-
-void Dictionary::FreeDeleter::operator()(WordRecord** table) const {
-    std::free(table);
 }
 
 std::span<const std::uint64_t> Dictionary::Segment::keyView() const {
@@ -242,12 +251,37 @@ WordRecord& Dictionary::Segment::recordAt(std::size_t i) {
     if (!image) {
         return records[i];
     }
-    if (WordRecord* const record = made[i]) {
-        return *record;
+    const std::uint64_t word = std::uint64_t{i} + 1;
+    std::size_t at = madeSlotOf(i, made.size());
+    for (; made[at] != 0; at = (at + 1) & (made.size() - 1)) {
+        if (made[at] >> 32 == word) {
+            return records[static_cast<std::size_t>(made[at] & 0xFFFF'FFFFu)];
+        }
+    }
+    // The table grows before the record is made, so that a growth that fails leaves no record
+    // that the table does not know.
+    if (2 * (records.size() + 1) > made.size()) {
+        std::vector<std::uint64_t> grown(2 * made.size(), 0);
+        for (const std::uint64_t slot : made) {
+            if (slot != 0) {
+                std::size_t to =
+                    madeSlotOf(static_cast<std::size_t>((slot >> 32) - 1), grown.size());
+                while (grown[to] != 0) {
+                    to = (to + 1) & (grown.size() - 1);
+                }
+                grown[to] = slot;
+            }
+        }
+        made = std::move(grown);
+        at = madeSlotOf(i, made.size());
+        while (made[at] != 0) {
+            at = (at + 1) & (made.size() - 1);
+        }
     }
     std::uint64_t key = 0;
+    const std::size_t index = records.size();
     WordRecord& record = add(WordRecord(image->line(i), key));
-    made[i] = &record;
+    made[at] = word << 32 | index;
     return record;
 }
 

@@ -12,14 +12,37 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 
+#include <unistd.h>
+
+#include "vellicor/values/opened_file.h"
 #include "vellicor/words/word_lists.h"
 #include "vellicor/words/word_record.h"
+
+#if __has_include(<sys/mman.h>) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define VELLICOR_MAPS_FILES 1
+#else
+#define VELLICOR_MAPS_FILES 0
+#endif
+
+// XXH3 compiled in from its header: every run hashes the bundled list (2.8 MB) to know that the
+// built-in image is its own, and XXH3 does so several times faster than a plain multiply-and-shift
+// hash, with no library to load at start.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#if VELLICOR_HASH_AVX2
+#include <cpuid.h>
+#endif
 
 namespace vellicor {
 
@@ -40,6 +63,7 @@ struct Header {
     std::uint64_t bodyHash;
 };
 constexpr std::size_t kHeaderSize = 64;
+
 static_assert(sizeof(Header) == kHeaderSize);
 
 std::size_t blockCount(std::uint64_t count) {
@@ -55,58 +79,52 @@ std::size_t textOffset(std::uint64_t count) {
     return (ends + 7) & ~std::size_t{7};
 }
 
-constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-
 }  // namespace
 
-void ContentHasher::addBlock(const char* block) {
-    // Four independent lanes of multiply and shift keep the multiplier busy: a list hashes at
-    // gigabytes a second.
-    for (std::size_t i = 0; i < 4; ++i) {
-        std::uint64_t word;
-        std::memcpy(&word, block + i * 8, sizeof word);
-        lanes_[i] = (lanes_[i] ^ word) * kMultiplier;
-        lanes_[i] ^= lanes_[i] >> 29;
-    }
+namespace {
+// declareBuiltInWordImage's bytes. Set once, before any image is opened; a load that saw them
+// half set would only check the built-in image whole.
+std::atomic<const std::byte*> builtInImageBegin = nullptr;
+std::atomic<const std::byte*> builtInImageEnd = nullptr;
+}  // namespace
+
+std::span<const std::byte> declareBuiltInWordImage(std::span<const std::byte> bytes) {
+    builtInImageBegin = bytes.data();
+    builtInImageEnd = bytes.data() + bytes.size();
+    return bytes;
 }
 
-void ContentHasher::add(std::string_view bytes) {
-    size_ += bytes.size();
-    if (tailSize_ > 0) {
-        const std::size_t taken = std::min(bytes.size(), sizeof tail_ - tailSize_);
-        std::memcpy(tail_ + tailSize_, bytes.data(), taken);
-        tailSize_ += taken;
-        bytes.remove_prefix(taken);
-        if (tailSize_ < sizeof tail_) {
-            return;
-        }
-        addBlock(tail_);
-        tailSize_ = 0;
-    }
-    for (; bytes.size() >= sizeof tail_; bytes.remove_prefix(sizeof tail_)) {
-        addBlock(bytes.data());
-    }
-    std::memcpy(tail_, bytes.data(), bytes.size());
-    tailSize_ = bytes.size();
-}
+#if VELLICOR_HASH_AVX2
+namespace detail {
+unsigned long long contentHashAvx2(const void* bytes, size_t size);  // content_hash_avx2.cpp
+}  // namespace detail
 
-std::uint64_t ContentHasher::finish() const {
-    std::uint64_t hash = size_;
-    for (const std::uint64_t lane : lanes_) {
-        hash = (hash ^ lane) * kMultiplier;
-        hash ^= hash >> 32;
+namespace {
+// Whether the processor has AVX2 and the system keeps its registers. Asked here, when a hash is
+// first wanted, rather than by __builtin_cpu_supports, whose library constructor questions the
+// processor at every start, --version's included (each question a trap to the hypervisor in a
+// virtual machine).
+bool hasAvx2() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) {
+        return false;
     }
-    for (std::size_t i = 0; i < tailSize_; ++i) {
-        hash = (hash ^ static_cast<unsigned char>(tail_[i])) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    return hash;
+    unsigned saved = 0, high = 0;  // XCR0: the SSE and AVX register states saved on a switch
+    __asm__ volatile("xgetbv" : "=a"(saved), "=d"(high) : "c"(0));
+    return (saved & 6u) == 6u && __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 &&
+           (b & bit_AVX2) != 0;
 }
+}  // namespace
+#endif
 
 std::uint64_t contentHash(std::string_view bytes) {
-    ContentHasher hasher;
-    hasher.add(bytes);
-    return hasher.finish();
+#if VELLICOR_HASH_AVX2
+    static const bool avx2 = hasAvx2();
+    if (avx2) {
+        return detail::contentHashAvx2(bytes.data(), bytes.size());
+    }
+#endif
+    return XXH3_64bits(bytes.data(), bytes.size());
 }
 
 std::optional<std::vector<std::byte>> makeWordImage(std::string_view listBytes) {
@@ -162,8 +180,10 @@ std::optional<WordImage> WordImage::open(std::span<const std::byte> bytes) {
         textOffset(header.count) + header.textSize != bytes.size()) {
         return std::nullopt;
     }
+    const bool builtIn =
+        bytes.data() == builtInImageBegin && bytes.data() + bytes.size() == builtInImageEnd;
     const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (contentHash(all.substr(kHeaderSize)) != header.bodyHash) {
+    if (!builtIn && contentHash(all.substr(kHeaderSize)) != header.bodyHash) {
         return std::nullopt;
     }
     const auto count = static_cast<std::size_t>(header.count);
@@ -176,6 +196,9 @@ std::optional<WordImage> WordImage::open(std::span<const std::byte> bytes) {
     image.lineEnds_ = {reinterpret_cast<const std::uint32_t*>(bytes.data() + lineEndsOffset(count)),
                        count};
     image.text_ = all.substr(textOffset(count));
+    if (builtIn) {
+        return image;
+    }
     // The hash may match a body made by a faulty writer: line ends must still stay in the text.
     std::uint32_t previous = 0;
     for (const std::uint32_t end : image.lineEnds_) {
@@ -192,27 +215,51 @@ bool WordImage::isImageOf(std::string_view listBytes) const {
 }
 
 bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
-    std::error_code error;
-    if (std::filesystem::file_size(file, error) != sourceSize_ || error) {
+    // Opened without waiting, and sized from the open file: a FIFO swapped in for the list must
+    // not hold the load up.
+    const OpenedFile opened = OpenedFile::open(file);
+    if (!opened.isRegular() || static_cast<std::uint64_t>(opened.info().st_size) != sourceSize_) {
         return false;
     }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                                 &std::fclose);
-    if (!stream) {
-        return false;
+#if VELLICOR_MAPS_FILES
+    // Mapped, the list is hashed where the system caches it, with no copy: reading it cost a
+    // start more than hashing it. (Its pages come in by fault, many at each: mapping them all
+    // at once up front was no faster.) A list cut short by another program in the very moment it
+    // is hashed ends the run by SIGBUS, as with any mapped file. A list that cannot be mapped is
+    // read below.
+    if (sourceSize_ > 0) {
+        const auto size = static_cast<std::size_t>(sourceSize_);
+        void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, opened.descriptor(), 0);
+        if (mapped != MAP_FAILED) {
+            const bool same = contentHash(std::string_view(static_cast<const char*>(mapped),
+                                                           size)) == sourceHash_;
+            ::munmap(mapped, size);
+            return same;
+        }
     }
-    ContentHasher hasher;
+#endif
+    XXH3_state_t hasher;
+    XXH3_64bits_reset(&hasher);
     std::uint64_t size = 0;
     std::array<char, 64 * 1024> piece;
     for (;;) {
-        const std::size_t got = std::fread(piece.data(), 1, piece.size(), stream.get());
-        hasher.add(std::string_view(piece.data(), got));
-        size += got;
-        if (got < piece.size() || size > sourceSize_) {
+        const ssize_t got = ::read(opened.descriptor(), piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        XXH3_64bits_update(&hasher, piece.data(), static_cast<std::size_t>(got));
+        size += static_cast<std::uint64_t>(got);
+        if (size > sourceSize_) {
             break;
         }
     }
-    return !std::ferror(stream.get()) && size == sourceSize_ && hasher.finish() == sourceHash_;
+    return size == sourceSize_ && XXH3_64bits_digest(&hasher) == sourceHash_;
 }
 
 }  // namespace vellicor

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
+
+#include "vellicor/values/opened_file.h"
 
 namespace vellicor {
 
@@ -35,7 +37,8 @@ std::vector<fs::path> wordListFiles(const fs::path& folder) {
     return files;
 }
 
-std::optional<std::string> readWordListFile(const fs::path& file, std::string* problem) {
+std::optional<std::string> readWordListFile(const fs::path& file, std::string* problem,
+                                            const std::function<std::string(std::size_t)>& refuse) {
     const auto fail = [problem](std::string why) -> std::optional<std::string> {
         if (problem) {
             *problem = std::move(why);
@@ -46,38 +49,57 @@ std::optional<std::string> readWordListFile(const fs::path& file, std::string* p
         return fail("it holds more than the " + std::to_string(kWordListByteLimit >> 20) +
                     " MB that a word list may hold");
     };
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                                 &std::fclose);
-    if (!stream) {
-        return fail(std::string("it cannot be opened: ") + std::strerror(errno));
+    const auto cannotBeRead = [&fail](std::string_view why) {
+        return fail("it cannot be read: " + std::string(why));
+    };
+    // Without waiting: a FIFO swapped in for the list after the folder was listed would otherwise
+    // hold the load up until a writer came. Its size is the open file's, read before a byte is.
+    const OpenedFile opened = OpenedFile::open(file);
+    if (!opened.isOpen()) {
+        return fail(std::string("it cannot be opened: ") + std::strerror(opened.error()));
     }
-    std::error_code sizeError;
-    const auto size = fs::file_size(file, sizeError);
-    if (!sizeError && size > kWordListByteLimit) {
+    if (!opened.ok()) {
+        return cannotBeRead(std::strerror(opened.error()));
+    }
+    if (S_ISDIR(opened.info().st_mode)) {
+        return cannotBeRead(std::strerror(EISDIR));
+    }
+    if (!S_ISREG(opened.info().st_mode)) {
+        return cannotBeRead("it is not a regular file");
+    }
+    const auto size = static_cast<std::uintmax_t>(opened.info().st_size);
+    if (size > kWordListByteLimit) {
         return tooLarge();
     }
+    if (refuse) {
+        if (std::string why = refuse(static_cast<std::size_t>(size)); !why.empty()) {
+            return fail(std::move(why));
+        }
+    }
     std::string bytes;
-    // The size is a first guess only: a file may grow while it is read, or report no size.
-    bytes.resize(sizeError ? 0 : static_cast<std::size_t>(size));
+    // The size is a first guess only: a file may grow while it is read. One byte more than it
+    // tells a file that grew from one that did not.
+    bytes.resize(static_cast<std::size_t>(size) + 1);
     std::size_t filled = 0;
     for (;;) {
-        filled += std::fread(bytes.data() + filled, 1, bytes.size() - filled, stream.get());
-        if (filled < bytes.size()) {
-            break;  // the end, or an error
+        if (filled == bytes.size()) {
+            if (filled > kWordListByteLimit) {
+                return tooLarge();
+            }
+            bytes.resize(std::min(kWordListByteLimit + 1, std::max<std::size_t>(4096, filled * 2)));
         }
-        const int next = std::fgetc(stream.get());
-        if (next == EOF) {
+        const ssize_t count =
+            ::read(opened.descriptor(), bytes.data() + filled, bytes.size() - filled);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return cannotBeRead(std::strerror(errno));
+        }
+        if (count == 0) {
             break;
         }
-        if (filled >= kWordListByteLimit) {
-            return tooLarge();
-        }
-        bytes.resize(std::min(kWordListByteLimit, std::max<std::size_t>(4096, bytes.size() * 2)));
-        bytes[filled++] = static_cast<char>(next);
-    }
-    if (std::ferror(stream.get())) {
-        return fail(std::string("it cannot be read: ") + std::strerror(errno));
+        filled += static_cast<std::size_t>(count);
     }
     bytes.resize(filled);
     return bytes;

@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +26,7 @@
 #include "vellicor/platform/pictures/jpeg_decoder.h"
 #include "vellicor/platform/pictures/png_chunks.h"
 #include "vellicor/platform/pictures/png_fast_decoder.h"
+#include "vellicor/values/opened_file.h"
 #include "webp_decoder.h"
 #include "xbm_decoder.h"
 
@@ -268,21 +268,6 @@ std::optional<std::string> notAPictureFile(const struct stat& info) {
     return std::nullopt;
 }
 
-class Descriptor {
-  public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    [[nodiscard]] int get() const { return descriptor_; }
-
-  private:
-    int descriptor_;
-};
-
 // Up to most bytes from the descriptor's start, in slices; nothing once a stop is requested, and
 // the error's number when a read fails.
 struct FileBytes {
@@ -390,17 +375,17 @@ PictureFile readPictureFile(const std::filesystem::path& path, const DeviceProfi
     const std::string name = path.native();
     // Opened without waiting, then asked what it is: a FIFO or a device put in the picture's
     // place between a look at the path and the opening cannot hold the reading up.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    struct stat info {};
-    if (file.get() < 0) {
-        const int error = errno;
+    const OpenedFile file = OpenedFile::open(path);
+    if (!file.isOpen()) {
+        struct stat info {};
         if (::stat(path.c_str(), &info) == 0)
             if (std::optional<std::string> why = notAPictureFile(info))
                 return unreadable(name, *why);
-        return unreadable(name, openFailure(error));
+        return unreadable(name, openFailure(file.error()));
     }
-    if (::fstat(file.get(), &info) != 0)
-        return unreadable(name, openFailure(errno));
+    if (!file.ok())
+        return unreadable(name, openFailure(file.error()));
+    const struct stat& info = file.info();
     if (std::optional<std::string> why = notAPictureFile(info))
         return unreadable(name, *why);
     // A file too large is read only as far as its header, to tell a screenshot from any picture.
@@ -408,7 +393,8 @@ PictureFile readPictureFile(const std::filesystem::path& path, const DeviceProfi
     constexpr std::size_t kHeaderBytes = 1 << 16;
     const std::size_t most =
         tooLarge ? kHeaderBytes : static_cast<std::size_t>(kLargestScreenshotFile) + 1;
-    FileBytes read = readUpTo(file.get(), most, static_cast<std::size_t>(info.st_size), stop);
+    FileBytes read =
+        readUpTo(file.descriptor(), most, static_cast<std::size_t>(info.st_size), stop);
     if (read.stopped)
         return cancelled(name);
     if (read.error != 0)

@@ -47,14 +47,25 @@ constexpr int kRowsBetweenStopChecks = 64;
 
 // One unfiltered row of RGB into its place as RGBA; the see-through colour, when there is one,
 // becomes a transparent pixel, premultiplied to nothing.
+// Every pixel but the last is read as four bytes, the fourth (the next pixel's first) replaced
+// by the opaque alpha: a move a pixel, where bytes one by one took half of a 640 x 1136 picture's
+// decode.
 void expandRgb(const std::uint8_t* rgb, std::uint8_t* out, std::size_t width,
                const std::optional<std::array<std::uint8_t, 3>>& transparent) {
-    for (std::size_t x = 0; x < width; ++x, rgb += 3, out += 4) {
-        out[0] = rgb[0];
-        out[1] = rgb[1];
-        out[2] = rgb[2];
-        out[3] = 0xFF;
+    if (width == 0)
+        return;
+    constexpr std::uint8_t kOpaque[4] = {0, 0, 0, 0xFF};
+    std::uint32_t opaque = 0;
+    std::memcpy(&opaque, kOpaque, 4);
+    for (std::size_t x = 0; x + 1 < width; ++x, rgb += 3, out += 4) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, rgb, 4);
+        pixel |= opaque;
+        std::memcpy(out, &pixel, 4);
     }
+    std::memcpy(out, rgb, 3);
+    out[3] = 0xFF;
+    out += 4;
     if (!transparent)
         return;
     const std::array<std::uint8_t, 3> key = *transparent;
@@ -72,17 +83,20 @@ bool unfilterInPlace(Pixels& pixels, int rows, const std::stop_token& stop) {
     const std::size_t rowBytes = pixels.rowBytes();
     const std::vector<std::uint8_t> zeros(rowBytes, 0);
     const std::uint8_t* prior = zeros.data();
+    bool priorOpaque = true;  // a row told opaque on the way needs no premultiplying
     for (int y = 0; y < rows; ++y) {
         if (y % kRowsBetweenStopChecks == 0 && stop.stop_requested())
             return false;
         std::uint8_t* const row = pixels.row(y);
-        if (!unfilterRow(row[-1], row, row, prior, rowBytes, 4))
+        const UnfilteredRow unfiltered = unfilterRgbaRow(row[-1], row, row, prior, rowBytes);
+        if (!unfiltered.valid)
             return false;
-        if (y > 0)
+        if (y > 0 && !priorOpaque)
             premultiplyRow(pixels.row(y - 1), rowBytes / 4);
         prior = row;
+        priorOpaque = unfiltered.opaque;
     }
-    if (rows > 0)
+    if (rows > 0 && !priorOpaque)
         premultiplyRow(pixels.row(rows - 1), rowBytes / 4);
     return true;
 }

@@ -13,4 +13,14 @@ namespace vellicor::pictures {
 bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
                  const std::uint8_t* __restrict prior, std::size_t size, std::size_t pixelBytes);
 
+// unfilterRow for a row of RGBA, and whether the row came out opaque, where that is told on the
+// way (an Up row's, the most of a screenshot's): so told, it needs no premultiplying. Not told
+// opaque, it may still be.
+struct UnfilteredRow {
+    bool valid = false;
+    bool opaque = false;
+};
+UnfilteredRow unfilterRgbaRow(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
+                              const std::uint8_t* __restrict prior, std::size_t size);
+
 }  // namespace vellicor::pictures

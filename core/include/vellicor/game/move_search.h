@@ -132,14 +132,21 @@ class MoveSearch {
     [[nodiscard]] bool spell(const WordRecord& word, Spelling& out) const;
     [[nodiscard]] std::optional<Play> bestPlay(const Spelling& word, Side side,
                                                const Position& position) const;
-    // The moves of the slices, ranked (see rankMoves).
-    [[nodiscard]] static std::vector<Move> rankFound(std::vector<std::vector<Move>>& slices);
-    [[nodiscard]] std::vector<Spelling> spellAll(std::span<const WordRecord* const> words) const;
-    [[nodiscard]] std::optional<Play> bestReply(const Play& move,
-                                                std::span<const Spelling> words) const;
+    // The plays found, ranked (see rankMoves); orders[i]: where plays[i]'s word stood.
+    [[nodiscard]] static std::vector<Move> rankFound(std::span<const Play> plays,
+                                                     std::span<const std::uint32_t> orders);
+    struct ReplyWords;  // the words of the replies, spelled once
+    [[nodiscard]] ReplyWords replyWords(std::span<const WordRecord* const> words) const;
+    [[nodiscard]] std::optional<Play> bestReply(const Play& move, const ReplyWords& words) const;
 
     std::array<TileMask, WordRecord::kLetters> letterTiles_{};
     std::array<std::uint8_t, WordRecord::kLetters> letterCounts_{};  // tiles of each letter
+    // count (1 ... letterCounts_[k]) copies of letter k as one small number, 1 ... kTiles: the
+    // replies' worth tables are indexed by it.
+    std::array<std::uint8_t, WordRecord::kLetters> worthFirst_{};
+    [[nodiscard]] std::uint8_t worthIndex(std::size_t letter, int count) const {
+        return static_cast<std::uint8_t>(worthFirst_[letter] + count - 1);
+    }
     Position position_;
 };
 

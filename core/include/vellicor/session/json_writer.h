@@ -3,28 +3,70 @@
 // Not thread-safe; one writer per text.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vellicor {
 
+// Printable ASCII but the quote and the backslash: the bytes that a JSON string holds as they are.
+[[nodiscard]] inline bool plainInJsonString(unsigned char c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+}
+
 class JsonWriter {
   public:
-    JsonWriter& beginObject();
-    JsonWriter& endObject();
-    JsonWriter& beginArray();
-    JsonWriter& endArray();
+    // The brackets, keys, strings, small numbers and literals are written inline: a tall phone's
+    // line holds some twenty of them for each of thousands of moves.
+    JsonWriter& beginObject() { return open('{'); }
+    JsonWriter& endObject() { return close('}'); }
+    JsonWriter& beginArray() { return open('['); }
+    JsonWriter& endArray() { return close(']'); }
     // The key of the next value in the object open.
-    JsonWriter& key(std::string_view name);
+    JsonWriter& key(std::string_view name) {
+        separate();
+        if (!plain(name))
+            return escapedKey(name);
+        char* to = room(name.size() + 4);
+        *to++ = '"';
+        std::memcpy(to, name.data(), name.size());
+        to += name.size();
+        std::memcpy(to, "\": ", 3);
+        wrote(to + 3);
+        afterKey_ = true;
+        return *this;
+    }
 
     // Text as a JSON string: bytes that are not UTF-8 become U+FFFD, so the result is valid JSON
     // whatever text holds.
-    JsonWriter& value(std::string_view text);
+    JsonWriter& value(std::string_view text) {
+        separate();
+        if (!plain(text))
+            return escapedValue(text);
+        char* to = room(text.size() + 2);
+        *to++ = '"';
+        std::memcpy(to, text.data(), text.size());
+        to += text.size();
+        *to++ = '"';
+        wrote(to);
+        return *this;
+    }
     JsonWriter& value(const char* text) { return value(std::string_view(text)); }
-    JsonWriter& value(bool truth);
-    JsonWriter& value(int number);
+    JsonWriter& value(bool truth) {
+        separate();
+        put(truth ? std::string_view("true") : std::string_view("false"));
+        return *this;
+    }
+    JsonWriter& value(int number) {
+        separate();
+        constexpr std::size_t kMost = 11;  // "-2147483648"
+        char* const to = room(kMost);
+        wrote(std::to_chars(to, to + kMost, number).ptr);
+        return *this;
+    }
     JsonWriter& value(std::size_t number);
     JsonWriter& value(unsigned long long number);  // a count that may pass 2^32 on any machine
     // Widened to double with 9 significant digits, enough to give back the same float; null for
@@ -32,27 +74,84 @@ class JsonWriter {
     JsonWriter& value(float number);
     // With 6 significant digits (an evaluation in tiles, seconds); null for an infinity or NaN.
     JsonWriter& value(double number);
-    JsonWriter& null();
+    JsonWriter& null() {
+        separate();
+        put("null");
+        return *this;
+    }
 
     // Room for a text of about this many bytes, so that a long one is not copied as it grows.
     void reserve(std::size_t bytes) { out_.reserve(bytes); }
     // Ends the text: a line's end, said once everything is written.
-    void endLine() { out_ += '\n'; }
+    void endLine() { put("\n"); }
 
     // The text written so far.
-    [[nodiscard]] const std::string& text() const { return out_; }
-    [[nodiscard]] std::string take() { return std::move(out_); }
+    [[nodiscard]] std::string_view text() const { return {out_.data(), used_}; }
+    [[nodiscard]] std::string take() {
+        out_.resize(used_);
+        used_ = 0;
+        return std::move(out_);
+    }
 
   private:
     // Before a value or a key: the comma when something came before it at this depth.
-    void separate();
-    void appendChars(const char* first, const char* last);
-    JsonWriter& open(char bracket);
-    JsonWriter& close(char bracket);
+    void separate() {
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (depth_ > 0) {
+            if (written_)
+                put(", ");
+            written_ = true;
+        }
+    }
+    // Where at least bytes more may be written; wrote() says where the writing ended. The text
+    // is written in place, not appended piece by piece: a move's line is some twenty pieces, and
+    // a tall phone's board has thousands of moves.
+    char* room(std::size_t bytes) {
+        return out_.size() - used_ >= bytes ? out_.data() + used_ : grow(bytes);
+    }
+    char* grow(std::size_t bytes);
+    void wrote(const char* end) { used_ = static_cast<std::size_t>(end - out_.data()); }
+    // Inline, like room() and separate(): the pieces are mostly literals of a few bytes.
+    void put(std::string_view piece) {
+        char* const to = room(piece.size());
+        std::memcpy(to, piece.data(), piece.size());
+        wrote(to + piece.size());
+    }
+    JsonWriter& open(char bracket) {
+        separate();
+        put({&bracket, 1});
+        ++depth_;
+        written_ = false;
+        return *this;
+    }
+    JsonWriter& close(char bracket) {
+        put({&bracket, 1});
+        if (depth_ > 0)
+            --depth_;
+        written_ = true;  // the bracket that closed, at the depth around it
+        return *this;
+    }
+    // Text that a JSON string holds as it is: every key, and nearly every text written.
+    static bool plain(std::string_view text) {
+        for (const char c : text) {
+            if (!plainInJsonString(static_cast<unsigned char>(c)))
+                return false;
+        }
+        return true;
+    }
+    JsonWriter& escapedKey(std::string_view name);
+    JsonWriter& escapedValue(std::string_view text);
     JsonWriter& decimal(double number, int digits);
 
+    // Its size is the room made so far (in steps, so that the pages of a long text are first
+    // touched as it reaches them, not all at once); the first used_ bytes are the text.
     std::string out_;
-    std::vector<char> empty_;  // per open bracket: nothing written in it yet
+    std::size_t used_ = 0;
+    std::size_t depth_ = 0;  // brackets open
+    bool written_ = false;   // something was written at this depth (when it is not 0)
     bool afterKey_ = false;
 };
 

@@ -163,7 +163,8 @@ class Session {
     [[nodiscard]] bool knowsOwners() const;
     [[nodiscard]] std::size_t moveCount() const;
     [[nodiscard]] MoveAnswer move(std::size_t index) const;
-    // The table: the moves while the owners are known, else the words.
+    // The table: the moves while the owners are known, else the words; none once the game is
+    // over, when there is no move left to make (the moves stay for moveCount()).
     [[nodiscard]] std::size_t rowCount() const;
     [[nodiscard]] Row row(std::size_t index) const;
     // The player played the word of row: it leaves the list (with its prefixes) and is
@@ -175,6 +176,8 @@ class Session {
     [[nodiscard]] const std::optional<game::Turn>& lastTurn() const { return lastTurn_; }
     // Whose move it is on this board, when the moves worked out tell.
     [[nodiscard]] std::optional<Side> toMove() const;
+    // The game on this board has ended: its owners are known and no tile is unclaimed.
+    [[nodiscard]] bool gameOver() const;
     // The game on screen, with its played words; null for a board that names no game.
     [[nodiscard]] const game::GameRecord* game() const;
     // The words that may have made the last move when more than one fits, and whose move it was.
@@ -192,7 +195,8 @@ class Session {
     // DOG."), a played word the board contradicts, what the player did, and why the games cannot
     // be remembered when they cannot; empty: nothing to say.
     [[nodiscard]] std::string gameLine() const;
-    // Whose turn it is, in plain words ("Your move"); empty when it is not known.
+    // Whose turn it is, in plain words ("Your move"), or who won once the game is over ("The game
+    // is over: you won, 14 tiles to 11."); empty when it is not known.
     [[nodiscard]] std::string turnLine() const;
     // Why the games cannot be remembered (the last write that failed); empty when they can.
     [[nodiscard]] const std::string& memoryProblem() const;

@@ -27,6 +27,11 @@ struct TurnText {
 // not known.
 [[nodiscard]] std::string turnSentence(std::optional<Side> toMove);
 
+// Who won a game that has ended on position, with the tiles: "The game is over: you won, 14 tiles
+// to 11.", "The game is over: the opponent won, 11 tiles to 14." (or "a draw, 12 tiles each");
+// empty while a tile is unclaimed.
+[[nodiscard]] std::string endSentence(const Position& position);
+
 // The word in capitals, as the sentences show words.
 [[nodiscard]] std::string upperCase(std::string word);
 

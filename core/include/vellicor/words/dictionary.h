@@ -80,9 +80,6 @@ class Dictionary {
     // The words of one list. A parsed list owns its keys and makes every record as it loads; a
     // list taken from its image searches the image's keys in place and makes a word's record
     // when it is first needed.
-    struct FreeDeleter {
-        void operator()(WordRecord** table) const;
-    };
     struct Segment {
         std::optional<WordImage> image;
         std::vector<std::uint64_t> keys;       // a parsed list's, by word
@@ -93,9 +90,13 @@ class Dictionary {
         // every eight records in a helper thread's fresh heap.) A parsed list's records lie in
         // its order; an image's in the order they were first needed.
         std::vector<WordRecord> records;
-        // An image's record of each word, null until made; zeroed pages that no search touches
-        // cost nothing.
-        std::unique_ptr<WordRecord*[], FreeDeleter> made;
+        // Where each image word's record made so far lies in records: open addressing on the
+        // word's index, (word + 1) << 32 | record index in a slot, 0 in a free one, at most half
+        // full. Not a table of every word: the first searches make a few thousand records spread
+        // over the whole list, so such a table, zeroed, has a page touched for nearly every record
+        // made, each costing two faults (the zero page read, then copied) and, with the other
+        // threads running, a TLB shootdown.
+        std::vector<std::uint64_t> made;
 
         [[nodiscard]] std::span<const std::uint64_t> keyView() const;
         [[nodiscard]] std::span<const std::uint64_t> blockView() const;

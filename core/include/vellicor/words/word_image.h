@@ -15,48 +15,39 @@
 
 namespace vellicor {
 
-// Changes whenever the layout, the line rules or the search keys change: an image of another
-// version is never used.
-inline constexpr std::uint32_t kWordImageVersion = 1;
+// Changes whenever the layout, the line rules, the search keys or the hash change: an image of
+// another version is never used.
+inline constexpr std::uint32_t kWordImageVersion = 2;
 
 // A search rejects a block of kWordKeyBlock consecutive words at once when the AND of their keys
 // (the letters they all hold) has a letter outside the pool; blocks count from a list's first word.
 inline constexpr std::size_t kWordKeyBlock = 16;
 
-// A fast 64-bit hash of content given in pieces (not for security: it tells a changed list from
-// the one an image was made from). The pieces' boundaries do not change the hash.
-class ContentHasher {
-  public:
-    void add(std::string_view bytes);
-    [[nodiscard]] std::uint64_t finish() const;
-
-  private:
-    void addBlock(const char* block);
-
-    std::uint64_t lanes_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
-                               0x082EFA98EC4E6C89ull};
-    char tail_[32] = {};
-    std::size_t tailSize_ = 0;
-    std::uint64_t size_ = 0;
-};
-
-// ContentHasher's hash of bytes in one piece.
+// The 64-bit XXH3 hash of bytes (not for security: it tells a changed list from the one an image
+// was made from).
 std::uint64_t contentHash(std::string_view bytes);
 
 // The image of a list's bytes (forEachWordLine's lines, each with its WordRecord::searchKey()), or
 // nothing when the bytes are not valid UTF-8.
 std::optional<std::vector<std::byte>> makeWordImage(std::string_view listBytes);
 
+// Declares bytes the image built into the program and returns them: read-only data that the
+// build made and opened before building it in, so that WordImage::open may take it on its header
+// alone and spare every start a hash of its 6 MB (a damage to it would be a damage to the program
+// itself). For bundledWordImage(); the bytes must live as long as the program.
+std::span<const std::byte> declareBuiltInWordImage(std::span<const std::byte> bytes);
+
 class WordImage {
   public:
     // The image held in bytes, checked whole (version, layout, its own hash), or nothing when it
-    // is damaged, cut, misaligned or of another version. bytes must outlive the result.
+    // is damaged, cut, misaligned or of another version. bytes must outlive the result. The image
+    // built into the program (declareBuiltInWordImage) is checked by its header only.
     static std::optional<WordImage> open(std::span<const std::byte> bytes);
 
     // True when listBytes are the list this image was made from.
     [[nodiscard]] bool isImageOf(std::string_view listBytes) const;
-    // True when file holds the list this image was made from; reads it in small pieces, so a
-    // matching list is never held whole.
+    // True when file holds the list this image was made from. The file is mapped, not read, where
+    // the system allows, so that a matching list costs its hash and no copy.
     [[nodiscard]] bool isImageOfFile(const std::filesystem::path& file) const;
 
     [[nodiscard]] std::size_t size() const { return keys_.size(); }

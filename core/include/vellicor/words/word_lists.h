@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,11 +34,14 @@ inline constexpr std::size_t kAllWordListsByteLimit = kWordListByteLimit;
 // How many word lines (forEachWordLine's) bytes holds; 0 when bytes are not valid UTF-8.
 std::size_t countWordLines(std::string_view bytes);
 
-// The whole content of a file, or nothing when it cannot be read or holds more than
-// kWordListByteLimit bytes; then *problem (when given) says why, as the end of a sentence that
-// names the file ("it cannot be opened: ...").
-std::optional<std::string> readWordListFile(const std::filesystem::path& file,
-                                            std::string* problem = nullptr);
+// The whole content of a file, or nothing when it cannot be read (a FIFO or a device is not
+// waited on: it cannot be read) or holds more than kWordListByteLimit bytes; then *problem (when
+// given) says why, as the end of a sentence that names the file ("it cannot be opened: ...").
+// When given, refuse(size) is asked with the size of the opened file before a byte of it is read:
+// an answer that is not empty is the problem, and nothing is read.
+std::optional<std::string> readWordListFile(
+    const std::filesystem::path& file, std::string* problem = nullptr,
+    const std::function<std::string(std::size_t)>& refuse = {});
 
 // Calls onWord(line) for every word line of a list's bytes in order: split at line feeds, one
 // carriage return at the end of a line dropped (the last line's too), a leading byte-order mark
