@@ -607,10 +607,9 @@ TEST_F(SessionThreads, EveryRowIsMarkedWhereTheOpponentCanWinAtOnce) {
     for (std::size_t i = 0; i < everyReply.moveCount(); ++i) {
         const MoveAnswer move = everyReply.move(i);
         ASSERT_TRUE(move.replySearched);
-        EXPECT_EQ(move.opponentCanWin, move.reply && move.reply->playerTiles +
-                                                              move.reply->opponentTiles ==
-                                                          kTiles &&
-                                           move.reply->opponentTiles > move.reply->playerTiles)
+        EXPECT_EQ(move.opponentCanWin,
+                  move.reply && move.reply->playerTiles + move.reply->opponentTiles == kTiles &&
+                      move.reply->opponentTiles > move.reply->playerTiles)
             << move.play.word;
         marked += move.opponentCanWin ? 1 : 0;
     }

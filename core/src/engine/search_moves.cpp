@@ -97,12 +97,12 @@ void SearchMoves::considerEnding(const Spelling& spelling, int word) {
     if (spelling.length < unclaimedTiles_) {
         return;
     }
-    const int taken = game::takenWhenEnding(
-        spelling.letters, spelling.size, spelling.letterSet, unclaimedLetters_,
-        [this](std::uint8_t letter) {
-            const Letter& known = letters_[letter];
-            return game::EndingCopies{known.unclaimedCount, known.openCount};
-        });
+    const int taken =
+        game::takenWhenEnding(spelling.letters, spelling.size, spelling.letterSet,
+                              unclaimedLetters_, [this](std::uint8_t letter) {
+                                  const Letter& known = letters_[letter];
+                                  return game::EndingCopies{known.unclaimedCount, known.openCount};
+                              });
     if (taken < 0) {
         return;
     }
