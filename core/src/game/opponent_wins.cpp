@@ -1,6 +1,8 @@
 // Whether the opponent can win at once after each move: the mark of the moves list, for every
 // move, at a small part of the cost of the replies searched for the best few.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,9 @@ class Groups {
     struct Able {
         std::vector<std::uint32_t> words;  // places in the long words
         int mostBesides = 0;               // letters of one of them beyond those tiles
+        std::uint32_t letters = 0;         // bit k: a tile left unclaimed shows letter k
+        std::uint32_t wordLetters = 0;     // bit k: one of the words uses letter k
+        std::array<int, WordRecord::kLetters> unclaimed{};  // copies of each letter left
     };
     std::vector<Able> able;  // per group
 
@@ -166,17 +171,22 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
         if (!isNew && groups.able[group].words.empty()) {
             continue;
         }
-        const std::uint32_t unclaimedLetters = lettersOf(left);
         if (isNew) {
+            const std::uint32_t unclaimedLetters = lettersOf(left);
             for (auto& letter : copies) {
                 letter.open = 0;  // which words can take them all, whatever they take besides
             }
             Groups::Able& able = groups.able[group];
+            able.letters = unclaimedLetters;
+            for (std::size_t k = 0; k < WordRecord::kLetters; ++k) {
+                able.unclaimed[k] = copies[k].unclaimed;
+            }
             for (std::size_t i = 0; i < reaching[size]; ++i) {
                 const Spelling& word = longWords[byReach[i]];
                 if ((masks[i] & unclaimedLetters) == unclaimedLetters &&
                     taken(word, unclaimedLetters) >= 0) {
                     able.words.push_back(byReach[i]);
+                    able.wordLetters |= word.mask;
                     able.mostBesides =
                         std::max(able.mostBesides, static_cast<int>(lengths[byReach[i]] - size));
                 }
@@ -196,20 +206,18 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
                          std::min(able.mostBesides, tileCount(open))) <= 0) {
             continue;
         }
-        for (std::size_t k = 0; k < WordRecord::kLetters; ++k) {
-            copies[k].open = tileCount(letterTiles_[k] & open);
+        for (std::uint32_t rest = able.wordLetters; rest != 0; rest &= rest - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(rest));
+            copies[k] = {able.unclaimed[k], tileCount(letterTiles_[k] & open)};
         }
         // The game refuses the word just played and its prefixes.
         const std::string_view played =
             move.play.word != nullptr ? move.play.word->word() : std::string_view{};
         for (const std::uint32_t w : able.words) {
             const Spelling& word = longWords[w];
-            if (played.starts_with(word.word->word())) {
-                continue;
-            }
             const int margin =
-                endingMargin(mine, theirs, static_cast<int>(size), taken(word, unclaimedLetters));
-            if (margin > 0) {
+                endingMargin(mine, theirs, static_cast<int>(size), taken(word, able.letters));
+            if (margin > 0 && !played.starts_with(word.word->word())) {
                 move.opponentWinsAtOnce = true;
                 break;
             }
