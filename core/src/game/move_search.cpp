@@ -911,28 +911,46 @@ std::vector<Move> MoveSearch::findMoves(std::span<const WordRecord* const> candi
                                         const MoveSettings& settings,
                                         const TaskRunner& runner) const {
     std::vector<Move> moves = rankMoves(candidates, runner);
-    markOpponentWins(moves, words);
-    addReplies(moves, words, settings, runner);
+    // The mark writes only opponentWinsAtOnce, the replies only reply and replySearched: the mark
+    // runs as one more job beside them.
+    addReplies(moves, words, settings, runner, [&] { markOpponentWins(moves, words); });
     return moves;
 }
 
 void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
                             const MoveSettings& settings, const TaskRunner& runner) const {
+    addReplies(moves, words, settings, runner, {});
+}
+
+void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
+                            const MoveSettings& settings, const TaskRunner& runner,
+                            const std::function<void()>& beside) const {
     const std::size_t searched = std::min(settings.repliesSearched, moves.size());
     if (searched == 0) {
+        if (beside) {
+            beside();
+        }
         return;
     }
     const ReplyWords replying = replyWords(words);
-    const auto replyTo = [&](std::size_t i) {
+    // beside() first: the jobs are taken in order, and it is longer than a reply.
+    const std::size_t first = beside ? 1 : 0;
+    const auto replyTo = [&](std::size_t job) {
+        if (job < first) {
+            beside();
+            return;
+        }
+        const std::size_t i = job - first;
         moves[i].replySearched = true;
         moves[i].reply = bestReply(moves[i].play, replying);
     };
+    const std::size_t jobs = first + searched;
     // A reply over few words is quicker than waking a thread for it (a typed board's, say).
     constexpr std::size_t kWordsWorthAThread = 2048;
     if (runner && replying.spellings.size() >= kWordsWorthAThread) {
-        runner(searched, replyTo);
+        runner(jobs, replyTo);
     } else {
-        for (std::size_t i = 0; i < searched; ++i) {
+        for (std::size_t i = 0; i < jobs; ++i) {
             replyTo(i);
         }
     }

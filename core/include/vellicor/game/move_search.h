@@ -117,7 +117,7 @@ class MoveSearch {
     // the words that can take them all, and while several tiles are unclaimed few words can.
     void markOpponentWins(std::vector<Move>& moves, std::span<const WordRecord* const> words) const;
 
-    // rankMoves, markOpponentWins, then addReplies.
+    // rankMoves, then markOpponentWins and addReplies (the mark as one more job of runner).
     [[nodiscard]] std::vector<Move> findMoves(std::span<const WordRecord* const> candidates,
                                               std::span<const WordRecord* const> words,
                                               const MoveSettings& settings = {},
@@ -138,6 +138,10 @@ class MoveSearch {
     struct ReplyWords;  // the words of the replies, spelled once
     [[nodiscard]] ReplyWords replyWords(std::span<const WordRecord* const> words) const;
     [[nodiscard]] std::optional<Play> bestReply(const Play& move, const ReplyWords& words) const;
+    // addReplies, with beside() (when set) run once among the reply jobs, before the reorder.
+    void addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
+                    const MoveSettings& settings, const TaskRunner& runner,
+                    const std::function<void()>& beside) const;
 
     std::array<TileMask, WordRecord::kLetters> letterTiles_{};
     std::array<std::uint8_t, WordRecord::kLetters> letterCounts_{};  // tiles of each letter
