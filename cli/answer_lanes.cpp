@@ -20,9 +20,10 @@ std::optional<std::string> gameKey(const ReadPicture& read) {
 
 }  // namespace
 
-AnswerLanes::AnswerLanes(std::size_t boards, unsigned lanes, MakeSession makeSession, Answer answer,
-                         Format format)
+AnswerLanes::AnswerLanes(std::size_t boards, unsigned lanes, MakeSession makeSession,
+                         Prepare prepare, Answer answer, Format format)
     : makeSession_(std::move(makeSession)),
+      prepare_(std::move(prepare)),
       answer_(std::move(answer)),
       format_(std::move(format)),
       answers_(boards) {
@@ -34,8 +35,6 @@ AnswerLanes::~AnswerLanes() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
-        waiting_.clear();
-        reports_.clear();
     }
     changed_.notify_all();
     for (std::thread& lane : lanes_)
@@ -43,10 +42,13 @@ AnswerLanes::~AnswerLanes() {
 }
 
 void AnswerLanes::post(std::size_t index, ReadPicture read) {
-    std::optional<std::string> game = gameKey(read);
+    const std::optional<std::string> key = gameKey(read);
     {
         const std::lock_guard lock(mutex_);
-        waiting_.push_back({index, std::move(game), std::move(read)});
+        Game* game = key ? &games_[*key] : nullptr;
+        if (game)
+            game->waiting.push_back(index);
+        waiting_.push_back({index, game, Stage::Posted, {std::move(read), {}}});
     }
     changed_.notify_all();
 }
@@ -63,57 +65,90 @@ AnsweredBoard AnswerLanes::take(std::size_t index) {
         const auto report = std::find_if(reports_.begin(), reports_.end(),
                                          [&](const auto& made) { return made.first == index; });
         if (report != reports_.end()) {
-            const BoardReport made = std::move(report->second);
+            LaneAnswer made = std::move(report->second);
             reports_.erase(report);
             lock.unlock();
-            return format_(made);
+            return format_(std::move(made));
         }
         changed_.wait(lock);
     }
 }
 
-std::deque<AnswerLanes::Waiting>::iterator AnswerLanes::firstFor(std::size_t lane) {
-    return std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& board) {
-        if (!board.game)
-            return true;
-        const auto owner = laneOfGame_.find(*board.game);
-        return owner == laneOfGame_.end() || owner->second == lane;
+std::deque<AnswerLanes::Waiting>::iterator AnswerLanes::waitingAt(std::size_t index) {
+    return std::find_if(waiting_.begin(), waiting_.end(),
+                        [&](const Waiting& board) { return board.index == index; });
+}
+
+std::optional<AnswerLanes::Work> AnswerLanes::nextFor(std::size_t lane) {
+    // A prepared board that follows every board of its game before it, of a game this lane may
+    // show: the lane's own, one no lane has yet, or none. (Every lane asks at every change, so
+    // the question is kept cheap.)
+    for (Waiting& board : waiting_) {
+        if (board.stage != Stage::Prepared)
+            continue;
+        if (Game* game = board.game) {
+            if (game->waiting.front() != board.index || (game->lane && *game->lane != lane))
+                continue;
+            game->lane = lane;
+        }
+        board.stage = Stage::Answering;
+        return Work{Work::Kind::Answer, board.index, std::move(board.board), {}};
+    }
+    // Else the earliest board to prepare or report to print.
+    const auto posted = std::find_if(waiting_.begin(), waiting_.end(), [](const Waiting& board) {
+        return board.stage == Stage::Posted;
     });
+    const auto report =
+        std::min_element(reports_.begin(), reports_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (posted != waiting_.end() && (report == reports_.end() || posted->index < report->first)) {
+        posted->stage = Stage::Preparing;
+        return Work{Work::Kind::Prepare, posted->index, std::move(posted->board), {}};
+    }
+    if (report != reports_.end()) {
+        Work work{Work::Kind::Print, report->first, {}, std::move(report->second)};
+        reports_.erase(report);
+        return work;
+    }
+    return std::nullopt;
 }
 
 void AnswerLanes::run(std::size_t lane) {
     // The session is made here, so that the lanes load their dictionaries side by side.
     const std::unique_ptr<Session> session = makeSession_();
     for (;;) {
-        std::optional<Waiting> board;
-        std::optional<std::pair<std::size_t, BoardReport>> report;
+        std::optional<Work> work;
         {
             std::unique_lock lock(mutex_);
-            std::deque<Waiting>::iterator first;
-            changed_.wait(lock, [&] {
-                first = firstFor(lane);
-                return stopping_ || first != waiting_.end() || !reports_.empty();
-            });
+            changed_.wait(lock, [&] { return stopping_ || (work = nextFor(lane)).has_value(); });
             if (stopping_)
                 return;
-            if (first != waiting_.end()) {
-                board = std::move(*first);
-                waiting_.erase(first);
-                if (board->game)
-                    laneOfGame_.emplace(*board->game, lane);
-            } else {
-                report = std::move(reports_.front());
-                reports_.pop_front();
-            }
         }
-        if (board) {
-            BoardReport made = answer_(*session, board->index, std::move(board->read));
-            const std::lock_guard lock(mutex_);
-            reports_.emplace_back(board->index, std::move(made));
-        } else {
-            AnsweredBoard answered = format_(report->second);
-            const std::lock_guard lock(mutex_);
-            answers_[report->first] = std::move(answered);
+        switch (work->kind) {
+            case Work::Kind::Prepare: {
+                prepare_(*session, work->board);
+                const std::lock_guard lock(mutex_);
+                const auto board = waitingAt(work->index);
+                board->board = std::move(work->board);
+                board->stage = Stage::Prepared;
+                break;
+            }
+            case Work::Kind::Answer: {
+                LaneAnswer made = answer_(*session, work->index, std::move(work->board));
+                const std::lock_guard lock(mutex_);
+                const auto board = waitingAt(work->index);
+                if (board->game)
+                    board->game->waiting.pop_front();
+                waiting_.erase(board);
+                reports_.emplace_back(work->index, std::move(made));
+                break;
+            }
+            case Work::Kind::Print: {
+                AnsweredBoard answered = format_(std::move(work->answer));
+                const std::lock_guard lock(mutex_);
+                answers_[work->index] = std::move(answered);
+                break;
+            }
         }
         changed_.notify_all();
     }

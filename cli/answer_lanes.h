@@ -1,12 +1,17 @@
-// The boards of one run answered on every core: each lane is a thread with a session of its own,
-// and every board of one game goes to the lane that took the game's first board, so that a game's
-// boards are still answered one after the other, in the files' order, by one session (its moves
-// read from the board before, its played words). A lane free for work takes the earliest board
-// waiting that is of one of its games, or of a game no lane has yet: a lane kept busy by a long
-// game takes on fewer games. The games are apart in any session (a game is named by its letters),
-// so the answers are the same as one session gives. A board answered is printed by whichever
-// thread is free: a lane without a board to take, or the caller waiting for that answer. The
-// answers are taken in the files' order.
+// The boards of one run answered on every core. Each lane is a thread with a session of its own.
+// A board's answer is prepared first, on whichever lane is free (all of it that no game's history
+// changes: the words, the moves, the replies), and then shown by the lane of its game: every
+// board of one game goes to the lane that took the game's first board, after every board of the
+// game before it, so that a game's boards are still shown one after the other, in the files'
+// order, by one session (its moves read from the board before, its played words). The games are
+// apart in any session (a game is named by its letters), so the answers are the same as one
+// session gives. What waits in order is thus only the small part of each answer that a game's
+// history changes; a long game no longer holds the run to one core.
+//
+// A lane free for work shows a prepared board of one of its games (or of a game no lane has yet)
+// first, as every later board of that game waits for it; otherwise it takes the earliest board
+// to prepare or answer to print, as the answers are printed in the files' order. A board
+// answered is printed by whichever thread is free: a lane, or the caller waiting for that answer.
 //
 // Threading: construct, post(), take() and destroy on one thread; the lanes are the object's own
 // and end with it (after the boards under way).
@@ -16,15 +21,17 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "picture_batch.h"
+#include "vellicor/session/answer_rows.h"
+#include "vellicor/session/prepared_board.h"
 #include "vellicor/session/report.h"
 #include "vellicor/session/session.h"
 
@@ -36,17 +43,33 @@ struct AnsweredBoard {
     std::string text;
 };
 
+// A board on its way through the lanes: the picture as read, then its answer as prepared.
+struct LaneBoard {
+    ReadPicture read;
+    std::optional<PreparedBoard> prepared;  // when the picture shows a board, once prepared
+};
+
+// A board's answer as its game's lane leaves it: the report, and the rows still to be added to it
+// (addRows) by whichever thread prints it.
+struct LaneAnswer {
+    BoardReport report;
+    std::optional<AnswerRows> rows;
+};
+
 class AnswerLanes {
   public:
     // Called on a lane's thread with its own session: the session made for the lane (its
-    // dictionary loaded there), and a board's report.
+    // dictionary loaded there).
     using MakeSession = std::function<std::unique_ptr<Session>()>;
-    using Answer = std::function<BoardReport(Session& session, std::size_t index, ReadPicture)>;
-    // A report's text, on any of the threads.
-    using Format = std::function<AnsweredBoard(const BoardReport&)>;
+    // Any lane's session prepares the board (LaneBoard::prepared), in any order.
+    using Prepare = std::function<void(Session& session, LaneBoard& board)>;
+    // The session of the board's game, in the game's order: the board's answer.
+    using Answer = std::function<LaneAnswer(Session& session, std::size_t index, LaneBoard board)>;
+    // An answer's text, on any of the threads.
+    using Format = std::function<AnsweredBoard(LaneAnswer answer)>;
 
-    AnswerLanes(std::size_t boards, unsigned lanes, MakeSession makeSession, Answer answer,
-                Format format);
+    AnswerLanes(std::size_t boards, unsigned lanes, MakeSession makeSession, Prepare prepare,
+                Answer answer, Format format);
     AnswerLanes(const AnswerLanes&) = delete;
     AnswerLanes& operator=(const AnswerLanes&) = delete;
     ~AnswerLanes();
@@ -57,24 +80,40 @@ class AnswerLanes {
     AnsweredBoard take(std::size_t index);
 
   private:
+    enum class Stage { Posted, Preparing, Prepared, Answering };
+    // A game's boards on their way, and the lane that shows them once one has taken the game.
+    struct Game {
+        std::optional<std::size_t> lane;
+        std::deque<std::size_t> waiting;  // its boards posted and not answered, in order
+    };
     struct Waiting {
         std::size_t index;
-        std::optional<std::string> game;  // none: the board joins no game
-        ReadPicture read;
+        Game* game;  // null: the board joins no game
+        Stage stage = Stage::Posted;
+        LaneBoard board;  // moved out while a lane works on it
+    };
+    struct Work {
+        enum class Kind { Prepare, Answer, Print } kind;
+        std::size_t index;
+        LaneBoard board;
+        LaneAnswer answer;
     };
     void run(std::size_t lane);
-    // The first board waiting that lane may take, or waiting_.end(); lock held.
-    std::deque<Waiting>::iterator firstFor(std::size_t lane);
+    // The work lane is to do next, taken out of the waiting lists; none yet. Lock held.
+    std::optional<Work> nextFor(std::size_t lane);
+    // The waiting board of file index; lock held.
+    std::deque<Waiting>::iterator waitingAt(std::size_t index);
 
     const MakeSession makeSession_;
+    const Prepare prepare_;
     const Answer answer_;
     const Format format_;
 
     std::mutex mutex_;
-    std::condition_variable changed_;  // a board posted, a report made or printed, a stop
-    std::deque<Waiting> waiting_;      // in the files' order
-    std::deque<std::pair<std::size_t, BoardReport>> reports_;  // to be printed
-    std::map<std::string, std::size_t> laneOfGame_;            // every game a lane has taken
+    std::condition_variable changed_;  // a board posted, prepared or answered, a print, a stop
+    std::deque<Waiting> waiting_;      // posted and not answered yet, in the files' order
+    std::deque<std::pair<std::size_t, LaneAnswer>> reports_;  // to be printed
+    std::unordered_map<std::string, Game> games_;  // every game posted, named by its letters
     std::vector<std::optional<AnsweredBoard>> answers_;
     bool stopping_ = false;
     std::vector<std::thread> lanes_;

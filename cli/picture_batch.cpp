@@ -12,7 +12,7 @@ PictureBatch::PictureBatch(std::vector<std::string> files, DeviceProfile profile
       profile_(profile),
       policy_(policy),
       reader_(reader),
-      window_(2 * std::max(1u, workers)),
+      window_(kAheadPerWorker * std::max(1u, workers)),
       ready_(files_.size()) {
     for (unsigned i = 0; i < std::max(1u, workers); ++i)
         workers_.emplace_back([this] { work(); });

@@ -1,7 +1,9 @@
 // The pictures of one run, read ahead of their answers on every core: each FILE is decoded and its
 // board read by a worker, while the boards before it are answered in order on the caller's
 // thread. A worker keeps a picture's pixels only while it reads the board, and starts no more
-// than two boards a worker ahead of the one taken: a batch of any length takes bounded memory.
+// than kAheadPerWorker boards a worker ahead of the one taken: a batch of any length takes bounded
+// memory. The boards waiting are small, so the window is wide: pictures of different sizes
+// keep every worker busy while the one taken next is still being read.
 //
 // Threading: construct, take() and destroy on one thread; the workers are the batch's own and end
 // with it (a batch left early stops them after the pictures under way).
@@ -28,6 +30,8 @@ struct ReadPicture {
 
 class PictureBatch {
   public:
+    static constexpr std::size_t kAheadPerWorker = 8;
+
     PictureBatch(std::vector<std::string> files, DeviceProfile profile, SizePolicy policy,
                  reading::ReaderChoice reader, unsigned workers);
     PictureBatch(const PictureBatch&) = delete;

@@ -124,17 +124,23 @@ ReportOptions reportOptionsOf(const ScanOptions& options) {
             options.think.has_value()};
 }
 
-// path: the system's bytes of the name. The pictures are read ahead while the dictionary loads
-// and while the boards before them are answered; each board waits for the load's end.
-BoardReport scanFile(Session& session, const std::string& path, ReadPicture read,
-                     const ScanOptions& scan, const ReportOptions& options) {
-    const DeviceOptions& device = scan.device;
-    session.waitForDictionary();
+// The report of a file that shows no board to answer; none for one that does.
+std::optional<BoardReport> unscannedOf(const std::string& path, const ReadPicture& read) {
     if (read.status != PictureFile::Status::Accepted)
         return unscannedReport(path, reportStatus(read.status), read.error);
     if (!read.board->read())
         return unscannedReport(path, ReportStatus::NoBoard, path + ": " + read.board->reason);
-    session.showReadBoard(std::move(*read.board), device.reader);
+    return std::nullopt;
+}
+
+// path: the system's bytes of the name. The pictures are read ahead while the dictionary loads
+// and while the boards before them are answered; each board waits for the load's end.
+BoardReport scanFile(Session& session, const std::string& path, ReadPicture read,
+                     const ScanOptions& scan, const ReportOptions& options) {
+    session.waitForDictionary();
+    if (std::optional<BoardReport> unscanned = unscannedOf(path, read))
+        return *std::move(unscanned);
+    session.showReadBoard(std::move(*read.board), scan.device.reader);
     think(session, scan);
     BoardReport report = reportOf(session, options);
     report.file = path;
@@ -155,10 +161,9 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
     const ReportOptions reportOptions = reportOptionsOf(options);
     const auto makeSession = [&options] {
         // The lines of a list passed over are said once, by the run's own session. A lane's
-        // session searches its replies on every core too: the cores of the lanes waiting for work
-        // serve a lane with a long game.
+        // session starts no thread (no wake hook): the lanes are on every core already, each
+        // board's answer prepared on whichever is free.
         SessionHooks hooks;
-        hooks.wake = [] {};
         hooks.log = [](const std::string&) {};
         SessionSettings settings;
         settings.typedWords = options.played;
@@ -166,19 +171,34 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
         session->loadDictionary(options.device.wordsFolder, bundledWordImage());
         return session;
     };
-    const auto answer = [&](Session& session, std::size_t index, ReadPicture read) {
-        return scanFile(session, options.files[index], std::move(read), options, reportOptions);
+    const auto prepare = [&options](Session& session, LaneBoard& board) {
+        ReadPicture& read = board.read;
+        if (read.status == PictureFile::Status::Accepted && read.board->read())
+            board.prepared = session.prepare(*std::move(read.board), options.device.reader);
     };
-    const auto format = [&printer](const BoardReport& report) {
-        return AnsweredBoard{report.scanned(), printer.format(report)};
+    // The game's lane shows the board and copies its rows out; turning them into text is left to
+    // whichever thread prints it.
+    const auto answer = [&](Session& session, std::size_t index, LaneBoard board) {
+        const std::string& path = options.files[index];
+        if (!board.prepared)
+            return LaneAnswer{*unscannedOf(path, board.read), std::nullopt};
+        session.showPrepared(*std::move(board.prepared));
+        BoardReport report = reportWithoutRows(session, reportOptions);
+        report.file = path;
+        return LaneAnswer{std::move(report), session.rows()};
+    };
+    const auto format = [&printer, &reportOptions](LaneAnswer answered) {
+        if (answered.rows)
+            addRows(answered.report, *answered.rows, reportOptions);
+        return AnsweredBoard{answered.report.scanned(), printer.format(answered.report)};
     };
     const std::size_t count = options.files.size();
     const unsigned lanes = batchWorkers(count);
-    AnswerLanes answers(count, lanes, makeSession, answer, format);
-    // Boards are handed on a few a lane ahead of the one printed: enough that the lanes go on
-    // while a long board is awaited, few enough that the answers waiting to be printed stay
-    // bounded.
-    const std::size_t ahead = 4 * std::size_t{lanes};
+    AnswerLanes answers(count, lanes, makeSession, prepare, answer, format);
+    // Boards are handed on eight a lane ahead of the one printed: enough that the lanes go on
+    // while a long board is awaited and while the pictures vary in size, few enough that the
+    // answers waiting to be printed stay bounded.
+    const std::size_t ahead = 8 * std::size_t{lanes};
     std::size_t posted = 0;
     bool allScanned = true;
     for (std::size_t index = 0; index < count; ++index) {

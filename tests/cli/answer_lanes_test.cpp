@@ -1,7 +1,8 @@
-// The answer lanes of a batch: every board of one game answered by one session in the files'
-// order, whichever lane is free, and the answers taken in the files' order.
+// The answer lanes of a batch: every board prepared on whichever lane is free, every board of one
+// game shown by one session in the files' order, and the answers taken in the files' order.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,25 @@ struct Seen {
     std::size_t index;
 };
 
+// A lane's work done by hand: each board prepared by the lane's session, the game's letter read
+// back from what was prepared.
+AnswerLanes::Prepare prepareBoards() {
+    return [](Session& session, LaneBoard& board) {
+        if (board.read.board->read())
+            board.prepared = session.prepare(*std::move(board.read.board), std::nullopt);
+    };
+}
+
+char gameOf(const LaneBoard& board) {
+    return board.prepared ? board.prepared->board().tiles[0].letter : '-';
+}
+
+AnswerLanes::Format printIndex() {
+    return [](LaneAnswer answer) {
+        return AnsweredBoard{answer.report.scanned(), *answer.report.file};
+    };
+}
+
 TEST(AnswerLanes, AGamesBoardsMeetOneSessionInOrderAndTheAnswersComeInOrder) {
     // Games of many boards beside games of one, and pictures without a board among them.
     const std::string games = "AABAC-DAEEBFAGG-HAIJEAKLMANNOPAQ-RSTTAUVWAXYZA";
@@ -39,18 +59,15 @@ TEST(AnswerLanes, AGamesBoardsMeetOneSessionInOrderAndTheAnswersComeInOrder) {
         std::mutex mutex;
         std::map<char, std::vector<Seen>> seen;
         const auto makeSession = [] { return std::make_unique<Session>(); };
-        const auto answer = [&](Session& session, std::size_t index, ReadPicture read) {
+        const auto answer = [&](Session& session, std::size_t index, LaneBoard board) {
             BoardReport report;
             report.file = std::to_string(index);
-            const char game = read.board->read() ? read.board->tiles[0].letter : '-';
             const std::lock_guard lock(mutex);
-            seen[game].push_back({&session, index});
-            return report;
+            seen[gameOf(board)].push_back({&session, index});
+            return LaneAnswer{std::move(report), std::nullopt};
         };
-        const auto format = [](const BoardReport& report) {
-            return AnsweredBoard{report.scanned(), *report.file};
-        };
-        AnswerLanes answers(games.size(), lanes, makeSession, answer, format);
+        AnswerLanes answers(games.size(), lanes, makeSession, prepareBoards(), answer,
+                            printIndex());
         std::size_t posted = 0;
         for (std::size_t index = 0; index < games.size(); ++index) {
             for (; posted < games.size() && posted < index + 6; ++posted)
@@ -66,7 +83,50 @@ TEST(AnswerLanes, AGamesBoardsMeetOneSessionInOrderAndTheAnswersComeInOrder) {
             }
         }
         EXPECT_EQ(seen['A'].size(), 12u);
+        EXPECT_EQ(seen['-'].size(), 3u);
     }
+}
+
+TEST(AnswerLanes, TheBoardsOfOneGameArePreparedSideBySide) {
+    // The first board's preparation waits until another lane prepares a later board of the same
+    // game: were a game's boards prepared by its lane alone, the run would never end.
+    constexpr std::size_t kBoards = 4;
+    std::mutex mutex;
+    std::condition_variable started;
+    std::size_t preparing = 0;
+    std::vector<const Session*> shownBy;
+    const auto makeSession = [] { return std::make_unique<Session>(); };
+    const auto prepare = [&, prepared = prepareBoards()](Session& session, LaneBoard& board) {
+        const bool first = board.read.board->reason == "0";
+        {
+            std::unique_lock lock(mutex);
+            ++preparing;
+            started.notify_all();
+            if (first)
+                started.wait(lock, [&] { return preparing > 1; });
+        }
+        prepared(session, board);
+    };
+    const auto answer = [&](Session& session, std::size_t index, LaneBoard board) {
+        EXPECT_EQ(gameOf(board), 'A');
+        const std::lock_guard lock(mutex);
+        shownBy.push_back(&session);
+        BoardReport report;
+        report.file = std::to_string(index);
+        return LaneAnswer{std::move(report), std::nullopt};
+    };
+    AnswerLanes answers(kBoards, 2, makeSession, prepare, answer, printIndex());
+    for (std::size_t index = 0; index < kBoards; ++index) {
+        ReadPicture read = pictureOf('A');  // one game: the same letters on every board
+        read.board->reason = std::to_string(index);
+        answers.post(index, std::move(read));
+    }
+    for (std::size_t index = 0; index < kBoards; ++index)
+        EXPECT_EQ(answers.take(index).text, std::to_string(index));
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(shownBy.size(), kBoards);
+    for (const Session* session : shownBy)
+        EXPECT_EQ(session, shownBy.front());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // vellicor-scan on real screenshots of the game, against the boards transcribed by hand in the
 // folder's TRUTH.tsv. Runs when CMake is given VELLICOR_SCREENS_DIR.
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -216,6 +218,49 @@ TEST(RealScreenshots, TheOpponentsMoveBetweenTwoPicturesIsRead) {
     const QJsonObject inferred = later["inferred"].toObject();
     EXPECT_EQ(inferred["by"].toString(), QStringLiteral("opponent")) << after;
     EXPECT_TRUE(inferred["words"].toArray().contains(QStringLiteral("voter"))) << after;
+}
+
+// A batch of games whose boards follow one another (one game's boards in three sizes, another's
+// in three themes, between a board with holes and a picture without one) is answered on every
+// core as on one, byte for byte: the moves read from the board before and the played words
+// included.
+TEST(RealScreenshots, ABatchOnEveryCoreIsAnsweredAsOnOne) {
+    const std::string devices = std::string(VELLICOR_SCREENS_DIR) + "/devices";
+    if (std::string(VELLICOR_SCREENS_DIR).empty() || !std::filesystem::is_directory(devices))
+        GTEST_SKIP() << "no devices folder in the screenshots folder";
+    cpu_set_t every;
+    ASSERT_EQ(sched_getaffinity(0, sizeof every, &every), 0);
+    if (CPU_COUNT(&every) < 2)
+        GTEST_SKIP() << "one core: nothing to compare with";
+    const std::vector<std::string> pictures{"device-1536x2048-01.png", "device-750x1334-01.png",
+                                            "device-577x1024-01.jpg",  "device-1125x2436-03.png",
+                                            "device-750x1334-02.png",  "device-640x1119-01.png",
+                                            "device-1125x2436-04.png", "device-750x1334-03.png"};
+    std::vector<std::string> arguments{"--moves", "--json"};
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& picture : pictures)
+            arguments.push_back(devices + "/" + picture);
+    }
+    const ToolRun onEvery = runTool(arguments);
+    // The tool runs on the cores its parent may use: this thread's, for the one run.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &every)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const ToolRun onOne = runTool(arguments);
+    ASSERT_EQ(sched_setaffinity(0, sizeof every, &every), 0);
+
+    EXPECT_EQ(onEvery.status, 1) << onEvery.err;  // the picture without a board
+    EXPECT_EQ(onOne.status, onEvery.status) << onOne.err;
+    EXPECT_NE(onOne.out.find("\"inferred\""), std::string::npos);
+    // Compared whole, but not printed whole: each line holds every move of its board.
+    ASSERT_EQ(onEvery.out.size(), onOne.out.size());
+    EXPECT_TRUE(onEvery.out == onOne.out);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include "encoded_picture.h"
+#include "picture_batch.h"
 #include "tool_run.h"
 
 namespace vellicor::test {
@@ -387,7 +388,9 @@ TEST_F(ScanTool, ABatchReadOnEveryCoreComesOutInOrder) {
     const std::vector<std::string> kinds{path("screen.png"), path("missing.png"),
                                          path("screen.jpg"), path("short.png")};
     const std::vector<std::string> statuses{"scanned", "unreadable", "scanned", "not-a-screenshot"};
-    const std::size_t count = 4 * std::max(16u, std::thread::hardware_concurrency()) + 3;
+    const std::size_t count =
+        (PictureBatch::kAheadPerWorker + 1) * std::max(16u, std::thread::hardware_concurrency()) +
+        3;
     std::vector<std::string> arguments{"--json", "--reader", "default", "--words", words()};
     for (std::size_t i = 0; i < count; ++i)
         arguments.push_back(kinds[i % kinds.size()]);

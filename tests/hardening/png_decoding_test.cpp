@@ -253,6 +253,25 @@ TEST(PngDecoding, ADamagedOrCutPngIsLeftToQt) {
     }
 }
 
+// Image data whose own check (the Adler-32 that ends the zlib stream) is wrong, in chunks whose
+// CRCs are right, is not decoded, whichever rows are asked for: the rows not asked for are
+// checked too.
+TEST(PngDecoding, ImageDataFailingItsOwnCheckIsLeftToQt) {
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32}) {
+        const QByteArray bytes = pngOf(noise(format, 50, 30));
+        std::vector<Chunk> chunks = chunksOf(bytes);
+        for (Chunk& chunk : chunks) {
+            if (chunk.type == "IDAT")
+                chunk.body[chunk.body.size() - 1] = static_cast<char>(chunk.body.back() ^ 1);
+        }
+        const QByteArray wrongCheck = pngFrom(chunks);
+        for (const int rows : {30, 5}) {
+            EXPECT_TRUE(decodeScreenshotPng(bytes, rows).has_value()) << rows;
+            EXPECT_FALSE(decodeScreenshotPng(wrongCheck, rows).has_value()) << rows;
+        }
+    }
+}
+
 // The chunks of a Qt-written picture with its image data cut into pieces of 500 bytes, and
 // extra chunks put before the image data and after it.
 std::vector<Chunk> laidOut(const QImage& image, const std::vector<Chunk>& before,

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,42 @@ class GameMemoryTest : public ::testing::Test {
     fs::path root;
     fs::path folder;
 };
+
+// The words the letters spell are a walk over the whole dictionary: a board the same as the last
+// one asks for none (each activation of the window reads the newest picture again), unless a word
+// typed since is to be checked against it.
+struct AskCase {
+    const char* name;
+    std::optional<game::Source> playedSince;  // a word played between the two boards
+    Position second;
+    bool asked;
+};
+
+class CandidatesAsked : public ::testing::TestWithParam<AskCase> {};
+
+TEST_P(CandidatesAsked, OnlyWhenTheTurnNeedsThem) {
+    GameMemory memory(nullptr);
+    int asked = 0;
+    const GameMemory::Candidates counting = [&asked] {
+        ++asked;
+        return std::vector<std::string>{"cat"};
+    };
+    memory.observe(kGame, kStart, counting);
+    ASSERT_EQ(asked, 0);  // a game's first board has nothing to be compared with
+    if (GetParam().playedSince) {
+        ASSERT_TRUE(memory.play("cat", Side::Player, *GetParam().playedSince));
+    }
+    memory.observe(kGame, GetParam().second, counting);
+    EXPECT_EQ(asked, GetParam().asked ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, CandidatesAsked,
+    ::testing::Values(AskCase{"TheSameBoardAgain", std::nullopt, kStart, false},
+                      AskCase{"TheSameBoardAfterAClick", game::Source::Clicked, kStart, false},
+                      AskCase{"TheSameBoardAfterATypedWord", game::Source::Typed, kStart, true},
+                      AskCase{"AnotherBoard", std::nullopt, kCatTaken, true}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(GameMemoryTest, EachProgramKeepsTheWordsTheOthersPlayedMeanwhile) {
     GameFileStorage appFiles(folder);

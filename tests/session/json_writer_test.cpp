@@ -55,6 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
                        j.value(std::numeric_limits<float>::quiet_NaN()).endArray();
                    },
                    "[null, null]"},
+        // Around the one- and two-digit numbers that tiles and their counts take.
+        WriterCase{"IntsAtEveryWidth",
+                   [](JsonWriter& j) {
+                       j.beginArray().value(0).value(9).value(10).value(99).value(100).value(-1);
+                       j.value(std::numeric_limits<int>::min());
+                       j.value(std::numeric_limits<int>::max()).endArray();
+                   },
+                   "[0, 9, 10, 99, 100, -1, -2147483648, 2147483647]"},
         // An evaluation and a time in six digits at most; a node count past 2^32 whole.
         WriterCase{"DoublesAndLargeCounts",
                    [](JsonWriter& j) {

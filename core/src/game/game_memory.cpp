@@ -82,7 +82,9 @@ GameMemory::Observation GameMemory::observe(const std::optional<std::string>& na
         const std::size_t before = record.played().size();
         const bool moved = position && record.lastPosition() && record.lastPosition() != position;
         observation.unchanged = position && record.lastPosition() == position;
-        if (position && record.lastPosition() && !words)
+        // The same board again (each activation reads the newest picture) asks for none: the
+        // words the letters spell are a walk over the whole dictionary.
+        if (position && record.lastPosition() && !words && !sameBoardAgain(record, *position))
             words = candidates();
         observation.turn = observeTurn(record, position, words ? *words : none);
         // The position is kept only beside played words: a game nobody played in writes nothing.

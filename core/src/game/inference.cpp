@@ -638,6 +638,14 @@ Turn inferTurn(const GameRecord& record, const Position& after,
     return turn;
 }
 
+bool sameBoardAgain(const GameRecord& record, const Position& after) {
+    const auto& played = record.played();
+    const auto given = played.begin() + static_cast<std::ptrdiff_t>(record.playedAtLastPosition());
+    return record.lastPosition() && after == *record.lastPosition() &&
+           std::none_of(given, played.end(),
+                        [](const PlayedWord& word) { return word.source == Source::Typed; });
+}
+
 std::optional<Turn> observeTurn(GameRecord& record, const std::optional<Position>& after,
                                 std::span<const std::string> candidates) {
     if (!after)
@@ -648,9 +656,7 @@ std::optional<Turn> observeTurn(GameRecord& record, const std::optional<Position
     }
     const auto& played = record.played();
     const auto given = played.begin() + static_cast<std::ptrdiff_t>(record.playedAtLastPosition());
-    if (*after == *record.lastPosition() &&
-        std::none_of(given, played.end(),
-                     [](const PlayedWord& word) { return word.source == Source::Typed; })) {
+    if (sameBoardAgain(record, *after)) {
         // The same board again: nothing happened since (the window read the same picture once
         // more, or the player came back before playing). A word clicked since is still to be
         // played: it stays given for the next board to check, and the turn is the other side's.

@@ -911,22 +911,34 @@ std::vector<Move> MoveSearch::findMoves(std::span<const WordRecord* const> candi
                                         const MoveSettings& settings,
                                         const TaskRunner& runner) const {
     std::vector<Move> moves = rankMoves(candidates, runner);
+    const std::span<Move> head(moves.data(), std::min(settings.repliesSearched, moves.size()));
     // The mark writes only opponentWinsAtOnce, the replies only reply and replySearched: the mark
-    // runs as one more job beside them.
-    addReplies(moves, words, settings, runner, [&] { markOpponentWins(moves, words); });
+    // runs as one more job beside them, before the reorder.
+    searchReplies(head, words, runner, [&] { markOpponentWins(moves, words); });
+    orderByReplies(head);
     return moves;
 }
 
 void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
                             const MoveSettings& settings, const TaskRunner& runner) const {
-    addReplies(moves, words, settings, runner, {});
-}
-
-void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
-                            const MoveSettings& settings, const TaskRunner& runner,
-                            const std::function<void()>& beside) const {
     const std::size_t searched = std::min(settings.repliesSearched, moves.size());
     if (searched == 0) {
+        return;
+    }
+    const std::span<Move> head(moves.data(), searched);
+    searchReplies(head, words, runner);
+    orderByReplies(head);
+}
+
+void MoveSearch::searchReplies(std::span<Move> moves, std::span<const WordRecord* const> words,
+                               const TaskRunner& runner) const {
+    searchReplies(moves, words, runner, {});
+}
+
+void MoveSearch::searchReplies(std::span<Move> moves, std::span<const WordRecord* const> words,
+                               const TaskRunner& runner,
+                               const std::function<void()>& beside) const {
+    if (moves.empty()) {
         if (beside) {
             beside();
         }
@@ -944,18 +956,20 @@ void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord
         moves[i].replySearched = true;
         moves[i].reply = bestReply(moves[i].play, replying);
     };
-    const std::size_t jobs = first + searched;
+    const std::size_t jobs = first + moves.size();
     // A reply over few words is quicker than waking a thread for it (a typed board's, say).
     constexpr std::size_t kWordsWorthAThread = 2048;
     if (runner && replying.spellings.size() >= kWordsWorthAThread) {
         runner(jobs, replyTo);
     } else {
-        for (std::size_t i = 0; i < jobs; ++i) {
-            replyTo(i);
+        for (std::size_t job = 0; job < jobs; ++job) {
+            replyTo(job);
         }
     }
-    const auto head = moves.begin() + static_cast<std::ptrdiff_t>(searched);
-    std::stable_sort(moves.begin(), head, [](const Move& a, const Move& b) {
+}
+
+void MoveSearch::orderByReplies(std::span<Move> searched) {
+    std::stable_sort(searched.begin(), searched.end(), [](const Move& a, const Move& b) {
         const Outcome x = outcomeOf(a.afterReply(), Side::Player);
         const Outcome y = outcomeOf(b.afterReply(), Side::Player);
         return std::pair(x.end, x.tiles) > std::pair(y.end, y.tiles);

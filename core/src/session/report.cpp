@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vellicor/session/answer_rows.h"
+
 namespace vellicor {
 
 namespace {
@@ -66,23 +68,24 @@ void reportInference(const Session& session, BoardReport& report) {
         report.alreadyPlayed = last->words.front();
 }
 
-void reportAnswer(const Session& session, const ReportOptions& options, BoardReport& report) {
-    report.wordsFound = session.wordCount();
+// rows: the session, or its rows copied out (AnswerRows), which read the same.
+template <typename Rows>
+void reportAnswer(const Rows& rows, const ReportOptions& options, BoardReport& report) {
+    report.wordsFound = rows.wordCount();
     const std::size_t words =
         std::min(report.wordsFound, options.limit.value_or(report.wordsFound));
     report.words.reserve(words);
     for (std::size_t i = 0; i < words; ++i)
-        report.words.push_back(session.word(i));
-    report.movesAsked = options.moves;
-    if (!options.moves || !session.knowsOwners())
+        report.words.push_back(rows.word(i));
+    if (!options.moves || !rows.knowsOwners())
         return;
-    report.movesFound = session.moveCount();
+    report.movesFound = rows.moveCount();
     const std::size_t moves =
         std::min(report.movesFound, options.limit.value_or(report.movesFound));
     auto& out = report.moves.emplace();
     out.reserve(moves);
     for (std::size_t i = 0; i < moves; ++i)
-        out.push_back(session.move(i));
+        out.push_back(rows.move(i));
 }
 
 }  // namespace
@@ -102,6 +105,17 @@ std::string_view statusWord(ReportStatus status) {
 }
 
 BoardReport reportOf(const Session& session, const ReportOptions& options) {
+    BoardReport report = reportWithoutRows(session, options);
+    if (session.board())
+        reportAnswer(session, options, report);
+    return report;
+}
+
+void addRows(BoardReport& report, const AnswerRows& rows, const ReportOptions& options) {
+    reportAnswer(rows, options, report);
+}
+
+BoardReport reportWithoutRows(const Session& session, const ReportOptions& options) {
     BoardReport report;
     if (!session.board())
         return report;
@@ -113,7 +127,7 @@ BoardReport reportOf(const Session& session, const ReportOptions& options) {
         report.theme = board.theme;
     }
     reportInference(session, report);
-    reportAnswer(session, options, report);
+    report.movesAsked = options.moves;
     report.engineAsked = options.engine;
     if (options.engine)
         report.engine = session.engineAnswer();

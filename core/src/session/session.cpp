@@ -8,6 +8,8 @@
 // thinker's job slot belongs to the owner's thread alone.
 #include "vellicor/session/session.h"
 
+#include "vellicor/session/answer_rows.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -35,9 +37,49 @@ namespace {
 
 constexpr char kHoleLetter = ' ';
 
+// The letters a search spells from, and their value classes: a tile's correction over the letter
+// read (0: none), a hole spelling nothing.
+struct SearchLetters {
+    std::string letters = std::string(kTiles, kHoleLetter);
+    std::string valueClasses = std::string(kTiles, '0');
+};
+
+SearchLetters searchLetters(const reading::Board& board,
+                            const std::array<char, kTiles>& corrections) {
+    SearchLetters out;
+    for (std::size_t at = 0; at < kTiles; ++at) {
+        const reading::Tile& tile = board.tiles[at];
+        out.letters[at] = corrections[at] != 0 ? corrections[at]
+                          : tile.hole          ? kHoleLetter
+                                               : tile.letter;
+        out.valueClasses[at] = static_cast<char>('0' + tile.valueClass());
+    }
+    return out;
+}
+
+// Where a prepared board's word stands among the words shown, for one the game refuses.
+constexpr std::size_t kNotShown = static_cast<std::size_t>(-1);
+
 Placement placementOf(const game::MoveSearch& search, const game::Play& play) {
     return {play.word->word(), search.tilesInWordOrder(*play.word, play.used),
             tileCount(play.after.player), tileCount(play.after.opponent)};
+}
+
+WordAnswer wordAnswerOf(const ScoredWord& word) {
+    return {word.record->word(), word.score};
+}
+
+MoveAnswer moveAnswerOf(const game::MoveSearch& search, const game::Move& move) {
+    MoveAnswer answer;
+    answer.play = placementOf(search, move.play);
+    answer.playerProtected = tileCount(move.play.after.protectedOf(Side::Player));
+    answer.opponentProtected = tileCount(move.play.after.protectedOf(Side::Opponent));
+    answer.wins = move.wins();
+    answer.opponentCanWin = move.opponentCanWin();
+    answer.replySearched = move.replySearched;
+    if (move.reply)
+        answer.reply = placementOf(search, *move.reply);
+    return answer;
 }
 
 // The tiles of used in the order word spells them on letters (25, either case).
@@ -204,6 +246,59 @@ class Thinker {
 
 }  // namespace
 
+struct PreparedBoard::Answer {
+    reading::Board board;
+    std::optional<reading::ReaderChoice> reader;
+    std::shared_ptr<const Dictionary> dictionary;  // whose records the words below are
+    std::vector<ScoredWord> words;                 // best first, none refused yet
+    std::vector<const WordRecord*> spelled;        // while the owners are known: dictionary order
+    std::vector<std::string> candidates;           // spelled's words, for reading the move
+    std::optional<game::MoveSearch> moveSearch;    // while the owners are known
+    // Ranked from words (order: the index there); the first ones' replies searched among spelled.
+    std::vector<game::Move> moves;
+};
+
+struct AnswerRows::Rows {
+    std::shared_ptr<const Dictionary> dictionary;  // whose records the rows point at
+    std::vector<ScoredWord> words;
+    std::optional<game::MoveSearch> moveSearch;
+    std::vector<game::Move> moves;
+};
+
+AnswerRows::AnswerRows() : rows_(std::make_unique<Rows>()) {}
+AnswerRows::AnswerRows(AnswerRows&&) noexcept = default;
+AnswerRows& AnswerRows::operator=(AnswerRows&&) noexcept = default;
+AnswerRows::~AnswerRows() = default;
+
+std::size_t AnswerRows::wordCount() const {
+    return rows_->words.size();
+}
+
+WordAnswer AnswerRows::word(std::size_t index) const {
+    return wordAnswerOf(rows_->words.at(index));
+}
+
+bool AnswerRows::knowsOwners() const {
+    return rows_->moveSearch.has_value();
+}
+
+std::size_t AnswerRows::moveCount() const {
+    return rows_->moves.size();
+}
+
+MoveAnswer AnswerRows::move(std::size_t index) const {
+    return moveAnswerOf(*rows_->moveSearch, rows_->moves.at(index));
+}
+
+PreparedBoard::PreparedBoard() : answer_(std::make_unique<Answer>()) {}
+PreparedBoard::PreparedBoard(PreparedBoard&&) noexcept = default;
+PreparedBoard& PreparedBoard::operator=(PreparedBoard&&) noexcept = default;
+PreparedBoard::~PreparedBoard() = default;
+
+const reading::Board& PreparedBoard::board() const {
+    return answer_->board;
+}
+
 struct Session::State {
     explicit State(Hooks givenHooks, Settings givenSettings)
         : hooks(std::move(givenHooks)),
@@ -212,15 +307,17 @@ struct Session::State {
 
     Hooks hooks;
     Settings settings;
-    Dictionary dictionary;
+    // Shared with the boards it prepares, which another session may show.
+    std::shared_ptr<Dictionary> dictionary = std::make_shared<Dictionary>();
     bool loaded = false;      // the load's end taken in
     bool gameUnread = false;  // a board came before the whole dictionary: its game waits
     game::GameMemory memory;
 
     // The answer of the latest search.
-    std::array<char, kTiles> corrections{};  // 0: the tile keeps the letter as read
-    std::vector<ScoredWord> words;           // best first, the refused ones gone
-    std::vector<ScoredWord> candidates;      // the words the moves were ranked from
+    std::array<char, kTiles> corrections{};         // 0: the tile keeps the letter as read
+    std::vector<ScoredWord> words;                  // best first, the refused ones gone
+    std::vector<ScoredWord> candidates;             // the words the moves were ranked from
+    std::shared_ptr<const Dictionary> answerWords;  // whose records words and moves point at
     std::optional<game::MoveSearch> moveSearch;
     std::vector<game::Move> moves;
     std::uint64_t generation = 0;  // changes whenever moves does
@@ -307,7 +404,7 @@ void Session::loadDictionary(const std::filesystem::path& folder,
                              std::span<const std::byte> image) {
     State& state = *state_;
     const auto load = [&state, folder, image] {
-        state.dictionary.load(
+        state.dictionary->load(
             folder, [&state](const std::string& line) { state.log(line); }, image);
     };
     if (!state.hooks.wake) {
@@ -331,7 +428,7 @@ bool Session::loadWordImage(std::span<const std::byte> image) {
     const std::optional<WordImage> opened = WordImage::open(image);
     if (!opened)
         return false;
-    state_->dictionary.appendImage(*opened);
+    state_->dictionary->appendImage(*opened);
     finishLoading();
     return true;
 }
@@ -455,7 +552,7 @@ bool Session::unsure(int tile) const {
            !board_->tiles[static_cast<std::size_t>(tile)].confident && !corrected(tile);
 }
 
-void Session::readGame() {
+void Session::readGame(std::vector<std::string>* candidates) {
     State& state = *state_;
     state.gameUnread = false;
     // The game is named by the letters as read: a correction does not make it another game.
@@ -463,8 +560,9 @@ void Session::readGame() {
     for (const reading::Tile& tile : board_->tiles)
         tiles.emplace_back(1, tile.hole ? kHoleLetter : tile.letter);
     const std::optional<std::string> name = game::gameName(tiles);
-    const game::GameMemory::Observation seen = state.memory.observe(
-        name, board_->position, [&] { return game::spellableWords(state.dictionary, *name); });
+    const game::GameMemory::Observation seen = state.memory.observe(name, board_->position, [&] {
+        return candidates ? std::move(*candidates) : game::spellableWords(*state.dictionary, *name);
+    });
     lastTurn_ = seen.turn;
     // The same board again (each activation reads the newest picture): what was said stands.
     if (!(seen.unchanged && !seen.newGame)) {
@@ -522,15 +620,10 @@ void Session::search() {
     State& state = *state_;
     if (!board_)
         return;
-    std::string letters(kTiles, kHoleLetter);
-    std::string valueClasses(kTiles, '0');
-    for (int i = 0; i < kTiles; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        letters[at] = letter(i);
-        valueClasses[at] = static_cast<char>('0' + board_->tiles[at].valueClass());
-    }
+    const auto [letters, valueClasses] = searchLetters(*board_, state.corrections);
     const LetterPool pool(letters, valueClasses);
-    state.words = state.dictionary.findWords(pool);
+    state.answerWords = state.dictionary;
+    state.words = state.dictionary->findWords(pool);
     std::erase_if(state.words, [&](const ScoredWord& word) {
         return state.refused.refuses(word.record->word());
     });
@@ -554,7 +647,7 @@ void Session::findMoves(const std::string& letters, const LetterPool& pool) {
     // The opponent's replies may use any word the letters spell, also those that take nothing
     // of the player's, so the dictionary is asked for them all, in its own order. The game
     // refuses the played words to the opponent too.
-    std::vector<const WordRecord*> spellable = state.dictionary.spelledBy(pool);
+    std::vector<const WordRecord*> spellable = state.dictionary->spelledBy(pool);
     std::erase_if(spellable,
                   [&](const WordRecord* record) { return state.refused.refuses(record->word()); });
     std::vector<const WordRecord*> candidates;
@@ -578,13 +671,141 @@ void Session::findMoves(const std::string& letters, const LetterPool& pool) {
     }
 }
 
+PreparedBoard Session::prepare(reading::Board board, std::optional<reading::ReaderChoice> reader) {
+    State& state = *state_;
+    PreparedBoard prepared;
+    PreparedBoard::Answer& answer = *prepared.answer_;
+    answer.dictionary = state.dictionary;
+    const auto [letters, valueClasses] = searchLetters(board, {});
+    const LetterPool pool(letters, valueClasses);
+    // As search() and findMoves() find them, before the game takes out what it refuses.
+    answer.words = state.dictionary->findWords(pool);
+    if (board.position) {
+        answer.moveSearch.emplace(letters, *board.position);
+        answer.spelled = state.dictionary->spelledBy(pool);
+    }
+    if (board.position && !answer.words.empty()) {
+        std::vector<const WordRecord*> candidates;
+        candidates.reserve(answer.words.size());
+        for (const ScoredWord& word : answer.words)
+            candidates.push_back(word.record);
+        answer.moves = answer.moveSearch->rankMoves(candidates, state.runner());
+        const std::size_t searched = std::min(state.settings.repliesSearched, answer.moves.size());
+        answer.moveSearch->searchReplies({answer.moves.data(), searched}, answer.spelled,
+                                         state.runner());
+        answer.moveSearch->markOpponentWins(answer.moves, answer.spelled);
+    }
+    // A move into this board is read from the words its letters spell (readGame), which are the
+    // words spelled above: the game's name is those letters, and a word's score plays no part.
+    std::vector<std::string> tiles;
+    for (const reading::Tile& tile : board.tiles)
+        tiles.emplace_back(1, tile.hole ? kHoleLetter : tile.letter);
+    if (board.position && game::gameName(tiles)) {
+        answer.candidates.reserve(answer.spelled.size());
+        for (const WordRecord* record : answer.spelled) {
+            if (!record->word().empty())
+                answer.candidates.push_back(record->word());
+        }
+    }
+    answer.board = std::move(board);
+    answer.reader = reader;
+    return prepared;
+}
+
+void Session::showPrepared(PreparedBoard prepared) {
+    State& state = *state_;
+    PreparedBoard::Answer& answer = *prepared.answer_;
+    state.corrections.fill(0);
+    board_ = std::move(answer.board);
+    readWith_ = answer.reader;
+    lastTurn_.reset();
+    readGame(&answer.candidates);
+    // The words the game refuses leave; the rest keep their order.
+    std::vector<std::size_t> shownAt;
+    if (state.refused.empty()) {
+        state.words = std::move(answer.words);
+    } else {
+        shownAt.assign(answer.words.size(), kNotShown);
+        state.words.clear();
+        for (std::size_t i = 0; i < answer.words.size(); ++i) {
+            if (!state.refused.refuses(answer.words[i].record->word())) {
+                shownAt[i] = state.words.size();
+                state.words.push_back(answer.words[i]);
+            }
+        }
+    }
+    takePreparedMoves(answer, shownAt);
+    state.answerWords = std::move(answer.dictionary);
+    keepThinkingOnlyOnThisBoard();
+}
+
+void Session::takePreparedMoves(PreparedBoard::Answer& answer,
+                                const std::vector<std::size_t>& shownAt) {
+    State& state = *state_;
+    state.moves.clear();
+    state.moveSearch.reset();
+    state.candidates.clear();
+    ++state.generation;
+    if (!board_->position)
+        return;
+    state.candidates = state.words;
+    state.moveSearch = std::move(answer.moveSearch);
+    if (state.words.empty())
+        return;
+    // Ranked from fewer words, the moves would be the same in the same order: each move is its
+    // word's alone, and equal moves keep their words' order.
+    if (shownAt.empty()) {
+        state.moves = std::move(answer.moves);
+    } else {
+        for (game::Move& move : answer.moves) {
+            const std::size_t at = shownAt[move.order];
+            if (at == kNotShown)
+                continue;
+            move.order = at;
+            state.moves.push_back(std::move(move));
+        }
+    }
+    // The best moves that were among the best before keep their replies, as a reply is the first
+    // of the best words in the words' order, so the same among fewer words while the game does
+    // not refuse it; one it refuses, and those of the moves that came up among the best, are
+    // searched among the words the game allows.
+    const std::size_t searched = std::min(state.settings.repliesSearched, state.moves.size());
+    // A session that searches more replies may have prepared the board: the rest have none.
+    for (std::size_t i = searched; i < state.moves.size() && state.moves[i].replySearched; ++i) {
+        state.moves[i].reply.reset();
+        state.moves[i].replySearched = false;
+    }
+    std::vector<const WordRecord*> allowed = std::move(answer.spelled);
+    if (std::erase_if(allowed, [&](const WordRecord* record) {
+            return state.refused.refuses(record->word());
+        }) > 0) {
+        // A word the game refuses may have been the opponent's only winning one.
+        state.moveSearch->markOpponentWins(state.moves, allowed);
+    }
+    std::vector<std::size_t> again;
+    for (std::size_t i = 0; i < searched; ++i) {
+        const game::Move& move = state.moves[i];
+        if (!move.replySearched || (move.reply && state.refused.refuses(move.reply->word->word())))
+            again.push_back(i);
+    }
+    if (!again.empty()) {
+        std::vector<game::Move> replied;
+        replied.reserve(again.size());
+        for (const std::size_t i : again)
+            replied.push_back(std::move(state.moves[i]));
+        state.moveSearch->searchReplies(replied, allowed, state.runner());
+        for (std::size_t k = 0; k < again.size(); ++k)
+            state.moves[again[k]] = std::move(replied[k]);
+    }
+    game::MoveSearch::orderByReplies({state.moves.data(), searched});
+}
+
 std::size_t Session::wordCount() const {
     return state_->words.size();
 }
 
 WordAnswer Session::word(std::size_t index) const {
-    const ScoredWord& word = state_->words.at(index);
-    return {word.record->word(), word.score};
+    return wordAnswerOf(state_->words.at(index));
 }
 
 bool Session::knowsOwners() const {
@@ -596,19 +817,17 @@ std::size_t Session::moveCount() const {
 }
 
 MoveAnswer Session::move(std::size_t index) const {
+    return moveAnswerOf(*state_->moveSearch, state_->moves.at(index));
+}
+
+AnswerRows Session::rows() const {
     const State& state = *state_;
-    const game::Move& move = state.moves.at(index);
-    const game::MoveSearch& search = *state.moveSearch;
-    MoveAnswer answer;
-    answer.play = placementOf(search, move.play);
-    answer.playerProtected = tileCount(move.play.after.protectedOf(Side::Player));
-    answer.opponentProtected = tileCount(move.play.after.protectedOf(Side::Opponent));
-    answer.wins = move.wins();
-    answer.opponentCanWin = move.opponentCanWin();
-    answer.replySearched = move.replySearched;
-    if (move.reply)
-        answer.reply = placementOf(search, *move.reply);
-    return answer;
+    AnswerRows rows;
+    rows.rows_->words = state.words;
+    rows.rows_->moveSearch = state.moveSearch;
+    rows.rows_->moves = state.moves;
+    rows.rows_->dictionary = state.answerWords;
+    return rows;
 }
 
 std::size_t Session::rowCount() const {
@@ -786,7 +1005,7 @@ bool Session::think(const ThinkSettings& settings) {
     job.generation = ++state.thinkGeneration;
     for (int tile = 0; tile < kTiles; ++tile)
         job.letters += letter(tile);
-    for (const WordRecord* record : state.dictionary.spelledBy(LetterPool(job.letters, "")))
+    for (const WordRecord* record : state.dictionary->spelledBy(LetterPool(job.letters, "")))
         job.spelled.push_back(record->word());
     if (const game::GameRecord* record = game()) {
         for (const game::PlayedWord& played : record->played())

@@ -128,31 +128,58 @@ inline __m128i paethPixel(__m128i x, __m128i a, __m128i b, __m128i c) {
 // The pixels of a run of 16 bytes (4 pixels of 4 bytes, 5 of 3 and a byte of the next pixel)
 // under a row above that does not change along it: there the upper left equals the upper byte,
 // so |p - a| = |b - c| = 0 and Paeth predicts the left neighbour every time. That is Sub, and Sub
-// is a running sum, done a doubling at a time across the register with left (the pixel before
-// the run, unfiltered, in the low bytes) added to the first pixel. The byte past the last whole
-// pixel keeps its filtered value, so that a row undone in place reads it unchanged.
+// is a running sum: the run's own, done a doubling at a time across the register, plus the pixel
+// before the run (left, in every pixel's place). Only that addition waits on the run before, so
+// that runs follow one another a few cycles apart. The byte past the last whole pixel keeps its
+// filtered value, so that a row undone in place reads it unchanged.
 template <std::size_t kPixelBytes>
 __m128i runningSum(__m128i x, __m128i left) {
-    __m128i sum = _mm_add_epi8(x, left);
+    __m128i sum = x;
     if constexpr (kPixelBytes == 4) {
         sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 4));
-        return _mm_add_epi8(sum, _mm_slli_si128(sum, 8));
+        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 8));
+        return _mm_add_epi8(sum, left);
     } else {
         sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 3));
         sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 6));
         sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 12));
+        sum = _mm_add_epi8(sum, left);
         const __m128i lastByte = _mm_srli_si128(_mm_set1_epi32(-1), 15);
         const __m128i kept = _mm_slli_si128(lastByte, 15);
         return _mm_or_si128(_mm_andnot_si128(kept, sum), _mm_and_si128(kept, x));
     }
 }
 
+// A pixel (in the low bytes, the rest zero) in every pixel's place of a run.
+template <std::size_t kPixelBytes>
+__m128i everyPixel(__m128i pixel) {
+    if constexpr (kPixelBytes == 4)
+        return _mm_shuffle_epi32(pixel, 0);
+    pixel = _mm_or_si128(pixel, _mm_slli_si128(pixel, 3));
+    pixel = _mm_or_si128(pixel, _mm_slli_si128(pixel, 6));
+    return _mm_or_si128(pixel, _mm_slli_si128(pixel, 12));
+}
+
+// The run's last whole pixel alone in the low bytes.
+template <std::size_t kPixelBytes>
+__m128i lastPixelBytes(__m128i run) {
+    const __m128i pixel = _mm_srli_si128(run, 12);  // after 3 pixels of 4 bytes, or 4 of 3
+    const __m128i low = kPixelBytes == 4 ? _mm_cvtsi32_si128(-1) : _mm_cvtsi32_si128(0xFFFFFF);
+    return _mm_and_si128(pixel, low);
+}
+
+// The run's last whole pixel in every pixel's place, for the run after it.
+template <std::size_t kPixelBytes>
+__m128i lastPixelEverywhere(__m128i run) {
+    if constexpr (kPixelBytes == 4)
+        return _mm_shuffle_epi32(run, 0xFF);
+    return everyPixel<3>(lastPixelBytes<3>(run));
+}
+
 // The run's last whole pixel alone in the low bytes, as 16-bit lanes.
 template <std::size_t kPixelBytes>
 __m128i lastPixelOfRun(__m128i run) {
-    const __m128i pixel = _mm_srli_si128(run, 12);  // after 3 pixels of 4 bytes, or 4 of 3
-    const __m128i low = kPixelBytes == 4 ? _mm_cvtsi32_si128(-1) : _mm_cvtsi32_si128(0xFFFFFF);
-    return _mm_unpacklo_epi8(_mm_and_si128(pixel, low), _mm_setzero_si128());
+    return _mm_unpacklo_epi8(lastPixelBytes<kPixelBytes>(run), _mm_setzero_si128());
 }
 
 // Whole pixels of 3 or 4 bytes; returns how many bytes were done. Screenshots are mostly flat:
@@ -163,6 +190,9 @@ std::size_t paethPixels(const std::uint8_t* in, std::uint8_t* out, const std::ui
                         std::size_t size) {
     constexpr std::size_t kRun = pixelBytes == 4 ? 16 : 15;
     constexpr int kRunMask = pixelBytes == 4 ? 0xFFFF : 0x7FFF;
+    const auto flatAbove = [](__m128i above, __m128i aboveLeft) {
+        return (_mm_movemask_epi8(_mm_cmpeq_epi8(above, aboveLeft)) & kRunMask) == kRunMask;
+    };
     const __m128i zero = _mm_setzero_si128();
     __m128i a = zero;  // left, unfiltered, as 16-bit lanes
     __m128i c = zero;  // upper left
@@ -171,16 +201,29 @@ std::size_t paethPixels(const std::uint8_t* in, std::uint8_t* out, const std::ui
     while (i + 4 <= size) {
         // The first pixel has no upper left in the row above to compare with.
         if (i >= pixelBytes && i + 16 <= size) {
-            const __m128i above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i));
+            __m128i above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i));
             const __m128i aboveLeft =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i - pixelBytes));
-            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(above, aboveLeft)) & kRunMask) == kRunMask) {
-                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-                const __m128i run = runningSum<pixelBytes>(x, _mm_packus_epi16(a, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), run);
+            if (flatAbove(above, aboveLeft)) {
+                // Flat runs come in rows of them: the left pixel stays in every pixel's place
+                // from one to the next, and goes back to 16-bit lanes after the last.
+                __m128i left = everyPixel<pixelBytes>(_mm_packus_epi16(a, zero));
+                __m128i run;
+                __m128i lastAbove;
+                do {
+                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                    run = runningSum<pixelBytes>(x, left);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), run);
+                    left = lastPixelEverywhere<pixelBytes>(run);
+                    lastAbove = above;
+                    i += kRun;
+                    if (i + 16 > size)
+                        break;
+                    above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i));
+                } while (flatAbove(above, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                              prior + i - pixelBytes))));
                 a = lastPixelOfRun<pixelBytes>(run);
-                c = lastPixelOfRun<pixelBytes>(above);
-                i += kRun;
+                c = lastPixelOfRun<pixelBytes>(lastAbove);
                 continue;
             }
         }
@@ -202,13 +245,13 @@ std::size_t paethPixels(const std::uint8_t* in, std::uint8_t* out, const std::ui
 template <std::size_t pixelBytes>
 std::size_t subPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t size) {
     constexpr std::size_t kRun = pixelBytes == 4 ? 16 : 15;
-    __m128i left = _mm_setzero_si128();  // unfiltered, as bytes
+    __m128i left = _mm_setzero_si128();  // unfiltered, in every pixel's place
     std::size_t i = 0;
     for (; i + 16 <= size; i += kRun) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i run = runningSum<pixelBytes>(x, left);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), run);
-        left = _mm_packus_epi16(lastPixelOfRun<pixelBytes>(run), _mm_setzero_si128());
+        left = lastPixelEverywhere<pixelBytes>(run);
     }
     return i;
 }

@@ -125,4 +125,8 @@ inline constexpr std::size_t kMaxExplanations = 500;
 std::optional<Turn> observeTurn(GameRecord& record, const std::optional<Position>& after,
                                 std::span<const std::string> candidates);
 
+// after is the last position of record's game again, and no word was typed since: observeTurn
+// finds no turn in it and needs no candidates.
+[[nodiscard]] bool sameBoardAgain(const GameRecord& record, const Position& after);
+
 }  // namespace vellicor::game

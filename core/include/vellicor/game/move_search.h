@@ -111,6 +111,13 @@ class MoveSearch {
     void addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
                     const MoveSettings& settings = {}, const TaskRunner& runner = {}) const;
 
+    // The opponent's best reply to each of moves (bestReply among words), in place: the order
+    // stays. The replies are searched as jobs of runner, one a move.
+    void searchReplies(std::span<Move> moves, std::span<const WordRecord* const> words,
+                       const TaskRunner& runner = {}) const;
+    // Moves whose replies were searched, reordered as addReplies orders them.
+    static void orderByReplies(std::span<Move> searched);
+
     // Sets opponentWinsAtOnce on each of moves (made on position()) after which some word of words
     // (the words the game allows, as for bestReply) ends the game with the opponent ahead. Cheap
     // for every move, not only the searched ones: moves that leave the same tiles unclaimed share
@@ -138,10 +145,9 @@ class MoveSearch {
     struct ReplyWords;  // the words of the replies, spelled once
     [[nodiscard]] ReplyWords replyWords(std::span<const WordRecord* const> words) const;
     [[nodiscard]] std::optional<Play> bestReply(const Play& move, const ReplyWords& words) const;
-    // addReplies, with beside() (when set) run once among the reply jobs, before the reorder.
-    void addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
-                    const MoveSettings& settings, const TaskRunner& runner,
-                    const std::function<void()>& beside) const;
+    // searchReplies, with beside() (when set) run once among the reply jobs.
+    void searchReplies(std::span<Move> moves, std::span<const WordRecord* const> words,
+                       const TaskRunner& runner, const std::function<void()>& beside) const;
 
     std::array<TileMask, WordRecord::kLetters> letterTiles_{};
     std::array<std::uint8_t, WordRecord::kLetters> letterCounts_{};  // tiles of each letter

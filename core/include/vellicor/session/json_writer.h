@@ -63,8 +63,16 @@ class JsonWriter {
     JsonWriter& value(int number) {
         separate();
         constexpr std::size_t kMost = 11;  // "-2147483648"
-        char* const to = room(kMost);
-        wrote(std::to_chars(to, to + kMost, number).ptr);
+        char* to = room(kMost);
+        if (number >= 0 && number < 100) {
+            // Tiles and tile counts: one or two digits, written without the general conversion.
+            if (number >= 10)
+                *to++ = static_cast<char>('0' + number / 10);
+            *to++ = static_cast<char>('0' + number % 10);
+            wrote(to);
+        } else {
+            wrote(std::to_chars(to, to + kMost, number).ptr);
+        }
         return *this;
     }
     JsonWriter& value(std::size_t number);

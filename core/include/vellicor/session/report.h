@@ -81,6 +81,12 @@ struct ReportOptions {
 // The report of the board the session shows, with its answer as it stands.
 [[nodiscard]] BoardReport reportOf(const Session& session, const ReportOptions& options);
 
+// The same report in two steps, for a front end that goes on to the next board at once and turns
+// this one's rows into text on another thread: the report without its words and moves, and then
+// the rows copied out of the session (Session::rows()) added to it.
+[[nodiscard]] BoardReport reportWithoutRows(const Session& session, const ReportOptions& options);
+void addRows(BoardReport& report, const AnswerRows& rows, const ReportOptions& options);
+
 // The report of a file that gave no board: its status and the sentence naming it.
 [[nodiscard]] BoardReport unscannedReport(std::string file, ReportStatus status, std::string error);
 

@@ -30,11 +30,13 @@
 #include "vellicor/game/inference.h"
 #include "vellicor/reading/board.h"
 #include "vellicor/session/engine_answer.h"
+#include "vellicor/session/prepared_board.h"
 #include "vellicor/values/color.h"
 #include "vellicor/values/position.h"
 
 namespace vellicor {
 
+class AnswerRows;
 class LetterPool;
 
 // A word of the board as the player's move, with the opponent's best answer where searched.
@@ -143,6 +145,18 @@ class Session {
     void showReadBoard(reading::Board board, reading::ReaderChoice reader,
                        bool samePicture = false);
 
+    // The answer of board (read with reader; nullopt for a typed one) as far as no game's history
+    // changes it, from this session's dictionary as loaded so far, the replies searched in line:
+    // nothing of the session changes, so that a front end can prepare the boards of many games
+    // side by side, each on a session of its own, and show each in its game's order.
+    [[nodiscard]] PreparedBoard prepare(reading::Board board,
+                                        std::optional<reading::ReaderChoice> reader);
+    // A board prepared by this session or another: shown as showReadBoard (showBoard, for a typed
+    // one) shows it, with the same answer. Only what the game's played words change is worked
+    // out here: the words they refuse leave, and a reply they refuse is searched again. The
+    // answer is whole at once, even when the replies are otherwise searched aside.
+    void showPrepared(PreparedBoard board);
+
     // The board shown, if any; its letters are those read, the corrections apart (letter()).
     [[nodiscard]] const std::optional<reading::Board>& board() const { return board_; }
     // How the board shown was read: nullopt for a typed one.
@@ -163,6 +177,8 @@ class Session {
     [[nodiscard]] bool knowsOwners() const;
     [[nodiscard]] std::size_t moveCount() const;
     [[nodiscard]] MoveAnswer move(std::size_t index) const;
+    // The words and moves as they stand, copied out (see answer_rows.h).
+    [[nodiscard]] AnswerRows rows() const;
     // The table: the moves while the owners are known, else the words; none once the game is
     // over, when there is no move left to make (the moves stay for moveCount()).
     [[nodiscard]] std::size_t rowCount() const;
@@ -226,10 +242,15 @@ class Session {
 
     void finishLoading();
     void show(reading::Board board, std::optional<reading::ReaderChoice> reader);
-    void readGame();
+    // candidates: the words the board's letters spell, when worked out already (taken).
+    void readGame(std::vector<std::string>* candidates = nullptr);
     void describeTurn(const game::Turn& turn);
     void search();
     void findMoves(const std::string& letters, const LetterPool& pool);
+    // The moves of a prepared answer less those the game refuses, with the replies to the best.
+    // shownAt: where each of the answer's words stands in the words shown (kNotShown: refused);
+    // empty when all are.
+    void takePreparedMoves(PreparedBoard::Answer& answer, const std::vector<std::size_t>& shownAt);
     // The game's refused words in place of the ones so far; the rows they refuse go at once.
     void takeRefusedWords();
     // What the engine would think about now: the letters, owners and played words.
