@@ -745,73 +745,116 @@ MoveSearch::ReplyWords MoveSearch::replyWords(std::span<const WordRecord* const>
     return out;
 }
 
-std::optional<Play> MoveSearch::bestReply(const Play& move,
-                                          std::span<const WordRecord* const> words) const {
-    return bestReply(move, replyWords(words));
+// What the board after a move is worth to the opponent's reply. Per letter and count: what that
+// many copies of the letter are worth, the copies worth 2 taken first (by worthIndex(); 0 at 0,
+// an empty slot). A word can end the game only when it can use every unclaimed tile: it holds
+// each letter of an unclaimed tile at least as often as such tiles show it.
+struct MoveSearch::ReplyTable {
+    std::array<std::uint8_t, kTiles + 1> worth{};
+    std::array<std::uint8_t, WordRecord::kLetters> one{};  // unclaimed tiles of each letter
+    std::uint32_t unclaimedLetters = 0;
+    bool endable = false;  // every unclaimed tile has a letter
+};
+
+MoveSearch::ReplyTable MoveSearch::replyTable(const Position& after) const {
+    ReplyTable table;
+    const TileMask theirs = after.player;
+    const TileMask worthTwo = theirs & ~protectedTiles(theirs);
+    const TileMask unclaimed = after.unclaimed();
+    TileMask lettered = 0;
+    for (std::size_t k = 0; k < WordRecord::kLetters; ++k) {
+        const int two = tileCount(letterTiles_[k] & worthTwo);
+        const int one = tileCount(letterTiles_[k] & unclaimed);
+        table.one[k] = static_cast<std::uint8_t>(one);
+        for (int count = 1; count <= letterCounts_[k]; ++count) {
+            const int fromTwo = std::min(count, two);
+            table.worth[worthIndex(k, count)] =
+                static_cast<std::uint8_t>(2 * fromTwo + std::min(count - fromTwo, one));
+        }
+        table.unclaimedLetters |= one > 0 ? std::uint32_t{1} << k : 0;
+        lettered |= letterTiles_[k];
+    }
+    table.endable = (unclaimed & ~lettered) == 0;
+    return table;
 }
 
-std::optional<Play> MoveSearch::bestReply(const Play& move, const ReplyWords& words) const {
+namespace {
+
+// Lanes of byte sums, one lane a reply: the replies to the best moves score the same words.
+constexpr std::size_t kLanes = 32;
+using ScoreLanes = std::uint8_t __attribute__((vector_size(kLanes)));
+
+}  // namespace
+
+void MoveSearch::scoreWords(std::span<const ReplyTable> tables, const ReplyWords& words,
+                            std::span<std::uint8_t> scores) {
+    // tables[r]'s score of word w at scores[r * words + w]. A word's score adds the worth of its
+    // slots: one sum of lanes a slot for as many replies as there are lanes, then spread out.
+    const std::size_t count = words.spellings.size();
+    for (std::size_t firstTable = 0; firstTable < tables.size(); firstTable += kLanes) {
+        const std::size_t lanes = std::min(kLanes, tables.size() - firstTable);
+        std::array<ScoreLanes, kTiles + 1> worth{};
+        for (std::size_t r = 0; r < lanes; ++r) {
+            for (std::size_t at = 0; at < worth.size(); ++at) {
+                worth[at][r] = tables[firstTable + r].worth[at];
+            }
+        }
+        std::uint8_t* const out = scores.data() + firstTable * count;
+        const std::uint8_t* slot = words.slots.data();
+        for (std::size_t w = 0; w < count; ++w, slot += ReplyWords::kSlots) {
+            ScoreLanes total = worth[slot[0]];
+            for (std::size_t i = 1; i < ReplyWords::kSlots; ++i) {
+                total += worth[slot[i]];
+            }
+            for (std::size_t r = 0; r < lanes; ++r) {
+                out[r * count + w] = total[r];
+            }
+        }
+        for (const auto& [w, at] : words.more) {
+            for (std::size_t r = 0; r < lanes; ++r) {
+                out[r * count + w] = static_cast<std::uint8_t>(out[r * count + w] + worth[at][r]);
+            }
+        }
+    }
+}
+
+std::optional<Play> MoveSearch::bestReply(const Play& move,
+                                          std::span<const WordRecord* const> words) const {
+    const ReplyWords replying = replyWords(words);
+    std::vector<std::uint8_t> scores(replying.spellings.size());
+    const ReplyTable table = replyTable(move.after);
+    scoreWords({&table, 1}, replying, scores);
+    return bestReply(move, replying, table, scores);
+}
+
+std::optional<Play> MoveSearch::bestReply(const Play& move, const ReplyWords& words,
+                                          const ReplyTable& table,
+                                          std::span<const std::uint8_t> scores) const {
     const Position& after = move.after;
     const std::string_view played = move.word != nullptr ? move.word->word() : std::string_view{};
     if (after.gameOver()) {
         return std::nullopt;
     }
-    const TileMask mine = after.opponent;
-    const TileMask theirs = after.player;
-    const TileMask worthTwo = theirs & ~protectedTiles(theirs);
-    const TileMask unclaimed = after.unclaimed();
-    const int before = tileCount(mine) - tileCount(theirs);
-    // Per letter and count: what that many copies of the letter are worth to the opponent, the
-    // copies worth 2 taken first. A word can end the game only when it can use every unclaimed
-    // tile: it holds each letter of an unclaimed tile at least as often as such tiles show it.
-    std::array<std::uint8_t, kTiles + 1> worth{};  // by worthIndex(); 0 at 0, an empty slot
-    std::array<std::uint8_t, WordRecord::kLetters> one{};
-    std::uint32_t unclaimedLetters = 0;
-    TileMask lettered = 0;
-    for (std::size_t k = 0; k < WordRecord::kLetters; ++k) {
-        const int two = tileCount(letterTiles_[k] & worthTwo);
-        one[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k] & unclaimed));
-        for (int count = 1; count <= letterCounts_[k]; ++count) {
-            const int fromTwo = std::min(count, two);
-            worth[worthIndex(k, count)] =
-                static_cast<std::uint8_t>(2 * fromTwo + std::min<int>(count - fromTwo, one[k]));
-        }
-        unclaimedLetters |= one[k] > 0 ? std::uint32_t{1} << k : 0;
-        lettered |= letterTiles_[k];
-    }
-    const bool endable = (unclaimed & ~lettered) == 0;
+    const int before = tileCount(after.opponent) - tileCount(after.player);
     const auto canEnd = [&](std::size_t w) {
-        if ((words.masks[w] & unclaimedLetters) != unclaimedLetters) {
+        if ((words.masks[w] & table.unclaimedLetters) != table.unclaimedLetters) {
             return false;
         }
         const Spelling& word = words.spellings[w];
         for (std::size_t i = 0; i < word.size; ++i) {
             const auto& [letter, count] = word.letters[i];
-            if (count < one[letter]) {
+            if (count < table.one[letter]) {
                 return false;
             }
         }
         return true;
     };
 
-    // Every word's score, and which scores occur (a bit each: counting the words of each score
-    // here, one count after another in memory, took as long as the scores themselves).
+    // Which scores occur (a bit each: counting the words of each score as they were scored, one
+    // count after another in memory, took as long as the scores themselves).
     constexpr int kMaxScore = 2 * kTiles;
     static_assert(kMaxScore < 64);
     const std::size_t count = words.spellings.size();
-    thread_local std::vector<std::uint8_t> scores;  // kept from reply to reply (see TileWalk::run)
-    scores.resize(count);
-    const std::uint8_t* slot = words.slots.data();
-    for (std::size_t w = 0; w < count; ++w, slot += ReplyWords::kSlots) {
-        int total = 0;
-        for (std::size_t i = 0; i < ReplyWords::kSlots; ++i) {
-            total += worth[slot[i]];
-        }
-        scores[w] = static_cast<std::uint8_t>(total);
-    }
-    for (const auto& [w, at] : words.more) {
-        scores[w] = static_cast<std::uint8_t>(scores[w] + worth[at]);
-    }
     std::uint64_t occurring = 0;
     for (const std::uint8_t score : scores) {
         occurring |= std::uint64_t{1} << score;
@@ -897,7 +940,7 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, const ReplyWords& wo
     }
     // Every word scoring above 0 tried, or none can reach the best but by ending the game: those
     // that can are tried in the same order, from the word found out of reach on.
-    if (!stopped || !endable) {
+    if (!stopped || !table.endable) {
         return best;
     }
     thread_local std::vector<std::uint64_t> enders;  // by score descending, then word order
@@ -942,9 +985,19 @@ void MoveSearch::searchReplies(std::span<Move> moves, std::span<const WordRecord
         return;
     }
     const ReplyWords replying = replyWords(words);
+    std::vector<ReplyTable> tables;
+    tables.reserve(moves.size());
+    for (const Move& move : moves) {
+        tables.push_back(replyTable(move.play.after));
+    }
+    // Scored here, every reply at once, before the replies are searched side by side.
+    const std::size_t count = replying.spellings.size();
+    std::vector<std::uint8_t> scores(moves.size() * count);
+    scoreWords(tables, replying, scores);
     const auto replyTo = [&](std::size_t i) {
         moves[i].replySearched = true;
-        moves[i].reply = bestReply(moves[i].play, replying);
+        moves[i].reply = bestReply(moves[i].play, replying, tables[i],
+                                   std::span(scores).subspan(i * count, count));
     };
     // A reply over few words is quicker than waking a thread for it (a typed board's, say).
     constexpr std::size_t kWordsWorthAThread = 2048;

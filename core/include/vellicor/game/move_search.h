@@ -132,7 +132,15 @@ class MoveSearch {
                                                      std::span<const std::uint32_t> orders);
     struct ReplyWords;  // the words of the replies, spelled once
     [[nodiscard]] ReplyWords replyWords(std::span<const WordRecord* const> words) const;
-    [[nodiscard]] std::optional<Play> bestReply(const Play& move, const ReplyWords& words) const;
+    struct ReplyTable;  // what the board after a move is worth to the reply
+    [[nodiscard]] ReplyTable replyTable(const Position& after) const;
+    // tables[r]'s score of word w at scores[r * words + w].
+    static void scoreWords(std::span<const ReplyTable> tables, const ReplyWords& words,
+                           std::span<std::uint8_t> scores);
+    // scores: table's score of each word.
+    [[nodiscard]] std::optional<Play> bestReply(const Play& move, const ReplyWords& words,
+                                                const ReplyTable& table,
+                                                std::span<const std::uint8_t> scores) const;
 
     std::array<TileMask, WordRecord::kLetters> letterTiles_{};
     std::array<std::uint8_t, WordRecord::kLetters> letterCounts_{};  // tiles of each letter
