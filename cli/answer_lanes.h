@@ -13,8 +13,9 @@
 // to prepare or answer to print, as the answers are printed in the files' order. A board
 // answered is printed by whichever thread is free: a lane, or the caller waiting for that answer.
 //
-// Threading: construct, post(), take() and destroy on one thread; the lanes are the object's own
-// and end with it (after the boards under way).
+// Threading: post() on one thread and take() on one thread (the same or another, so that waiting
+// for a picture to post never holds up the printing); construct and destroy on one. The lanes
+// are the object's own and end with it (after the boards under way).
 #pragma once
 
 #include <condition_variable>

@@ -5,8 +5,9 @@
 // memory. The boards waiting are small, so the window is wide: pictures of different sizes
 // keep every worker busy while the one taken next is still being read.
 //
-// Threading: construct, take() and destroy on one thread; the workers are the batch's own and end
-// with it (a batch left early stops them after the pictures under way).
+// Threading: take() on one thread at a time, which need not be the one that constructs and
+// destroys the batch; the workers are the batch's own and end with it (a batch left early stops
+// them after the pictures under way).
 #pragma once
 
 #include <condition_variable>

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <utility>
@@ -199,15 +201,28 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
     // while a long board is awaited and while the pictures vary in size, few enough that the
     // answers waiting to be printed stay bounded.
     const std::size_t ahead = 8 * std::size_t{lanes};
-    std::size_t posted = 0;
+    // The pictures are handed on by a thread of their own, so that waiting for the next picture
+    // never holds up the printing (a pipe's reader takes its time), nor the printing the pictures.
+    std::counting_semaphore<> room(static_cast<std::ptrdiff_t>(ahead));
+    std::atomic<bool> stopping = false;
+    const std::jthread handing([&] {
+        for (std::size_t index = 0; index < count; ++index) {
+            room.acquire();
+            if (stopping)
+                return;
+            answers.post(index, pictures.take());
+        }
+    });
     bool allScanned = true;
     for (std::size_t index = 0; index < count; ++index) {
-        for (; posted < count && posted < index + ahead; ++posted)
-            answers.post(posted, pictures.take());
         const AnsweredBoard answered = answers.take(index);
         allScanned = printer.print(answered.scanned, answered.text) && allScanned;
-        if (std::ferror(stdout) != 0)
-            break;  // nothing more can be said; finish reports it
+        room.release();
+        if (std::ferror(stdout) != 0) {
+            stopping = true;  // nothing more can be said; finish reports it
+            room.release();
+            break;
+        }
     }
     return allScanned;
 }

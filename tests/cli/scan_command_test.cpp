@@ -1050,6 +1050,9 @@ TEST_F(ScanTool, FailedOutputIsAnError) {
         {"--json", "--reader", "default", "--words", words(), path("screen.png")},
         {"--reader", "default", "--words", words(), path("screen.png")},
         {"--help"},
+        // A batch, answered on every core: the boards after the failed one are left.
+        {"--json", "--reader", "default", "--words", words(), path("screen.png"),
+         path("screen.png"), path("screen.jpg"), path("screen.png")},
     };
     for (const std::vector<std::string>& arguments : commandLines) {
         const ToolRun run = runTool(arguments, "/dev/full");

@@ -70,6 +70,18 @@ struct MoveSettings {
 using TaskRunner =
     std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)>;
 
+namespace detail {
+// The move search's own count of a letter's copies as the side about to move sees them: how many
+// it can take, how many of those are the other side's, how many are unclaimed, how many it cannot
+// take.
+struct CopiesSeen {
+    std::uint8_t takeable = 0;
+    std::uint8_t open = 0;
+    std::uint8_t unclaimed = 0;
+    std::uint8_t fixed = 0;
+};
+}  // namespace detail
+
 class MoveSearch {
   public:
     // letters: the 25 tiles in board order, one character each; a character outside 'a'..'z' and
@@ -159,6 +171,8 @@ class MoveSearch {
     // count (1 ... letterCounts_[k]) copies of letter k as one small number, 1 ... kTiles: the
     // replies' worth tables are indexed by it.
     std::array<std::uint8_t, WordRecord::kLetters> worthFirst_{};
+    std::array<detail::CopiesSeen, WordRecord::kLetters>
+        playerSeen_{};  // position_'s, the player's
     [[nodiscard]] std::uint8_t worthIndex(std::size_t letter, int count) const {
         return static_cast<std::uint8_t>(worthFirst_[letter] + count - 1);
     }
