@@ -3,19 +3,9 @@
 #include <algorithm>
 #include <bit>
 
-namespace vellicor::game {
+#include "move_spelling.h"
 
-// A word as the letters it uses and how often: the tile choice walks these, not the text.
-struct MoveSearch::Spelling {
-    struct Letter {
-        std::uint8_t letter;
-        std::uint8_t count;
-    };
-    std::array<Letter, WordRecord::kLetters> letters{};
-    std::uint8_t size = 0;
-    std::uint32_t mask = 0;  // bit k: the word uses letter k
-    const WordRecord* word = nullptr;
-};
+namespace vellicor::game {
 
 namespace {
 
@@ -986,7 +976,24 @@ std::vector<Move> MoveSearch::findMoves(std::span<const WordRecord* const> candi
                                         const MoveSettings& settings,
                                         const TaskRunner& runner) const {
     std::vector<Move> moves = rankMoves(candidates, runner);
-    addReplies(moves, words, settings, runner);
+    // The mark writes only opponentWinsAtOnce, the replies only reply and replySearched: the mark
+    // runs as the first job of the replies' task (the longest, so that it is not the last).
+    bool marked = false;
+    const auto mark = [&] {
+        marked = true;
+        markOpponentWins(moves, words);
+    };
+    const TaskRunner beside = [&](std::size_t count, const std::function<void(std::size_t)>& job) {
+        if (marked) {
+            runner(count, job);
+            return;
+        }
+        runner(count + 1, [&](std::size_t i) { i == 0 ? mark() : job(i - 1); });
+    };
+    addReplies(moves, words, settings, runner ? beside : TaskRunner{});
+    if (!marked) {
+        mark();  // no task ran: too few replies, or no runner
+    }
     return moves;
 }
 

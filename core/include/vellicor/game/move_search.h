@@ -1,5 +1,6 @@
 // Moves: for each word the board can spell, the tiles that leave the best position, the moves
-// ranked by that position, and the opponent's best reply for the best few. A MoveSearch holds one
+// ranked by that position, the opponent's best reply for the best few, and for every move whether
+// the opponent can then win at once. A MoveSearch holds one
 // board's letters and position; it only reads the word records it is given (never their scores),
 // so searches on one board may run on any thread while nothing writes the records.
 #pragma once
@@ -45,11 +46,16 @@ struct Move {
     // The opponent's best answer, where it was searched and the opponent has a word to play.
     std::optional<Play> reply;
     bool replySearched = false;
+    // Some word the game allows the opponent then ends the game with the opponent ahead
+    // (markOpponentWins): known for every move, searched reply or not.
+    bool opponentWinsAtOnce = false;
 
     // The move ends the game with the player ahead.
     [[nodiscard]] bool wins() const { return play.outcome.end > 0; }
-    // The opponent's best answer ends the game with the opponent ahead.
-    [[nodiscard]] bool opponentCanWin() const { return reply && reply->outcome.end > 0; }
+    // The opponent can then end the game ahead: the best answer does so where it was searched.
+    [[nodiscard]] bool opponentCanWin() const {
+        return opponentWinsAtOnce || (reply && reply->outcome.end > 0);
+    }
     // The position the opponent's answer leaves (the move's own when there is none).
     [[nodiscard]] const Position& afterReply() const { return reply ? reply->after : play.after; }
 };
@@ -124,7 +130,13 @@ class MoveSearch {
     // Moves whose replies were searched, reordered as addReplies orders them.
     static void orderByReplies(std::span<Move> searched);
 
-    // rankMoves, then addReplies.
+    // Sets opponentWinsAtOnce on each of moves (made on position()) after which some word of words
+    // (the words the game allows, as for bestReply) ends the game with the opponent ahead. Cheap
+    // for every move, not only the searched ones: moves that leave the same tiles unclaimed share
+    // the words that can take them all, and while several tiles are unclaimed few words can.
+    void markOpponentWins(std::vector<Move>& moves, std::span<const WordRecord* const> words) const;
+
+    // rankMoves, then markOpponentWins and addReplies (the mark as one more job of runner).
     [[nodiscard]] std::vector<Move> findMoves(std::span<const WordRecord* const> candidates,
                                               std::span<const WordRecord* const> words,
                                               const MoveSettings& settings = {},
