@@ -154,6 +154,8 @@ QVariant ResultsModel::tip(const Row& row) {
         return QStringLiteral("The opponent can win at once, with \u201c%1\u201d.")
             .arg(QString::fromStdString(move.reply->word));
     }
+    if (move.opponentCanWin)
+        return QStringLiteral("The opponent can win at once.");  // a row with no reply searched
     if (move.reply) {
         return QStringLiteral("The opponent's best reply, \u201c%1\u201d, leaves %2.")
             .arg(QString::fromStdString(move.reply->word),

@@ -1,10 +1,12 @@
 // Moves on the busiest real boards with the full word list loaded: every playable word's exact
-// tile choice ranked, then with the opponent's best reply for the best 20, and the full two-ply
+// tile choice ranked, then with the opponent's best reply for the best 20, the mark of every move
+// where the opponent can then win at once, and the full two-ply
 // search (the best reply to every move) as a figure. The dictionary walk for the reply words is
 // timed too, as the session runs it before the search.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -113,6 +115,34 @@ void BM_MovesWithReplies(benchmark::State& state) {
     setCounters(state, prepared);
 }
 BENCHMARK(BM_MovesWithReplies)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The mark "the opponent can then win at once" for every move, beside the ranking it follows:
+// the real boards above, the two tall phones (8,877 and 2,437 moves) and a late board of four
+// unclaimed tiles, where many words can take them all.
+constexpr Board kMarkBoards[] = {
+    kBoards[0],
+    kBoards[1],
+    kBoards[2],
+    {"device-1125x2436-01", "TNEHAGENFNPIXICEGSTTLYSYS", "rrggrrrggggggrgggrggrgggg"},
+    {"device-1125x2436-02", "XHDSYGETORIOSCNNYARHNCACZ", "ggrrgrrbrrrrrrrbgrrrrggrg"},
+    {"late, four unclaimed", "XHDSYGETORIOSCNNYARHNCACZ", "bbrrgrrbrrrrrrrbgrrrrbgrg"},
+};
+
+void BM_MarkOpponentWins(benchmark::State& state) {
+    const Board& b = kMarkBoards[state.range(0)];
+    state.SetLabel(b.name);
+    const Prepared prepared = prepare(b);
+    std::vector<vellicor::game::Move> moves = prepared.search.rankMoves(prepared.candidates);
+    for (auto _ : state) {
+        prepared.search.markOpponentWins(moves, prepared.spellable);
+        benchmark::DoNotOptimize(moves.data());
+    }
+    state.counters["moves"] = static_cast<double>(moves.size());
+    state.counters["marked"] = static_cast<double>(std::count_if(
+        moves.begin(), moves.end(), [](const auto& move) { return move.opponentWinsAtOnce; }));
+    setCounters(state, prepared);
+}
+BENCHMARK(BM_MarkOpponentWins)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 // The session's search with the owners known, against the search with words only: what the
 // moves add to a board's answer, the dictionary walk for the reply words included.

@@ -239,6 +239,8 @@ void appendMoves(std::string& out, const BoardReport& report) {
         if (move.reply) {
             line += "  reply " + move.reply->word + ' ' + tileNames(move.reply->tiles) + "  " +
                     counts(*move.reply) + (move.opponentCanWin ? " W" : "");
+        } else if (move.opponentCanWin) {
+            line += "  reply W";  // beyond the searched rows: no reply named, but one wins
         }
         line.erase(line.find_last_not_of(' ') + 1);
         out += line;

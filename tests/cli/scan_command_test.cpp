@@ -566,6 +566,35 @@ TEST_F(ScanTool, MovesObeyTheWordLimit) {
     EXPECT_EQ(jsonLines(lines.out).front()["moves"].toArray().size(), 600);
 }
 
+// A and B unclaimed, the player 11 tiles, the opponent 12 (N to R open), every word of two
+// letters: 294 moves. "ab" and "ba" win; the 20 that take two of N to R leave the opponent behind
+// even after ending the game; after every other the opponent can end it ahead. Each of those is
+// marked, "reply W" where no reply was searched (the best 20 rows are searched).
+TEST_F(ScanTool, EveryMoveAfterWhichTheOpponentCanWinIsMarked) {
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    std::vector<std::string> pairs;
+    for (const char first : letters)
+        for (const char second : letters)
+            if (first != second)
+                pairs.push_back(
+                    {static_cast<char>(first - 'A' + 'a'), static_cast<char>(second - 'A' + 'a')});
+    writeWordList(path("pairs"), pairs);
+    const std::string owners = "gg" + std::string(11, 'b') + std::string(12, 'r');
+    const ToolRun run = runTool(
+        {"--moves", "--all", "--words", path("pairs"), "--board", letters, "--owners", owners});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto count = [&](const char* pattern) {
+        const std::regex line(pattern, std::regex::multiline);
+        return std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), line),
+                             std::sregex_iterator());
+    };
+    EXPECT_EQ(count(R"(^  [a-y]{2} )"), 294) << run.out;
+    EXPECT_EQ(count(R"(^  (ab|ba) .* W$)"), 2) << run.out;
+    EXPECT_EQ(count(R"(^  [n-r]{2} .*W$)"), 0) << run.out;
+    EXPECT_EQ(count(R"( W$)"), 294 - 20) << run.out;
+    EXPECT_EQ(count(R"(  reply W$)"), 294 - 20 - 2) << run.out;
+}
+
 TEST_F(ScanTool, MovesNeedTheOwners) {
     // Value classes alone do not say who holds a tile: the words are listed, the moves are not.
     const ToolRun json = runTool(

@@ -52,7 +52,8 @@ std::string seen(const Session& session) {
     std::string all = jsonLine(reportOf(session, {std::nullopt, true, false}));
     for (std::size_t i = 0; i < session.rowCount(); ++i) {
         const Row row = session.row(i);
-        all += row.word.word + ' ' + std::to_string(row.word.score) + '\n';
+        all += row.word.word + ' ' + std::to_string(row.word.score) +
+               (row.move && row.move->opponentCanWin ? " !" : "") + '\n';
     }
     all += session.gameLine() + '\n' + session.turnLine() + '\n';
     for (const std::string& choice : session.choices())
@@ -185,6 +186,38 @@ INSTANTIATE_TEST_SUITE_P(
         PreparedCase{"ABoardNamingNoGameBetween",
                      {Board{kOpen}, Board{kOpen, true}, AfterBest{0}, Board{kOpen}}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A B C unclaimed, 11 tiles each: after "ad" (A and the player's own D), only "bc" would end the
+// game with the opponent ahead, and the game has it played. The board prepared without the game
+// marks "ad"; shown in the game it must not, as shown directly.
+TEST(PreparedMarks, AWordTheGameRefusesWinsNothing) {
+    TempFolder lists;
+    lists.write("words.txt", "ad\nbc\n");
+    const reading::Board board = typedBoard("ABCDQQQQQQQQQQQQQQQQQQQQQ",
+                                            parseRoleCodes("gggbrrrrrrrrrrrbbbbbbbbbb").value());
+    const auto markOfAd = [](const Session& session) {
+        for (std::size_t i = 0; i < session.moveCount(); ++i) {
+            if (session.move(i).play.word == "ad")
+                return std::optional<bool>(session.move(i).opponentCanWin);
+        }
+        return std::optional<bool>();
+    };
+    Session preparer({}, {.repliesSearched = 0});
+    preparer.loadDictionary(lists.path());
+    Session fresh({}, {.repliesSearched = 0});
+    fresh.loadDictionary(lists.path());
+    fresh.showPrepared(preparer.prepare(board, std::nullopt));
+    EXPECT_EQ(markOfAd(fresh), std::optional<bool>(true));
+
+    Session inGame({}, {.repliesSearched = 0, .typedWords = {"bc"}});
+    inGame.loadDictionary(lists.path());
+    inGame.showPrepared(preparer.prepare(board, std::nullopt));
+    EXPECT_EQ(markOfAd(inGame), std::optional<bool>(false));
+    Session direct({}, {.repliesSearched = 0, .typedWords = {"bc"}});
+    direct.loadDictionary(lists.path());
+    direct.showBoard(board);
+    EXPECT_EQ(markOfAd(direct), std::optional<bool>(false));
+}
 
 // The rows copied out stay as they were when copied, and readable after the session and the
 // session that prepared the board are gone.

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -585,6 +586,48 @@ TEST_F(SessionThreads, RepliesSearchedAsideReorderTheRankedMovesAsAWaitingSearch
     EXPECT_EQ(movesOf(session), waited);
     EXPECT_TRUE(std::any_of(waited.begin(), waited.end(),
                             [](const MoveRow& row) { return !row.reply.empty(); }));
+}
+
+// The top row's C and A unclaimed, the opponent well ahead: a move that leaves either lets the
+// opponent end the game ahead ("cat" takes both). The mark is on every such row, searched or not,
+// ranked in line or with the replies aside, and it is the mark a searched reply gives.
+TEST_F(SessionThreads, EveryRowIsMarkedWhereTheOpponentCanWinAtOnce) {
+    const Position twoLeft{0xFFu & ~0x3u, kAllTiles & ~0xFFu};
+    const auto marks = [](const Session& session) {
+        std::map<std::string, bool> marked;
+        for (std::size_t i = 0; i < session.moveCount(); ++i)
+            marked[session.move(i).play.word] = session.move(i).opponentCanWin;
+        return marked;
+    };
+    Session everyReply({}, {.repliesSearched = 1000});
+    everyReply.loadDictionary(lists.path());
+    everyReply.showBoard(typedBoard(kMoveLettersA, twoLeft));
+    const std::map<std::string, bool> expected = marks(everyReply);
+    std::size_t marked = 0;
+    for (std::size_t i = 0; i < everyReply.moveCount(); ++i) {
+        const MoveAnswer move = everyReply.move(i);
+        ASSERT_TRUE(move.replySearched);
+        EXPECT_EQ(move.opponentCanWin,
+                  move.reply && move.reply->playerTiles + move.reply->opponentTiles == kTiles &&
+                      move.reply->opponentTiles > move.reply->playerTiles)
+            << move.play.word;
+        marked += move.opponentCanWin ? 1 : 0;
+    }
+    ASSERT_GT(marked, 1u);
+
+    Session noReply({}, {.repliesSearched = 1});
+    noReply.loadDictionary(lists.path());
+    noReply.showBoard(typedBoard(kMoveLettersA, twoLeft));
+    EXPECT_EQ(marks(noReply), expected);
+
+    Session aside(owner.hooks(), {.repliesSearched = 1, .repliesAside = true});
+    aside.loadDictionary(lists.path());
+    aside.waitForDictionary();
+    aside.showBoard(typedBoard(kMoveLettersA, twoLeft));
+    EXPECT_EQ(marks(aside), expected);  // at once, before the replies
+    owner.awaitWakes(2);                // the load's end, then the replies
+    aside.deliver();
+    EXPECT_EQ(marks(aside), expected);
 }
 
 TEST_F(SessionThreads, RepliesOfARowPlayedMeanwhileAreDropped) {

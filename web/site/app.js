@@ -309,6 +309,8 @@ function moveRow(row, index) {
             const reply = span("reply", `their reply ${row.reply.word.toUpperCase()}: ${tileCounts(row.reply)}`);
             if (report.page.opponentWins.includes(index)) reply.classList.add("loses");
             item.append(reply);
+        } else if (report.page.opponentWins.includes(index)) {
+            item.append(span("reply loses", "their reply"));  // none searched, but one wins
         }
     } else {
         item.append(span("after", `+${row.score}`));

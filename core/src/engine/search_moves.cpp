@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "evaluation.h"
+#include "vellicor/game/ending.h"
 
 namespace vellicor::engine {
 
@@ -93,27 +94,33 @@ int SearchMoves::allowedWord(const Spelling& spelling, const Refusals& refusals)
 }
 
 void SearchMoves::considerEnding(const Spelling& spelling, int word) {
-    if (spelling.length < unclaimedTiles_ ||
-        (spelling.letterSet & unclaimedLetters_) != unclaimedLetters_) {
+    if (spelling.length < unclaimedTiles_) {
         return;
     }
-    int taken = 0;
+    const int taken =
+        game::takenWhenEnding(spelling.letters, spelling.size, spelling.letterSet,
+                              unclaimedLetters_, [this](std::uint8_t letter) {
+                                  const Letter& known = letters_[letter];
+                                  return game::EndingCopies{known.unclaimedCount, known.openCount};
+                              });
+    if (taken < 0) {
+        return;
+    }
+    const int margin =
+        game::endingMargin(tileCount(mine_), tileCount(theirs_), unclaimedTiles_, taken);
+    if (ending_.exists() && margin <= ending_.margin) {
+        return;
+    }
+    // The tiles of that way: every unclaimed copy, then the preferred open ones.
     TileMask tiles = 0;
     for (std::size_t i = 0; i < spelling.size; ++i) {
         const auto [letter, count] = spelling.letters[i];
         const Letter& known = letters_[letter];
-        if (count < known.unclaimedCount) {
-            return;
-        }
         const int open = std::min<int>(count - known.unclaimedCount, known.openCount);
-        taken += open;
         tiles |= known.unclaimed[static_cast<std::size_t>(known.unclaimedCount)] |
                  known.open[static_cast<std::size_t>(open)];
     }
-    const int margin = tileCount(mine_) + unclaimedTiles_ + taken - (tileCount(theirs_) - taken);
-    if (!ending_.exists() || margin > ending_.margin) {
-        ending_ = {{tiles, word}, margin};
-    }
+    ending_ = {{tiles, word}, margin};
 }
 
 Ending SearchMoves::bestEnding(TileMask mine, TileMask theirs, const Refusals& refusals,

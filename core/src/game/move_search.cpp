@@ -3,19 +3,9 @@
 #include <algorithm>
 #include <bit>
 
-namespace vellicor::game {
+#include "move_spelling.h"
 
-// A word as the letters it uses and how often: the tile choice walks these, not the text.
-struct MoveSearch::Spelling {
-    struct Letter {
-        std::uint8_t letter;
-        std::uint8_t count;
-    };
-    std::array<Letter, WordRecord::kLetters> letters{};
-    std::uint8_t size = 0;
-    std::uint32_t mask = 0;  // bit k: the word uses letter k
-    const WordRecord* word = nullptr;
-};
+namespace vellicor::game {
 
 namespace {
 
@@ -379,11 +369,21 @@ Sides sidesOf(const Position& position, Side side) {
     return {mine, theirs, kAllTiles & ~mine & ~protectedTiles(theirs), position.unclaimed()};
 }
 
+using detail::CopiesSeen;
+
+CopiesSeen seenBy(TileMask copies, const Sides& sides) {
+    return {static_cast<std::uint8_t>(tileCount(copies & sides.takeable)),
+            static_cast<std::uint8_t>(tileCount(copies & sides.theirs & sides.takeable)),
+            static_cast<std::uint8_t>(tileCount(copies & sides.unclaimed)),
+            static_cast<std::uint8_t>(tileCount(copies & ~sides.takeable))};
+}
+
 // A word on the board: copies[i] are the tiles of its i-th letter, counts[i] how often it uses
-// that letter.
+// that letter, seen[i] how many of those copies are of each kind for the side about to move.
 struct Letters {
     std::span<const TileMask> copies;
     std::span<const int> counts;
+    std::span<const CopiesSeen> seen;
 };
 
 // The ways of taking a word's copies: the letters whose choice is still open, the tiles that
@@ -403,15 +403,14 @@ bool mayEndGame(const Letters& word, const Sides& sides) {
     bool coversUnclaimed = true;
     for (std::size_t i = 0; i < word.copies.size(); ++i) {
         reach |= word.copies[i];
-        coversUnclaimed =
-            coversUnclaimed && word.counts[i] >= tileCount(word.copies[i] & sides.unclaimed);
+        coversUnclaimed = coversUnclaimed && word.counts[i] >= word.seen[i].unclaimed;
     }
     return coversUnclaimed && (sides.unclaimed & ~reach) == 0;
 }
 
-// A pool is settled when all or none of it must be used.
-bool settled(TileMask pool, int least, int most) {
-    return least == most && (least == 0 || least == tileCount(pool));
+// A pool of size tiles is settled when all or none of it must be used.
+bool settled(int size, int least, int most) {
+    return least == most && (least == 0 || least == size);
 }
 
 // Each letter's ways of taking its copies. Unless the word can end the game, a way that leaves
@@ -424,36 +423,40 @@ Choices buildChoices(const Letters& word, const Sides& sides) {
     for (std::size_t i = 0; i < word.copies.size(); ++i) {
         const TileMask copies = word.copies[i];
         const int count = word.counts[i];
+        const CopiesSeen& seen = word.seen[i];
         LetterChoice option;
         option.fixed = copies & ~sides.takeable;
         option.count = count;
-        const int maxTake = std::min<int>(count, tileCount(copies & sides.takeable));
+        const int maxTake = std::min<int>(count, seen.takeable);
+        int firstSize = 0;
+        int secondSize = 0;
         if (choices.mayEnd) {
             option.first = copies & sides.takeable;
-            option.minFirst = std::max(0, count - tileCount(option.fixed));
+            firstSize = seen.takeable;
+            option.minFirst = std::max(0, count - seen.fixed);
             option.maxFirst = maxTake;
             option.second = 0;
             option.minSecond = option.maxSecond = 0;
         } else {
             option.first = copies & open;
-            option.minFirst = option.maxFirst = std::min(maxTake, tileCount(option.first));
+            firstSize = seen.open;
+            option.minFirst = option.maxFirst = std::min(maxTake, firstSize);
             option.second = copies & sides.unclaimed;
+            secondSize = seen.unclaimed;
             option.minSecond = option.maxSecond = maxTake - option.minFirst;
         }
-        if (settled(option.first, option.minFirst, option.maxFirst) &&
-            settled(option.second, option.minSecond, option.maxSecond)) {
+        if (settled(firstSize, option.minFirst, option.maxFirst) &&
+            settled(secondSize, option.minSecond, option.maxSecond)) {
             choices.forced |= (option.minFirst > 0 ? option.first : 0) |
                               (option.minSecond > 0 ? option.second : 0) |
                               lowestTiles(option.fixed, count - option.minFirst - option.minSecond);
         } else {
             choices.open[choices.openCount++] = option;
             choices.varying |= option.first | option.second;
-            choices.count =
-                std::min(kLots, choices.count * subsetCount(tileCount(option.first),
-                                                            option.minFirst, option.maxFirst));
-            choices.count =
-                std::min(kLots, choices.count * subsetCount(tileCount(option.second),
-                                                            option.minSecond, option.maxSecond));
+            choices.count = std::min(
+                kLots, choices.count * subsetCount(firstSize, option.minFirst, option.maxFirst));
+            choices.count = std::min(
+                kLots, choices.count * subsetCount(secondSize, option.minSecond, option.maxSecond));
         }
     }
     return choices;
@@ -529,10 +532,12 @@ MoveSearch::MoveSearch(std::string_view letters, const Position& position) : pos
         }
     }
     std::uint8_t first = 1;
+    const Sides sides = sidesOf(position_, Side::Player);
     for (std::size_t k = 0; k < WordRecord::kLetters; ++k) {
         letterCounts_[k] = static_cast<std::uint8_t>(tileCount(letterTiles_[k]));
         worthFirst_[k] = first;
         first = static_cast<std::uint8_t>(first + letterCounts_[k]);
+        playerSeen_[k] = seenBy(letterTiles_[k], sides);
     }
 }
 
@@ -598,13 +603,20 @@ std::optional<Play> MoveSearch::bestPlay(const WordRecord& word, Side side,
 std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
                                          const Position& position) const {
     const Sides sides = sidesOf(position, side);
-    std::array<TileMask, WordRecord::kLetters> copies{};
-    std::array<int, WordRecord::kLetters> counts{};
+    // The player's copies on the board's own position, as every candidate sees them, were
+    // counted once (playerSeen_); the replies' positions count their words' letters here.
+    const bool own = side == Side::Player && position == position_;
+    std::array<TileMask, WordRecord::kLetters> copies;
+    std::array<int, WordRecord::kLetters> counts;
+    std::array<CopiesSeen, WordRecord::kLetters> seen;
     for (std::size_t i = 0; i < word.size; ++i) {
-        copies[i] = letterTiles_[word.letters[i].letter];
+        const std::size_t letter = word.letters[i].letter;
+        copies[i] = letterTiles_[letter];
         counts[i] = word.letters[i].count;
+        seen[i] = own ? playerSeen_[letter] : seenBy(copies[i], sides);
     }
-    const Letters letters{std::span(copies).first(word.size), std::span(counts).first(word.size)};
+    const Letters letters{std::span(copies).first(word.size), std::span(counts).first(word.size),
+                          std::span(seen).first(word.size)};
     Choices choices = buildChoices(letters, sides);
     settleEqualChoices(choices, sides);
     const std::optional<Chosen> chosen = searchChoices(letters, choices, sides);
@@ -964,7 +976,24 @@ std::vector<Move> MoveSearch::findMoves(std::span<const WordRecord* const> candi
                                         const MoveSettings& settings,
                                         const TaskRunner& runner) const {
     std::vector<Move> moves = rankMoves(candidates, runner);
-    addReplies(moves, words, settings, runner);
+    // The mark writes only opponentWinsAtOnce, the replies only reply and replySearched: the mark
+    // runs as the first job of the replies' task (the longest, so that it is not the last).
+    bool marked = false;
+    const auto mark = [&] {
+        marked = true;
+        markOpponentWins(moves, words);
+    };
+    const TaskRunner beside = [&](std::size_t count, const std::function<void(std::size_t)>& job) {
+        if (marked) {
+            runner(count, job);
+            return;
+        }
+        runner(count + 1, [&](std::size_t i) { i == 0 ? mark() : job(i - 1); });
+    };
+    addReplies(moves, words, settings, runner ? beside : TaskRunner{});
+    if (!marked) {
+        mark();  // no task ran: too few replies, or no runner
+    }
     return moves;
 }
 

@@ -660,6 +660,8 @@ void Session::findMoves(const std::string& letters, const LetterPool& pool) {
         return;
     }
     state.moves = state.moveSearch->rankMoves(candidates);
+    // Every row's mark at once; the replies, which reorder the best rows, follow.
+    state.moveSearch->markOpponentWins(state.moves, spellable);
     const std::size_t searched = std::min(settings.repliesSearched, state.moves.size());
     if (searched > 0) {
         state.replyWorker->post(
@@ -691,6 +693,7 @@ PreparedBoard Session::prepare(reading::Board board, std::optional<reading::Read
         const std::size_t searched = std::min(state.settings.repliesSearched, answer.moves.size());
         answer.moveSearch->searchReplies({answer.moves.data(), searched}, answer.spelled,
                                          state.runner());
+        answer.moveSearch->markOpponentWins(answer.moves, answer.spelled);
     }
     // A move into this board is read from the words its letters spell (readGame), which are the
     // words spelled above: the game's name is those letters, and a word's score plays no part.
@@ -772,6 +775,13 @@ void Session::takePreparedMoves(PreparedBoard::Answer& answer,
         state.moves[i].reply.reset();
         state.moves[i].replySearched = false;
     }
+    std::vector<const WordRecord*> allowed = std::move(answer.spelled);
+    if (std::erase_if(allowed, [&](const WordRecord* record) {
+            return state.refused.refuses(record->word());
+        }) > 0) {
+        // A word the game refuses may have been the opponent's only winning one.
+        state.moveSearch->markOpponentWins(state.moves, allowed);
+    }
     std::vector<std::size_t> again;
     for (std::size_t i = 0; i < searched; ++i) {
         const game::Move& move = state.moves[i];
@@ -779,10 +789,6 @@ void Session::takePreparedMoves(PreparedBoard::Answer& answer,
             again.push_back(i);
     }
     if (!again.empty()) {
-        std::vector<const WordRecord*> allowed = std::move(answer.spelled);
-        std::erase_if(allowed, [&](const WordRecord* record) {
-            return state.refused.refuses(record->word());
-        });
         std::vector<game::Move> replied;
         replied.reserve(again.size());
         for (const std::size_t i : again)

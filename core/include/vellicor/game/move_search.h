@@ -1,5 +1,6 @@
 // Moves: for each word the board can spell, the tiles that leave the best position, the moves
-// ranked by that position, and the opponent's best reply for the best few. A MoveSearch holds one
+// ranked by that position, the opponent's best reply for the best few, and for every move whether
+// the opponent can then win at once. A MoveSearch holds one
 // board's letters and position; it only reads the word records it is given (never their scores),
 // so searches on one board may run on any thread while nothing writes the records.
 #pragma once
@@ -45,11 +46,16 @@ struct Move {
     // The opponent's best answer, where it was searched and the opponent has a word to play.
     std::optional<Play> reply;
     bool replySearched = false;
+    // Some word the game allows the opponent then ends the game with the opponent ahead
+    // (markOpponentWins): known for every move, searched reply or not.
+    bool opponentWinsAtOnce = false;
 
     // The move ends the game with the player ahead.
     [[nodiscard]] bool wins() const { return play.outcome.end > 0; }
-    // The opponent's best answer ends the game with the opponent ahead.
-    [[nodiscard]] bool opponentCanWin() const { return reply && reply->outcome.end > 0; }
+    // The opponent can then end the game ahead: the best answer does so where it was searched.
+    [[nodiscard]] bool opponentCanWin() const {
+        return opponentWinsAtOnce || (reply && reply->outcome.end > 0);
+    }
     // The position the opponent's answer leaves (the move's own when there is none).
     [[nodiscard]] const Position& afterReply() const { return reply ? reply->after : play.after; }
 };
@@ -63,6 +69,18 @@ struct MoveSettings {
 // searches give the same answer either way: each job writes only its own result.
 using TaskRunner =
     std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)>;
+
+namespace detail {
+// The move search's own count of a letter's copies as the side about to move sees them: how many
+// it can take, how many of those are the other side's, how many are unclaimed, how many it cannot
+// take.
+struct CopiesSeen {
+    std::uint8_t takeable = 0;
+    std::uint8_t open = 0;
+    std::uint8_t unclaimed = 0;
+    std::uint8_t fixed = 0;
+};
+}  // namespace detail
 
 class MoveSearch {
   public:
@@ -112,7 +130,13 @@ class MoveSearch {
     // Moves whose replies were searched, reordered as addReplies orders them.
     static void orderByReplies(std::span<Move> searched);
 
-    // rankMoves, then addReplies.
+    // Sets opponentWinsAtOnce on each of moves (made on position()) after which some word of words
+    // (the words the game allows, as for bestReply) ends the game with the opponent ahead. Cheap
+    // for every move, not only the searched ones: moves that leave the same tiles unclaimed share
+    // the words that can take them all, and while several tiles are unclaimed few words can.
+    void markOpponentWins(std::vector<Move>& moves, std::span<const WordRecord* const> words) const;
+
+    // rankMoves, then markOpponentWins and addReplies (the mark as one more job of runner).
     [[nodiscard]] std::vector<Move> findMoves(std::span<const WordRecord* const> candidates,
                                               std::span<const WordRecord* const> words,
                                               const MoveSettings& settings = {},
@@ -147,6 +171,8 @@ class MoveSearch {
     // count (1 ... letterCounts_[k]) copies of letter k as one small number, 1 ... kTiles: the
     // replies' worth tables are indexed by it.
     std::array<std::uint8_t, WordRecord::kLetters> worthFirst_{};
+    std::array<detail::CopiesSeen, WordRecord::kLetters>
+        playerSeen_{};  // position_'s, the player's
     [[nodiscard]] std::uint8_t worthIndex(std::size_t letter, int count) const {
         return static_cast<std::uint8_t>(worthFirst_[letter] + count - 1);
     }

@@ -45,7 +45,7 @@ struct MoveAnswer {
     int playerProtected = 0;  // after the move
     int opponentProtected = 0;
     bool wins = false;            // the move ends the game with the player ahead
-    bool opponentCanWin = false;  // the reply ends the game with the opponent ahead
+    bool opponentCanWin = false;  // some word then ends the game with the opponent ahead
     bool replySearched = false;
     std::optional<Placement> reply;  // searched, and the opponent has a word to play
 };
