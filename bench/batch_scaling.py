@@ -5,9 +5,15 @@ use, alternately, and the ratio of the medians. The answers of the two runs must
 byte for byte.
 
     bench/batch_scaling.py [--build build/dev] [--files 1000] [--runs 3] [--screens DIR]
+                           [--output DIR]
+
+The answers come to this script through a pipe by default; they are about a gigabyte, which takes
+Python over a second to read whatever the tool does. --output DIR writes them to a file there
+instead (a memory-backed folder such as /dev/shm, say), compared after the runs.
 """
 
 import argparse
+import filecmp
 import os
 import statistics
 import subprocess
@@ -26,14 +32,19 @@ def batch(screens, count):
     return [str(shared[i % len(shared)]) for i in range(count)]
 
 
-def run_once(command):
-    """Wall seconds and the output of one run (exit status 1, a file not scanned, is expected)."""
+def run_once(command, output=None):
+    """Wall seconds and the output of one run (exit status 1, a file not scanned, is expected):
+    the bytes, or the file given that they were written to."""
     start = time.perf_counter()
-    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    if output is None:
+        done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    else:
+        with open(output, "wb") as sink:
+            done = subprocess.run(command, stdout=sink, stderr=subprocess.DEVNULL)
     elapsed = time.perf_counter() - start
     if done.returncode not in (0, 1):
         sys.exit(f"{command[0]} failed with status {done.returncode}")
-    return elapsed, done.stdout
+    return elapsed, done.stdout if output is None else output
 
 
 def main():
@@ -42,6 +53,7 @@ def main():
     parser.add_argument("--files", type=int, default=1000)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--screens", default=str(SOURCE.parent / "shared" / "screens"))
+    parser.add_argument("--output", help="a folder for the answers, in place of a pipe")
     args = parser.parse_args()
 
     scan = [str(Path(args.build) / "cli" / "vellicor-scan"), "--moves", "--json"]
@@ -54,12 +66,21 @@ def main():
     times = {name: [] for name in commands}
     outputs = {}
     for _ in range(args.runs):
-        for name, command in commands.items():
-            elapsed, output = run_once(command)
+        for number, (name, command) in enumerate(commands.items()):
+            sink = None
+            if args.output:
+                sink = str(Path(args.output) / f"batch_scaling.{os.getpid()}.{number}.json")
+            elapsed, output = run_once(command, sink)
             times[name].append(elapsed)
             outputs[name] = output
     first, every = commands
-    if outputs[first] != outputs[every]:
+    if args.output:
+        same = filecmp.cmp(outputs[first], outputs[every], shallow=False)
+        for output in outputs.values():
+            os.remove(output)
+    else:
+        same = outputs[first] == outputs[every]
+    if not same:
         sys.exit("the answers on one core and on every core differ")
 
     load = os.getloadavg()
