@@ -74,7 +74,7 @@ class Dictionary {
     // findWords and spelledBy of one pool from one walk of the dictionary, for a board that needs
     // both (its ranked words and the opponent's replies). One thread at a time, as findWords.
     struct Found {
-        std::vector<ScoredWord> words;             // as findWords
+        std::vector<ScoredWord> words;           // as findWords
         std::vector<const WordRecord*> spelled;  // as spelledBy
     };
     Found findWordsAndSpelled(const LetterPool& pool);
