@@ -61,7 +61,7 @@ SearchLetters searchLetters(const reading::Board& board,
 constexpr std::size_t kNotShown = static_cast<std::size_t>(-1);
 
 Placement placementOf(const game::MoveSearch& search, const game::Play& play) {
-    return {play.word->word(), search.tilesInWordOrder(*play.word, play.used),
+    return {play.word->word(), search.tilesInWordOrder<TileList>(*play.word, play.used),
             tileCount(play.after.player), tileCount(play.after.opponent)};
 }
 
@@ -104,7 +104,7 @@ EnginePlay playOf(const engine::EngineMove& move, std::string_view letters) {
     EnginePlay play;
     play.side = move.side;
     play.pass = move.pass;
-    play.play = {move.word, tilesInWordOrder(move.word, move.used, letters),
+    play.play = {move.word, TileList(tilesInWordOrder(move.word, move.used, letters)),
                  tileCount(move.after.player), tileCount(move.after.opponent)};
     play.words = move.words;
     return play;
