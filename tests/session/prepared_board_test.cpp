@@ -143,9 +143,9 @@ TEST_P(PreparedBoards, AnswerAsTheBoardsShownDirectly) {
         } else if (const auto* best = std::get_if<AfterBest>(&step)) {
             ASSERT_TRUE(last && direct->moveCount() > best->row);
             const MoveAnswer move = direct->move(best->row);
-            board = boardAfterMove(*last, move.play.tiles, Side::Player);
+            board = boardAfterMove(*last, std::vector<int>(move.play.tiles), Side::Player);
             if (move.reply)
-                board = boardAfterMove(*board, move.reply->tiles, Side::Opponent);
+                board = boardAfterMove(*board, std::vector<int>(move.reply->tiles), Side::Opponent);
         } else {
             const std::size_t row = std::get<Click>(step).row;
             ASSERT_EQ(direct->playRow(row), shown->playRow(row));

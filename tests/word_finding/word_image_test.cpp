@@ -122,6 +122,36 @@ TEST(WordImage, AWordsRecordIsMadeOnceWhateverIsMadeAfterIt) {
     EXPECT_EQ(dictionary.findWords(pool), first);
 }
 
+// The one walk that finds a board's ranked words and every word it spells gives both lists as the
+// two searches do, from an image whose records it is the first to make and from a parsed list.
+// The boards have words that are spelled but score nothing and letters three times over.
+TEST(WordImage, OneWalkFindsTheRankedWordsAndTheSpelledOnesOfTheTwoSearches) {
+    const auto opened = WordImage::open(bundledWordImage());
+    ASSERT_TRUE(opened.has_value());
+    testing::TempFolder folder;
+    std::filesystem::create_symlink(testing::shippedWordList(), folder.path() / "en.txt");
+    Dictionary parsed;
+    parsed.load(folder.path(), {});
+    bool spelledButScoresNothing = false;
+    for (const Board& board : kBoards) {
+        SCOPED_TRACE(board.letters);
+        const LetterPool pool(board.letters, board.classes);
+        Dictionary fromImage;
+        fromImage.appendImage(*opened);
+        const Dictionary::Found first = fromImage.findWordsAndSpelled(pool);
+        EXPECT_EQ(first.words, fromImage.findWords(pool));
+        EXPECT_EQ(first.spelled, fromImage.spelledBy(pool));
+        const Dictionary::Found again = parsed.findWordsAndSpelled(pool);
+        EXPECT_EQ(again.words, parsed.findWords(pool));
+        EXPECT_EQ(again.spelled, parsed.spelledBy(pool));
+        ASSERT_EQ(first.spelled.size(), again.spelled.size());
+        for (std::size_t i = 0; i < first.spelled.size(); ++i)
+            EXPECT_EQ(first.spelled[i]->word(), again.spelled[i]->word());
+        spelledButScoresNothing |= first.spelled.size() > first.words.size();
+    }
+    EXPECT_TRUE(spelledButScoresNothing);
+}
+
 // A list that is not the image's source, and an image that is not whole, are parsed instead.
 struct Mismatch {
     const char* name;

@@ -1047,26 +1047,4 @@ void MoveSearch::orderByReplies(std::span<Move> searched) {
     });
 }
 
-std::vector<int> MoveSearch::tilesInWordOrder(const WordRecord& word, TileMask used) const {
-    std::vector<int> tiles;
-    tiles.reserve(word.word().size());  // once: a tall phone's board lists thousands of moves
-    TileMask left = used & kAllTiles;
-    for (const char c : word.word()) {
-        if (c < 'a' || c > 'z') {
-            return {};
-        }
-        const TileMask free = left & letterTiles_[static_cast<std::size_t>(c - 'a')];
-        if (free == 0) {
-            return {};
-        }
-        const int tile = std::countr_zero(free);
-        tiles.push_back(tile);
-        left &= ~tileBit(tile);
-    }
-    if (left != 0) {
-        return {};
-    }
-    return tiles;
-}
-
 }  // namespace vellicor::game

@@ -61,7 +61,7 @@ SearchLetters searchLetters(const reading::Board& board,
 constexpr std::size_t kNotShown = static_cast<std::size_t>(-1);
 
 Placement placementOf(const game::MoveSearch& search, const game::Play& play) {
-    return {play.word->word(), search.tilesInWordOrder(*play.word, play.used),
+    return {play.word->word(), search.tilesInWordOrder<TileList>(*play.word, play.used),
             tileCount(play.after.player), tileCount(play.after.opponent)};
 }
 
@@ -104,7 +104,7 @@ EnginePlay playOf(const engine::EngineMove& move, std::string_view letters) {
     EnginePlay play;
     play.side = move.side;
     play.pass = move.pass;
-    play.play = {move.word, tilesInWordOrder(move.word, move.used, letters),
+    play.play = {move.word, TileList(tilesInWordOrder(move.word, move.used, letters)),
                  tileCount(move.after.player), tileCount(move.after.opponent)};
     play.words = move.words;
     return play;
@@ -623,15 +623,21 @@ void Session::search() {
     const auto [letters, valueClasses] = searchLetters(*board_, state.corrections);
     const LetterPool pool(letters, valueClasses);
     state.answerWords = state.dictionary;
-    state.words = state.dictionary->findWords(pool);
+    // The opponent's replies need every word the letters spell: one walk finds both lists.
+    Dictionary::Found found;
+    if (board_->position)
+        found = state.dictionary->findWordsAndSpelled(pool);
+    else
+        found.words = state.dictionary->findWords(pool);
+    state.words = std::move(found.words);
     std::erase_if(state.words, [&](const ScoredWord& word) {
         return state.refused.refuses(word.record->word());
     });
-    findMoves(letters, pool);
+    findMoves(letters, std::move(found.spelled));
     keepThinkingOnlyOnThisBoard();
 }
 
-void Session::findMoves(const std::string& letters, const LetterPool& pool) {
+void Session::findMoves(const std::string& letters, std::vector<const WordRecord*> spellable) {
     State& state = *state_;
     state.moves.clear();
     state.moveSearch.reset();
@@ -647,7 +653,6 @@ void Session::findMoves(const std::string& letters, const LetterPool& pool) {
     // The opponent's replies may use any word the letters spell, also those that take nothing
     // of the player's, so the dictionary is asked for them all, in its own order. The game
     // refuses the played words to the opponent too.
-    std::vector<const WordRecord*> spellable = state.dictionary->spelledBy(pool);
     std::erase_if(spellable,
                   [&](const WordRecord* record) { return state.refused.refuses(record->word()); });
     std::vector<const WordRecord*> candidates;
@@ -679,10 +684,13 @@ PreparedBoard Session::prepare(reading::Board board, std::optional<reading::Read
     const auto [letters, valueClasses] = searchLetters(board, {});
     const LetterPool pool(letters, valueClasses);
     // As search() and findMoves() find them, before the game takes out what it refuses.
-    answer.words = state.dictionary->findWords(pool);
     if (board.position) {
+        Dictionary::Found found = state.dictionary->findWordsAndSpelled(pool);
+        answer.words = std::move(found.words);
+        answer.spelled = std::move(found.spelled);
         answer.moveSearch.emplace(letters, *board.position);
-        answer.spelled = state.dictionary->spelledBy(pool);
+    } else {
+        answer.words = state.dictionary->findWords(pool);
     }
     if (board.position && !answer.words.empty()) {
         std::vector<const WordRecord*> candidates;

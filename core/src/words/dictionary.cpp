@@ -308,102 +308,113 @@ void Dictionary::forEachWord(const std::function<void(WordRecord&)>& f) {
 }
 
 std::vector<const WordRecord*> Dictionary::spelledBy(const LetterPool& pool) {
-    const std::uint64_t outside = ~(pool.poolKey() | WordRecord::kTripleLetterBit);
     std::vector<const WordRecord*> spelled;
-    std::lock_guard lock(mutex_);
-    for (Segment& segment : segments_) {
-        const std::span<const std::uint64_t> keys = segment.keyView();
-        const std::span<const std::uint64_t> blocks = segment.blockView();
-        const std::size_t count = keys.size();
-        const std::size_t blockCount = (count + kWordKeyBlock - 1) / kWordKeyBlock;
-        for (std::size_t block = 0; block < blockCount; ++block) {
-            if ((blocks[block] & outside) != 0) {
-                continue;  // a letter every word of the block holds is not on the board
-            }
-            const std::size_t end = std::min(count, (block + 1) * kWordKeyBlock);
-            for (std::size_t i = block * kWordKeyBlock; i < end; ++i) {
-                const std::uint64_t key = keys[i];
-                if ((key & outside) != 0) {
-                    continue;
-                }
-                // The key tells every count but where a letter occurs three times or more.
-                const WordRecord& record = segment.recordAt(i);
-                if ((key & WordRecord::kTripleLetterBit) == 0 || pool.scoreByMask(record) >= 0) {
-                    spelled.push_back(&record);
-                }
-            }
-        }
-    }
+    std::int32_t best = 0;
+    walk<false, true>(pool, best, &spelled);
     return spelled;
 }
 
 std::vector<ScoredWord> Dictionary::findWords(const LetterPool& pool) {
+    std::int32_t best = 0;
+    const std::size_t hitCount = walk<true, false>(pool, best, nullptr);
+    return rankHits(hitCount, best);
+}
+
+Dictionary::Found Dictionary::findWordsAndSpelled(const LetterPool& pool) {
+    Found found;
+    std::int32_t best = 0;
+    const std::size_t hitCount = walk<true, true>(pool, best, &found.spelled);
+    found.words = rankHits(hitCount, best);
+    return found;
+}
+
+template <bool kScore, bool kSpell>
+std::size_t Dictionary::walk(const LetterPool& pool, std::int32_t& best,
+                             std::vector<const WordRecord*>* spelled) {
     // The triple-letter mark says how to score a word, not whether it fits.
     const std::uint64_t outside = ~(pool.poolKey() | WordRecord::kTripleLetterBit);
     std::size_t hitCount = 0;
-    std::int32_t best = 0;
-    {
-        std::lock_guard lock(mutex_);
-        // The keys lie in one array, so most words are rejected at the speed of reading it, and
-        // a dictionary in alphabetical order lets whole blocks go by a letter they share. Most
-        // words that fit are scored from the key alone; only a word with a letter three times
-        // costs a look into its record.
-        const LetterPool::KeyScore byKey = pool.keyScore();
-        if (hits_.size() < kBatch) {
-            hits_.resize(kBatch);
+    std::lock_guard lock(mutex_);
+    // The keys lie in one array, so most words are rejected at the speed of reading it, and
+    // a dictionary in alphabetical order lets whole blocks go by a letter they share. Most
+    // words that fit are scored from the key alone; only a word with a letter three times
+    // costs a look into its record. The key tells every count but where a letter occurs three
+    // times or more, so a word the key fits is spelled unless it has such a letter.
+    const LetterPool::KeyScore byKey = pool.keyScore();
+    if (kScore && hits_.size() < kBatch) {
+        hits_.resize(kBatch);
+    }
+    ScoredWord* hits = hits_.data();
+    const auto hit = [&](const WordRecord& record, std::int32_t score) {
+        if (hitCount == hits_.size()) {
+            hits_.resize(2 * hitCount);
+            hits = hits_.data();
         }
-        ScoredWord* hits = hits_.data();
-        // Branch-free passes pick the blocks, then the words, that may fit: a branch per word
-        // would be mispredicted for every fitting one.
-        constexpr std::size_t kBlocksAtOnce = 256;
-        std::array<std::uint32_t, kBlocksAtOnce> open;
-        std::array<std::uint32_t, kWordKeyBlock> fitting;
-        for (Segment& segment : segments_) {
-            const std::span<const std::uint64_t> keyView = segment.keyView();
-            const std::uint64_t* const keys = keyView.data();
-            const std::uint64_t* const blocks = segment.blockView().data();
-            const std::size_t count = keyView.size();
-            const std::size_t blockCount = (count + kWordKeyBlock - 1) / kWordKeyBlock;
-            for (std::size_t first = 0; first < blockCount; first += kBlocksAtOnce) {
-                const std::size_t last = std::min(blockCount, first + kBlocksAtOnce);
-                std::size_t openCount = 0;
-                for (std::size_t block = first; block < last; ++block) {
-                    open[openCount] = static_cast<std::uint32_t>(block);
-                    openCount += (blocks[block] & outside) == 0 ? 1 : 0;
+        hits[hitCount++] = {&record, score};
+        best = std::max(best, score);
+    };
+    // Branch-free passes pick the blocks, then the words, that may fit: a branch per word
+    // would be mispredicted for every fitting one.
+    constexpr std::size_t kBlocksAtOnce = 256;
+    std::array<std::uint32_t, kBlocksAtOnce> open;
+    std::array<std::uint32_t, kWordKeyBlock> fitting;
+    for (Segment& segment : segments_) {
+        const std::span<const std::uint64_t> keyView = segment.keyView();
+        const std::uint64_t* const keys = keyView.data();
+        const std::uint64_t* const blocks = segment.blockView().data();
+        const std::size_t count = keyView.size();
+        const std::size_t blockCount = (count + kWordKeyBlock - 1) / kWordKeyBlock;
+        for (std::size_t first = 0; first < blockCount; first += kBlocksAtOnce) {
+            const std::size_t last = std::min(blockCount, first + kBlocksAtOnce);
+            std::size_t openCount = 0;
+            for (std::size_t block = first; block < last; ++block) {
+                open[openCount] = static_cast<std::uint32_t>(block);
+                openCount += (blocks[block] & outside) == 0 ? 1 : 0;
+            }
+            for (std::size_t b = 0; b < openCount; ++b) {
+                const std::size_t begin = std::size_t{open[b]} * kWordKeyBlock;
+                const std::size_t size = std::min(kWordKeyBlock, count - begin);
+                std::size_t fitCount = 0;
+                for (std::size_t j = 0; j < size; ++j) {
+                    fitting[fitCount] = static_cast<std::uint32_t>(begin + j);
+                    fitCount += (keys[begin + j] & outside) == 0 ? 1 : 0;
                 }
-                for (std::size_t b = 0; b < openCount; ++b) {
-                    const std::size_t begin = std::size_t{open[b]} * kWordKeyBlock;
-                    const std::size_t size = std::min(kWordKeyBlock, count - begin);
-                    std::size_t fitCount = 0;
-                    for (std::size_t j = 0; j < size; ++j) {
-                        fitting[fitCount] = static_cast<std::uint32_t>(begin + j);
-                        fitCount += (keys[begin + j] & outside) == 0 ? 1 : 0;
-                    }
-                    for (std::size_t f = 0; f < fitCount; ++f) {
-                        const std::size_t i = fitting[f];
-                        const std::uint64_t key = keys[i];
-                        const bool tripled = (key & WordRecord::kTripleLetterBit) != 0;
-                        // A word whose key fits but that the pool cannot spell needs no record.
-                        const std::int32_t byKeyScore = tripled ? 1 : byKey(key);
-                        if (byKeyScore <= 0) {
+                for (std::size_t f = 0; f < fitCount; ++f) {
+                    const std::size_t i = fitting[f];
+                    const std::uint64_t key = keys[i];
+                    const bool tripled = (key & WordRecord::kTripleLetterBit) != 0;
+                    if (!tripled) {
+                        // Spelled; scored from the key, and a word that scores nothing needs
+                        // no record unless it is listed as spelled.
+                        const std::int32_t score = kScore ? byKey(key) : 0;  // never below 0
+                        if (!kSpell && score <= 0) {
                             continue;
                         }
                         WordRecord& record = segment.recordAt(i);
-                        const std::int32_t score = tripled ? pool.scoreByMask(record) : byKeyScore;
-                        if (score <= 0) {
-                            continue;
+                        if constexpr (kSpell) {
+                            spelled->push_back(&record);
                         }
-                        if (hitCount == hits_.size()) {
-                            hits_.resize(2 * hitCount);
-                            hits = hits_.data();
+                        if (kScore && score > 0) {
+                            hit(record, score);
                         }
-                        hits[hitCount++] = {&record, score};
-                        best = std::max(best, score);
+                        continue;
+                    }
+                    WordRecord& record = segment.recordAt(i);
+                    const std::int32_t score = pool.scoreByMask(record);
+                    if (kSpell && score >= 0) {
+                        spelled->push_back(&record);
+                    }
+                    if (kScore && score > 0) {
+                        hit(record, score);
                     }
                 }
             }
         }
     }
+    return hitCount;
+}
+
+std::vector<ScoredWord> Dictionary::rankHits(std::size_t hitCount, std::int32_t best) const {
     const std::span<const ScoredWord> found(hits_.data(), hitCount);
     std::vector<ScoredWord> ranked(found.size());
     if (best <= kCountingRankLimit) {

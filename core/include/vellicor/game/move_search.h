@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -143,8 +144,10 @@ class MoveSearch {
                                               const TaskRunner& runner = {}) const;
 
     // The tiles of used, one per letter of word in word order (a letter used twice takes its
-    // tiles lowest first); empty when used does not spell word.
-    [[nodiscard]] std::vector<int> tilesInWordOrder(const WordRecord& word, TileMask used) const;
+    // tiles lowest first); empty when used does not spell word. Tiles: a list of ints that
+    // push_back fills, a std::vector<int> or one that needs no heap.
+    template <class Tiles = std::vector<int>>
+    [[nodiscard]] Tiles tilesInWordOrder(const WordRecord& word, TileMask used) const;
 
   private:
     struct Spelling;  // a word as (letter, count) pairs
@@ -178,5 +181,29 @@ class MoveSearch {
     }
     Position position_;
 };
+
+template <class Tiles>
+Tiles MoveSearch::tilesInWordOrder(const WordRecord& word, TileMask used) const {
+    Tiles tiles;
+    if constexpr (requires { tiles.reserve(std::size_t{1}); })
+        tiles.reserve(word.word().size());  // once: a tall phone's board lists thousands of moves
+    TileMask left = used & kAllTiles;
+    for (const char c : word.word()) {
+        if (c < 'a' || c > 'z') {
+            return {};
+        }
+        const TileMask free = left & letterTiles_[static_cast<std::size_t>(c - 'a')];
+        if (free == 0) {
+            return {};
+        }
+        const int tile = std::countr_zero(free);
+        tiles.push_back(tile);
+        left &= ~tileBit(tile);
+    }
+    if (left != 0) {
+        return {};
+    }
+    return tiles;
+}
 
 }  // namespace vellicor::game

@@ -38,6 +38,7 @@ namespace vellicor {
 
 class AnswerRows;
 class LetterPool;
+class WordRecord;
 
 // A word of the board as the player's move, with the opponent's best answer where searched.
 struct MoveAnswer {
@@ -246,7 +247,8 @@ class Session {
     void readGame(std::vector<std::string>* candidates = nullptr);
     void describeTurn(const game::Turn& turn);
     void search();
-    void findMoves(const std::string& letters, const LetterPool& pool);
+    // spellable: every word the letters spell (Dictionary::spelledBy), the refused ones too.
+    void findMoves(const std::string& letters, std::vector<const WordRecord*> spellable);
     // The moves of a prepared answer less those the game refuses, with the replies to the best.
     // shownAt: where each of the answer's words stands in the words shown (kNotShown: refused);
     // empty when all are.

@@ -71,6 +71,13 @@ class Dictionary {
     // order; no score is written (an image's records are made as for findWords). One thread at a
     // time, as findWords.
     std::vector<const WordRecord*> spelledBy(const LetterPool& pool);
+    // findWords and spelledBy of one pool from one walk of the dictionary, for a board that needs
+    // both (its ranked words and the opponent's replies). One thread at a time, as findWords.
+    struct Found {
+        std::vector<ScoredWord> words;           // as findWords
+        std::vector<const WordRecord*> spelled;  // as spelledBy
+    };
+    Found findWordsAndSpelled(const LetterPool& pool);
 
     // Runs f on every published record in loading order under the lock (so f must not call back
     // into the dictionary).
@@ -105,6 +112,14 @@ class Dictionary {
         // Appends record within the capacity reserved; throws rather than move the records.
         WordRecord& add(WordRecord&& record);
     };
+
+    // The one walk of findWords (kScore: the hits into hits_, the best score into best; returns
+    // how many) and spelledBy (kSpell: into spelled). Takes the lock.
+    template <bool kScore, bool kSpell>
+    std::size_t walk(const LetterPool& pool, std::int32_t& best,
+                     std::vector<const WordRecord*>* spelled);
+    // The first hitCount of hits_, best first, a score's in the dictionary's order.
+    [[nodiscard]] std::vector<ScoredWord> rankHits(std::size_t hitCount, std::int32_t best) const;
 
     mutable std::mutex mutex_;      // guards segments_ and published_
     std::deque<Segment> segments_;  // in loading order
