@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -634,6 +635,138 @@ TEST_P(RefereeBoards, SearchAgreesWithTheReferee) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RefereeBoards, testing::Range(1u, 25u));
+
+// Replies that must go deep: the top-scoring words are refused (the word just played and its
+// prefixes) or end the game behind, so the best reply lies several score levels down. The search
+// picks the top levels' words out of the scores and sorts all of them only to go further; each
+// level still has to be tried, its words in their own order. The letters A ... I stand on tiles
+// no two of which touch, so that each one the player takes is worth 2 to the reply.
+struct DeepReplyCase {
+    const char* name;
+    const char* owners;  // 25: 'g' unclaimed, 'p' the player's, 'o' the opponent's
+    const char* move;    // the player's
+    // The words the game allows (those played before and their prefixes already left out), in
+    // dictionary order.
+    std::vector<std::string> words;
+    const char* reply;  // the move's
+    int levels;         // the distinct scores at or above the reply's among the words
+};
+
+void PrintTo(const DeepReplyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DeepReplies : public testing::TestWithParam<DeepReplyCase> {};
+
+TEST_P(DeepReplies, EveryReplyAgreesWithTheReferee) {
+    const DeepReplyCase& c = GetParam();
+    const std::string letters =
+        "AJBKC"
+        "LMNOP"
+        "DQERF"
+        "STUVW"
+        "GXHYI";
+    referee::Owners owners;
+    std::copy_n(c.owners, kTiles, owners.begin());
+    const Position position = referee::positionOf(owners);
+    const MoveSearch search(letters, position);
+    std::vector<std::unique_ptr<WordRecord>> records;
+    std::vector<const WordRecord*> words;
+    for (const std::string& text : c.words) {
+        records.push_back(std::make_unique<WordRecord>(text));
+        words.push_back(records.back().get());
+    }
+    // The move first, then every other word as a move too: one reply a lane, each as deep as its
+    // own move's prefixes make it.
+    std::vector<std::string> texts{c.move};
+    const WordRecord move(c.move);
+    std::vector<const WordRecord*> candidates{&move};
+    for (std::size_t w = 0; w < c.words.size(); ++w) {
+        if (c.words[w] != c.move) {
+            texts.push_back(c.words[w]);
+            candidates.push_back(words[w]);
+        }
+    }
+    MoveSettings settings;
+    settings.repliesSearched = candidates.size();
+    const std::vector<Move> moves = search.findMoves(candidates, words, settings);
+    ASSERT_EQ(moves.size(), candidates.size());
+    for (const Move& found : moves) {
+        const std::string& played = texts[found.order];
+        const referee::Placement placed =
+            referee::bestPlacement(played, letters, owners, Side::Player);
+        ASSERT_TRUE(placed.found) << played;
+        const referee::Reply expected = referee::bestReply(played, placed.after, letters, c.words);
+        ASSERT_TRUE(found.replySearched) << played;
+        ASSERT_EQ(found.reply.has_value(), expected.found) << played;
+        const auto alone = search.bestReply(found.play, words);
+        ASSERT_EQ(alone.has_value(), expected.found) << played;
+        if (!expected.found)
+            continue;
+        EXPECT_EQ(found.reply->word->word(), expected.word) << played;
+        EXPECT_EQ(found.reply->after, referee::positionOf(expected.after)) << played;
+        EXPECT_EQ(alone->word->word(), expected.word) << played;
+        if (found.order == 0) {
+            // The case is as deep as it says.
+            EXPECT_EQ(expected.word, c.reply);
+            const int replyScore =
+                referee::score(expected.word, letters, placed.after, Side::Opponent);
+            std::vector<int> levels;
+            for (const std::string& word : c.words) {
+                const int score = referee::score(word, letters, placed.after, Side::Opponent);
+                if (score >= replyScore && score > 0 &&
+                    std::find(levels.begin(), levels.end(), score) == levels.end())
+                    levels.push_back(score);
+            }
+            EXPECT_EQ(static_cast<int>(levels.size()), c.levels);
+        }
+    }
+}
+
+// After "abcdefghi" the opponent's words scoring most are its prefixes, 2 a letter.
+const std::vector<std::string> kChain{"a",      "ab",      "abc",      "abcd",     "abcde",
+                                      "abcdef", "abcdefg", "abcdefgh", "abcdefghi"};
+
+std::vector<std::string> chainAnd(std::vector<std::string> more) {
+    std::vector<std::string> words = kChain;
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
+
+constexpr const char* kUnclaimed = "ggggggggggggggggggggggggg";
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, DeepReplies,
+    testing::Values(
+        // The same letters twice: equal outcomes, the earlier word answers.
+        DeepReplyCase{"First", kUnclaimed, "abcdefghi", chainAnd({"ihgfedcba", "hgfedcbai", "jk"}),
+                      "ihgfedcba", 1},
+        DeepReplyCase{"Second", kUnclaimed, "abcdefghi", chainAnd({"j", "hgfedcba"}), "hgfedcba",
+                      2},
+        DeepReplyCase{"Third", kUnclaimed, "abcdefghi", chainAnd({"gfedcba", "jklmnopqrstuv"}),
+                      "gfedcba", 3},
+        // Past the levels picked out of the scores: the equal words still in their own order.
+        DeepReplyCase{"Fourth", kUnclaimed, "abcdefghi", chainAnd({"ihgfed", "fedcba", "jk"}),
+                      "ihgfed", 4},
+        DeepReplyCase{"Sixth", kUnclaimed, "abcdefghi", chainAnd({"jklm", "dcba", "jklmnop"}),
+                      "dcba", 6},
+        // Nothing but a word on one unclaimed tile: every prefix's level is gone through.
+        DeepReplyCase{"BelowEveryPrefix", kUnclaimed, "abcdefghi", chainAnd({"j"}), "j", 10},
+        // J and K are the last unclaimed tiles: every word using both ends the game with the
+        // opponent behind, and the best reply is the first word that does not.
+        DeepReplyCase{"BelowTheWordsEndingBehind",
+                      "pgpgp"
+                      "ppppp"
+                      "ppppp"
+                      "ppppp"
+                      "ooooo",
+                      "l",
+                      {"jk", "jkabcmo", "ja", "jkabcm", "jkabc", "jab", "jkab"},
+                      "jab",
+                      5}),
+    [](const testing::TestParamInfo<DeepReplyCase>& param) {
+        return std::string(param.param.name);
+    });
 
 // Every way of taking each letter's copies (sets, not orders: the boards below have too many
 // copies of one letter to place the word tile by tile).
