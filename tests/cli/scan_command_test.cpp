@@ -530,17 +530,22 @@ TEST_F(ScanTool, MovesCarryTheirTilesCountsAndReply) {
         << text.out;
 }
 
-TEST_F(ScanTool, MovesObeyTheWordLimit) {
-    // Twenty-five letters, all unclaimed, and every word of two of them: 600 moves. The text
-    // keeps the best 40 unless --all; the JSON, like its words, carries every one.
-    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+// Every word of two different letters of letters (upper case), in lower case.
+std::vector<std::string> everyPairOf(const std::string& letters) {
     std::vector<std::string> pairs;
     for (const char first : letters)
         for (const char second : letters)
             if (first != second)
                 pairs.push_back(
                     {static_cast<char>(first - 'A' + 'a'), static_cast<char>(second - 'A' + 'a')});
-    writeWordList(path("pairs"), pairs);
+    return pairs;
+}
+
+TEST_F(ScanTool, MovesObeyTheWordLimit) {
+    // Twenty-five letters, all unclaimed, and every word of two of them: 600 moves. The text
+    // keeps the best 40 unless --all; the JSON, like its words, carries every one.
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    writeWordList(path("pairs"), everyPairOf(letters));
     const std::vector<std::string> board{"--moves", "--words",  path("pairs"),       "--board",
                                          letters,   "--owners", std::string(25, 'g')};
     // One text line per move: two tiles named by row and column, then the counts.
@@ -572,13 +577,7 @@ TEST_F(ScanTool, MovesObeyTheWordLimit) {
 // marked, "reply W" where no reply was searched (the best 20 rows are searched).
 TEST_F(ScanTool, EveryMoveAfterWhichTheOpponentCanWinIsMarked) {
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";
-    std::vector<std::string> pairs;
-    for (const char first : letters)
-        for (const char second : letters)
-            if (first != second)
-                pairs.push_back(
-                    {static_cast<char>(first - 'A' + 'a'), static_cast<char>(second - 'A' + 'a')});
-    writeWordList(path("pairs"), pairs);
+    writeWordList(path("pairs"), everyPairOf(letters));
     const std::string owners = "gg" + std::string(11, 'b') + std::string(12, 'r');
     const ToolRun run = runTool(
         {"--moves", "--all", "--words", path("pairs"), "--board", letters, "--owners", owners});

@@ -130,16 +130,25 @@ Generated generate(unsigned seed) {
     return generated;
 }
 
+// The records of a test's word texts, kept alive beside the pointers a search takes.
+struct Records {
+    template <typename Texts>
+    explicit Records(const Texts& texts) {
+        for (const auto& text : texts) {
+            owned.push_back(std::make_unique<WordRecord>(text));
+            words.push_back(owned.back().get());
+        }
+    }
+    std::vector<std::unique_ptr<WordRecord>> owned;
+    std::vector<const WordRecord*> words;
+};
+
 class OpponentWinsBoards : public testing::TestWithParam<unsigned> {};
 
 TEST_P(OpponentWinsBoards, EveryMoveIsMarkedAsTheRulesSay) {
     const Generated g = generate(GetParam());
-    std::vector<std::unique_ptr<WordRecord>> records;
-    std::vector<const WordRecord*> words;
-    for (const std::string& text : g.texts) {
-        records.push_back(std::make_unique<WordRecord>(text));
-        words.push_back(records.back().get());
-    }
+    const Records records(g.texts);
+    const std::vector<const WordRecord*>& words = records.words;
     const MoveSearch search(g.letters, g.position);
     MoveSettings settings;
     settings.repliesSearched = 2;  // most moves get no reply: the mark must not need one
@@ -162,12 +171,8 @@ TEST_P(OpponentWinsBoards, EveryMoveIsMarkedAsTheRulesSay) {
 
 TEST_P(OpponentWinsBoards, ASearchedReplyAgreesWithTheMark) {
     const Generated g = generate(GetParam());
-    std::vector<std::unique_ptr<WordRecord>> records;
-    std::vector<const WordRecord*> words;
-    for (const std::string& text : g.texts) {
-        records.push_back(std::make_unique<WordRecord>(text));
-        words.push_back(records.back().get());
-    }
+    const Records records(g.texts);
+    const std::vector<const WordRecord*>& words = records.words;
     const MoveSearch search(g.letters, g.position);
     std::vector<Move> moves = search.rankMoves(words);
     search.markOpponentWins(moves, words);
@@ -201,12 +206,8 @@ TEST_P(OpponentWinsCases, MarkFollowsTheRules) {
     const MarkCase& c = GetParam();
     const Position position = parseRoleCodes(c.roles).value_or(Position{});
     const MoveSearch search(c.letters, position);
-    std::vector<std::unique_ptr<WordRecord>> records;
-    std::vector<const WordRecord*> words;
-    for (const char* text : c.words) {
-        records.push_back(std::make_unique<WordRecord>(text));
-        words.push_back(records.back().get());
-    }
+    const Records records(c.words);
+    const std::vector<const WordRecord*>& words = records.words;
     MoveSettings none;
     none.repliesSearched = 0;
     const std::vector<Move> moves = search.findMoves(words, words, none);
