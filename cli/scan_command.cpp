@@ -196,14 +196,24 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
     };
     const std::size_t count = options.files.size();
     const unsigned lanes = batchWorkers(count);
-    AnswerLanes answers(count, lanes, makeSession, prepare, answer, format);
     // Boards are handed on eight a lane ahead of the one printed: enough that the lanes go on
     // while a long board is awaited and while the pictures vary in size, few enough that the
     // answers waiting to be printed stay bounded.
     const std::size_t ahead = 8 * std::size_t{lanes};
+    std::counting_semaphore<> room(static_cast<std::ptrdiff_t>(ahead));
+    bool allScanned = true;  // the printing's, one lane at a time
+    int writeError = 0;
+    const auto print = [&](std::size_t, const AnsweredBoard& answered) {
+        allScanned = printer.print(answered.scanned, answered.text) && allScanned;
+        room.release();
+        if (std::ferror(stdout) == 0)
+            return true;
+        writeError = errno;  // nothing more can be said; finish reports why
+        return false;
+    };
+    AnswerLanes answers(count, lanes, makeSession, prepare, answer, format, print);
     // The pictures are handed on by a thread of their own, so that waiting for the next picture
     // never holds up the printing (a pipe's reader takes its time), nor the printing the pictures.
-    std::counting_semaphore<> room(static_cast<std::ptrdiff_t>(ahead));
     std::atomic<bool> stopping = false;
     const std::jthread handing([&] {
         for (std::size_t index = 0; index < count; ++index) {
@@ -213,16 +223,10 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
             answers.post(index, pictures.take());
         }
     });
-    bool allScanned = true;
-    for (std::size_t index = 0; index < count; ++index) {
-        const AnsweredBoard answered = answers.take(index);
-        allScanned = printer.print(answered.scanned, answered.text) && allScanned;
+    if (!answers.finish()) {
+        stopping = true;
         room.release();
-        if (std::ferror(stdout) != 0) {
-            stopping = true;  // nothing more can be said; finish reports it
-            room.release();
-            break;
-        }
+        errno = writeError;  // the write failed on a lane, and errno is each thread's own
     }
     return allScanned;
 }
