@@ -125,7 +125,7 @@ class AnswerLanes {
     std::condition_variable ended_;    // the last board printed, or the printing given up
     std::deque<Waiting> waiting_;      // posted and not answered yet, in the files' order
     std::deque<std::pair<std::size_t, LaneAnswer>> reports_;  // to be printed
-    std::unordered_map<std::string, Game> games_;  // every game posted, named by its letters
+    std::unordered_map<std::string, Game> games_;        // every game posted, named by its letters
     std::vector<std::optional<AnsweredBoard>> answers_;  // made and not yet printed
     std::size_t printed_ = 0;                            // the files' next answer to print
     bool printing_ = false;                              // a lane prints

@@ -4,9 +4,9 @@
 
 #include <condition_variable>
 #include <map>
-#include <semaphore>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -182,8 +182,8 @@ TEST(AnswerLanes, PrintingEndsAtTheFirstAnswerThatCannotBePrinted) {
                 return index != failing;
             };
             AnswerLanes answers(
-                kBoards, lanes, [] { return std::make_unique<Session>(); }, prepareBoards(),
-                answer, printIndex(), print);
+                kBoards, lanes, [] { return std::make_unique<Session>(); }, prepareBoards(), answer,
+                printIndex(), print);
             // Only the boards up to the failing one are posted: finish must not wait for the
             // rest.
             for (std::size_t index = 0; index <= failing; ++index)
