@@ -158,10 +158,25 @@ bool answeredOnEveryCore(const ScanOptions& options) {
            !options.think && batchWorkers(options.files.size()) > 1;
 }
 
+// Making every record of the bundled list costs some 15 ms of CPU, once; a lane that makes only
+// the records of its own boards' words spends about as much over the first boards of a batch, so
+// a batch shares one dictionary from 16 files on (measured on 2 and 15 cores: 2 and 8 files
+// lose, 16 break even, 32 and more gain).
+constexpr std::size_t kFilesToShareTheDictionary = 16;
+
+bool dictionaryShared(const ScanOptions& options) {
+    return answeredOnEveryCore(options) && options.files.size() >= kFilesToShareTheDictionary;
+}
+
 // Every file's board answered by the lanes and printed in order; false when one was not scanned.
-bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Printer& printer) {
+bool answerOnEveryCore(const ScanOptions& options, Session& runSession, PictureBatch& pictures,
+                       Printer& printer) {
     const ReportOptions reportOptions = reportOptionsOf(options);
-    const auto makeSession = [&options] {
+    // The lanes search the run's dictionary, every record of it made once (as the load ended):
+    // read-only from then on, it needs no lock, and no lane makes its boards' records again.
+    runSession.waitForDictionary();
+    const bool shared = dictionaryShared(options) && runSession.shareDictionary();
+    const auto makeSession = [&options, &runSession, shared] {
         // The lines of a list passed over are said once, by the run's own session. A lane's
         // session starts no thread (no wake hook): the lanes are on every core already, each
         // board's answer prepared on whichever is free.
@@ -170,7 +185,10 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
         SessionSettings settings;
         settings.typedWords = options.played;
         auto session = std::make_unique<Session>(std::move(hooks), std::move(settings));
-        session->loadDictionary(options.device.wordsFolder, bundledWordImage());
+        if (shared)
+            session->shareDictionaryOf(runSession);
+        else
+            session->loadDictionary(options.device.wordsFolder, bundledWordImage());
         return session;
     };
     const auto prepare = [&options](Session& session, LaneBoard& board) {
@@ -262,6 +280,7 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
     hooks.wake = [] {};
     SessionSettings settings;
     settings.typedWords = options.played;
+    settings.dictionaryToShare = dictionaryShared(options);
     Session session(std::move(hooks), std::move(settings));
     session.rememberGamesIn(storage ? &*storage : nullptr);
     session.loadDictionary(options.device.wordsFolder, bundledWordImage());
@@ -280,7 +299,7 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
         printer.print(reportOf(session, reportOptions));
     }
     if (answeredOnEveryCore(options)) {
-        allScanned = answerOnEveryCore(options, *pictures, printer);
+        allScanned = answerOnEveryCore(options, session, *pictures, printer);
     } else {
         for (const std::string& file : options.files) {
             allScanned =

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -150,6 +152,82 @@ TEST(WordImage, OneWalkFindsTheRankedWordsAndTheSpelledOnesOfTheTwoSearches) {
         spelledButScoresNothing |= first.spelled.size() > first.words.size();
     }
     EXPECT_TRUE(spelledButScoresNothing);
+}
+
+// Once every record is made the dictionary is searched without its lock, as the lanes of a batch
+// search the one they share: several threads at once each find what a search of the parsed list
+// finds, and the records are the list's, in its order. (The tsan preset runs it under
+// ThreadSanitizer.)
+TEST(WordImage, EveryRecordMadeItIsSearchedSideBySideAsTheListIs) {
+    const auto opened = WordImage::open(bundledWordImage());
+    ASSERT_TRUE(opened.has_value());
+    testing::TempFolder folder;
+    std::filesystem::create_symlink(testing::shippedWordList(), folder.path() / "en.txt");
+    Dictionary parsed;
+    parsed.load(folder.path(), {});
+    const auto expected = searches(parsed);
+    Dictionary shared;
+    shared.appendImage(*opened);
+    ASSERT_TRUE(shared.makeEveryRecord());
+    constexpr std::size_t kThreads = 4;
+    std::vector<decltype(searches(shared))> found(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < kThreads; ++t)
+            threads.emplace_back([&found, &shared, t] { found[t] = searches(shared); });
+    }
+    for (std::size_t t = 0; t < kThreads; ++t)
+        EXPECT_EQ(found[t], expected) << "thread " << t;
+    EXPECT_EQ(describe(shared), describe(parsed));
+}
+
+// Every record is made only while no search has made an image's records in the order it needed
+// them (results point at records, which never move), and nothing is appended after.
+TEST(WordImage, EveryRecordIsMadeOnlyBeforeASearchMadeSomeAndNothingIsAppendedAfter) {
+    const std::string list = "cat\ndog\nact\ntac\ngod\n";
+    const auto image = makeWordImage(list);
+    ASSERT_TRUE(image.has_value());
+    const auto opened = WordImage::open(*image);
+    ASSERT_TRUE(opened.has_value());
+    const LetterPool pool("CATDOGQQQQQQQQQQQQQQQQQQQ", "0000000000000000000000000");
+    struct Case {
+        const char* name;
+        bool parsed;    // the list parsed, its records made as it loads; else from its image
+        bool searched;  // a search before every record is asked for
+        bool made;      // makeEveryRecord's answer
+    };
+    const Case cases[] = {
+        {"an image not searched yet", false, false, true},
+        {"an image searched", false, true, false},
+        {"a parsed list searched", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dictionary dictionary;
+        if (c.parsed) {
+            ASSERT_TRUE(dictionary.appendList(list));
+        } else {
+            dictionary.appendImage(*opened);
+        }
+        const auto spelled = [&] {
+            std::vector<std::string> words;
+            for (const WordRecord* record : dictionary.spelledBy(pool))
+                words.push_back(record->word());
+            return words;
+        };
+        const std::vector<std::string> every{"cat", "dog", "act", "tac", "god"};
+        if (c.searched) {
+            EXPECT_EQ(spelled(), every);
+        }
+        EXPECT_EQ(dictionary.makeEveryRecord(), c.made);
+        EXPECT_EQ(spelled(), every);
+        EXPECT_EQ(describe(dictionary).size(), every.size());
+        if (c.made) {
+            EXPECT_THROW(dictionary.appendList("bird\n"), std::logic_error);
+            EXPECT_THROW(dictionary.appendImage(*opened), std::logic_error);
+            EXPECT_EQ(dictionary.size(), every.size());
+        }
+    }
 }
 
 // A list that is not the image's source, and an image that is not whole, are parsed instead.
