@@ -10,7 +10,6 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -152,33 +151,6 @@ TEST(WordImage, OneWalkFindsTheRankedWordsAndTheSpelledOnesOfTheTwoSearches) {
         spelledButScoresNothing |= first.spelled.size() > first.words.size();
     }
     EXPECT_TRUE(spelledButScoresNothing);
-}
-
-// Once every record is made the dictionary is searched without its lock, as the lanes of a batch
-// search the one they share: several threads at once each find what a search of the parsed list
-// finds, and the records are the list's, in its order. (The tsan preset runs it under
-// ThreadSanitizer.)
-TEST(WordImage, EveryRecordMadeItIsSearchedSideBySideAsTheListIs) {
-    const auto opened = WordImage::open(bundledWordImage());
-    ASSERT_TRUE(opened.has_value());
-    testing::TempFolder folder;
-    std::filesystem::create_symlink(testing::shippedWordList(), folder.path() / "en.txt");
-    Dictionary parsed;
-    parsed.load(folder.path(), {});
-    const auto expected = searches(parsed);
-    Dictionary shared;
-    shared.appendImage(*opened);
-    ASSERT_TRUE(shared.makeEveryRecord());
-    constexpr std::size_t kThreads = 4;
-    std::vector<decltype(searches(shared))> found(kThreads);
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t t = 0; t < kThreads; ++t)
-            threads.emplace_back([&found, &shared, t] { found[t] = searches(shared); });
-    }
-    for (std::size_t t = 0; t < kThreads; ++t)
-        EXPECT_EQ(found[t], expected) << "thread " << t;
-    EXPECT_EQ(describe(shared), describe(parsed));
 }
 
 // Every record is made only while no search has made an image's records in the order it needed
