@@ -160,11 +160,17 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
                                [&copies](std::uint8_t letter) { return copies[letter]; });
     };
 
-    Groups groups(moves.size());
+    const auto grouped = [&](TileMask left) {
+        return endable(left) && static_cast<std::size_t>(tileCount(left)) <= farthest;
+    };
+    // The table is sized for the moves that can have a group, not for all: while several tiles
+    // are unclaimed those are few, and a table for a tall phone's 9,000 moves took 64 pages.
+    Groups groups(static_cast<std::size_t>(std::count_if(
+        moves.begin(), moves.end(), [&](const Move& move) { return grouped(leftBy(move)); })));
     for (Move& move : moves) {
         const TileMask left = leftBy(move);
         const auto size = static_cast<std::size_t>(tileCount(left));
-        if (!endable(left) || size > farthest) {
+        if (!grouped(left)) {
             continue;  // the usual case while several tiles are unclaimed
         }
         const auto [group, isNew] = groups.find(left);
