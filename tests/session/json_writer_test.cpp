@@ -42,6 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
                        j.key("d").value("x").endObject();
                    },
                    R"({"a": 1, "b": true, "c": null, "d": "x"})"},
+        // A key that needs an escape is known to when the program is compiled; still escaped.
+        WriterCase{"EscapedKeys",
+                   [](JsonWriter& j) {
+                       j.beginObject().key("a\"b").value(1).key("c\\").value(2).endObject();
+                   },
+                   R"({"a\"b": 1, "c\\": 2})"},
         WriterCase{
             "NestedCommasStayAtTheirOwnDepth",
             [](JsonWriter& j) {

@@ -16,9 +16,27 @@
 namespace vellicor {
 
 // Printable ASCII but the quote and the backslash: the bytes that a JSON string holds as they are.
-[[nodiscard]] inline bool plainInJsonString(unsigned char c) {
+[[nodiscard]] constexpr bool plainInJsonString(unsigned char c) {
     return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
 }
+
+// A key as the program spells it, a literal: whether it needs an escape is found when the program
+// is compiled, not each time it is written (a tall phone's line writes some ten keys for each of
+// thousands of moves).
+class JsonKey {
+  public:
+    consteval JsonKey(const char* name)  // NOLINT: a literal reads as its key
+        : name_(name) {
+        for (const char c : name_)
+            plain_ = plain_ && plainInJsonString(static_cast<unsigned char>(c));
+    }
+    [[nodiscard]] constexpr std::string_view name() const { return name_; }
+    [[nodiscard]] constexpr bool plain() const { return plain_; }
+
+  private:
+    std::string_view name_;
+    bool plain_ = true;
+};
 
 class JsonWriter {
   public:
@@ -40,9 +58,10 @@ class JsonWriter {
     JsonWriter& beginArray() { return open('['); }
     JsonWriter& endArray() { return close(']'); }
     // The key of the next value in the object open.
-    JsonWriter& key(std::string_view name) {
+    JsonWriter& key(JsonKey key) {
         separate();
-        if (!plain(name))
+        const std::string_view name = key.name();
+        if (!key.plain())
             return escapedKey(name);
         char* to = room(name.size() + 4);
         *to++ = '"';
