@@ -316,20 +316,28 @@ void Pixels::Free::operator()(std::uint8_t* bytes) const {
 }
 
 Pixels::Bytes Pixels::allocateBytes(std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+    // A picture's block starts on a large page and is advised whole, its last large page taken
+    // whole too: a large page's first touch costs about what 40 small pages' cost, so even a
+    // tail of a few hundred kilobytes is cheaper on one (a tall phone's 11 MB: 6 page faults in
+    // place of the 700 that the small pages at its ends took when only the large pages lying
+    // whole inside the block were advised). Blocks under half a large page stay on small pages,
+    // where rounding up would more than double what they take. Only advice: where it is refused,
+    // or where the block's pages are already in place (the allocator gives back the last
+    // picture's block to the next one), nothing changes.
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    if (size >= kLargePage / 2) {
+        const std::size_t whole = (size + kLargePage - 1) / kLargePage * kLargePage;
+        auto* const bytes = static_cast<std::uint8_t*>(std::aligned_alloc(kLargePage, whole));
+        if (bytes == nullptr)
+            throw std::bad_alloc();
+        ::madvise(bytes, whole, MADV_HUGEPAGE);
+        return Bytes(bytes);
+    }
+#endif
     auto* const bytes = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(size, 1)));
     if (bytes == nullptr)
         throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-    // The large pages that lie whole inside the block. Only advice: where it is refused, or where
-    // the block's pages are already in place (the allocator gives back the last picture's block
-    // to the next one), nothing changes.
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (start + size) & ~(kLargePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
     return Bytes(bytes);
 }
 

@@ -47,7 +47,7 @@ struct Pixels {
     Bytes storage;
 
     // size bytes left as the allocator gives them. A picture's worth (a tall phone's is 11 MB) is
-    // laid on the system's large pages where it has them: its first touch then takes a few page
+    // laid on whole large pages where the system has them: its first touch then takes a few page
     // faults in place of thousands, which cost a fresh process more than the decode itself.
     static Bytes allocateBytes(std::size_t size);
 
