@@ -305,7 +305,9 @@ TEST(PictureStorage, ABlockHoldsEveryByteAskedForAndLargeOnesStartOnALargePage) 
     for (const auto& c : cases) {
         const Pixels::Bytes bytes = Pixels::allocateBytes(c.size);
         ASSERT_NE(bytes.get(), nullptr) << c.size;
-        EXPECT_GE(malloc_usable_size(bytes.get()), c.size) << c.size;
+        EXPECT_GE(malloc_usable_size(bytes.get() - bytes.get_deleter().offset),
+                  bytes.get_deleter().offset + c.size)
+            << c.size;
         const bool aligned = reinterpret_cast<std::uintptr_t>(bytes.get()) % kLargePage == 0;
         if (c.onLargePage) {
             EXPECT_TRUE(aligned) << c.size;
