@@ -857,8 +857,7 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, const ReplyWords& wo
         }
         // The word holds every letter of an unclaimed tile (the mask): as often as they show it?
         const WordRecord& word = *words.words[w];
-        for (std::uint32_t letters = table.unclaimedLetters; letters != 0;
-             letters &= letters - 1) {
+        for (std::uint32_t letters = table.unclaimedLetters; letters != 0; letters &= letters - 1) {
             const auto letter = static_cast<std::size_t>(std::countr_zero(letters));
             if (word.letterCount(static_cast<std::int32_t>(letter)) < table.one[letter]) {
                 return false;
