@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ struct SinkCase {
     char fill;               // each made of this byte ('"' to be escaped)
     std::size_t largestPiece;
 };
+
+void PrintTo(const SinkCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class JsonWriterSink : public ::testing::TestWithParam<SinkCase> {};
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <variant>
@@ -249,6 +250,10 @@ struct RowsCase {
     std::optional<std::string> owners;  // role codes; empty: not known; none: no board shown
     ReportOptions options;
 };
+
+void PrintTo(const RowsCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class ReportRowsLine : public ::testing::TestWithParam<RowsCase> {};
 
