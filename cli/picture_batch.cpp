@@ -42,7 +42,7 @@ void PictureBatch::work() {
         ReadPicture read;
         // The pixels live while the board is read (the board holds all that is answered), and
         // are let go once it is handed on: giving a picture's pages back to the system takes a
-        // tenth of a millisecond that the board's answer need not wait for.
+        // tenth of a millisecond or so, which the board's answer need not wait for.
         PictureFile picture =
             readPictureFile(std::filesystem::path(files_[index]), profile_, policy_);
         read.status = picture.status;
