@@ -40,14 +40,21 @@ namespace {
 constexpr std::size_t kSliceBytes = 256 * 1024;
 constexpr std::size_t kMostSlices = 8;
 
-// findWords' first room for hits.
-constexpr std::size_t kBatch = 1024;
+// A search's hits, kept from search to search on each thread, as a dictionary whose records are
+// all made is searched on many at once: room for a hit of every published word, never zeroed, so
+// that only the pages the hits reach are ever touched (a vector grown by doubling zeroed and
+// copied some three times the pages of a tall phone's 9,000 hits).
+struct HitRoom {
+    struct FreeRoom {
+        void operator()(ScoredWord* room) const { ::operator delete(room); }
+    };
+    std::unique_ptr<ScoredWord[], FreeRoom> hits;
+    std::size_t room = 0;  // hits holds this many
+};
 
-// A search's hits, kept from search to search (fresh pages cost a fault each) on each thread, as
-// a dictionary whose records are all made is searched on many at once.
-std::vector<ScoredWord>& hitScratch() {
-    thread_local std::vector<ScoredWord> hits;
-    return hits;
+HitRoom& hitRoom() {
+    thread_local HitRoom room;
+    return room;
 }
 
 // The first size of an image segment's table of made records (a power of two): room for the
@@ -381,23 +388,27 @@ std::size_t Dictionary::walk(const LetterPool& pool, std::int32_t& best,
     if (!everyRecordMade_.load(std::memory_order_acquire)) {
         lock.lock();
     }
-    std::vector<ScoredWord>& hitList = hitScratch();
     // The keys lie in one array, so most words are rejected at the speed of reading it, and
     // a dictionary in alphabetical order lets whole blocks go by a letter they share. Most
     // words that fit are scored from the key alone; only a word with a letter three times
     // costs a look into its record. The key tells every count but where a letter occurs three
     // times or more, so a word the key fits is spelled unless it has such a letter.
     const LetterPool::KeyScore byKey = pool.keyScore();
-    if (kScore && hitList.size() < kBatch) {
-        hitList.resize(kBatch);
+    HitRoom& room = hitRoom();
+    if (kScore && room.room < published_) {
+        // Raw storage: a ScoredWord is an aggregate of a pointer and a number, made by being
+        // written.
+        room.hits.reset(static_cast<ScoredWord*>(::operator new(published_ * sizeof(ScoredWord))));
+        room.room = published_;
     }
-    ScoredWord* hits = hitList.data();
+    ScoredWord* const hits = room.hits.get();
+    if constexpr (kSpell) {
+        // Room for every word, whose pages are touched only as the list reaches them: growing by
+        // doubling copied the list a dozen times and touched twice its pages.
+        spelled->reserve(spelled->size() + published_);
+    }
     const auto hit = [&](const WordRecord& record, std::int32_t score) {
-        if (hitCount == hitList.size()) {
-            hitList.resize(2 * hitCount);
-            hits = hitList.data();
-        }
-        hits[hitCount++] = {&record, score};
+        hits[hitCount++] = {&record, score};  // a word is hit once at most
         best = std::max(best, score);
     };
     // Branch-free passes pick the blocks, then the words, that may fit: a branch per word
@@ -462,7 +473,7 @@ std::size_t Dictionary::walk(const LetterPool& pool, std::int32_t& best,
 }
 
 std::vector<ScoredWord> Dictionary::rankHits(std::size_t hitCount, std::int32_t best) {
-    const std::span<const ScoredWord> found(hitScratch().data(), hitCount);
+    const std::span<const ScoredWord> found(hitRoom().hits.get(), hitCount);
     std::vector<ScoredWord> ranked(found.size());
     if (best <= kCountingRankLimit) {
         // Best first by counting: slot[r] is where the next word of rank r = best - score goes.
