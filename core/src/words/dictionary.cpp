@@ -344,7 +344,8 @@ std::size_t Dictionary::walk(const LetterPool& pool, std::int32_t& best,
     if (kScore && hits_.size() < kBatch) {
         hits_.resize(kBatch);
     }
-    ScoredWord* hits = hits_.data();
+    // Only a scoring walk touches the hits, so that spelledBy may run beside findWords' ranking.
+    ScoredWord* hits = kScore ? hits_.data() : nullptr;
     const auto hit = [&](const WordRecord& record, std::int32_t score) {
         if (hitCount == hits_.size()) {
             hits_.resize(2 * hitCount);
