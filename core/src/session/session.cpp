@@ -960,6 +960,16 @@ std::string Session::turnLine() const {
     return turnSentence(toMove());
 }
 
+bool Session::rereadGame() {
+    if (!state_->memory.reread())
+        return false;
+    const game::GameRecord* record = state_->memory.current();
+    state_->refused = record ? record->refused() : game::RefusedWords();
+    // A word taken back elsewhere is listed again only by a fresh search.
+    search();
+    return true;
+}
+
 std::optional<game::PlayedWord> Session::removePlayed(std::size_t index) {
     std::optional<game::PlayedWord> taken = state_->memory.remove(index);
     if (!taken)
