@@ -379,7 +379,7 @@ struct Session::State {
 Session::Session(Hooks hooks, Settings settings)
     : state_(std::make_unique<State>(std::move(hooks), std::move(settings))) {
     State& state = *state_;
-    if (!state.hooks.wake)
+    if (!state.hooks.wake || !state.settings.listsAnswers)
         return;
     if (!state.settings.repliesAside) {
         // A few helpers: a board's answer is a few milliseconds of work in jobs of a tenth of one,
@@ -627,6 +627,10 @@ void Session::search() {
     State& state = *state_;
     if (!board_)
         return;
+    if (!state.settings.listsAnswers) {
+        keepThinkingOnlyOnThisBoard();
+        return;
+    }
     const auto [letters, valueClasses] = searchLetters(*board_, state.corrections);
     const LetterPool pool(letters, valueClasses);
     state.answerWords = state.dictionary;

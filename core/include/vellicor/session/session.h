@@ -99,6 +99,10 @@ struct SessionSettings {
     // when they arrive; otherwise each answer waits for its replies.
     bool repliesAside = false;
     std::vector<std::string> typedWords{};  // played by hand in every game (lower case)
+    // False: a board's words and moves are not worked out, and none is listed; for a front end
+    // that only asks the engine (the engine protocol), which gathers the board's words itself.
+    // The board, its game and the engine are as ever.
+    bool listsAnswers = true;
 };
 
 class Session {
