@@ -51,7 +51,8 @@ void BM_ThinkHandOverMiddle(benchmark::State& state) {
 BENCHMARK(BM_ThinkHandOverMiddle)->Unit(benchmark::kMicrosecond);
 
 void position(benchmark::State& state, const BoardCase& board) {
-    EngineProtocol protocol(VELLICOR_RESOURCES_DIR, [] {}, [](const std::string&) {});
+    EngineProtocol protocol(
+        VELLICOR_RESOURCES_DIR, [] {}, [](const std::string&) {});
     const std::string command = std::string("position ") + board.letters + ' ' + board.owners;
     for (auto _ : state) {
         protocol.command(command);

@@ -286,10 +286,10 @@ TEST_P(EngineOnly, ListsNothingAndThinksAsASessionThatLists) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, EngineOnly,
-    ::testing::Values(EngineOnlyCase{"AnOpenBoard", "gggbgggggbggrgggggggrgggg", {}},
-                      EngineOnlyCase{"AForcedWin", kEndOwners.data(), {}},
-                      EngineOnlyCase{"AnOpenBoardWithTypedWords", "gggbgggggbggrgggggggrgggg",
-                                     {"cats", "coat"}}),
+    ::testing::Values(
+        EngineOnlyCase{"AnOpenBoard", "gggbgggggbggrgggggggrgggg", {}},
+        EngineOnlyCase{"AForcedWin", kEndOwners.data(), {}},
+        EngineOnlyCase{"AnOpenBoardWithTypedWords", "gggbgggggbggrgggggggrgggg", {"cats", "coat"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SessionEngine, ThinksOnlyAboutABoardWithOwnersAndInLineOnlyWithABudget) {

@@ -499,36 +499,45 @@ TEST_P(RereadGame, TakesInWhatTheOtherSessionPlayedOrTookBack) {
 INSTANTIATE_TEST_SUITE_P(
     Elsewhere, RereadGame,
     ::testing::Values(
-        RereadCase{"NothingChanged", [](Session&, Session&, MemoryStorage&) {}, false, {"act", "cat", "dog"}},
-        RereadCase{"AWordPlayed",
-                   [](Session&, Session& other, MemoryStorage&) { other.playRow(rowOf(other, "dog")); }, true,
-                   {"act", "cat"}},
+        RereadCase{"NothingChanged",
+                   [](Session&, Session&, MemoryStorage&) {},
+                   false,
+                   {"act", "cat", "dog"}},
+        RereadCase{
+            "AWordPlayed",
+            [](Session&, Session& other, MemoryStorage&) { other.playRow(rowOf(other, "dog")); },
+            true,
+            {"act", "cat"}},
         RereadCase{"AWordPlayedAndTakenBack",
                    [](Session&, Session& other, MemoryStorage&) {
                        other.playRow(rowOf(other, "dog"));
                        other.undo();
                    },
-                   false, {"act", "cat", "dog"}},
+                   false,
+                   {"act", "cat", "dog"}},
         RereadCase{"MyWordTakenBack",
                    [](Session& mine, Session& other, MemoryStorage&) {
                        mine.playRow(rowOf(mine, "cat"));
                        other.rereadGame();
                        other.undo();
                    },
-                   true, {"act", "cat", "dog"}},
+                   true,
+                   {"act", "cat", "dog"}},
         RereadCase{"AWordPlayedAfterMine",
                    [](Session& mine, Session& other, MemoryStorage&) {
                        mine.playRow(rowOf(mine, "cat"));
                        other.playRow(rowOf(other, "dog"));
                    },
-                   true, {"act"}},
+                   true,
+                   {"act"}},
         // Mine holds a word that its storage refused: the next write that succeeds stores it.
         RereadCase{"NotWhileMyWordIsUnstored",
                    [](Session& mine, Session&, MemoryStorage& storage) {
                        storage.failing = true;
                        mine.playRow(rowOf(mine, "cat"));
                    },
-                   false, {"act", "dog"}}),
+                   false,
+                   {"act", "dog"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Words whose moves all have replies on a board the opponent mostly holds.
