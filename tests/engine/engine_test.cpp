@@ -1,6 +1,6 @@
 // The engine's moves and search: the prefix rule both ways, words that take the same tiles as one
-// move, the same move for the same node budget, a stop at any moment, several threads, threads that
-// yield the cores.
+// move, the same move for the same node budget (alpha-beta and the tree search), a stop at any
+// moment, several threads, threads that yield the cores.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,18 +150,24 @@ void expectLegal(const EngineResult& result) {
 
 TEST(EngineSearch, AFixedNodeBudgetOnOneThreadGivesTheSameMoveEveryTime) {
     const BoardWords words(kBoard, bundledList());
-    EngineSettings settings;
-    settings.seconds = 0;
-    settings.nodes = 300000;
-    const EngineResult first = search(words, kMiddle, Side::Player, 0, settings);
-    const EngineResult second = search(words, kMiddle, Side::Player, 0, settings);
-    expectLegal(first);
-    ASSERT_TRUE(second.move);
-    EXPECT_EQ(first.move->used, second.move->used);
-    EXPECT_EQ(first.move->word, second.move->word);
-    EXPECT_EQ(first.evaluation, second.evaluation);
-    EXPECT_EQ(first.depth, second.depth);
-    EXPECT_EQ(first.nodes, second.nodes);
+    for (const Method method : {Method::AlphaBeta, Method::TreeSearch}) {
+        EngineSettings settings;
+        settings.seconds = 0;
+        settings.nodes = 300000;
+        settings.method = method;
+        const EngineResult first = search(words, kMiddle, Side::Player, 0, settings);
+        const EngineResult second = search(words, kMiddle, Side::Player, 0, settings);
+        const int m = static_cast<int>(method);
+        expectLegal(first);
+        ASSERT_TRUE(second.move) << m;
+        EXPECT_EQ(first.move->used, second.move->used) << m;
+        EXPECT_EQ(first.move->word, second.move->word) << m;
+        EXPECT_EQ(first.evaluation, second.evaluation) << m;
+        EXPECT_EQ(first.depth, second.depth) << m;
+        EXPECT_EQ(first.nodes, second.nodes) << m;
+        EXPECT_GE(first.depth, 2) << m;  // it looked past its own move
+        EXPECT_GE(first.line.size(), 2u) << m;
+    }
 }
 
 TEST(EngineSearch, StopsWhenAskedWithTheBestMoveSoFar) {

@@ -24,6 +24,20 @@ struct Weights {
     int toMove = 0;            // the side to move, at the search's horizon
 };
 
+// How the search looks ahead: alpha-beta with iterative deepening (the engine's own), or a
+// Monte-Carlo tree search (PUCT over the same moves, the static evaluation at its leaves; one
+// thread), kept for comparing the two in the arena.
+enum class Method { AlphaBeta, TreeSearch };
+
+// The tree search's constants, in hundredths: the exploration weight, and in hundredths of a tile
+// the value that counts as most of a win (a score of tanh(value / scale)) and the prior's
+// temperature (a move's prior grows by e for each temperature of its value after it).
+struct TreeSettings {
+    int exploration = 150;
+    int scale = 1500;
+    int temperature = 300;
+};
+
 struct EngineSettings {
     double seconds = 1.0;     // 0: no time limit
     std::uint64_t nodes = 0;  // 0: no node limit; with one thread, the same move every time
@@ -35,6 +49,8 @@ struct EngineSettings {
     // arena): more sees more of each position, fewer sees deeper.
     int breadth = 100;
     Weights weights;
+    Method method = Method::AlphaBeta;
+    TreeSettings tree;
 };
 
 enum class Verdict { None, Win, Loss };
