@@ -18,6 +18,8 @@ constexpr const char* kUsage =
     "Plays every board twice, the sides swapped, and prints the first player's results.\n"
     "PLAYER: ranking | engine:SECONDSs | engine:nodes=N, with ,tiles=W ,protected=W ,tempo=W\n"
     "  ,breadth=PERCENT or ,threads=T\n"
+    "  | mcts:SECONDSs | mcts:nodes=N, the Monte-Carlo tree search (one thread), with the\n"
+    "    weights and ,exploration=C ,scale=W ,temperature=W (hundredths)\n"
     "  | cmd:BUDGET:COMMAND, an outside engine speaking the engine protocol, BUDGET\n"
     "    SECONDSs or nodes=N (,threads=T), as in 'cmd:nodes=20000:vellicor-scan --engine'\n"
     "  (default: --first engine:1s --second ranking --boards 100 --seed 1 --jobs 1)\n"
