@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -111,6 +112,98 @@ TEST(EngineMoves, ProtectionIsWorkedOutAgainOnEveryPosition) {
                        Ways::Every);
     ASSERT_EQ(options.size(), 1u);
     EXPECT_EQ(options[0].taken, tileBit(0) | tileBit(1) | tileBit(2));
+}
+
+// A mask from 25 characters in rows of five, top row first: 'x' for a tile in it.
+TileMask maskOf(std::string_view rows) {
+    TileMask mask = 0;
+    for (int tile = 0; tile < kTiles; ++tile) {
+        mask |= rows[static_cast<std::size_t>(tile)] == 'x' ? tileBit(tile) : 0;
+    }
+    return mask;
+}
+
+struct NearlyCase {
+    const char* name;
+    const char* side;
+    const char* nearly;
+};
+
+// A feature of the evaluation: the tiles a side holds with one neighbour outside it. The rows'
+// ends are not neighbours (a tile at the right end and the next row's first are next to each
+// other in the mask only).
+TEST(EngineEvaluation, NearlyProtectedTilesHaveExactlyOneNeighbourOutsideTheSide) {
+    const std::vector<NearlyCase> cases = {
+        {"a lone corner",
+         "x...."
+         "....."
+         "....."
+         "....."
+         ".....",
+         "....."
+         "....."
+         "....."
+         "....."
+         "....."},
+        {"the top row",
+         "xxxxx"
+         "....."
+         "....."
+         "....."
+         ".....",
+         "xxxxx"
+         "....."
+         "....."
+         "....."
+         "....."},
+        {"all but a left end",
+         "xxxxx"
+         ".xxxx"
+         "xxxxx"
+         "xxxxx"
+         "xxxxx",
+         "x...."
+         ".x..."
+         "x...."
+         "....."
+         "....."},
+        {"all but a right end",
+         "xxxxx"
+         "xxxx."
+         "xxxxx"
+         "xxxxx"
+         "xxxxx",
+         "....x"
+         "...x."
+         "....x"
+         "....."
+         "....."},
+        {"a square in the middle",
+         "....."
+         ".xx.."
+         ".xx.."
+         "....."
+         ".....",
+         "....."
+         "....."
+         "....."
+         "....."
+         "....."},
+        {"the whole board",
+         "xxxxx"
+         "xxxxx"
+         "xxxxx"
+         "xxxxx"
+         "xxxxx",
+         "....."
+         "....."
+         "....."
+         "....."
+         "....."},
+    };
+    for (const NearlyCase& c : cases) {
+        EXPECT_EQ(nearlyProtectedTiles(maskOf(c.side)), maskOf(c.nearly)) << c.name;
+    }
 }
 
 const std::vector<std::string>& bundledList() {

@@ -128,6 +128,8 @@ std::unique_ptr<Player> makePlayer(std::string_view description) {
             settings.weights.tiles = static_cast<int>(value);
         } else if (part.substr(0, 6) == "tempo=" && parseNumber(part.substr(6), value)) {
             settings.weights.toMove = static_cast<int>(value);
+        } else if (part.substr(0, 7) == "nearly=" && parseNumber(part.substr(7), value)) {
+            settings.weights.nearlyProtected = static_cast<int>(value);
         } else if (tree && part.substr(0, 12) == "exploration=" &&
                    parseNumber(part.substr(12), value) && value >= 1) {
             settings.tree.exploration = static_cast<int>(value);

@@ -21,8 +21,7 @@ constexpr float kClampScore = 0.999F;
 
 }  // namespace
 
-TreeSearch::TreeSearch(const BoardWords& words, const EngineSettings& settings,
-                       SearchClock& clock)
+TreeSearch::TreeSearch(const BoardWords& words, const EngineSettings& settings, SearchClock& clock)
     : words_(words),
       weights_(settings.weights),
       clock_(clock),
@@ -108,8 +107,8 @@ float TreeSearch::grow(int index, int ply) {
     double weightSum = 0;
     for (int c = 0; c < node.children; ++c) {
         Node& child = nodes_[static_cast<std::size_t>(first + c)];
-        const double value =
-            std::clamp(static_cast<double>(child.prior), -1.0 * kEndPriorValue, 1.0 * kEndPriorValue);
+        const double value = std::clamp(static_cast<double>(child.prior), -1.0 * kEndPriorValue,
+                                        1.0 * kEndPriorValue);
         best = std::max(best, value);
         child.prior = static_cast<float>(std::exp((value - kEndPriorValue) / temperature_));
         weightSum += child.prior;
@@ -237,9 +236,8 @@ TreeSearch::Outcome TreeSearch::run(const Turn& root) {
     });
     for (const int index : order) {
         const Node& node = nodes_[static_cast<std::size_t>(index)];
-        const int value = node.final && node.solved != 0
-                              ? node.solved * (kWin - kPlyCost * 2)
-                              : valueOf(mean(index));
+        const int value = node.final && node.solved != 0 ? node.solved * (kWin - kPlyCost * 2)
+                                                         : valueOf(mean(index));
         outcome.moves.push_back({node.choice, value});
     }
     if (!order.empty()) {

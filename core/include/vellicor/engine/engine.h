@@ -22,6 +22,7 @@ struct Weights {
     int tiles = 100;           // each tile more than the other side
     int protectedTiles = 700;  // each protected tile more than the other side
     int toMove = 0;            // the side to move, at the search's horizon
+    int nearlyProtected = 0;   // each tile one from protected (one neighbour not the side's)
 };
 
 // How the search looks ahead: alpha-beta with iterative deepening (the engine's own), or a
