@@ -17,7 +17,7 @@ constexpr const char* kUsage =
     "                      [--records DIR] [--words DIR]\n"
     "Plays every board twice, the sides swapped, and prints the first player's results.\n"
     "PLAYER: ranking | engine:SECONDSs | engine:nodes=N, with ,tiles=W ,protected=W ,tempo=W\n"
-    "  ,breadth=PERCENT or ,threads=T\n"
+    "  ,nearly=W ,breadth=PERCENT or ,threads=T\n"
     "  | mcts:SECONDSs | mcts:nodes=N, the Monte-Carlo tree search (one thread), with the\n"
     "    weights and ,exploration=C ,scale=W ,temperature=W (hundredths)\n"
     "  | cmd:BUDGET:COMMAND, an outside engine speaking the engine protocol, BUDGET\n"
