@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: vellicor-arena [--first PLAYER] [--second PLAYER] [--boards N] [--seed S]\n"
     "                      [--letters list|uniform] [--screens DIR] [--jobs J]\n"
-    "                      [--records DIR] [--words DIR]\n"
+    "                      [--records DIR] [--words DIR] [--prove-second SECONDS]\n"
     "Plays every board twice, the sides swapped, and prints the first player's results.\n"
     "PLAYER: ranking | engine:SECONDSs | engine:nodes=N, with ,tiles=W ,protected=W ,tempo=W\n"
     "  ,breadth=PERCENT or ,threads=T\n"
@@ -24,7 +24,9 @@ constexpr const char* kUsage =
     "--letters      how seeded boards draw letters: in the word list's frequencies (list,\n"
     "               the default) or all alike (uniform, as the real boards of the screenshots)\n"
     "--screens DIR  the boards of DIR/TRUTH.tsv instead of seeded ones\n"
-    "--records DIR  writes each game as a readable record into DIR\n";
+    "--records DIR  writes each game as a readable record into DIR\n"
+    "--prove-second SECONDS  plays no games: after the first player's first move on each board,\n"
+    "               tries for SECONDS (one thread a board) to prove the second mover won or lost\n";
 
 struct Options {
     std::string first = "engine:1s";
@@ -35,6 +37,7 @@ struct Options {
     bool uniformLetters = false;
     int jobs = 1;
     std::string records;
+    double proveSeconds = 0;  // 0: play the games
     std::string words = VELLICOR_RESOURCES_DIR;
 };
 
@@ -68,6 +71,11 @@ bool parse(int argc, char** argv, Options& options) {
                 options.screens = value;
             } else if (flag == "--jobs") {
                 options.jobs = std::stoi(value);
+            } else if (flag == "--prove-second") {
+                options.proveSeconds = std::stod(value);
+                if (!(options.proveSeconds > 0)) {
+                    return false;
+                }
             } else if (flag == "--records") {
                 options.records = value;
             } else if (flag == "--words") {
@@ -129,6 +137,16 @@ int main(int argc, char** argv) {
     std::vector<engine::BoardLexicon> lexicons;
     for (const arena::StartBoard& board : boards) {
         lexicons.push_back(words.lexicon(board.letters));
+    }
+    if (options.proveSeconds > 0) {
+        engine::EngineSettings budget;
+        budget.seconds = options.proveSeconds;
+        std::cout << arena::openingSummary(
+            arena::proveOpenings(boards, lexicons,
+                                 [&] { return arena::makeArenaPlayer(options.first); }, budget,
+                                 options.jobs),
+            options.first, options.proveSeconds);
+        return 0;
     }
     const std::vector<arena::GameResult> games = arena::playMatch(
         boards, lexicons, [&] { return arena::makeArenaPlayer(options.first); },

@@ -1,10 +1,13 @@
 #include "match.h"
 
+#include "vellicor/engine/move_generator.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -165,17 +168,17 @@ std::vector<StartBoard> screenBoards(const std::string& folder) {
     return boards;
 }
 
-std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
-                                  const std::vector<BoardLexicon>& lexicons,
-                                  const MakePlayer& first, const MakePlayer& second, int jobs) {
-    std::vector<GameResult> games(2 * boards.size());
+namespace {
+
+// Runs every item from 0 to count on jobs threads; each thread first makes its own worker (its
+// own players) and hands it the items it takes.
+void onThreads(std::size_t count, int jobs,
+               const std::function<std::function<void(std::size_t)>()>& makeWorker) {
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        const std::unique_ptr<Player> a = first();
-        const std::unique_ptr<Player> b = second();
-        for (std::size_t game = next++; game < games.size(); game = next++) {
-            const std::size_t board = game / 2;
-            games[game] = playGame(boards[board], lexicons[board], *a, *b, game % 2 == 0);
+        const std::function<void(std::size_t)> worker = makeWorker();
+        for (std::size_t item = next++; item < count; item = next++) {
+            worker(item);
         }
     };
     std::vector<std::thread> threads;
@@ -185,7 +188,90 @@ std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
     for (std::thread& thread : threads) {
         thread.join();
     }
+}
+
+}  // namespace
+
+std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
+                                  const std::vector<BoardLexicon>& lexicons,
+                                  const MakePlayer& first, const MakePlayer& second, int jobs) {
+    std::vector<GameResult> games(2 * boards.size());
+    onThreads(games.size(), jobs, [&] {
+        std::shared_ptr<Player> a = first();
+        std::shared_ptr<Player> b = second();
+        return [&games, &boards, &lexicons, a, b](std::size_t game) {
+            const std::size_t board = game / 2;
+            games[game] = playGame(boards[board], lexicons[board], *a, *b, game % 2 == 0);
+        };
+    });
     return games;
+}
+
+std::vector<OpeningProof> proveOpenings(const std::vector<StartBoard>& boards,
+                                        const std::vector<BoardLexicon>& lexicons,
+                                        const MakePlayer& first,
+                                        const engine::EngineSettings& budget, int jobs) {
+    std::vector<OpeningProof> proofs(boards.size());
+    onThreads(boards.size(), jobs, [&] {
+        std::shared_ptr<Player> player = first();
+        return [&proofs, &boards, &lexicons, &budget, player](std::size_t board) {
+            OpeningProof& proof = proofs[board];
+            proof.board = &boards[board];
+            Turn turn;
+            turn.lexicon = &lexicons[board];
+            turn.position = boards[board].position;
+            proof.first = player->choose(turn);
+            std::vector<std::string> played;
+            proof.after = turn.position;
+            if (!proof.first.pass) {
+                played.push_back(proof.first.word);
+                proof.after = play(turn.position, Side::Player, proof.first.used);
+            }
+            const engine::BoardWords words(lexicons[board].letters, lexicons[board].texts,
+                                           played);
+            engine::MoveGenerator replies(words);
+            std::vector<engine::MoveOption> options;
+            replies.generate(proof.after.opponent, proof.after.player, engine::Refusals(words),
+                             options, nullptr, engine::Ways::Every);
+            proof.repliesListed = !replies.truncated();
+            proof.proof = engine::proveOnly(words, proof.after, Side::Opponent,
+                                            proof.first.pass ? 1 : 0, budget);
+        };
+    });
+    return proofs;
+}
+
+std::string openingSummary(const std::vector<OpeningProof>& proofs, const std::string& first,
+                           double seconds) {
+    std::ostringstream out;
+    int lost = 0, won = 0, unlisted = 0;
+    for (const OpeningProof& proof : proofs) {
+        unlisted += proof.repliesListed ? 0 : 1;
+        const bool isLost = proof.proof.verdict == engine::Verdict::Loss;
+        const bool isWon = proof.proof.verdict == engine::Verdict::Win;
+        lost += isLost ? 1 : 0;
+        won += isWon ? 1 : 0;
+        out << proof.board->name << ": " << (proof.first.pass ? "pass" : proof.first.word) << " ("
+            << tileCount(proof.first.used) << " tiles), "
+            << kTiles - tileCount(proof.after.player | proof.after.opponent)
+            << " unclaimed, " << (proof.repliesListed ? "replies listed" : "too many replies to list")
+            << "; the second mover "
+            << (isLost ? "loses in " : isWon ? "wins in " : "unknown after ");
+        if (isLost || isWon) {
+            out << proof.proof.plies << " plies";
+        } else {
+            out << proof.proof.depth << " plies";
+        }
+        out << format(", %.1f s, ", proof.proof.seconds) << proof.proof.nodes << " nodes\n";
+    }
+    out << "| first player | boards | second mover proven lost | proven won | unknown | too many "
+           "replies to list | proof budget |\n";
+    out << "|---|---|---|---|---|---|---|\n";
+    out << "| " << first << " | " << proofs.size() << " | " << lost << " | " << won << " | "
+        << static_cast<int>(proofs.size()) - lost - won << " | " << unlisted << " | "
+        << format("%g s", seconds)
+        << " |\n";
+    return out.str();
 }
 
 ScoreInterval scoreInterval(double wins, double draws, double games) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vellicor/engine/engine.h"
 #include "vellicor/engine/players.h"
 #include "vellicor/values/position.h"
 
@@ -56,6 +57,30 @@ using MakePlayer = std::function<std::unique_ptr<Player>()>;
                                                 const std::vector<BoardLexicon>& lexicons,
                                                 const MakePlayer& first, const MakePlayer& second,
                                                 int jobs);
+
+// The position that the second mover faces after the first player's first move on a board, and
+// what a proof of it found: the verdict is the second mover's.
+struct OpeningProof {
+    const StartBoard* board = nullptr;
+    Choice first;
+    Position after;
+    // Whether every reply of the second mover can be listed, every way of every word: a proof of
+    // their loss must answer each, and one that cannot list them all proves nothing there.
+    bool repliesListed = false;
+    engine::EngineResult proof;
+};
+
+// For each board, first's first move and then a proof of the second mover's position within
+// budget (engine::proveOnly); jobs boards at once.
+[[nodiscard]] std::vector<OpeningProof> proveOpenings(const std::vector<StartBoard>& boards,
+                                                      const std::vector<BoardLexicon>& lexicons,
+                                                      const MakePlayer& first,
+                                                      const engine::EngineSettings& budget,
+                                                      int jobs);
+
+// A line for each board and the counts: the second mover proven lost, proven won, unknown.
+[[nodiscard]] std::string openingSummary(const std::vector<OpeningProof>& proofs,
+                                         const std::string& first, double seconds);
 
 // A match's score (a win 1, a draw ½, a loss 0, averaged) with its 95 % interval: Wilson's,
 // which stays within 0–100 % and keeps its width where nearly every game goes one way, as the

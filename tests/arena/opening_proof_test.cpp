@@ -1,0 +1,126 @@
+// The second mover's position after the first move, as the arena proves it: the first word is
+// played (refused to the second mover, with its prefixes), the verdict is the second mover's, a
+// proof is found however many tiles are unclaimed, and where the second mover's replies are too
+// many to list nothing is claimed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "match.h"
+#include "vellicor/words/bundled_words.h"
+
+namespace vellicor::arena {
+namespace {
+
+// Plays word on its letters' first tiles, or passes where it is refused or cannot be spelled.
+class PlaysWord final : public Player {
+  public:
+    explicit PlaysWord(std::string word) : word_(std::move(word)) {}
+
+    Choice choose(const Turn& turn) override {
+        TileMask used = 0;
+        for (const char letter : word_) {
+            bool found = false;
+            for (int tile = 0; tile < kTiles && !found; ++tile) {
+                if (turn.lexicon->letters[static_cast<std::size_t>(tile)] == letter &&
+                    (used & tileBit(tile)) == 0) {
+                    used |= tileBit(tile);
+                    found = true;
+                }
+            }
+            if (!found) {
+                return {};
+            }
+        }
+        return {false, word_, used};
+    }
+
+  private:
+    std::string word_;
+};
+
+// Every letter once, so that a word's tiles are its letters'.
+constexpr const char* kLetters = "abcdefghijklmnopqrstuvwxy";
+
+struct OpeningCase {
+    const char* name;
+    std::vector<std::string> words;  // every word the board spells
+    const char* first;               // the first mover's word
+    engine::Verdict verdict;         // the second mover's
+    int plies;
+};
+
+class OpeningProofs : public ::testing::TestWithParam<OpeningCase> {};
+
+TEST_P(OpeningProofs, GiveTheSecondMoversVerdictOnAnOpenBoard) {
+    const OpeningCase& c = GetParam();
+    const std::vector<StartBoard> boards{{"board", kLetters, Position{}}};
+    const std::vector<BoardLexicon> lexicons{{kLetters, c.words, {}}};
+    engine::EngineSettings budget;
+    budget.seconds = 0;
+    budget.nodes = 200000;
+    const std::vector<OpeningProof> proofs = proveOpenings(
+        boards, lexicons, [&c] { return std::make_unique<PlaysWord>(c.first); }, budget, 1);
+    ASSERT_EQ(proofs.size(), 1u);
+    const OpeningProof& proof = proofs.front();
+    ASSERT_FALSE(proof.first.pass);
+    EXPECT_EQ(proof.first.word, c.first);
+    EXPECT_EQ(proof.after.player, proof.first.used);
+    EXPECT_EQ(proof.after.opponent, 0u);
+    EXPECT_TRUE(proof.repliesListed);
+    EXPECT_EQ(proof.proof.verdict, c.verdict);
+    EXPECT_EQ(proof.proof.plies, c.plies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpeningProofs,
+    ::testing::Values(
+        // 12 tiles unclaimed and the only word played: the second mover can only pass, and the
+        // first mover's pass ends the game 13 to 0. Played again, the word would take 5 tiles.
+        OpeningCase{"OnlyWordPlayedLosesByPasses", {"abcdefghijklm"}, "abcdefghijklm",
+                    engine::Verdict::Loss, 2},
+        // A prefix of the word played is refused too: "abc" may not answer "abcdefghijklm".
+        OpeningCase{"PrefixOfThePlayedWordRefused", {"abc", "abcdefghijklm"}, "abcdefghijklm",
+                    engine::Verdict::Loss, 2},
+        // 22 tiles unclaimed: the whole board in one word takes every tile and ends the game.
+        OpeningCase{"WholeBoardWordWinsAtOnce", {"abc", "abcdefghijklmnopqrstuvwxy"}, "abc",
+                    engine::Verdict::Win, 1},
+        // The rest of the board and the first mover's 5 unprotected tiles (i to m; a to h have
+        // every neighbour the first mover's): 17 to 8 at once.
+        OpeningCase{"TheRestAndUnprotectedTilesWin",
+                    {"abcdefghijklm", "ijklmnopqrstuvwxy"},
+                    "abcdefghijklm",
+                    engine::Verdict::Win,
+                    1}),
+    [](const ::testing::TestParamInfo<OpeningCase>& test) { return test.param.name; });
+
+// On a board drawn in the list's frequencies, after today's ranking's first word, the second
+// mover has more ways to answer than a proof can list: a small budget proves nothing, and the
+// summary says why.
+TEST(OpeningProofs, ClaimNothingWhereTheRepliesCannotBeListed) {
+    engine::MatchWords words(VELLICOR_RESOURCES_DIR, bundledWordImage());
+    std::vector<double> weights(26, 0.0);
+    for (const std::string& text : words.texts()) {
+        for (const char c : text) {
+            weights[static_cast<std::size_t>(c - 'a')] += 1;
+        }
+    }
+    const std::vector<StartBoard> boards = seededBoards(1, 1, weights);
+    const std::vector<BoardLexicon> lexicons{words.lexicon(boards.front().letters)};
+    engine::EngineSettings budget;
+    budget.seconds = 0;
+    budget.nodes = 20000;
+    const std::vector<OpeningProof> proofs = proveOpenings(
+        boards, lexicons, [] { return engine::makePlayer("ranking"); }, budget, 1);
+    ASSERT_EQ(proofs.size(), 1u);
+    EXPECT_FALSE(proofs.front().repliesListed);
+    EXPECT_EQ(proofs.front().proof.verdict, engine::Verdict::None);
+    const std::string summary = openingSummary(proofs, "ranking", 1);
+    EXPECT_NE(summary.find("too many replies to list"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("| ranking | 1 | 0 | 0 | 1 | 1 | 1 s |"), std::string::npos)
+        << summary;
+}
+
+}  // namespace
+}  // namespace vellicor::arena
