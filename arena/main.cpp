@@ -14,7 +14,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: vellicor-arena [--first PLAYER] [--second PLAYER] [--boards N] [--seed S]\n"
     "                      [--letters list|uniform] [--screens DIR] [--jobs J]\n"
-    "                      [--records DIR] [--words DIR] [--prove-second SECONDS]\n"
+    "                      [--records DIR] [--words DIR]\n"
+    "                      [--prove SECONDS [--prove-after MOVES]]\n"
     "Plays every board twice, the sides swapped, and prints the first player's results.\n"
     "PLAYER: ranking | engine:SECONDSs | engine:nodes=N, with ,tiles=W ,protected=W ,tempo=W\n"
     "  ,breadth=PERCENT or ,threads=T\n"
@@ -25,8 +26,9 @@ constexpr const char* kUsage =
     "               the default) or all alike (uniform, as the real boards of the screenshots)\n"
     "--screens DIR  the boards of DIR/TRUTH.tsv instead of seeded ones\n"
     "--records DIR  writes each game as a readable record into DIR\n"
-    "--prove-second SECONDS  plays no games: after the first player's first move on each board,\n"
-    "               tries for SECONDS (one thread a board) to prove the second mover won or lost\n";
+    "--prove SECONDS  plays no games: after the first MOVES moves of each board's game (1\n"
+    "               unless set; the first player moves first), tries for SECONDS (one thread a\n"
+    "               board) to prove the side to move won or lost\n";
 
 struct Options {
     std::string first = "engine:1s";
@@ -38,6 +40,7 @@ struct Options {
     int jobs = 1;
     std::string records;
     double proveSeconds = 0;  // 0: play the games
+    int proveAfter = 1;
     std::string words = VELLICOR_RESOURCES_DIR;
 };
 
@@ -71,9 +74,14 @@ bool parse(int argc, char** argv, Options& options) {
                 options.screens = value;
             } else if (flag == "--jobs") {
                 options.jobs = std::stoi(value);
-            } else if (flag == "--prove-second") {
+            } else if (flag == "--prove") {
                 options.proveSeconds = std::stod(value);
                 if (!(options.proveSeconds > 0)) {
+                    return false;
+                }
+            } else if (flag == "--prove-after") {
+                options.proveAfter = std::stoi(value);
+                if (options.proveAfter < 0) {
                     return false;
                 }
             } else if (flag == "--records") {
@@ -142,10 +150,13 @@ int main(int argc, char** argv) {
         engine::EngineSettings budget;
         budget.seconds = options.proveSeconds;
         std::cout << arena::openingSummary(
-            arena::proveOpenings(boards, lexicons,
-                                 [&] { return arena::makeArenaPlayer(options.first); }, budget,
-                                 options.jobs),
-            options.first, options.proveSeconds);
+            arena::proveOpenings(
+                boards, lexicons, [&] { return arena::makeArenaPlayer(options.first); },
+                [&] { return arena::makeArenaPlayer(options.second); }, options.proveAfter,
+                budget, options.jobs),
+            options.first + " then " + options.second + ", " +
+                std::to_string(options.proveAfter) + " moves",
+            options.proveSeconds);
         return 0;
     }
     const std::vector<arena::GameResult> games = arena::playMatch(

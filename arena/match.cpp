@@ -207,41 +207,77 @@ std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
     return games;
 }
 
+namespace {
+
+// The ended game's verdict for the side to move: it is decided, in no plies.
+engine::EngineResult ended(const Position& position, Side side) {
+    engine::EngineResult result;
+    const int difference =
+        tileCount(position.of(side)) - tileCount(position.of(otherSide(side)));
+    result.verdict = difference > 0   ? engine::Verdict::Win
+                     : difference < 0 ? engine::Verdict::Loss
+                                      : engine::Verdict::None;
+    return result;
+}
+
+// Plays moves plies of the game (first and second alternately, first moving first), then proves
+// the position for the side to move.
+OpeningProof proveOpening(const StartBoard& board, const BoardLexicon& lexicon, Player& first,
+                          Player& second, int moves, const engine::EngineSettings& budget) {
+    OpeningProof proof;
+    proof.board = &board;
+    Turn turn;
+    turn.lexicon = &lexicon;
+    turn.position = board.position;
+    const auto over = [&turn] { return turn.position.gameOver() || turn.passes >= 2; };
+    for (int ply = 0; ply < moves && !over(); ++ply) {
+        const Choice choice = (turn.side == Side::Player ? first : second).choose(turn);
+        proof.moves.push_back(choice);
+        if (choice.pass) {
+            ++turn.passes;
+        } else {
+            turn.passes = 0;
+            turn.played.push_back(choice.word);
+            turn.position = play(turn.position, turn.side, choice.used);
+        }
+        turn.side = otherSide(turn.side);
+    }
+    proof.after = turn.position;
+    proof.side = turn.side;
+    if (over()) {
+        proof.proof = ended(turn.position, turn.side);
+        return proof;
+    }
+    const engine::BoardWords words(lexicon.letters, lexicon.texts, turn.played);
+    engine::MoveGenerator replies(words);
+    std::vector<engine::MoveOption> options;
+    const Position& after = proof.after;
+    replies.generate(after.of(turn.side), after.of(otherSide(turn.side)), engine::Refusals(words),
+                     options, nullptr, engine::Ways::Every);
+    proof.repliesListed = !replies.truncated();
+    proof.proof = engine::proveOnly(words, after, turn.side, turn.passes, budget);
+    return proof;
+}
+
+}  // namespace
+
 std::vector<OpeningProof> proveOpenings(const std::vector<StartBoard>& boards,
                                         const std::vector<BoardLexicon>& lexicons,
-                                        const MakePlayer& first,
-                                        const engine::EngineSettings& budget, int jobs) {
+                                        const MakePlayer& first, const MakePlayer& second,
+                                        int moves, const engine::EngineSettings& budget,
+                                        int jobs) {
     std::vector<OpeningProof> proofs(boards.size());
     onThreads(boards.size(), jobs, [&] {
-        std::shared_ptr<Player> player = first();
-        return [&proofs, &boards, &lexicons, &budget, player](std::size_t board) {
-            OpeningProof& proof = proofs[board];
-            proof.board = &boards[board];
-            Turn turn;
-            turn.lexicon = &lexicons[board];
-            turn.position = boards[board].position;
-            proof.first = player->choose(turn);
-            std::vector<std::string> played;
-            proof.after = turn.position;
-            if (!proof.first.pass) {
-                played.push_back(proof.first.word);
-                proof.after = play(turn.position, Side::Player, proof.first.used);
-            }
-            const engine::BoardWords words(lexicons[board].letters, lexicons[board].texts,
-                                           played);
-            engine::MoveGenerator replies(words);
-            std::vector<engine::MoveOption> options;
-            replies.generate(proof.after.opponent, proof.after.player, engine::Refusals(words),
-                             options, nullptr, engine::Ways::Every);
-            proof.repliesListed = !replies.truncated();
-            proof.proof = engine::proveOnly(words, proof.after, Side::Opponent,
-                                            proof.first.pass ? 1 : 0, budget);
+        std::shared_ptr<Player> a = first();
+        std::shared_ptr<Player> b = second();
+        return [&proofs, &boards, &lexicons, &budget, moves, a, b](std::size_t board) {
+            proofs[board] = proveOpening(boards[board], lexicons[board], *a, *b, moves, budget);
         };
     });
     return proofs;
 }
 
-std::string openingSummary(const std::vector<OpeningProof>& proofs, const std::string& first,
+std::string openingSummary(const std::vector<OpeningProof>& proofs, const std::string& players,
                            double seconds) {
     std::ostringstream out;
     int lost = 0, won = 0, unlisted = 0;
@@ -251,26 +287,23 @@ std::string openingSummary(const std::vector<OpeningProof>& proofs, const std::s
         const bool isWon = proof.proof.verdict == engine::Verdict::Win;
         lost += isLost ? 1 : 0;
         won += isWon ? 1 : 0;
-        out << proof.board->name << ": " << (proof.first.pass ? "pass" : proof.first.word) << " ("
-            << tileCount(proof.first.used) << " tiles), "
-            << kTiles - tileCount(proof.after.player | proof.after.opponent)
-            << " unclaimed, " << (proof.repliesListed ? "replies listed" : "too many replies to list")
-            << "; the second mover "
-            << (isLost ? "loses in " : isWon ? "wins in " : "unknown after ");
-        if (isLost || isWon) {
-            out << proof.proof.plies << " plies";
-        } else {
-            out << proof.proof.depth << " plies";
+        out << proof.board->name << ":";
+        for (const Choice& move : proof.moves) {
+            out << " " << (move.pass ? "pass" : move.word) << " (" << tileCount(move.used) << ")";
         }
+        out << ", " << kTiles - tileCount(proof.after.player | proof.after.opponent)
+            << " unclaimed, " << (proof.repliesListed ? "replies listed" : "too many replies to list")
+            << "; the " << (proof.side == Side::Player ? "first" : "second") << " mover "
+            << (isLost ? "loses in " : isWon ? "wins in " : "unknown, tried ");
+        out << (isLost || isWon ? proof.proof.plies : proof.proof.depth) << " plies";
         out << format(", %.1f s, ", proof.proof.seconds) << proof.proof.nodes << " nodes\n";
     }
-    out << "| first player | boards | second mover proven lost | proven won | unknown | too many "
+    out << "| players | boards | side to move proven lost | proven won | unknown | too many "
            "replies to list | proof budget |\n";
     out << "|---|---|---|---|---|---|---|\n";
-    out << "| " << first << " | " << proofs.size() << " | " << lost << " | " << won << " | "
+    out << "| " << players << " | " << proofs.size() << " | " << lost << " | " << won << " | "
         << static_cast<int>(proofs.size()) - lost - won << " | " << unlisted << " | "
-        << format("%g s", seconds)
-        << " |\n";
+        << format("%g s", seconds) << " |\n";
     return out.str();
 }
 

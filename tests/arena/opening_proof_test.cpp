@@ -1,7 +1,7 @@
-// The second mover's position after the first move, as the arena proves it: the first word is
-// played (refused to the second mover, with its prefixes), the verdict is the second mover's, a
-// proof is found however many tiles are unclaimed, and where the second mover's replies are too
-// many to list nothing is claimed.
+// The position after the first moves of a game, as the arena proves it: the words played are
+// refused (with their prefixes), the sides alternate, the verdict is the side to move's, a proof
+// is found however many tiles are unclaimed, an ended game is its result, and where the replies
+// are too many to list nothing is claimed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +19,9 @@ class PlaysWord final : public Player {
     explicit PlaysWord(std::string word) : word_(std::move(word)) {}
 
     Choice choose(const Turn& turn) override {
+        if (word_.empty() || refused(word_, turn.played)) {
+            return {};
+        }
         TileMask used = 0;
         for (const char letter : word_) {
             bool found = false;
@@ -47,13 +50,17 @@ struct OpeningCase {
     const char* name;
     std::vector<std::string> words;  // every word the board spells
     const char* first;               // the first mover's word
-    engine::Verdict verdict;         // the second mover's
+    const char* second;              // the second mover's, played where moves is 2
+    int moves;
+    Side side;                // to move after them
+    bool listed;              // its replies can be listed
+    engine::Verdict verdict;  // the side to move's
     int plies;
 };
 
 class OpeningProofs : public ::testing::TestWithParam<OpeningCase> {};
 
-TEST_P(OpeningProofs, GiveTheSecondMoversVerdictOnAnOpenBoard) {
+TEST_P(OpeningProofs, GiveTheSideToMovesVerdictOnAnOpenBoard) {
     const OpeningCase& c = GetParam();
     const std::vector<StartBoard> boards{{"board", kLetters, Position{}}};
     const std::vector<BoardLexicon> lexicons{{kLetters, c.words, {}}};
@@ -61,14 +68,15 @@ TEST_P(OpeningProofs, GiveTheSecondMoversVerdictOnAnOpenBoard) {
     budget.seconds = 0;
     budget.nodes = 200000;
     const std::vector<OpeningProof> proofs = proveOpenings(
-        boards, lexicons, [&c] { return std::make_unique<PlaysWord>(c.first); }, budget, 1);
+        boards, lexicons, [&c] { return std::make_unique<PlaysWord>(c.first); },
+        [&c] { return std::make_unique<PlaysWord>(c.second); }, c.moves, budget, 1);
     ASSERT_EQ(proofs.size(), 1u);
     const OpeningProof& proof = proofs.front();
-    ASSERT_FALSE(proof.first.pass);
-    EXPECT_EQ(proof.first.word, c.first);
-    EXPECT_EQ(proof.after.player, proof.first.used);
-    EXPECT_EQ(proof.after.opponent, 0u);
-    EXPECT_TRUE(proof.repliesListed);
+    ASSERT_EQ(proof.moves.size(), static_cast<std::size_t>(c.moves));
+    ASSERT_FALSE(proof.moves.front().pass);
+    EXPECT_EQ(proof.moves.front().word, c.first);
+    EXPECT_EQ(proof.side, c.side);
+    EXPECT_EQ(proof.repliesListed, c.listed);
     EXPECT_EQ(proof.proof.verdict, c.verdict);
     EXPECT_EQ(proof.proof.plies, c.plies);
 }
@@ -78,21 +86,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 12 tiles unclaimed and the only word played: the second mover can only pass, and the
         // first mover's pass ends the game 13 to 0. Played again, the word would take 5 tiles.
-        OpeningCase{"OnlyWordPlayedLosesByPasses", {"abcdefghijklm"}, "abcdefghijklm",
-                    engine::Verdict::Loss, 2},
+        OpeningCase{"OnlyWordPlayedLosesByPasses", {"abcdefghijklm"}, "abcdefghijklm", "", 1,
+                    Side::Opponent, true, engine::Verdict::Loss, 2},
         // A prefix of the word played is refused too: "abc" may not answer "abcdefghijklm".
-        OpeningCase{"PrefixOfThePlayedWordRefused", {"abc", "abcdefghijklm"}, "abcdefghijklm",
-                    engine::Verdict::Loss, 2},
+        OpeningCase{"PrefixOfThePlayedWordRefused", {"abc", "abcdefghijklm"}, "abcdefghijklm", "",
+                    1, Side::Opponent, true, engine::Verdict::Loss, 2},
         // 22 tiles unclaimed: the whole board in one word takes every tile and ends the game.
-        OpeningCase{"WholeBoardWordWinsAtOnce", {"abc", "abcdefghijklmnopqrstuvwxy"}, "abc",
-                    engine::Verdict::Win, 1},
+        OpeningCase{"WholeBoardWordWinsAtOnce", {"abc", "abcdefghijklmnopqrstuvwxy"}, "abc", "", 1,
+                    Side::Opponent, true, engine::Verdict::Win, 1},
         // The rest of the board and the first mover's 5 unprotected tiles (i to m; a to h have
         // every neighbour the first mover's): 17 to 8 at once.
         OpeningCase{"TheRestAndUnprotectedTilesWin",
                     {"abcdefghijklm", "ijklmnopqrstuvwxy"},
                     "abcdefghijklm",
+                    "",
+                    1,
+                    Side::Opponent,
+                    true,
                     engine::Verdict::Win,
-                    1}),
+                    1},
+        // After two moves the first mover is to move again, 3 tiles to 10, and takes the 12
+        // left: 15 to 10.
+        OpeningCase{"AfterTwoMovesTheFirstMoverTakesTheRest",
+                    {"abc", "defghijklm", "nopqrstuvwxy"},
+                    "abc",
+                    "defghijklm",
+                    2,
+                    Side::Player,
+                    true,
+                    engine::Verdict::Win,
+                    1},
+        // The first word ends the game: the second mover has lost, with nothing to prove.
+        OpeningCase{"EndedGameIsItsResult", {"abcdefghijklmnopqrstuvwxy"},
+                    "abcdefghijklmnopqrstuvwxy", "", 1, Side::Opponent, false,
+                    engine::Verdict::Loss, 0}),
     [](const ::testing::TestParamInfo<OpeningCase>& test) { return test.param.name; });
 
 // On a board drawn in the list's frequencies, after today's ranking's first word, the second
@@ -111,13 +138,16 @@ TEST(OpeningProofs, ClaimNothingWhereTheRepliesCannotBeListed) {
     engine::EngineSettings budget;
     budget.seconds = 0;
     budget.nodes = 20000;
-    const std::vector<OpeningProof> proofs = proveOpenings(
-        boards, lexicons, [] { return engine::makePlayer("ranking"); }, budget, 1);
+    const std::vector<OpeningProof> proofs =
+        proveOpenings(boards, lexicons, [] { return engine::makePlayer("ranking"); },
+                      [] { return engine::makePlayer("ranking"); }, 1, budget, 1);
     ASSERT_EQ(proofs.size(), 1u);
     EXPECT_FALSE(proofs.front().repliesListed);
     EXPECT_EQ(proofs.front().proof.verdict, engine::Verdict::None);
     const std::string summary = openingSummary(proofs, "ranking", 1);
-    EXPECT_NE(summary.find("too many replies to list"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("too many replies to list; the second mover unknown"),
+              std::string::npos)
+        << summary;
     EXPECT_NE(summary.find("| ranking | 1 | 0 | 0 | 1 | 1 | 1 s |"), std::string::npos)
         << summary;
 }
