@@ -152,10 +152,10 @@ int main(int argc, char** argv) {
         std::cout << arena::openingSummary(
             arena::proveOpenings(
                 boards, lexicons, [&] { return arena::makeArenaPlayer(options.first); },
-                [&] { return arena::makeArenaPlayer(options.second); }, options.proveAfter,
-                budget, options.jobs),
-            options.first + " then " + options.second + ", " +
-                std::to_string(options.proveAfter) + " moves",
+                [&] { return arena::makeArenaPlayer(options.second); }, options.proveAfter, budget,
+                options.jobs),
+            options.first + " then " + options.second + ", " + std::to_string(options.proveAfter) +
+                " moves",
             options.proveSeconds);
         return 0;
     }

@@ -212,8 +212,7 @@ namespace {
 // The ended game's verdict for the side to move: it is decided, in no plies.
 engine::EngineResult ended(const Position& position, Side side) {
     engine::EngineResult result;
-    const int difference =
-        tileCount(position.of(side)) - tileCount(position.of(otherSide(side)));
+    const int difference = tileCount(position.of(side)) - tileCount(position.of(otherSide(side)));
     result.verdict = difference > 0   ? engine::Verdict::Win
                      : difference < 0 ? engine::Verdict::Loss
                                       : engine::Verdict::None;
@@ -264,8 +263,7 @@ OpeningProof proveOpening(const StartBoard& board, const BoardLexicon& lexicon, 
 std::vector<OpeningProof> proveOpenings(const std::vector<StartBoard>& boards,
                                         const std::vector<BoardLexicon>& lexicons,
                                         const MakePlayer& first, const MakePlayer& second,
-                                        int moves, const engine::EngineSettings& budget,
-                                        int jobs) {
+                                        int moves, const engine::EngineSettings& budget, int jobs) {
     std::vector<OpeningProof> proofs(boards.size());
     onThreads(boards.size(), jobs, [&] {
         std::shared_ptr<Player> a = first();
@@ -292,9 +290,12 @@ std::string openingSummary(const std::vector<OpeningProof>& proofs, const std::s
             out << " " << (move.pass ? "pass" : move.word) << " (" << tileCount(move.used) << ")";
         }
         out << ", " << kTiles - tileCount(proof.after.player | proof.after.opponent)
-            << " unclaimed, " << (proof.repliesListed ? "replies listed" : "too many replies to list")
-            << "; the " << (proof.side == Side::Player ? "first" : "second") << " mover "
-            << (isLost ? "loses in " : isWon ? "wins in " : "unknown, tried ");
+            << " unclaimed, "
+            << (proof.repliesListed ? "replies listed" : "too many replies to list") << "; the "
+            << (proof.side == Side::Player ? "first" : "second") << " mover "
+            << (isLost  ? "loses in "
+                : isWon ? "wins in "
+                        : "unknown, tried ");
         out << (isLost || isWon ? proof.proof.plies : proof.proof.depth) << " plies";
         out << format(", %.1f s, ", proof.proof.seconds) << proof.proof.nodes << " nodes\n";
     }

@@ -86,14 +86,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 12 tiles unclaimed and the only word played: the second mover can only pass, and the
         // first mover's pass ends the game 13 to 0. Played again, the word would take 5 tiles.
-        OpeningCase{"OnlyWordPlayedLosesByPasses", {"abcdefghijklm"}, "abcdefghijklm", "", 1,
-                    Side::Opponent, true, engine::Verdict::Loss, 2},
+        OpeningCase{"OnlyWordPlayedLosesByPasses",
+                    {"abcdefghijklm"},
+                    "abcdefghijklm",
+                    "",
+                    1,
+                    Side::Opponent,
+                    true,
+                    engine::Verdict::Loss,
+                    2},
         // A prefix of the word played is refused too: "abc" may not answer "abcdefghijklm".
-        OpeningCase{"PrefixOfThePlayedWordRefused", {"abc", "abcdefghijklm"}, "abcdefghijklm", "",
-                    1, Side::Opponent, true, engine::Verdict::Loss, 2},
+        OpeningCase{"PrefixOfThePlayedWordRefused",
+                    {"abc", "abcdefghijklm"},
+                    "abcdefghijklm",
+                    "",
+                    1,
+                    Side::Opponent,
+                    true,
+                    engine::Verdict::Loss,
+                    2},
         // 22 tiles unclaimed: the whole board in one word takes every tile and ends the game.
-        OpeningCase{"WholeBoardWordWinsAtOnce", {"abc", "abcdefghijklmnopqrstuvwxy"}, "abc", "", 1,
-                    Side::Opponent, true, engine::Verdict::Win, 1},
+        OpeningCase{"WholeBoardWordWinsAtOnce",
+                    {"abc", "abcdefghijklmnopqrstuvwxy"},
+                    "abc",
+                    "",
+                    1,
+                    Side::Opponent,
+                    true,
+                    engine::Verdict::Win,
+                    1},
         // The rest of the board and the first mover's 5 unprotected tiles (i to m; a to h have
         // every neighbour the first mover's): 17 to 8 at once.
         OpeningCase{"TheRestAndUnprotectedTilesWin",
@@ -117,9 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
                     engine::Verdict::Win,
                     1},
         // The first word ends the game: the second mover has lost, with nothing to prove.
-        OpeningCase{"EndedGameIsItsResult", {"abcdefghijklmnopqrstuvwxy"},
-                    "abcdefghijklmnopqrstuvwxy", "", 1, Side::Opponent, false,
-                    engine::Verdict::Loss, 0}),
+        OpeningCase{"EndedGameIsItsResult",
+                    {"abcdefghijklmnopqrstuvwxy"},
+                    "abcdefghijklmnopqrstuvwxy",
+                    "",
+                    1,
+                    Side::Opponent,
+                    false,
+                    engine::Verdict::Loss,
+                    0}),
     [](const ::testing::TestParamInfo<OpeningCase>& test) { return test.param.name; });
 
 // On a board drawn in the list's frequencies, after today's ranking's first word, the second
@@ -138,18 +165,16 @@ TEST(OpeningProofs, ClaimNothingWhereTheRepliesCannotBeListed) {
     engine::EngineSettings budget;
     budget.seconds = 0;
     budget.nodes = 20000;
-    const std::vector<OpeningProof> proofs =
-        proveOpenings(boards, lexicons, [] { return engine::makePlayer("ranking"); },
-                      [] { return engine::makePlayer("ranking"); }, 1, budget, 1);
+    const std::vector<OpeningProof> proofs = proveOpenings(
+        boards, lexicons, [] { return engine::makePlayer("ranking"); },
+        [] { return engine::makePlayer("ranking"); }, 1, budget, 1);
     ASSERT_EQ(proofs.size(), 1u);
     EXPECT_FALSE(proofs.front().repliesListed);
     EXPECT_EQ(proofs.front().proof.verdict, engine::Verdict::None);
     const std::string summary = openingSummary(proofs, "ranking", 1);
-    EXPECT_NE(summary.find("too many replies to list; the second mover unknown"),
-              std::string::npos)
+    EXPECT_NE(summary.find("too many replies to list; the second mover unknown"), std::string::npos)
         << summary;
-    EXPECT_NE(summary.find("| ranking | 1 | 0 | 0 | 1 | 1 | 1 s |"), std::string::npos)
-        << summary;
+    EXPECT_NE(summary.find("| ranking | 1 | 0 | 0 | 1 | 1 | 1 s |"), std::string::npos) << summary;
 }
 
 }  // namespace
