@@ -4,6 +4,7 @@
 // are too many to list nothing is claimed.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct OpeningCase {
     engine::Verdict verdict;  // the side to move's
     int plies;
 };
+
+void PrintTo(const OpeningCase& c, std::ostream* out) { *out << c.name; }
 
 class OpeningProofs : public ::testing::TestWithParam<OpeningCase> {};
 
