@@ -59,7 +59,9 @@ struct OpeningCase {
     int plies;
 };
 
-void PrintTo(const OpeningCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OpeningCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class OpeningProofs : public ::testing::TestWithParam<OpeningCase> {};
 
