@@ -40,20 +40,21 @@ void PictureBatch::work() {
             index = started_++;
         }
         ReadPicture read;
-        {
-            // The pixels live while the board is read: the board holds all that is answered.
-            const PictureFile picture =
-                readPictureFile(std::filesystem::path(files_[index]), profile_, policy_);
-            read.status = picture.status;
-            read.error = picture.error;
-            if (picture.status == PictureFile::Status::Accepted)
-                read.board = Session::readPicture(picture.pixels.view(), profile_, reader_);
-        }
+        // The pixels live while the board is read (the board holds all that is answered), and
+        // are let go once it is handed on: giving a picture's pages back to the system takes a
+        // tenth of a millisecond or so, which the board's answer need not wait for.
+        PictureFile picture =
+            readPictureFile(std::filesystem::path(files_[index]), profile_, policy_);
+        read.status = picture.status;
+        read.error = std::move(picture.error);
+        if (picture.status == PictureFile::Status::Accepted)
+            read.board = Session::readPicture(picture.pixels.view(), profile_, reader_);
         {
             const std::lock_guard lock(mutex_);
             ready_[index] = std::move(read);
         }
         changed_.notify_all();
+        picture.pixels = Pixels{};
     }
 }
 

@@ -317,16 +317,15 @@ void PictureBytesFree::freeBlock(void* block) {
 
 Pixels::Bytes Pixels::allocateBytes(std::size_t size) {
 #if defined(MADV_HUGEPAGE)
-    // A picture's bytes start on a large page and are advised whole, their last large page taken
-    // whole too: a large page's first touch costs about what 40 small pages' cost, so even a
-    // tail of a few hundred kilobytes is cheaper on one (a tall phone's 11 MB: 6 page faults in
-    // place of the 700 that the small pages at its ends took when only the large pages lying
-    // whole inside the block were advised). The block is a plain one a large page longer, not
-    // an aligned one: the allocator gives a freed plain block back to the next picture of its
-    // size, pages in place, where an aligned one came fresh from the system every time. Blocks
-    // under half a large page stay on small pages, where rounding up would more than double what
-    // they take. Only advice: where it is refused, or where the pages are already in place,
-    // nothing changes.
+    // A picture's bytes start on a large page and are advised whole, their last large page
+    // taken whole too: a large page's first touch costs about what 40 small pages' cost, so even
+    // a tail of a few hundred kilobytes is cheaper on one, and a block whose ends lie on small
+    // pages takes a tall phone's 11 MB 200 to 650 page faults, where 6 do. The block is a plain
+    // one a large page longer, not an aligned one: the allocator gives a freed plain block back
+    // to the next picture of its size with its pages in place, where an aligned one comes fresh
+    // from the system every time. Blocks under half a large page stay on small pages, where
+    // rounding up would more than double what they take. Only advice: where it is refused, or
+    // where the pages are already in place, nothing changes.
     constexpr std::size_t kLargePage = std::size_t{2} << 20;
     if (size >= kLargePage / 2) {
         const std::size_t whole = (size + kLargePage - 1) / kLargePage * kLargePage;
