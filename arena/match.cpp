@@ -1,7 +1,5 @@
 #include "match.h"
 
-#include "vellicor/engine/move_generator.h"
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -11,6 +9,8 @@
 #include <random>
 #include <sstream>
 #include <thread>
+
+#include "vellicor/engine/move_generator.h"
 
 namespace vellicor::arena {
 
@@ -209,7 +209,7 @@ std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
 
 namespace {
 
-// The ended game's verdict for the side to move: it is decided, in no plies.
+// The ended game's verdict for the side to move, decided in no plies (a draw has none).
 engine::EngineResult ended(const Position& position, Side side) {
     engine::EngineResult result;
     const int difference = tileCount(position.of(side)) - tileCount(position.of(otherSide(side)));

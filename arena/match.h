@@ -59,7 +59,7 @@ using MakePlayer = std::function<std::unique_ptr<Player>()>;
                                                 int jobs);
 
 // The position after the first moves of a game, and what a proof of it found: the verdict is the
-// side to move's (an ended game's is its result).
+// side to move's (an ended game's is its result, none for a draw).
 struct OpeningProof {
     const StartBoard* board = nullptr;
     std::vector<Choice> moves;  // the moves played, the first player's first
