@@ -23,6 +23,7 @@
 #include "text_report.h"
 #include "vellicor/platform/game_file_storage.h"
 #include "vellicor/platform/picture_file.h"
+#include "vellicor/session/answer_rows.h"
 #include "vellicor/session/json_report.h"
 #include "vellicor/session/report.h"
 #include "vellicor/session/session.h"
@@ -70,8 +71,43 @@ class Printer {
         return report.error + '\n';
     }
 
+    // The same for a report without its rows (reportWithoutRows) and the rows copied out of the
+    // session that made it, if any: the JSON line reads the moves from the rows, with no list of
+    // its own.
+    [[nodiscard]] std::string format(BoardReport& report, const std::optional<AnswerRows>& rows,
+                                     const ReportOptions& options) const {
+        if (json_ && rows)
+            return jsonLine(report, ReportRows(*rows, options));
+        if (rows)
+            addRows(report, *rows, options);
+        return format(report);
+    }
+
     // Prints one board's report; false when the board was a file not scanned.
     bool print(const BoardReport& report) { return print(report.scanned(), format(report)); }
+
+    // Prints the report of the board the session shows (file: the picture it came from). The
+    // JSON line goes out as it is written, its moves read from the session one at a time: a tall
+    // phone's line, some 1.7 MB, is never held whole.
+    void printShown(const Session& session, const ReportOptions& options,
+                    const std::string* file = nullptr) {
+        if (!json_) {
+            BoardReport report = reportOf(session, options);
+            if (file != nullptr)
+                report.file = *file;
+            print(report);
+            return;
+        }
+        BoardReport report = reportWithoutRows(session, options);
+        if (file != nullptr)
+            report.file = *file;
+        JsonWriter json([](std::string_view piece) {
+            std::fwrite(piece.data(), 1, piece.size(), stdout);  // a failure stays (ferror)
+        });
+        writeJsonLine(json, report, ReportRows(session, options));
+        json.flush();
+        std::fflush(stdout);
+    }
 
     // Prints a report that format() gave text for.
     bool print(bool scanned, const std::string& text) {
@@ -136,17 +172,17 @@ std::optional<BoardReport> unscannedOf(const std::string& path, const ReadPictur
 }
 
 // path: the system's bytes of the name. The pictures are read ahead while the dictionary loads
-// and while the boards before them are answered; each board waits for the load's end.
-BoardReport scanFile(Session& session, const std::string& path, ReadPicture read,
-                     const ScanOptions& scan, const ReportOptions& options) {
+// and while the boards before them are answered; each board waits for the load's end. Prints the
+// board's report; false when the file was not scanned.
+bool scanFile(Session& session, Printer& printer, const std::string& path, ReadPicture read,
+              const ScanOptions& scan, const ReportOptions& options) {
     session.waitForDictionary();
     if (std::optional<BoardReport> unscanned = unscannedOf(path, read))
-        return *std::move(unscanned);
+        return printer.print(*unscanned);
     session.showReadBoard(std::move(*read.board), scan.device.reader);
     think(session, scan);
-    BoardReport report = reportOf(session, options);
-    report.file = path;
-    return report;
+    printer.printShown(session, options, &path);
+    return true;
 }
 
 // Many files' boards are answered on every core, each game by a session of its own (see
@@ -190,9 +226,8 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
         return LaneAnswer{std::move(report), session.rows()};
     };
     const auto format = [&printer, &reportOptions](LaneAnswer answered) {
-        if (answered.rows)
-            addRows(answered.report, *answered.rows, reportOptions);
-        return AnsweredBoard{answered.report.scanned(), printer.format(answered.report)};
+        return AnsweredBoard{answered.report.scanned(),
+                             printer.format(answered.report, answered.rows, reportOptions)};
     };
     const std::size_t count = options.files.size();
     const unsigned lanes = batchWorkers(count);
@@ -273,14 +308,14 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
         session.waitForDictionary();
         session.showBoard(board);
         think(session, options);
-        printer.print(reportOf(session, reportOptions));
+        printer.printShown(session, reportOptions);
     }
     if (answeredOnEveryCore(options)) {
         allScanned = answerOnEveryCore(options, *pictures, printer);
     } else {
         for (const std::string& file : options.files) {
             allScanned =
-                printer.print(scanFile(session, file, pictures->take(), options, reportOptions)) &&
+                scanFile(session, printer, file, pictures->take(), options, reportOptions) &&
                 allScanned;
             if (std::ferror(stdout) != 0)
                 break;  // nothing more can be said; finish reports it

@@ -40,9 +40,6 @@ namespace {
 constexpr std::size_t kSliceBytes = 256 * 1024;
 constexpr std::size_t kMostSlices = 8;
 
-// findWords' first room for hits.
-constexpr std::size_t kBatch = 1024;
-
 // The first size of an image segment's table of made records (a power of two): room for the
 // records that a board or two make without a growth.
 constexpr std::size_t kFirstMadeSlots = 8192;
@@ -341,16 +338,20 @@ std::size_t Dictionary::walk(const LetterPool& pool, std::int32_t& best,
     // costs a look into its record. The key tells every count but where a letter occurs three
     // times or more, so a word the key fits is spelled unless it has such a letter.
     const LetterPool::KeyScore byKey = pool.keyScore();
-    if (kScore && hits_.size() < kBatch) {
-        hits_.resize(kBatch);
+    if (kScore && hitRoom_ < published_) {
+        // Raw storage: a ScoredWord is an aggregate of a pointer and a number, made by being
+        // written.
+        hits_.reset(static_cast<ScoredWord*>(::operator new(published_ * sizeof(ScoredWord))));
+        hitRoom_ = published_;
     }
-    ScoredWord* hits = hits_.data();
+    ScoredWord* const hits = hits_.get();
+    if constexpr (kSpell) {
+        // Room for every word, whose pages are touched only as the list reaches them: growing by
+        // doubling copied the list a dozen times and touched twice its pages.
+        spelled->reserve(spelled->size() + published_);
+    }
     const auto hit = [&](const WordRecord& record, std::int32_t score) {
-        if (hitCount == hits_.size()) {
-            hits_.resize(2 * hitCount);
-            hits = hits_.data();
-        }
-        hits[hitCount++] = {&record, score};
+        hits[hitCount++] = {&record, score};  // a word is hit once at most
         best = std::max(best, score);
     };
     // Branch-free passes pick the blocks, then the words, that may fit: a branch per word
@@ -415,7 +416,7 @@ std::size_t Dictionary::walk(const LetterPool& pool, std::int32_t& best,
 }
 
 std::vector<ScoredWord> Dictionary::rankHits(std::size_t hitCount, std::int32_t best) const {
-    const std::span<const ScoredWord> found(hits_.data(), hitCount);
+    const std::span<const ScoredWord> found(hits_.get(), hitCount);
     std::vector<ScoredWord> ranked(found.size());
     if (best <= kCountingRankLimit) {
         // Best first by counting: slot[r] is where the next word of rank r = best - score goes.

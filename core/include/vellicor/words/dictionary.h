@@ -124,7 +124,14 @@ class Dictionary {
     mutable std::mutex mutex_;      // guards segments_ and published_
     std::deque<Segment> segments_;  // in loading order
     std::size_t published_ = 0;     // words of all segments
-    std::vector<ScoredWord> hits_;  // findWords' scratch, kept from search to search
+    // findWords' scratch, kept from search to search: room for a hit of every published word,
+    // never zeroed, so that only the pages the hits reach are ever touched (a vector grown by
+    // doubling zeroed and copied some three times the pages of a tall phone's 9,000 hits).
+    struct FreeRoom {
+        void operator()(ScoredWord* room) const { ::operator delete(room); }
+    };
+    std::unique_ptr<ScoredWord[], FreeRoom> hits_;
+    std::size_t hitRoom_ = 0;  // hits_ holds this many
 };
 
 }  // namespace vellicor
