@@ -26,9 +26,9 @@ constexpr const char* kUsage =
     "               the default) or all alike (uniform, as the real boards of the screenshots)\n"
     "--screens DIR  the boards of DIR/TRUTH.tsv instead of seeded ones\n"
     "--records DIR  writes each game as a readable record into DIR\n"
-    "--prove SECONDS  plays no games: after the first MOVES moves of each board's game (1\n"
-    "               unless set; the first player moves first), tries for SECONDS (one thread a\n"
-    "               board) to prove the side to move won or lost\n";
+    "--prove SECONDS  plays no games: after the first MOVES moves of each board's game\n"
+    "               (--prove-after, 1 unless set; the first player moves first), tries for\n"
+    "               SECONDS (one thread a board) to prove the side to move won or lost\n";
 
 struct Options {
     std::string first = "engine:1s";
