@@ -15,6 +15,7 @@
 #include "search_clock.h"
 #include "search_moves.h"
 #include "transposition_table.h"
+#include "tree_search.h"
 
 namespace vellicor::engine {
 
@@ -354,7 +355,7 @@ EngineResult search(const BoardWords& words, const Position& position, Side side
         return result;
     }
 
-    const Deepening deepened = deepen(words, settings, clock, root, [&](const Deepening& d) {
+    const auto looked = [&](const Deepening& d) {
         if (!progress) {
             return;
         }
@@ -366,7 +367,18 @@ EngineResult search(const BoardWords& words, const Position& position, Side side
         r.evaluation = inTiles(d.moves.front().value);
         r.depth = d.depth;
         report(r);
-    });
+    };
+    Deepening deepened;
+    if (settings.method == Method::TreeSearch) {
+        TreeSearch tree(words, settings, clock);
+        TreeSearch::Outcome grown = tree.run(root);
+        deepened.moves = std::move(grown.moves);
+        deepened.line = std::move(grown.line);
+        deepened.depth = grown.depth;
+        looked(deepened);
+    } else {
+        deepened = deepen(words, settings, clock, root, looked);
+    }
     const Choice chosen = guarded(words, root, deepened.moves, clock);
     std::vector<Choice> line{chosen};
     if (chosen.code() == deepened.moves.front().choice.code() &&

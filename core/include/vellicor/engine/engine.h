@@ -22,6 +22,21 @@ struct Weights {
     int tiles = 100;           // each tile more than the other side
     int protectedTiles = 700;  // each protected tile more than the other side
     int toMove = 0;            // the side to move, at the search's horizon
+    int nearlyProtected = 0;   // each tile one from protected (one neighbour not the side's)
+};
+
+// How the search looks ahead: alpha-beta with iterative deepening (the engine's own), or a
+// Monte-Carlo tree search (PUCT over the same moves, the static evaluation at its leaves; one
+// thread), kept for comparing the two in the arena.
+enum class Method { AlphaBeta, TreeSearch };
+
+// The tree search's constants, in hundredths: the exploration weight, and in hundredths of a tile
+// the value that counts as most of a win (a score of tanh(value / scale)) and the prior's
+// temperature (a move's prior grows by e for each temperature of its value after it).
+struct TreeSettings {
+    int exploration = 150;
+    int scale = 1500;
+    int temperature = 300;
 };
 
 struct EngineSettings {
@@ -35,6 +50,8 @@ struct EngineSettings {
     // arena): more sees more of each position, fewer sees deeper.
     int breadth = 100;
     Weights weights;
+    Method method = Method::AlphaBeta;
+    TreeSettings tree;
 };
 
 enum class Verdict { None, Win, Loss };
