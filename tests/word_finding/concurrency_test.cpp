@@ -7,11 +7,16 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "vellicor/session/session.h"
 #include "vellicor/session/typed_board.h"
 #include "vellicor/words/bundled_words.h"
 #include "vellicor/words/dictionary.h"
+#include "vellicor/words/word_image.h"
 #include "vellicor/words/word_lists.h"
 #include "word_finding_support.h"
 
@@ -72,6 +77,50 @@ TEST_P(Concurrency, SearchWhileTheLoadAppendsSeesTheWordsLoadedSoFar) {
 
 INSTANTIATE_TEST_SUITE_P(Loads, Concurrency, ::testing::Bool(),
                          [](const auto& test) { return test.param ? "WithImage" : "Parsed"; });
+
+// The engine gathers its board's words (spelledBy) on its own thread while the session's thread
+// searches another board (findWords): a dictionary fresh from the image makes the records of both
+// as they first fit, and each thread gets what it gets alone.
+TEST(Concurrency, WordsSpelledBesideASearchAreTheSearchesOwn) {
+    const std::string searched = "KEGCNTIEKDARRSLTYZPDCPKFT";
+    const std::string spelled = "CDLAITLANOBNSEIEFSLEFRLGH";
+    const LetterPool searchPool(searched, "2021000001000012111011111");
+    const LetterPool spellPool(spelled, "");
+    const auto image = WordImage::open(bundledWordImage());
+    ASSERT_TRUE(image);
+    Dictionary alone;
+    alone.appendImage(*image);
+    const std::vector<ScoredWord> found = alone.findWords(searchPool);
+    std::vector<std::string> words;
+    for (const WordRecord* record : alone.spelledBy(spellPool))
+        words.push_back(record->word());
+    ASSERT_FALSE(found.empty());
+    ASSERT_FALSE(words.empty());
+
+    Dictionary shared;
+    shared.appendImage(*image);
+    constexpr int kRounds = 20;
+    std::latch start(2);
+    std::thread engine([&] {
+        start.arrive_and_wait();
+        for (int round = 0; round < kRounds; ++round) {
+            std::vector<std::string> got;
+            for (const WordRecord* record : shared.spelledBy(spellPool))
+                got.push_back(record->word());
+            EXPECT_EQ(got, words) << "round " << round;
+        }
+    });
+    start.arrive_and_wait();
+    for (int round = 0; round < kRounds; ++round) {
+        const std::vector<ScoredWord> got = shared.findWords(searchPool);
+        ASSERT_EQ(got.size(), found.size()) << "round " << round;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].record->word(), found[i].record->word()) << "round " << round;
+            ASSERT_EQ(got[i].score, found[i].score) << "round " << round;
+        }
+    }
+    engine.join();
+}
 
 }  // namespace
 }  // namespace vellicor

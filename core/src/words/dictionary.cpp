@@ -344,7 +344,8 @@ std::size_t Dictionary::walk(const LetterPool& pool, std::int32_t& best,
         hits_.reset(static_cast<ScoredWord*>(::operator new(published_ * sizeof(ScoredWord))));
         hitRoom_ = published_;
     }
-    ScoredWord* const hits = hits_.get();
+    // Only a scoring walk touches the hits, so that spelledBy may run beside findWords' ranking.
+    ScoredWord* const hits = kScore ? hits_.get() : nullptr;
     if constexpr (kSpell) {
         // Room for every word, whose pages are touched only as the list reaches them: growing by
         // doubling copied the list a dozen times and touched twice its pages.

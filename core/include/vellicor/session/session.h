@@ -99,6 +99,10 @@ struct SessionSettings {
     // when they arrive; otherwise each answer waits for its replies.
     bool repliesAside = false;
     std::vector<std::string> typedWords{};  // played by hand in every game (lower case)
+    // False: a board's words and moves are not worked out, and none is listed; for a front end
+    // that only asks the engine (the engine protocol), which gathers the board's words itself.
+    // The board, its game and the engine are as ever.
+    bool listsAnswers = true;
 };
 
 class Session {
@@ -208,6 +212,10 @@ class Session {
     // Takes back the game's played word at index (oldest first, as game()->played() lists them),
     // such as one the board contradicts. The word taken back.
     std::optional<game::PlayedWord> removePlayed(std::size_t index);
+    // The game on screen as stored now: the words another window or tab played in it (or took
+    // back) since are taken in, and the answer is searched again. False, and nothing changes,
+    // when its played words are as they were (or the games are remembered in this run only).
+    bool rereadGame();
     // One line on the game for the screen: the moves read ("You played CAT. The opponent played
     // DOG."), a played word the board contradicts, what the player did, and why the games cannot
     // be remembered when they cannot; empty: nothing to say.

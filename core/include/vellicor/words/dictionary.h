@@ -68,8 +68,9 @@ class Dictionary {
     // meanwhile.
     std::vector<ScoredWord> findWords(const LetterPool& pool);
     // Every published record that pool's letters can spell, whatever its score, in loading
-    // order; no score is written (an image's records are made as for findWords). One thread at a
-    // time, as findWords.
+    // order; no score is written (an image's records are made as for findWords). Any thread,
+    // beside the one that searches with findWords: it keeps nothing of the search's (an engine
+    // gathers its board's words on its own thread while the session's thread lists the moves).
     std::vector<const WordRecord*> spelledBy(const LetterPool& pool);
     // findWords and spelledBy of one pool from one walk of the dictionary, for a board that needs
     // both (its ranked words and the opponent's replies). One thread at a time, as findWords.
