@@ -1,6 +1,7 @@
 // A search on the owner's thread while the session's loading thread is still appending to the
 // dictionary: it sees the words loaded so far, never a record half made, and the end of the load
-// searches them all. The tsan preset runs this under ThreadSanitizer.
+// searches them all; and a dictionary whose records are all made, searched on several threads at
+// once. The tsan preset runs these under ThreadSanitizer.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <latch>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "vellicor/session/session.h"
@@ -73,6 +75,49 @@ TEST_P(Concurrency, SearchWhileTheLoadAppendsSeesTheWordsLoadedSoFar) {
     whole.forEachWord([&](WordRecord& record) { expected += pool.scoreOf(record) > 0 ? 1 : 0; });
     EXPECT_EQ(session.rowCount(), expected);
     EXPECT_GT(expected, rowsBefore / 2);
+}
+
+// Once every record is made the dictionary is searched without its lock, as the lanes of a batch
+// search the one they share: several threads at once, each over several boards, find what a
+// search of the parsed list finds.
+TEST(SharedDictionary, SearchedOnSeveralThreadsAtOnceItFindsWhatTheParsedListDoes) {
+    const std::pair<const char*, const char*> boards[] = {
+        {"KEGCNTIEKDARRSLTYZPDCPKFT", "2021000001000012111011111"},
+        {"OOYHDTUTACWBXUZASSLDONNLV", "0200002220022110212100221"},
+        {"EEESSSAAATTTRRRNNNIIIOOOL", "2102102102102102102102102"},
+    };
+    // Each board's ranked words with their scores, then every word it spells (score -1).
+    const auto searches = [&boards](Dictionary& dictionary) {
+        std::vector<std::pair<std::string, int>> found;
+        for (const auto& [letters, classes] : boards) {
+            const Dictionary::Found both =
+                dictionary.findWordsAndSpelled(LetterPool(letters, classes));
+            for (const ScoredWord& word : both.words)
+                found.emplace_back(word.record->word(), word.score);
+            for (const WordRecord* record : both.spelled)
+                found.emplace_back(record->word(), -1);
+        }
+        return found;
+    };
+    testing::TempFolder lists;
+    std::filesystem::create_symlink(testing::shippedWordList(), lists.path() / "en.txt");
+    Dictionary parsed;
+    parsed.load(lists.path(), {});
+    const auto expected = searches(parsed);
+    const auto opened = WordImage::open(bundledWordImage());
+    ASSERT_TRUE(opened.has_value());
+    Dictionary shared;
+    shared.appendImage(*opened);
+    ASSERT_TRUE(shared.makeEveryRecord());
+    constexpr std::size_t kThreads = 4;
+    std::vector<std::vector<std::pair<std::string, int>>> found(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] { found[t] = searches(shared); });
+    }
+    for (std::size_t t = 0; t < kThreads; ++t)
+        EXPECT_EQ(found[t], expected) << "thread " << t;
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, Concurrency, ::testing::Bool(),

@@ -413,6 +413,8 @@ void Session::loadDictionary(const std::filesystem::path& folder,
     const auto load = [&state, folder, image] {
         state.dictionary->load(
             folder, [&state](const std::string& line) { state.log(line); }, image);
+        if (state.settings.dictionaryToShare)
+            state.dictionary->makeEveryRecord();
     };
     if (!state.hooks.wake) {
         load();
@@ -449,6 +451,15 @@ void Session::waitForDictionary() {
 
 bool Session::dictionaryLoaded() const {
     return state_->loaded;
+}
+
+bool Session::shareDictionary() {
+    return state_->dictionary->makeEveryRecord();
+}
+
+void Session::shareDictionaryOf(const Session& shared) {
+    state_->dictionary = shared.state_->dictionary;
+    finishLoading();
 }
 
 void Session::deliver() {
