@@ -52,8 +52,11 @@ class PictureBatch {
     const std::size_t window_;  // pictures started and not yet taken, at most
 
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::optional<ReadPicture>> ready_;
+    // Apart, so that a picture read wakes only the taker and a picture taken only one worker:
+    // with every worker on one, each change woke them all to find one piece of work.
+    std::condition_variable room_;   // a picture taken, a stop
+    std::condition_variable ready_;  // a picture read
+    std::vector<std::optional<ReadPicture>> read_;
     std::size_t started_ = 0;
     std::size_t taken_ = 0;
     bool stopping_ = false;

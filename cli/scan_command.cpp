@@ -194,10 +194,25 @@ bool answeredOnEveryCore(const ScanOptions& options) {
            !options.think && batchWorkers(options.files.size()) > 1;
 }
 
+// Making every record of the bundled list costs some 15 ms of CPU, once; a lane that makes only
+// the records of its own boards' words spends about as much over the first boards of a batch, so
+// a batch shares one dictionary from 16 files on (measured on 2 and 15 cores: 2 and 8 files
+// lose, 16 break even, 32 and more gain).
+constexpr std::size_t kFilesToShareTheDictionary = 16;
+
+bool dictionaryShared(const ScanOptions& options) {
+    return answeredOnEveryCore(options) && options.files.size() >= kFilesToShareTheDictionary;
+}
+
 // Every file's board answered by the lanes and printed in order; false when one was not scanned.
-bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Printer& printer) {
+bool answerOnEveryCore(const ScanOptions& options, Session& runSession, PictureBatch& pictures,
+                       Printer& printer) {
     const ReportOptions reportOptions = reportOptionsOf(options);
-    const auto makeSession = [&options] {
+    // The lanes search the run's dictionary, every record of it made once (as the load ended):
+    // read-only from then on, it needs no lock, and no lane makes its boards' records again.
+    runSession.waitForDictionary();
+    const bool shared = dictionaryShared(options) && runSession.shareDictionary();
+    const auto makeSession = [&options, &runSession, shared] {
         // The lines of a list passed over are said once, by the run's own session. A lane's
         // session starts no thread (no wake hook): the lanes are on every core already, each
         // board's answer prepared on whichever is free.
@@ -206,7 +221,10 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
         SessionSettings settings;
         settings.typedWords = options.played;
         auto session = std::make_unique<Session>(std::move(hooks), std::move(settings));
-        session->loadDictionary(options.device.wordsFolder, bundledWordImage());
+        if (shared)
+            session->shareDictionaryOf(runSession);
+        else
+            session->loadDictionary(options.device.wordsFolder, bundledWordImage());
         return session;
     };
     const auto prepare = [&options](Session& session, LaneBoard& board) {
@@ -231,14 +249,24 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
     };
     const std::size_t count = options.files.size();
     const unsigned lanes = batchWorkers(count);
-    AnswerLanes answers(count, lanes, makeSession, prepare, answer, format);
     // Boards are handed on eight a lane ahead of the one printed: enough that the lanes go on
     // while a long board is awaited and while the pictures vary in size, few enough that the
     // answers waiting to be printed stay bounded.
     const std::size_t ahead = 8 * std::size_t{lanes};
+    std::counting_semaphore<> room(static_cast<std::ptrdiff_t>(ahead));
+    bool allScanned = true;  // the printing's, one lane at a time
+    int writeError = 0;
+    const auto print = [&](std::size_t, const AnsweredBoard& answered) {
+        allScanned = printer.print(answered.scanned, answered.text) && allScanned;
+        room.release();
+        if (std::ferror(stdout) == 0)
+            return true;
+        writeError = errno;  // nothing more can be said; finish reports why
+        return false;
+    };
+    AnswerLanes answers(count, lanes, makeSession, prepare, answer, format, print);
     // The pictures are handed on by a thread of their own, so that waiting for the next picture
     // never holds up the printing (a pipe's reader takes its time), nor the printing the pictures.
-    std::counting_semaphore<> room(static_cast<std::ptrdiff_t>(ahead));
     std::atomic<bool> stopping = false;
     const std::jthread handing([&] {
         for (std::size_t index = 0; index < count; ++index) {
@@ -248,16 +276,10 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
             answers.post(index, pictures.take());
         }
     });
-    bool allScanned = true;
-    for (std::size_t index = 0; index < count; ++index) {
-        const AnsweredBoard answered = answers.take(index);
-        allScanned = printer.print(answered.scanned, answered.text) && allScanned;
+    if (!answers.finish()) {
+        stopping = true;
         room.release();
-        if (std::ferror(stdout) != 0) {
-            stopping = true;  // nothing more can be said; finish reports it
-            room.release();
-            break;
-        }
+        errno = writeError;  // the write failed on a lane, and errno is each thread's own
     }
     return allScanned;
 }
@@ -293,6 +315,7 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
     hooks.wake = [] {};
     SessionSettings settings;
     settings.typedWords = options.played;
+    settings.dictionaryToShare = dictionaryShared(options);
     Session session(std::move(hooks), std::move(settings));
     session.rememberGamesIn(storage ? &*storage : nullptr);
     session.loadDictionary(options.device.wordsFolder, bundledWordImage());
@@ -311,7 +334,7 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
         printer.printShown(session, reportOptions);
     }
     if (answeredOnEveryCore(options)) {
-        allScanned = answerOnEveryCore(options, *pictures, printer);
+        allScanned = answerOnEveryCore(options, session, *pictures, printer);
     } else {
         for (const std::string& file : options.files) {
             allScanned =

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -64,6 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
                        j.value(std::numeric_limits<float>::quiet_NaN()).endArray();
                    },
                    "[null, null]"},
+        // A word's tiles as one piece: the commas inside it and after it as for any array.
+        WriterCase{"SmallNumbersAtEveryWidth",
+                   [](JsonWriter& j) {
+                       const std::vector<std::uint8_t> tiles{0, 9, 10, 24, 99, 100, 255};
+                       j.beginObject().key("none").smallNumbers({}).key("tiles");
+                       j.smallNumbers(tiles).key("n").value(1).endObject();
+                       j.beginArray().smallNumbers(tiles).smallNumbers({}).endArray();
+                   },
+                   R"({"none": [], "tiles": [0, 9, 10, 24, 99, 100, 255], "n": 1})"
+                   "[[0, 9, 10, 24, 99, 100, 255], []]"},
         // Around the one- and two-digit numbers that tiles and their counts take.
         WriterCase{"IntsAtEveryWidth",
                    [](JsonWriter& j) {

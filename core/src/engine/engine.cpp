@@ -112,26 +112,10 @@ struct Proof {
     std::vector<Choice> line;  // for a win
 };
 
-Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
-            const std::function<void(const Proof&)>& progress) {
-    // A win at once needs no search: the best ending, or a pass that ends the game ahead.
-    SearchMoves moves(words);
-    const Ending ending = moves.bestEnding(root.mine, root.theirs, Refusals(words));
-    clock.count(1);  // the root, valued by its end check
-    if (ending.wins()) {
-        return {Verdict::Win, 1, {Choice{ending.move.taken, ending.move.word}}};
-    }
-    if (root.passes > 0 && tileCount(root.mine) > tileCount(root.theirs)) {
-        return {Verdict::Win, 1, {Choice{}}};
-    }
-    const int unclaimed = tileCount(kAllTiles & ~(root.mine | root.theirs));
-    if (unclaimed > kSomeUnclaimed) {
-        return {};  // a forced end is out of reach, and each node would list every way of every
-                    // word
-    }
-    SearchClock part(clock, unclaimed <= kFewUnclaimed ? kEndProofShare : kProofShare,
-                     kUnboundedProofNodes);
-    ProofSearch search(words, part);
+// A win or a loss within clock's budget, proven at 1, 2, ... plies.
+Proof deepenProof(const BoardWords& words, const Turn& root, SearchClock& clock,
+                  const std::function<void(const Proof&)>& progress) {
+    ProofSearch search(words, clock);
     Proof proof;
     for (int plies = 1; plies <= kMostProofPlies && proof.verdict == Verdict::None; ++plies) {
         const auto win = search.proveWin(root, true, plies);
@@ -155,6 +139,29 @@ Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
         }
         progress(proof);
     }
+    return proof;
+}
+
+Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
+            const std::function<void(const Proof&)>& progress) {
+    // A win at once needs no search: the best ending, or a pass that ends the game ahead.
+    SearchMoves moves(words);
+    const Ending ending = moves.bestEnding(root.mine, root.theirs, Refusals(words));
+    clock.count(1);  // the root, valued by its end check
+    if (ending.wins()) {
+        return {Verdict::Win, 1, {Choice{ending.move.taken, ending.move.word}}};
+    }
+    if (root.passes > 0 && tileCount(root.mine) > tileCount(root.theirs)) {
+        return {Verdict::Win, 1, {Choice{}}};
+    }
+    const int unclaimed = tileCount(kAllTiles & ~(root.mine | root.theirs));
+    if (unclaimed > kSomeUnclaimed) {
+        return {};  // a forced end is out of reach, and each node would list every way of every
+                    // word
+    }
+    SearchClock part(clock, unclaimed <= kFewUnclaimed ? kEndProofShare : kProofShare,
+                     kUnboundedProofNodes);
+    Proof proof = deepenProof(words, root, part, progress);
     clock.count(part.nodes());
     return proof;
 }
@@ -388,6 +395,31 @@ EngineResult search(const BoardWords& words, const Position& position, Side side
     }
     result.depth = deepened.depth;
     finish(result);
+    return result;
+}
+
+EngineResult proveOnly(const BoardWords& words, const Position& position, Side side, int passes,
+                       const EngineSettings& settings, const std::atomic<bool>* stop) {
+    SearchClock clock(settings.seconds, settings.nodes, stop);
+    const Turn root = side == Side::Player ? Turn{position.player, position.opponent, passes}
+                                           : Turn{position.opponent, position.player, passes};
+    EngineResult result;
+    if ((root.mine | root.theirs) != kAllTiles) {
+        // Each depth reported is one searched in full without a verdict.
+        const Proof proof =
+            deepenProof(words, root, clock, [&result](const Proof&) { ++result.depth; });
+        result.verdict = proof.verdict;
+        result.plies = proof.plies;
+        if (proof.verdict != Verdict::None) {
+            result.depth = proof.plies;
+        }
+        result.line = Describer(words, side).describe(root, proof.line);
+        if (!result.line.empty() && !result.line.front().pass) {
+            result.move = result.line.front();
+        }
+    }
+    result.nodes = clock.nodes();
+    result.seconds = clock.elapsed();
     return result;
 }
 

@@ -35,10 +35,9 @@ void writeTile(JsonWriter& json, const ReportedTile& tile) {
 
 // The keys of a placement, inside the object open.
 void writePlacement(JsonWriter& json, const Placement& play) {
-    json.key("word").value(play.word).key("tiles").beginArray();
-    for (const int tile : play.tiles)
-        json.value(tile);
-    json.endArray().key("player").value(play.playerTiles).key("opponent").value(play.opponentTiles);
+    json.key("word").value(play.word).key("tiles").smallNumbers(
+        {play.tiles.begin(), play.tiles.end()});
+    json.key("player").value(play.playerTiles).key("opponent").value(play.opponentTiles);
 }
 
 void writeMove(JsonWriter& json, const MoveAnswer& move) {

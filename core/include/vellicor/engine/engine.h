@@ -89,6 +89,14 @@ using Progress = std::function<void(const EngineResult&)>;
                                   const std::atomic<bool>* stop = nullptr,
                                   const Progress& progress = {});
 
+// The proof alone, at any number of unclaimed tiles: whether side, to move, is proven to win or
+// to lose within the settings' budget (one thread), with the plies and, for a win, the line.
+// search() tries a proof only where few tiles are unclaimed, as on an open board each node lists
+// every way of every word; this is for studies of whole games, as the arena's, that can wait.
+[[nodiscard]] EngineResult proveOnly(const BoardWords& words, const Position& position, Side side,
+                                     int passes, const EngineSettings& settings,
+                                     const std::atomic<bool>* stop = nullptr);
+
 // Lowers the calling thread's priority to the lowest the system gives without privileges, for
 // the rest of its life (it cannot be raised again). Nothing where the system has no such thing.
 void yieldCoresFromThisThread();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -115,6 +116,34 @@ class JsonWriter {
     JsonWriter& value(float number);
     // With 6 significant digits (an evaluation in tiles, seconds); null for an infinity or NaN.
     JsonWriter& value(double number);
+    // An array of small numbers, such as a word's tiles ([3, 12, 24]), written as one piece: a
+    // tall phone's line holds some 60,000 tiles, and each number alone took its own checks.
+    JsonWriter& smallNumbers(std::span<const std::uint8_t> numbers) {
+        separate();
+        constexpr std::size_t kMost = 5;  // ", 255"
+        char* to = room(2 + kMost * numbers.size());
+        *to++ = '[';
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            if (i > 0) {
+                *to++ = ',';
+                *to++ = ' ';
+            }
+            unsigned number = numbers[i];
+            if (number >= 100) {
+                *to++ = static_cast<char>('0' + number / 100);
+                number %= 100;
+                *to++ = static_cast<char>('0' + number / 10);
+            } else if (number >= 10) {
+                *to++ = static_cast<char>('0' + number / 10);
+            }
+            *to++ = static_cast<char>('0' + number % 10);
+        }
+        *to++ = ']';
+        wrote(to);
+        if (depth_ > 0)
+            written_ = true;  // as after a closed array
+        return *this;
+    }
     JsonWriter& null() {
         separate();
         put("null");
