@@ -270,8 +270,8 @@ void populate(const void* begin, std::size_t size, bool write, const std::atomic
     constexpr std::uintptr_t kWarmPiece = 256 * 1024;
     const auto first = reinterpret_cast<std::uintptr_t>(begin);
     const std::uintptr_t end = first + size;
-    for (std::uintptr_t at = first & ~(kPage - 1); at < end && !stop.load(std::memory_order_relaxed);
-         at += kWarmPiece) {
+    for (std::uintptr_t at = first & ~(kPage - 1);
+         at < end && !stop.load(std::memory_order_relaxed); at += kWarmPiece) {
         // A system without these (before Linux 5.14) says EINVAL: the search then brings the
         // pages in itself, as it always could.
         if (::madvise(reinterpret_cast<void*>(at), std::min(kWarmPiece, end - at),
