@@ -267,7 +267,7 @@ namespace {
 void populate(const void* begin, std::size_t size, bool write, const std::atomic<bool>& stop) {
 #if defined(__linux__) && defined(MADV_POPULATE_READ) && defined(MADV_POPULATE_WRITE)
     constexpr std::uintptr_t kPage = 4096;  // the smallest page: a larger one is whole anyway
-    constexpr std::uintptr_t kWarmPiece = 256 * 1024;
+    constexpr std::uintptr_t kWarmPiece = 64 * 1024;
     const auto first = reinterpret_cast<std::uintptr_t>(begin);
     const std::uintptr_t end = first + size;
     for (std::uintptr_t at = first & ~(kPage - 1);
@@ -312,12 +312,11 @@ void Dictionary::warmForSearch(const std::atomic<bool>& stop) const {
             rooms.push_back(room);
         }
     }
-    // The keys first: every search reads the block keys, and the keys of every block that the
-    // pool does not reject at once.
-    for (const Room& room : rooms) {
+    // Every search reads every block key; the keys themselves only of the blocks its pool does
+    // not reject, a part that depends on the pool (brought in whole, they raised a tall phone's
+    // peak by some 2 MB).
+    for (const Room& room : rooms)
         populate(room.blockKeys.data(), room.blockKeys.size_bytes(), false, stop);
-        populate(room.keys.data(), room.keys.size_bytes(), false, stop);
-    }
     for (const Room& room : rooms)
         populate(room.records, room.recordBytes, true, stop);
 }
