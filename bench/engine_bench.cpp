@@ -178,14 +178,15 @@ EndGame drawRealEndGame(std::mt19937& random, int unclaimed, const engine::Board
 }
 
 // The time to the exact verdict (won, drawn or lost) of generated positions with a given number
-// of unclaimed tiles (the argument), one after another, each with the engine's budget of
-// range(1) seconds: the share solved, and the median time of those solved. Set 0 is the small
-// dictionary's boards, 1 the real board with the bundled list.
+// of unclaimed tiles (the first argument), one after another, each with the engine's budget of
+// ten seconds: the share solved within one second and within the budget, and the median time of
+// those solved. The second argument: 0 the small dictionary's boards, 1 the real board with the
+// bundled list.
 void BM_TimeToExactVerdict(benchmark::State& state) {
     const int unclaimed = static_cast<int>(state.range(0));
     const bool real = state.range(1) != 0;
     engine::EngineSettings settings;
-    settings.seconds = static_cast<double>(state.range(2));
+    settings.seconds = 10;
     std::mt19937 random(static_cast<unsigned>(97 + unclaimed));
     const engine::BoardWords all(kLetters, wordList());
     std::vector<double> solved;
@@ -202,13 +203,19 @@ void BM_TimeToExactVerdict(benchmark::State& state) {
         }
     }
     std::sort(solved.begin(), solved.end());
+    const auto share = [positions](std::size_t n) {
+        return static_cast<double>(n) / std::max(1, positions);
+    };
     state.counters["positions"] = positions;
-    state.counters["solved"] = static_cast<double>(solved.size()) / std::max(1, positions);
+    state.counters["solved_1s"] =
+        share(static_cast<std::size_t>(std::upper_bound(solved.begin(), solved.end(), 1.0) -
+                                       solved.begin()));
+    state.counters["solved_10s"] = share(solved.size());
     state.counters["median_ms"] = solved.empty() ? -1 : 1000 * solved[solved.size() / 2];
 }
 BENCHMARK(BM_TimeToExactVerdict)
-    ->ArgsProduct({benchmark::CreateDenseRange(1, 8, 1), {0, 1}, {1, 10}})
-    ->Iterations(12)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 8, 1), {0, 1}})
+    ->Iterations(8)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

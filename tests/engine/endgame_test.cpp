@@ -1,10 +1,13 @@
 // The engine's verdicts near the end against the oracle's best play over a small dictionary: with
 // one to six unclaimed tiles, after a pass or not, with words already played, every verdict is
-// given and is the oracle's (won, drawn, lost), and the move of a win or a draw keeps it.
+// given and is the oracle's (won, drawn, lost), and the move of a win or a draw keeps it. Boards
+// made by hand show the rules one at a time: draws by two passes, the pass that wins, the prefix
+// rule both ways.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,78 @@ TEST(EngineEndgame, EveryVerdictWithUpToSixUnclaimedTilesIsTheOraclesBestPlay) {
     EXPECT_GE(afterPass, 60);
     EXPECT_GE(refusing, 60);
 }
+
+// Positions made by hand: the unclaimed tiles first on the board, then the mover's, then the other
+// side's; the other tiles carry a letter no word uses.
+struct HandCase {
+    const char* name;
+    const char* letters;
+    int unclaimed;
+    int mover;  // tiles; the other side holds the rest
+    int passes;
+    std::vector<std::string> played;
+    engine::Verdict verdict;
+};
+
+void PrintTo(const HandCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+Generated handMade(const HandCase& c) {
+    Generated g;
+    g.letters = c.letters;
+    for (int tile = c.unclaimed; tile < 25; ++tile) {
+        (tile < c.unclaimed + c.mover ? g.state.mover : g.state.waiting) |= 1u << tile;
+    }
+    g.state.passes = c.passes;
+    g.state.played = c.played;
+    return g;
+}
+
+class HandMadeEnd : public ::testing::TestWithParam<HandCase> {};
+
+TEST_P(HandMadeEnd, HasTheVerdictOfBestPlay) {
+    const HandCase& c = GetParam();
+    const Generated g = handMade(c);
+    Oracle oracle(g.letters, endGameWords());
+    ASSERT_EQ(oracle.outcome(g.state), outcomeOf(c.verdict)) << "the case itself is wrong";
+    const engine::EngineResult result = think(g, 1'000'000);
+    EXPECT_EQ(result.verdict, c.verdict);
+    if (c.verdict != engine::Verdict::Loss) {
+        EXPECT_EQ(outcomeAfter(oracle, g.state, asOracleMove(result)), outcomeOf(c.verdict));
+    }
+}
+
+constexpr const char* kNoWords = "zzzzzzzzzzzzzzzzzzzzzzzzz";
+constexpr const char* kEat = "eatzzzzzzzzzzzzzzzzzzzzzz";
+// The sixth unclaimed tile carries a letter no word uses: only passes end the game.
+constexpr const char* kStone = "stonezzzzzzzzzzzzzzzzzzzz";
+// Played, these refuse every word of s t o n e; "sent" last.
+const std::vector<std::string> kStoneWords = {"tens",  "nets",  "nest",  "ones", "notes",
+                                              "tones", "stone", "onset", "sons", "sent"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandMadeEnd,
+    ::testing::Values(
+        HandCase{"NoWordAndEqualIsADrawByTwoPasses", kNoWords, 1, 12, 0, {},
+                 engine::Verdict::Draw},
+        HandCase{"EqualAfterAPassIsADraw", kNoWords, 1, 12, 1, {}, engine::Verdict::Draw},
+        HandCase{"AheadAfterAPassThePassWins", kNoWords, 1, 13, 1, {}, engine::Verdict::Win},
+        HandCase{"AheadTheOtherSideCannotOvertake", kNoWords, 1, 13, 0, {},
+                 engine::Verdict::Win},
+        HandCase{"BehindWithNoWordIsLost", kNoWords, 1, 11, 0, {}, engine::Verdict::Loss},
+        HandCase{"AWordTakesTheLastTilesAhead", kEat, 3, 11, 0, {}, engine::Verdict::Win},
+        HandCase{"WordsPlayedThatTheyBeginRefuseThem", kEat, 3, 11, 0, {"eats", "ate", "teas"},
+                 engine::Verdict::Draw},
+        HandCase{"AWordPlayedThatBeginsItDoesNotRefuseIt", kEat, 3, 11, 0, {"ea"},
+                 engine::Verdict::Win},
+        HandCase{"TheLastTilesDoNotOvertake", kEat, 3, 8, 0, {}, engine::Verdict::Loss},
+        HandCase{"SixUnclaimedEveryWordPlayedBehindIsLost", kStone, 6, 9, 0, kStoneWords,
+                 engine::Verdict::Loss},
+        HandCase{"SixUnclaimedTheOneWordLeftWins", kStone, 6, 9, 0,
+                 std::vector<std::string>(kStoneWords.begin(), kStoneWords.end() - 1),
+                 engine::Verdict::Win}),
+    [](const ::testing::TestParamInfo<HandCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace vellicor::test
