@@ -172,7 +172,8 @@ EndGame drawRealEndGame(std::mt19937& random, int unclaimed, const engine::Board
     }
     const int played = std::uniform_int_distribution<int>(0, 3)(random);
     for (int i = 0; i < played; ++i) {
-        g.played.push_back(all.text(static_cast<int>(random() % static_cast<unsigned>(all.size()))));
+        g.played.push_back(
+            all.text(static_cast<int>(random() % static_cast<unsigned>(all.size()))));
     }
     return g;
 }
@@ -207,9 +208,8 @@ void BM_TimeToExactVerdict(benchmark::State& state) {
         return static_cast<double>(n) / std::max(1, positions);
     };
     state.counters["positions"] = positions;
-    state.counters["solved_1s"] =
-        share(static_cast<std::size_t>(std::upper_bound(solved.begin(), solved.end(), 1.0) -
-                                       solved.begin()));
+    state.counters["solved_1s"] = share(static_cast<std::size_t>(
+        std::upper_bound(solved.begin(), solved.end(), 1.0) - solved.begin()));
     state.counters["solved_10s"] = share(solved.size());
     state.counters["median_ms"] = solved.empty() ? -1 : 1000 * solved[solved.size() / 2];
 }

@@ -50,8 +50,8 @@ Generated EndGames::next() {
 }
 
 std::string describe(const Generated& g) {
-    std::string text = g.letters + " " + roleCodes({g.state.mover, g.state.waiting}) +
-                       " passes " + std::to_string(g.state.passes) + " played:";
+    std::string text = g.letters + " " + roleCodes({g.state.mover, g.state.waiting}) + " passes " +
+                       std::to_string(g.state.passes) + " played:";
     for (const std::string& word : g.state.played) {
         text += " " + word;
     }

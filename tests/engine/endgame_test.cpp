@@ -62,8 +62,7 @@ bool legal(const Oracle& oracle, const OracleState& state, const OracleMove& mov
 // The best outcome after move for the side that made it.
 int outcomeAfter(Oracle& oracle, const OracleState& state, const OracleMove& move) {
     if (move.pass && state.passes > 0) {
-        const int difference =
-            __builtin_popcount(state.mover) - __builtin_popcount(state.waiting);
+        const int difference = __builtin_popcount(state.mover) - __builtin_popcount(state.waiting);
         return difference > 0 ? 1 : difference < 0 ? -1 : 0;
     }
     return -oracle.outcome(oracle.after(state, move));
@@ -174,18 +173,21 @@ const std::vector<std::string> kStoneWords = {"tens",  "nets",  "nest",  "ones",
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandMadeEnd,
     ::testing::Values(
-        HandCase{"NoWordAndEqualIsADrawByTwoPasses", kNoWords, 1, 12, 0, {},
-                 engine::Verdict::Draw},
+        HandCase{"NoWordAndEqualIsADrawByTwoPasses", kNoWords, 1, 12, 0, {}, engine::Verdict::Draw},
         HandCase{"EqualAfterAPassIsADraw", kNoWords, 1, 12, 1, {}, engine::Verdict::Draw},
         HandCase{"AheadAfterAPassThePassWins", kNoWords, 1, 13, 1, {}, engine::Verdict::Win},
-        HandCase{"AheadTheOtherSideCannotOvertake", kNoWords, 1, 13, 0, {},
-                 engine::Verdict::Win},
+        HandCase{"AheadTheOtherSideCannotOvertake", kNoWords, 1, 13, 0, {}, engine::Verdict::Win},
         HandCase{"BehindWithNoWordIsLost", kNoWords, 1, 11, 0, {}, engine::Verdict::Loss},
         HandCase{"AWordTakesTheLastTilesAhead", kEat, 3, 11, 0, {}, engine::Verdict::Win},
-        HandCase{"WordsPlayedThatTheyBeginRefuseThem", kEat, 3, 11, 0, {"eats", "ate", "teas"},
+        HandCase{"WordsPlayedThatTheyBeginRefuseThem",
+                 kEat,
+                 3,
+                 11,
+                 0,
+                 {"eats", "ate", "teas"},
                  engine::Verdict::Draw},
-        HandCase{"AWordPlayedThatBeginsItDoesNotRefuseIt", kEat, 3, 11, 0, {"ea"},
-                 engine::Verdict::Win},
+        HandCase{
+            "AWordPlayedThatBeginsItDoesNotRefuseIt", kEat, 3, 11, 0, {"ea"}, engine::Verdict::Win},
         HandCase{"TheLastTilesDoNotOvertake", kEat, 3, 8, 0, {}, engine::Verdict::Loss},
         HandCase{"SixUnclaimedEveryWordPlayedBehindIsLost", kStone, 6, 9, 0, kStoneWords,
                  engine::Verdict::Loss},

@@ -96,7 +96,8 @@ int EndgameSolver::wins(const Turn& turn, bool proverMoves, int ply) {
         throw Unsolved{};
     }
     if ((turn.mine | turn.theirs) == kAllTiles) {
-        const bool won = proverMoves ? ahead(turn.mine, turn.theirs) : ahead(turn.theirs, turn.mine);
+        const bool won =
+            proverMoves ? ahead(turn.mine, turn.theirs) : ahead(turn.theirs, turn.mine);
         return won ? 0 : -1;
     }
     // The ends in one ply, found by one pass over the words: the side to move that can end the

@@ -242,9 +242,9 @@ bool ProofSearch::otherTurn(const Turn& turn, int plies, int ply) {
     return true;
 }
 
-// Whether the prover reaches the goal after every word of words taking the same tiles: first all of them at
-// once (the prover denied what any refuses, the other side keeping what one leaves), then, where
-// that is too strict, each on its own.
+// Whether the prover reaches the goal after every word of words taking the same tiles: first all of
+// them at once (the prover denied what any refuses, the other side keeping what one leaves), then,
+// where that is too strict, each on its own.
 bool ProofSearch::proveAfterOtherMove(const Turn& child, const std::vector<int>& words, int plies,
                                       int ply) {
     const std::vector<int> any = refusedByAny(words_, words);

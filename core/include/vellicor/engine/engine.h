@@ -1,7 +1,7 @@
 // The engine: the best move for the side to move, found by a search that deepens until its budget
 // (time or nodes) is spent or it is stopped, with a proof of a forced win, loss or draw where one
-// is found within the budget (near the end of a game, the exact result). search() may run on any thread; it reads the BoardWords only, and
-// stop may be set from another thread at any moment.
+// is found within the budget (near the end of a game, the exact result). search() may run on any
+// thread; it reads the BoardWords only, and stop may be set from another thread at any moment.
 #pragma once
 
 #include <atomic>
