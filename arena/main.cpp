@@ -15,16 +15,22 @@ constexpr const char* kUsage =
     "Usage: vellicor-arena [--first PLAYER] [--second PLAYER] [--boards N] [--seed S]\n"
     "                      [--letters list|uniform] [--screens DIR] [--jobs J]\n"
     "                      [--records DIR] [--words DIR]\n"
+    "                      [--prove SECONDS [--prove-after MOVES]]\n"
     "Plays every board twice, the sides swapped, and prints the first player's results.\n"
     "PLAYER: ranking | engine:SECONDSs | engine:nodes=N, with ,tiles=W ,protected=W ,tempo=W\n"
-    "  ,breadth=PERCENT or ,threads=T\n"
+    "  ,nearly=W ,breadth=PERCENT or ,threads=T\n"
+    "  | mcts:SECONDSs | mcts:nodes=N, the Monte-Carlo tree search (one thread), with the\n"
+    "    weights and ,exploration=C ,scale=W ,temperature=W (hundredths)\n"
     "  | cmd:BUDGET:COMMAND, an outside engine speaking the engine protocol, BUDGET\n"
     "    SECONDSs or nodes=N (,threads=T), as in 'cmd:nodes=20000:vellicor-scan --engine'\n"
     "  (default: --first engine:1s --second ranking --boards 100 --seed 1 --jobs 1)\n"
     "--letters      how seeded boards draw letters: in the word list's frequencies (list,\n"
     "               the default) or all alike (uniform, as the real boards of the screenshots)\n"
     "--screens DIR  the boards of DIR/TRUTH.tsv instead of seeded ones\n"
-    "--records DIR  writes each game as a readable record into DIR\n";
+    "--records DIR  writes each game as a readable record into DIR\n"
+    "--prove SECONDS  plays no games: after the first MOVES moves of each board's game\n"
+    "               (--prove-after, 1 unless set; the first player moves first), tries for\n"
+    "               SECONDS (one thread a board) to prove the side to move won or lost\n";
 
 struct Options {
     std::string first = "engine:1s";
@@ -35,6 +41,8 @@ struct Options {
     bool uniformLetters = false;
     int jobs = 1;
     std::string records;
+    double proveSeconds = 0;  // 0: play the games
+    int proveAfter = 1;
     std::string words = VELLICOR_RESOURCES_DIR;
 };
 
@@ -68,6 +76,16 @@ bool parse(int argc, char** argv, Options& options) {
                 options.screens = value;
             } else if (flag == "--jobs") {
                 options.jobs = std::stoi(value);
+            } else if (flag == "--prove") {
+                options.proveSeconds = std::stod(value);
+                if (!(options.proveSeconds > 0)) {
+                    return false;
+                }
+            } else if (flag == "--prove-after") {
+                options.proveAfter = std::stoi(value);
+                if (options.proveAfter < 0) {
+                    return false;
+                }
             } else if (flag == "--records") {
                 options.records = value;
             } else if (flag == "--words") {
@@ -129,6 +147,19 @@ int main(int argc, char** argv) {
     std::vector<engine::BoardLexicon> lexicons;
     for (const arena::StartBoard& board : boards) {
         lexicons.push_back(words.lexicon(board.letters));
+    }
+    if (options.proveSeconds > 0) {
+        engine::EngineSettings budget;
+        budget.seconds = options.proveSeconds;
+        std::cout << arena::openingSummary(
+            arena::proveOpenings(
+                boards, lexicons, [&] { return arena::makeArenaPlayer(options.first); },
+                [&] { return arena::makeArenaPlayer(options.second); }, options.proveAfter, budget,
+                options.jobs),
+            options.first + " then " + options.second + ", " + std::to_string(options.proveAfter) +
+                " moves",
+            options.proveSeconds);
+        return 0;
     }
     const std::vector<arena::GameResult> games = arena::playMatch(
         boards, lexicons, [&] { return arena::makeArenaPlayer(options.first); },

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
+
+#include "vellicor/engine/move_generator.h"
 
 namespace vellicor::arena {
 
@@ -165,17 +168,17 @@ std::vector<StartBoard> screenBoards(const std::string& folder) {
     return boards;
 }
 
-std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
-                                  const std::vector<BoardLexicon>& lexicons,
-                                  const MakePlayer& first, const MakePlayer& second, int jobs) {
-    std::vector<GameResult> games(2 * boards.size());
+namespace {
+
+// Runs every item from 0 to count on jobs threads; each thread first makes its own worker (its
+// own players) and hands it the items it takes.
+void onThreads(std::size_t count, int jobs,
+               const std::function<std::function<void(std::size_t)>()>& makeWorker) {
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        const std::unique_ptr<Player> a = first();
-        const std::unique_ptr<Player> b = second();
-        for (std::size_t game = next++; game < games.size(); game = next++) {
-            const std::size_t board = game / 2;
-            games[game] = playGame(boards[board], lexicons[board], *a, *b, game % 2 == 0);
+        const std::function<void(std::size_t)> worker = makeWorker();
+        for (std::size_t item = next++; item < count; item = next++) {
+            worker(item);
         }
     };
     std::vector<std::thread> threads;
@@ -185,7 +188,124 @@ std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
     for (std::thread& thread : threads) {
         thread.join();
     }
+}
+
+}  // namespace
+
+std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
+                                  const std::vector<BoardLexicon>& lexicons,
+                                  const MakePlayer& first, const MakePlayer& second, int jobs) {
+    std::vector<GameResult> games(2 * boards.size());
+    onThreads(games.size(), jobs, [&] {
+        std::shared_ptr<Player> a = first();
+        std::shared_ptr<Player> b = second();
+        return [&games, &boards, &lexicons, a, b](std::size_t game) {
+            const std::size_t board = game / 2;
+            games[game] = playGame(boards[board], lexicons[board], *a, *b, game % 2 == 0);
+        };
+    });
     return games;
+}
+
+namespace {
+
+// The ended game's verdict for the side to move, decided in no plies (a draw has none).
+engine::EngineResult ended(const Position& position, Side side) {
+    engine::EngineResult result;
+    const int difference = tileCount(position.of(side)) - tileCount(position.of(otherSide(side)));
+    result.verdict = difference > 0   ? engine::Verdict::Win
+                     : difference < 0 ? engine::Verdict::Loss
+                                      : engine::Verdict::None;
+    return result;
+}
+
+// Plays moves plies of the game (first and second alternately, first moving first), then proves
+// the position for the side to move.
+OpeningProof proveOpening(const StartBoard& board, const BoardLexicon& lexicon, Player& first,
+                          Player& second, int moves, const engine::EngineSettings& budget) {
+    OpeningProof proof;
+    proof.board = &board;
+    Turn turn;
+    turn.lexicon = &lexicon;
+    turn.position = board.position;
+    const auto over = [&turn] { return turn.position.gameOver() || turn.passes >= 2; };
+    for (int ply = 0; ply < moves && !over(); ++ply) {
+        const Choice choice = (turn.side == Side::Player ? first : second).choose(turn);
+        proof.moves.push_back(choice);
+        if (choice.pass) {
+            ++turn.passes;
+        } else {
+            turn.passes = 0;
+            turn.played.push_back(choice.word);
+            turn.position = play(turn.position, turn.side, choice.used);
+        }
+        turn.side = otherSide(turn.side);
+    }
+    proof.after = turn.position;
+    proof.side = turn.side;
+    if (over()) {
+        proof.proof = ended(turn.position, turn.side);
+        return proof;
+    }
+    const engine::BoardWords words(lexicon.letters, lexicon.texts, turn.played);
+    engine::MoveGenerator replies(words);
+    std::vector<engine::MoveOption> options;
+    const Position& after = proof.after;
+    replies.generate(after.of(turn.side), after.of(otherSide(turn.side)), engine::Refusals(words),
+                     options, nullptr, engine::Ways::Every);
+    proof.repliesListed = !replies.truncated();
+    proof.proof = engine::proveOnly(words, after, turn.side, turn.passes, budget);
+    return proof;
+}
+
+}  // namespace
+
+std::vector<OpeningProof> proveOpenings(const std::vector<StartBoard>& boards,
+                                        const std::vector<BoardLexicon>& lexicons,
+                                        const MakePlayer& first, const MakePlayer& second,
+                                        int moves, const engine::EngineSettings& budget, int jobs) {
+    std::vector<OpeningProof> proofs(boards.size());
+    onThreads(boards.size(), jobs, [&] {
+        std::shared_ptr<Player> a = first();
+        std::shared_ptr<Player> b = second();
+        return [&proofs, &boards, &lexicons, &budget, moves, a, b](std::size_t board) {
+            proofs[board] = proveOpening(boards[board], lexicons[board], *a, *b, moves, budget);
+        };
+    });
+    return proofs;
+}
+
+std::string openingSummary(const std::vector<OpeningProof>& proofs, const std::string& players,
+                           double seconds) {
+    std::ostringstream out;
+    int lost = 0, won = 0, unlisted = 0;
+    for (const OpeningProof& proof : proofs) {
+        unlisted += proof.repliesListed ? 0 : 1;
+        const bool isLost = proof.proof.verdict == engine::Verdict::Loss;
+        const bool isWon = proof.proof.verdict == engine::Verdict::Win;
+        lost += isLost ? 1 : 0;
+        won += isWon ? 1 : 0;
+        out << proof.board->name << ":";
+        for (const Choice& move : proof.moves) {
+            out << " " << (move.pass ? "pass" : move.word) << " (" << tileCount(move.used) << ")";
+        }
+        out << ", " << kTiles - tileCount(proof.after.player | proof.after.opponent)
+            << " unclaimed, "
+            << (proof.repliesListed ? "replies listed" : "too many replies to list") << "; the "
+            << (proof.side == Side::Player ? "first" : "second") << " mover "
+            << (isLost  ? "loses in "
+                : isWon ? "wins in "
+                        : "unknown, tried ");
+        out << (isLost || isWon ? proof.proof.plies : proof.proof.depth) << " plies";
+        out << format(", %.1f s, ", proof.proof.seconds) << proof.proof.nodes << " nodes\n";
+    }
+    out << "| players | boards | side to move proven lost | proven won | unknown | too many "
+           "replies to list | proof budget |\n";
+    out << "|---|---|---|---|---|---|---|\n";
+    out << "| " << players << " | " << proofs.size() << " | " << lost << " | " << won << " | "
+        << static_cast<int>(proofs.size()) - lost - won << " | " << unlisted << " | "
+        << format("%g s", seconds) << " |\n";
+    return out.str();
 }
 
 ScoreInterval scoreInterval(double wins, double draws, double games) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vellicor/engine/engine.h"
 #include "vellicor/engine/players.h"
 #include "vellicor/values/position.h"
 
@@ -56,6 +57,32 @@ using MakePlayer = std::function<std::unique_ptr<Player>()>;
                                                 const std::vector<BoardLexicon>& lexicons,
                                                 const MakePlayer& first, const MakePlayer& second,
                                                 int jobs);
+
+// The position after the first moves of a game, and what a proof of it found: the verdict is the
+// side to move's (an ended game's is its result, none for a draw).
+struct OpeningProof {
+    const StartBoard* board = nullptr;
+    std::vector<Choice> moves;  // the moves played, the first player's first
+    Position after;
+    Side side = Side::Player;  // to move after them
+    // Whether every reply of the side to move can be listed, every way of every word: a proof of
+    // its loss must answer each, and one that cannot list them all proves nothing there.
+    bool repliesListed = false;
+    engine::EngineResult proof;
+};
+
+// For each board, moves plies of first (moving first) and second, then a proof of the position
+// for the side to move within budget (engine::proveOnly); jobs boards at once.
+[[nodiscard]] std::vector<OpeningProof> proveOpenings(const std::vector<StartBoard>& boards,
+                                                      const std::vector<BoardLexicon>& lexicons,
+                                                      const MakePlayer& first,
+                                                      const MakePlayer& second, int moves,
+                                                      const engine::EngineSettings& budget,
+                                                      int jobs);
+
+// A line for each board and the counts: the side to move proven lost, proven won, unknown.
+[[nodiscard]] std::string openingSummary(const std::vector<OpeningProof>& proofs,
+                                         const std::string& players, double seconds);
 
 // A match's score (a win 1, a draw ½, a loss 0, averaged) with its 95 % interval: Wilson's,
 // which stays within 0–100 % and keeps its width where nearly every game goes one way, as the

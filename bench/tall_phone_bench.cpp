@@ -105,6 +105,23 @@ void BM_Json(benchmark::State& state) {
     }
 }
 
+// The line as the tool writes it: handed on as it is written (here only counted), the moves read
+// from the session one at a time, against the report made whole and then its line (BM_Report and
+// BM_Json).
+void BM_JsonHandedOn(benchmark::State& state) {
+    ToolSession session;
+    session->showReadBoard(Session::readPicture(decoded(state).pixels.view(), kProfile, kReader),
+                           kReader);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const BoardReport report = reportWithoutRows(*session, kEveryMove);
+        JsonWriter json([&bytes](std::string_view piece) { bytes += piece.size(); });
+        writeJsonLine(json, report, ReportRows(*session, kEveryMove));
+        json.flush();
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+
 // The picture decoded and its board read, as one screenshot's reading costs.
 void BM_DecodeAndRead(benchmark::State& state) {
     for (auto _ : state) {
@@ -114,18 +131,22 @@ void BM_DecodeAndRead(benchmark::State& state) {
     }
 }
 
-// The whole job of one file, as vellicor-scan --moves --json does it.
+// The whole job of one file, as vellicor-scan --moves --json does it: the line handed on as it is
+// written, its moves read from the session (here the pieces are only counted).
 void BM_WholeJob(benchmark::State& state) {
     ToolSession session;
+    std::size_t bytes = 0;
     for (auto _ : state) {
         const PictureFile picture = decoded(state);
         session->showReadBoard(Session::readPicture(picture.pixels.view(), kProfile, kReader),
                                kReader);
-        BoardReport report = reportOf(*session, kEveryMove);
+        BoardReport report = reportWithoutRows(*session, kEveryMove);
         report.file = tallPhone(state).native();
-        std::string line = jsonLine(report);
-        benchmark::DoNotOptimize(line);
+        JsonWriter json([&bytes](std::string_view piece) { bytes += piece.size(); });
+        writeJsonLine(json, report, ReportRows(*session, kEveryMove));
+        json.flush();
     }
+    benchmark::DoNotOptimize(bytes);
 }
 
 // The first shared tall phone, and the busiest one (most claimed and tilted tiles); the old phone.
@@ -135,6 +156,7 @@ BENCHMARK(BM_DecodeAndRead)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Answer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Report)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Json)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonHandedOn)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeJob)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

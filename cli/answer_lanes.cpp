@@ -21,11 +21,12 @@ std::optional<std::string> gameKey(const ReadPicture& read) {
 }  // namespace
 
 AnswerLanes::AnswerLanes(std::size_t boards, unsigned lanes, MakeSession makeSession,
-                         Prepare prepare, Answer answer, Format format)
+                         Prepare prepare, Answer answer, Format format, Print print)
     : makeSession_(std::move(makeSession)),
       prepare_(std::move(prepare)),
       answer_(std::move(answer)),
       format_(std::move(format)),
+      print_(std::move(print)),
       answers_(boards) {
     for (unsigned i = 0; i < std::max(1u, lanes); ++i)
         lanes_.emplace_back([this, i] { run(i); });
@@ -50,28 +51,39 @@ void AnswerLanes::post(std::size_t index, ReadPicture read) {
             game->waiting.push_back(index);
         waiting_.push_back({index, game, Stage::Posted, {std::move(read), {}}});
     }
-    changed_.notify_all();
+    // Any lane prepares a posted board: one woken is enough, and a lane sleeps only when it has
+    // nothing it could do.
+    changed_.notify_one();
 }
 
-AnsweredBoard AnswerLanes::take(std::size_t index) {
+bool AnswerLanes::finish() {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        if (answers_[index]) {
-            AnsweredBoard answered = std::move(*answers_[index]);
-            answers_[index].reset();
-            return answered;
+    ended_.wait(lock, [this] { return printFailed_ || printed_ == answers_.size(); });
+    return !printFailed_;
+}
+
+void AnswerLanes::printReady(std::size_t index, AnsweredBoard answered) {
+    std::unique_lock lock(mutex_);
+    answers_[index] = std::move(answered);
+    if (printing_ || printFailed_)
+        return;  // the lane printing takes this one too when its turn comes
+    printing_ = true;
+    while (printed_ < answers_.size() && answers_[printed_]) {
+        const std::size_t next = printed_;
+        const AnsweredBoard text = std::move(*answers_[next]);
+        answers_[next].reset();
+        lock.unlock();
+        const bool printed = print_(next, text);
+        lock.lock();
+        if (!printed) {
+            printFailed_ = true;
+            break;
         }
-        // Its report made and not yet taken by a lane: printed here, rather than waited for.
-        const auto report = std::find_if(reports_.begin(), reports_.end(),
-                                         [&](const auto& made) { return made.first == index; });
-        if (report != reports_.end()) {
-            LaneAnswer made = std::move(report->second);
-            reports_.erase(report);
-            lock.unlock();
-            return format_(std::move(made));
-        }
-        changed_.wait(lock);
+        ++printed_;
     }
+    printing_ = false;
+    if (printFailed_ || printed_ == answers_.size())
+        ended_.notify_all();
 }
 
 std::deque<AnswerLanes::Waiting>::iterator AnswerLanes::waitingAt(std::size_t index) {
@@ -127,30 +139,33 @@ void AnswerLanes::run(std::size_t lane) {
         switch (work->kind) {
             case Work::Kind::Prepare: {
                 prepare_(*session, work->board);
-                const std::lock_guard lock(mutex_);
-                const auto board = waitingAt(work->index);
-                board->board = std::move(work->board);
-                board->stage = Stage::Prepared;
+                {
+                    const std::lock_guard lock(mutex_);
+                    const auto board = waitingAt(work->index);
+                    board->board = std::move(work->board);
+                    board->stage = Stage::Prepared;
+                }
+                changed_.notify_all();  // its game's lane, whichever it is, may show it now
                 break;
             }
             case Work::Kind::Answer: {
                 LaneAnswer made = answer_(*session, work->index, std::move(work->board));
-                const std::lock_guard lock(mutex_);
-                const auto board = waitingAt(work->index);
-                if (board->game)
-                    board->game->waiting.pop_front();
-                waiting_.erase(board);
-                reports_.emplace_back(work->index, std::move(made));
+                {
+                    const std::lock_guard lock(mutex_);
+                    const auto board = waitingAt(work->index);
+                    if (board->game)
+                        board->game->waiting.pop_front();
+                    waiting_.erase(board);
+                    reports_.emplace_back(work->index, std::move(made));
+                }
+                changed_.notify_all();  // a report to print, and the game's next board to show
                 break;
             }
-            case Work::Kind::Print: {
-                AnsweredBoard answered = format_(std::move(work->answer));
-                const std::lock_guard lock(mutex_);
-                answers_[work->index] = std::move(answered);
+            case Work::Kind::Print:
+                // Leaves no work for another lane: nothing to wake.
+                printReady(work->index, format_(std::move(work->answer)));
                 break;
-            }
         }
-        changed_.notify_all();
     }
 }
 

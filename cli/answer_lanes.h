@@ -11,11 +11,14 @@
 // A lane free for work shows a prepared board of one of its games (or of a game no lane has yet)
 // first, as every later board of that game waits for it; otherwise it takes the earliest board
 // to prepare or answer to print, as the answers are printed in the files' order. A board
-// answered is printed by whichever thread is free: a lane, or the caller waiting for that answer.
+// answered is turned into text by whichever lane is free, and the lane that finds the next board
+// to print ready prints it (and every one after it that is ready): no one thread stands between
+// the lanes and the output, and no board waits for a thread to be woken to print it.
 //
-// Threading: post() on one thread and take() on one thread (the same or another, so that waiting
-// for a picture to post never holds up the printing); construct and destroy on one. The lanes
-// are the object's own and end with it (after the boards under way).
+// Threading: post() on one thread and finish() on one thread (the same or another, so that
+// waiting for a picture to post never holds up the printing); construct and destroy on one.
+// Print is called on the lanes, one call at a time, in the files' order. The lanes are the
+// object's own and end with it (after the boards under way).
 #pragma once
 
 #include <condition_variable>
@@ -66,19 +69,22 @@ class AnswerLanes {
     using Prepare = std::function<void(Session& session, LaneBoard& board)>;
     // The session of the board's game, in the game's order: the board's answer.
     using Answer = std::function<LaneAnswer(Session& session, std::size_t index, LaneBoard board)>;
-    // An answer's text, on any of the threads.
+    // An answer's text, on any of the lanes.
     using Format = std::function<AnsweredBoard(LaneAnswer answer)>;
+    // Prints the answer of file index; false once nothing more can be printed (the rest are
+    // then neither printed nor waited for).
+    using Print = std::function<bool(std::size_t index, const AnsweredBoard& answer)>;
 
     AnswerLanes(std::size_t boards, unsigned lanes, MakeSession makeSession, Prepare prepare,
-                Answer answer, Format format);
+                Answer answer, Format format, Print print);
     AnswerLanes(const AnswerLanes&) = delete;
     AnswerLanes& operator=(const AnswerLanes&) = delete;
     ~AnswerLanes();
 
     // The board of file index (posted in the files' order, each once).
     void post(std::size_t index, ReadPicture read);
-    // The answer of file index, in the files' order; waits for its lane.
-    AnsweredBoard take(std::size_t index);
+    // Waits until every board is printed, or until Print said no more can be; false then.
+    bool finish();
 
   private:
     enum class Stage { Posted, Preparing, Prepared, Answering };
@@ -104,18 +110,26 @@ class AnswerLanes {
     std::optional<Work> nextFor(std::size_t lane);
     // The waiting board of file index; lock held.
     std::deque<Waiting>::iterator waitingAt(std::size_t index);
+    // Stores the text of file index and, unless another lane is printing, prints every answer
+    // ready from the next one on. Takes the lock.
+    void printReady(std::size_t index, AnsweredBoard answered);
 
     const MakeSession makeSession_;
     const Prepare prepare_;
     const Answer answer_;
     const Format format_;
+    const Print print_;
 
     std::mutex mutex_;
-    std::condition_variable changed_;  // a board posted, prepared or answered, a print, a stop
+    std::condition_variable changed_;  // a board posted, prepared or answered, a stop
+    std::condition_variable ended_;    // the last board printed, or the printing given up
     std::deque<Waiting> waiting_;      // posted and not answered yet, in the files' order
     std::deque<std::pair<std::size_t, LaneAnswer>> reports_;  // to be printed
-    std::unordered_map<std::string, Game> games_;  // every game posted, named by its letters
-    std::vector<std::optional<AnsweredBoard>> answers_;
+    std::unordered_map<std::string, Game> games_;        // every game posted, named by its letters
+    std::vector<std::optional<AnsweredBoard>> answers_;  // made and not yet printed
+    std::size_t printed_ = 0;                            // the files' next answer to print
+    bool printing_ = false;                              // a lane prints
+    bool printFailed_ = false;
     bool stopping_ = false;
     std::vector<std::thread> lanes_;
 };

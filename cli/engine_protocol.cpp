@@ -245,7 +245,7 @@ void EngineProtocol::position(std::string_view arguments) {
     hooks.thought = [this] { thought(); };
     SessionSettings settings;
     settings.typedWords = std::move(command->played);
-    settings.repliesSearched = 0;  // the protocol shows no moves list: its replies cost alone
+    settings.listsAnswers = false;  // the protocol shows no list: only the engine's answer
     auto session = std::make_unique<Session>(std::move(hooks), std::move(settings));
     session->loadDictionary(wordsFolder_, bundledWordImage());
     session->waitForDictionary();

@@ -13,7 +13,7 @@ PictureBatch::PictureBatch(std::vector<std::string> files, DeviceProfile profile
       policy_(policy),
       reader_(reader),
       window_(kAheadPerWorker * std::max(1u, workers)),
-      ready_(files_.size()) {
+      read_(files_.size()) {
     for (unsigned i = 0; i < std::max(1u, workers); ++i)
         workers_.emplace_back([this] { work(); });
 }
@@ -23,7 +23,7 @@ PictureBatch::~PictureBatch() {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    room_.notify_all();
     workers_.clear();  // joins
 }
 
@@ -32,7 +32,7 @@ void PictureBatch::work() {
         std::size_t index = 0;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] {
+            room_.wait(lock, [this] {
                 return stopping_ || started_ == files_.size() || started_ < taken_ + window_;
             });
             if (stopping_ || started_ == files_.size())
@@ -40,31 +40,32 @@ void PictureBatch::work() {
             index = started_++;
         }
         ReadPicture read;
-        {
-            // The pixels live while the board is read: the board holds all that is answered.
-            const PictureFile picture =
-                readPictureFile(std::filesystem::path(files_[index]), profile_, policy_);
-            read.status = picture.status;
-            read.error = picture.error;
-            if (picture.status == PictureFile::Status::Accepted)
-                read.board = Session::readPicture(picture.pixels.view(), profile_, reader_);
-        }
+        // The pixels live while the board is read (the board holds all that is answered), and
+        // are let go once it is handed on: giving a picture's pages back to the system takes a
+        // tenth of a millisecond or so, which the board's answer need not wait for.
+        PictureFile picture =
+            readPictureFile(std::filesystem::path(files_[index]), profile_, policy_);
+        read.status = picture.status;
+        read.error = std::move(picture.error);
+        if (picture.status == PictureFile::Status::Accepted)
+            read.board = Session::readPicture(picture.pixels.view(), profile_, reader_);
         {
             const std::lock_guard lock(mutex_);
-            ready_[index] = std::move(read);
+            read_[index] = std::move(read);
         }
-        changed_.notify_all();
+        ready_.notify_one();  // the taker, the one thread that waits on it
+        picture.pixels = Pixels{};
     }
 }
 
 ReadPicture PictureBatch::take() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return ready_[taken_].has_value(); });
-    ReadPicture read = std::move(*ready_[taken_]);
-    ready_[taken_].reset();
+    ready_.wait(lock, [this] { return read_[taken_].has_value(); });
+    ReadPicture read = std::move(*read_[taken_]);
+    read_[taken_].reset();
     ++taken_;
     lock.unlock();
-    changed_.notify_all();  // room for one more picture ahead
+    room_.notify_one();  // room for one more picture ahead
     return read;
 }
 

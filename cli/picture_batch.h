@@ -1,9 +1,9 @@
 // The pictures of one run, read ahead of their answers on every core: each FILE is decoded and its
 // board read by a worker, while the boards before it are answered in order on the caller's
-// thread. A worker keeps a picture's pixels only while it reads the board, and starts no more
-// than kAheadPerWorker boards a worker ahead of the one taken: a batch of any length takes bounded
-// memory. The boards waiting are small, so the window is wide: pictures of different sizes
-// keep every worker busy while the one taken next is still being read.
+// thread. A worker keeps a picture's pixels only until it has read the board and handed it on,
+// and starts no more than kAheadPerWorker boards a worker ahead of the one taken: a batch of any
+// length takes bounded memory. The boards waiting are small, so the window is wide: pictures of
+// different sizes keep every worker busy while the one taken next is still being read.
 //
 // Threading: take() on one thread at a time, which need not be the one that constructs and
 // destroys the batch; the workers are the batch's own and end with it (a batch left early stops
@@ -52,8 +52,11 @@ class PictureBatch {
     const std::size_t window_;  // pictures started and not yet taken, at most
 
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::optional<ReadPicture>> ready_;
+    // Apart, so that a picture read wakes only the taker and a picture taken only one worker:
+    // with every worker on one, each change woke them all to find one piece of work.
+    std::condition_variable room_;   // a picture taken, a stop
+    std::condition_variable ready_;  // a picture read
+    std::vector<std::optional<ReadPicture>> read_;
     std::size_t started_ = 0;
     std::size_t taken_ = 0;
     bool stopping_ = false;

@@ -23,6 +23,7 @@
 #include "text_report.h"
 #include "vellicor/platform/game_file_storage.h"
 #include "vellicor/platform/picture_file.h"
+#include "vellicor/session/answer_rows.h"
 #include "vellicor/session/json_report.h"
 #include "vellicor/session/report.h"
 #include "vellicor/session/session.h"
@@ -70,8 +71,43 @@ class Printer {
         return report.error + '\n';
     }
 
+    // The same for a report without its rows (reportWithoutRows) and the rows copied out of the
+    // session that made it, if any: the JSON line reads the moves from the rows, with no list of
+    // its own.
+    [[nodiscard]] std::string format(BoardReport& report, const std::optional<AnswerRows>& rows,
+                                     const ReportOptions& options) const {
+        if (json_ && rows)
+            return jsonLine(report, ReportRows(*rows, options));
+        if (rows)
+            addRows(report, *rows, options);
+        return format(report);
+    }
+
     // Prints one board's report; false when the board was a file not scanned.
     bool print(const BoardReport& report) { return print(report.scanned(), format(report)); }
+
+    // Prints the report of the board the session shows (file: the picture it came from). The
+    // JSON line goes out as it is written, its moves read from the session one at a time: a tall
+    // phone's line, some 1.7 MB, is never held whole.
+    void printShown(const Session& session, const ReportOptions& options,
+                    const std::string* file = nullptr) {
+        if (!json_) {
+            BoardReport report = reportOf(session, options);
+            if (file != nullptr)
+                report.file = *file;
+            print(report);
+            return;
+        }
+        BoardReport report = reportWithoutRows(session, options);
+        if (file != nullptr)
+            report.file = *file;
+        JsonWriter json([](std::string_view piece) {
+            std::fwrite(piece.data(), 1, piece.size(), stdout);  // a failure stays (ferror)
+        });
+        writeJsonLine(json, report, ReportRows(session, options));
+        json.flush();
+        std::fflush(stdout);
+    }
 
     // Prints a report that format() gave text for.
     bool print(bool scanned, const std::string& text) {
@@ -136,17 +172,17 @@ std::optional<BoardReport> unscannedOf(const std::string& path, const ReadPictur
 }
 
 // path: the system's bytes of the name. The pictures are read ahead while the dictionary loads
-// and while the boards before them are answered; each board waits for the load's end.
-BoardReport scanFile(Session& session, const std::string& path, ReadPicture read,
-                     const ScanOptions& scan, const ReportOptions& options) {
+// and while the boards before them are answered; each board waits for the load's end. Prints the
+// board's report; false when the file was not scanned.
+bool scanFile(Session& session, Printer& printer, const std::string& path, ReadPicture read,
+              const ScanOptions& scan, const ReportOptions& options) {
     session.waitForDictionary();
     if (std::optional<BoardReport> unscanned = unscannedOf(path, read))
-        return *std::move(unscanned);
+        return printer.print(*unscanned);
     session.showReadBoard(std::move(*read.board), scan.device.reader);
     think(session, scan);
-    BoardReport report = reportOf(session, options);
-    report.file = path;
-    return report;
+    printer.printShown(session, options, &path);
+    return true;
 }
 
 // Many files' boards are answered on every core, each game by a session of its own (see
@@ -158,10 +194,25 @@ bool answeredOnEveryCore(const ScanOptions& options) {
            !options.think && batchWorkers(options.files.size()) > 1;
 }
 
+// Making every record of the bundled list costs some 15 ms of CPU, once; a lane that makes only
+// the records of its own boards' words spends about as much over the first boards of a batch, so
+// a batch shares one dictionary from 16 files on (measured on 2 and 15 cores: 2 and 8 files
+// lose, 16 break even, 32 and more gain).
+constexpr std::size_t kFilesToShareTheDictionary = 16;
+
+bool dictionaryShared(const ScanOptions& options) {
+    return answeredOnEveryCore(options) && options.files.size() >= kFilesToShareTheDictionary;
+}
+
 // Every file's board answered by the lanes and printed in order; false when one was not scanned.
-bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Printer& printer) {
+bool answerOnEveryCore(const ScanOptions& options, Session& runSession, PictureBatch& pictures,
+                       Printer& printer) {
     const ReportOptions reportOptions = reportOptionsOf(options);
-    const auto makeSession = [&options] {
+    // The lanes search the run's dictionary, every record of it made once (as the load ended):
+    // read-only from then on, it needs no lock, and no lane makes its boards' records again.
+    runSession.waitForDictionary();
+    const bool shared = dictionaryShared(options) && runSession.shareDictionary();
+    const auto makeSession = [&options, &runSession, shared] {
         // The lines of a list passed over are said once, by the run's own session. A lane's
         // session starts no thread (no wake hook): the lanes are on every core already, each
         // board's answer prepared on whichever is free.
@@ -170,7 +221,10 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
         SessionSettings settings;
         settings.typedWords = options.played;
         auto session = std::make_unique<Session>(std::move(hooks), std::move(settings));
-        session->loadDictionary(options.device.wordsFolder, bundledWordImage());
+        if (shared)
+            session->shareDictionaryOf(runSession);
+        else
+            session->loadDictionary(options.device.wordsFolder, bundledWordImage());
         return session;
     };
     const auto prepare = [&options](Session& session, LaneBoard& board) {
@@ -190,20 +244,29 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
         return LaneAnswer{std::move(report), session.rows()};
     };
     const auto format = [&printer, &reportOptions](LaneAnswer answered) {
-        if (answered.rows)
-            addRows(answered.report, *answered.rows, reportOptions);
-        return AnsweredBoard{answered.report.scanned(), printer.format(answered.report)};
+        return AnsweredBoard{answered.report.scanned(),
+                             printer.format(answered.report, answered.rows, reportOptions)};
     };
     const std::size_t count = options.files.size();
     const unsigned lanes = batchWorkers(count);
-    AnswerLanes answers(count, lanes, makeSession, prepare, answer, format);
     // Boards are handed on eight a lane ahead of the one printed: enough that the lanes go on
     // while a long board is awaited and while the pictures vary in size, few enough that the
     // answers waiting to be printed stay bounded.
     const std::size_t ahead = 8 * std::size_t{lanes};
+    std::counting_semaphore<> room(static_cast<std::ptrdiff_t>(ahead));
+    bool allScanned = true;  // the printing's, one lane at a time
+    int writeError = 0;
+    const auto print = [&](std::size_t, const AnsweredBoard& answered) {
+        allScanned = printer.print(answered.scanned, answered.text) && allScanned;
+        room.release();
+        if (std::ferror(stdout) == 0)
+            return true;
+        writeError = errno;  // nothing more can be said; finish reports why
+        return false;
+    };
+    AnswerLanes answers(count, lanes, makeSession, prepare, answer, format, print);
     // The pictures are handed on by a thread of their own, so that waiting for the next picture
     // never holds up the printing (a pipe's reader takes its time), nor the printing the pictures.
-    std::counting_semaphore<> room(static_cast<std::ptrdiff_t>(ahead));
     std::atomic<bool> stopping = false;
     const std::jthread handing([&] {
         for (std::size_t index = 0; index < count; ++index) {
@@ -213,16 +276,10 @@ bool answerOnEveryCore(const ScanOptions& options, PictureBatch& pictures, Print
             answers.post(index, pictures.take());
         }
     });
-    bool allScanned = true;
-    for (std::size_t index = 0; index < count; ++index) {
-        const AnsweredBoard answered = answers.take(index);
-        allScanned = printer.print(answered.scanned, answered.text) && allScanned;
+    if (!answers.finish()) {
+        stopping = true;
         room.release();
-        if (std::ferror(stdout) != 0) {
-            stopping = true;  // nothing more can be said; finish reports it
-            room.release();
-            break;
-        }
+        errno = writeError;  // the write failed on a lane, and errno is each thread's own
     }
     return allScanned;
 }
@@ -258,6 +315,7 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
     hooks.wake = [] {};
     SessionSettings settings;
     settings.typedWords = options.played;
+    settings.dictionaryToShare = dictionaryShared(options);
     Session session(std::move(hooks), std::move(settings));
     session.rememberGamesIn(storage ? &*storage : nullptr);
     session.loadDictionary(options.device.wordsFolder, bundledWordImage());
@@ -273,14 +331,14 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
         session.waitForDictionary();
         session.showBoard(board);
         think(session, options);
-        printer.print(reportOf(session, reportOptions));
+        printer.printShown(session, reportOptions);
     }
     if (answeredOnEveryCore(options)) {
-        allScanned = answerOnEveryCore(options, *pictures, printer);
+        allScanned = answerOnEveryCore(options, session, *pictures, printer);
     } else {
         for (const std::string& file : options.files) {
             allScanned =
-                printer.print(scanFile(session, file, pictures->take(), options, reportOptions)) &&
+                scanFile(session, printer, file, pictures->take(), options, reportOptions) &&
                 allScanned;
             if (std::ferror(stdout) != 0)
                 break;  // nothing more can be said; finish reports it

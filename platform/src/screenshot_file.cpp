@@ -29,10 +29,6 @@ ScreenshotFile cancelled(const QString& path) {
     return file;
 }
 
-void freePixels(void* bytes) {
-    Pixels::Free()(static_cast<std::uint8_t*>(bytes));
-}
-
 ScreenshotFile screenshotOf(PictureFile&& picture) {
     ScreenshotFile file;
     file.status = picture.status;
@@ -45,9 +41,10 @@ ScreenshotFile screenshotOf(PictureFile&& picture) {
     // through viewOf, and Qt's own conversions take rows on any byte boundary.
     Pixels& pixels = picture.pixels;
     std::uint8_t* const first = pixels.first;
-    std::uint8_t* const storage = pixels.storage.release();
+    const Pixels::Free free = pixels.storage.get_deleter();
+    std::uint8_t* const block = free.blockOf(pixels.storage.release());
     file.image = QImage(first, pixels.width, pixels.height, static_cast<qsizetype>(pixels.stride),
-                        QImage::Format_RGBA8888_Premultiplied, freePixels, storage);
+                        QImage::Format_RGBA8888_Premultiplied, Pixels::Free::freeBlock, block);
     return file;
 }
 

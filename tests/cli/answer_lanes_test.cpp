@@ -1,11 +1,12 @@
 // The answer lanes of a batch: every board prepared on whichever lane is free, every board of one
-// game shown by one session in the files' order, and the answers taken in the files' order.
+// game shown by one session in the files' order, and the answers printed in the files' order.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,27 @@ AnswerLanes::Format printIndex() {
     };
 }
 
+// What Print was called with, in the order of the calls (one at a time, on any lane).
+struct Printed {
+    std::vector<std::size_t> indices;
+    std::vector<std::string> texts;
+
+    AnswerLanes::Print print() {
+        return [this](std::size_t index, const AnsweredBoard& answer) {
+            indices.push_back(index);
+            texts.push_back(answer.text);
+            return true;
+        };
+    }
+    void expectInOrder(std::size_t boards, const std::string& where) const {
+        ASSERT_EQ(indices.size(), boards) << where;
+        for (std::size_t index = 0; index < boards; ++index) {
+            EXPECT_EQ(indices[index], index) << where;
+            EXPECT_EQ(texts[index], std::to_string(index)) << where;
+        }
+    }
+};
+
 TEST(AnswerLanes, AGamesBoardsMeetOneSessionInOrderAndTheAnswersComeInOrder) {
     // Games of many boards beside games of one, and pictures without a board among them.
     const std::string games = "AABAC-DAEEBFAGG-HAIJEAKLMANNOPAQ-RSTTAUVWAXYZA";
@@ -66,14 +88,24 @@ TEST(AnswerLanes, AGamesBoardsMeetOneSessionInOrderAndTheAnswersComeInOrder) {
             seen[gameOf(board)].push_back({&session, index});
             return LaneAnswer{std::move(report), std::nullopt};
         };
-        AnswerLanes answers(games.size(), lanes, makeSession, prepareBoards(), answer,
-                            printIndex());
-        std::size_t posted = 0;
-        for (std::size_t index = 0; index < games.size(); ++index) {
-            for (; posted < games.size() && posted < index + 6; ++posted)
-                answers.post(posted, pictureOf(games[posted]));
-            EXPECT_EQ(answers.take(index).text, std::to_string(index)) << lanes << " lanes";
+        // The boards are posted a few ahead of the last one printed, as a batch hands them on.
+        std::counting_semaphore<> room(6);
+        Printed printed;
+        const auto print = [&room, inner = printed.print()](std::size_t index,
+                                                            const AnsweredBoard& text) {
+            room.release();
+            return inner(index, text);
+        };
+        {
+            AnswerLanes answers(games.size(), lanes, makeSession, prepareBoards(), answer,
+                                printIndex(), print);
+            for (std::size_t index = 0; index < games.size(); ++index) {
+                room.acquire();
+                answers.post(index, pictureOf(games[index]));
+            }
+            EXPECT_TRUE(answers.finish());
         }
+        printed.expectInOrder(games.size(), std::to_string(lanes) + " lanes");
         for (const auto& [game, boards] : seen) {
             if (game == '-')
                 continue;
@@ -115,18 +147,53 @@ TEST(AnswerLanes, TheBoardsOfOneGameArePreparedSideBySide) {
         report.file = std::to_string(index);
         return LaneAnswer{std::move(report), std::nullopt};
     };
-    AnswerLanes answers(kBoards, 2, makeSession, prepare, answer, printIndex());
-    for (std::size_t index = 0; index < kBoards; ++index) {
-        ReadPicture read = pictureOf('A');  // one game: the same letters on every board
-        read.board->reason = std::to_string(index);
-        answers.post(index, std::move(read));
+    Printed printed;
+    {
+        AnswerLanes answers(kBoards, 2, makeSession, prepare, answer, printIndex(),
+                            printed.print());
+        for (std::size_t index = 0; index < kBoards; ++index) {
+            ReadPicture read = pictureOf('A');  // one game: the same letters on every board
+            read.board->reason = std::to_string(index);
+            answers.post(index, std::move(read));
+        }
+        EXPECT_TRUE(answers.finish());
     }
-    for (std::size_t index = 0; index < kBoards; ++index)
-        EXPECT_EQ(answers.take(index).text, std::to_string(index));
+    printed.expectInOrder(kBoards, "one game");
     const std::lock_guard lock(mutex);
     ASSERT_EQ(shownBy.size(), kBoards);
     for (const Session* session : shownBy)
         EXPECT_EQ(session, shownBy.front());
+}
+
+TEST(AnswerLanes, PrintingEndsAtTheFirstAnswerThatCannotBePrinted) {
+    // As when the output fails: the boards after it are neither printed nor waited for, whether
+    // it fails on the first board, in the middle or on the last.
+    constexpr std::size_t kBoards = 24;
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{9}, kBoards - 1}) {
+        for (const unsigned lanes : {1u, 4u}) {
+            std::vector<std::size_t> tried;
+            const auto answer = [](Session&, std::size_t index, LaneBoard) {
+                BoardReport report;
+                report.file = std::to_string(index);
+                return LaneAnswer{std::move(report), std::nullopt};
+            };
+            const auto print = [&](std::size_t index, const AnsweredBoard&) {
+                tried.push_back(index);
+                return index != failing;
+            };
+            AnswerLanes answers(
+                kBoards, lanes, [] { return std::make_unique<Session>(); }, prepareBoards(), answer,
+                printIndex(), print);
+            // Only the boards up to the failing one are posted: finish must not wait for the
+            // rest.
+            for (std::size_t index = 0; index <= failing; ++index)
+                answers.post(index, pictureOf(static_cast<char>('A' + index % 26)));
+            EXPECT_FALSE(answers.finish()) << failing << " on " << lanes;
+            ASSERT_EQ(tried.size(), failing + 1) << failing << " on " << lanes;
+            for (std::size_t index = 0; index <= failing; ++index)
+                EXPECT_EQ(tried[index], index);
+        }
+    }
 }
 
 }  // namespace

@@ -1056,7 +1056,8 @@ TEST_F(ScanTool, FailedOutputIsAnError) {
     for (const std::vector<std::string>& arguments : commandLines) {
         const ToolRun run = runTool(arguments, "/dev/full");
         EXPECT_EQ(run.status, 3) << arguments.front() << ": " << run.err;
-        EXPECT_TRUE(contains(run.err, "cannot write the output")) << run.err;
+        EXPECT_TRUE(contains(run.err, "cannot write the output: no space left on device."))
+            << run.err;
     }
 }
 

@@ -1,12 +1,13 @@
 // The engine's moves and search: the prefix rule both ways, words that take the same tiles as one
-// move, the same move for the same node budget, a stop at any moment, several threads, threads that
-// yield the cores.
+// move, the same move for the same node budget (alpha-beta and the tree search), a stop at any
+// moment, several threads, threads that yield the cores.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -113,6 +114,98 @@ TEST(EngineMoves, ProtectionIsWorkedOutAgainOnEveryPosition) {
     EXPECT_EQ(options[0].taken, tileBit(0) | tileBit(1) | tileBit(2));
 }
 
+// A mask from 25 characters in rows of five, top row first: 'x' for a tile in it.
+TileMask maskOf(std::string_view rows) {
+    TileMask mask = 0;
+    for (int tile = 0; tile < kTiles; ++tile) {
+        mask |= rows[static_cast<std::size_t>(tile)] == 'x' ? tileBit(tile) : 0;
+    }
+    return mask;
+}
+
+struct NearlyCase {
+    const char* name;
+    const char* side;
+    const char* nearly;
+};
+
+// A feature of the evaluation: the tiles a side holds with one neighbour outside it. The rows'
+// ends are not neighbours (a tile at the right end and the next row's first are next to each
+// other in the mask only).
+TEST(EngineEvaluation, NearlyProtectedTilesHaveExactlyOneNeighbourOutsideTheSide) {
+    const std::vector<NearlyCase> cases = {
+        {"a lone corner",
+         "x...."
+         "....."
+         "....."
+         "....."
+         ".....",
+         "....."
+         "....."
+         "....."
+         "....."
+         "....."},
+        {"the top row",
+         "xxxxx"
+         "....."
+         "....."
+         "....."
+         ".....",
+         "xxxxx"
+         "....."
+         "....."
+         "....."
+         "....."},
+        {"all but a left end",
+         "xxxxx"
+         ".xxxx"
+         "xxxxx"
+         "xxxxx"
+         "xxxxx",
+         "x...."
+         ".x..."
+         "x...."
+         "....."
+         "....."},
+        {"all but a right end",
+         "xxxxx"
+         "xxxx."
+         "xxxxx"
+         "xxxxx"
+         "xxxxx",
+         "....x"
+         "...x."
+         "....x"
+         "....."
+         "....."},
+        {"a square in the middle",
+         "....."
+         ".xx.."
+         ".xx.."
+         "....."
+         ".....",
+         "....."
+         "....."
+         "....."
+         "....."
+         "....."},
+        {"the whole board",
+         "xxxxx"
+         "xxxxx"
+         "xxxxx"
+         "xxxxx"
+         "xxxxx",
+         "....."
+         "....."
+         "....."
+         "....."
+         "....."},
+    };
+    for (const NearlyCase& c : cases) {
+        EXPECT_EQ(nearlyProtectedTiles(maskOf(c.side)), maskOf(c.nearly)) << c.name;
+    }
+}
+
 const std::vector<std::string>& bundledList() {
     static const std::vector<std::string> list = [] {
         std::vector<std::string> words;
@@ -150,18 +243,24 @@ void expectLegal(const EngineResult& result) {
 
 TEST(EngineSearch, AFixedNodeBudgetOnOneThreadGivesTheSameMoveEveryTime) {
     const BoardWords words(kBoard, bundledList());
-    EngineSettings settings;
-    settings.seconds = 0;
-    settings.nodes = 300000;
-    const EngineResult first = search(words, kMiddle, Side::Player, 0, settings);
-    const EngineResult second = search(words, kMiddle, Side::Player, 0, settings);
-    expectLegal(first);
-    ASSERT_TRUE(second.move);
-    EXPECT_EQ(first.move->used, second.move->used);
-    EXPECT_EQ(first.move->word, second.move->word);
-    EXPECT_EQ(first.evaluation, second.evaluation);
-    EXPECT_EQ(first.depth, second.depth);
-    EXPECT_EQ(first.nodes, second.nodes);
+    for (const Method method : {Method::AlphaBeta, Method::TreeSearch}) {
+        EngineSettings settings;
+        settings.seconds = 0;
+        settings.nodes = 300000;
+        settings.method = method;
+        const EngineResult first = search(words, kMiddle, Side::Player, 0, settings);
+        const EngineResult second = search(words, kMiddle, Side::Player, 0, settings);
+        const int m = static_cast<int>(method);
+        expectLegal(first);
+        ASSERT_TRUE(second.move) << m;
+        EXPECT_EQ(first.move->used, second.move->used) << m;
+        EXPECT_EQ(first.move->word, second.move->word) << m;
+        EXPECT_EQ(first.evaluation, second.evaluation) << m;
+        EXPECT_EQ(first.depth, second.depth) << m;
+        EXPECT_EQ(first.nodes, second.nodes) << m;
+        EXPECT_GE(first.depth, 2) << m;  // it looked past its own move
+        EXPECT_GE(first.line.size(), 2u) << m;
+    }
 }
 
 TEST(EngineSearch, StopsWhenAskedWithTheBestMoveSoFar) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -866,6 +867,76 @@ TEST(MoveSearch, WordsTheBoardCannotSpellAreNoMoves) {
     const std::vector<const WordRecord*> candidates{&twice, &z, &odd};
     EXPECT_TRUE(search.rankMoves(candidates).empty());
 }
+
+// Thousands of candidates, some the board cannot spell: ranked in slices (side by side, or not)
+// and in place, the moves are those of each word's best play, by outcome, equal ones in the
+// candidates' order, whatever the slices and however the jobs are run.
+struct ManyCandidatesCase {
+    const char* name;
+    std::size_t candidates;
+    bool runner;   // the slices as jobs, run last first
+    int unusable;  // one candidate in this many the board cannot spell (0: none)
+};
+
+void PrintTo(const ManyCandidatesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ManyCandidates : public testing::TestWithParam<ManyCandidatesCase> {};
+
+TEST_P(ManyCandidates, RankAsAStableSortOfTheirPlays) {
+    const ManyCandidatesCase& test = GetParam();
+    const std::string letters = "ABCDEFGHIJKLMNOPRSTAEIOUE";
+    const MoveSearch search(letters, positionOf("gbbrRbbrbrBbggrbggrgrggbb"));
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> tile(0, letters.size() - 1);
+    std::uniform_int_distribution<int> length(1, 6);
+    std::vector<std::unique_ptr<WordRecord>> records;
+    std::vector<const WordRecord*> candidates;
+    for (std::size_t i = 0; i < test.candidates; ++i) {
+        std::string text;
+        for (int n = length(random); n > 0; --n)
+            text += static_cast<char>(letters[tile(random)] - 'A' + 'a');
+        if (test.unusable > 0 && i % static_cast<std::size_t>(test.unusable) == 0)
+            text += "zz";  // no Z on the board
+        records.push_back(std::make_unique<WordRecord>(text));
+        candidates.push_back(records.back().get());
+    }
+    struct Expected {
+        std::size_t order;
+        Play play;
+    };
+    std::vector<Expected> expected;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (const auto play = search.bestPlay(*candidates[i], Side::Player, search.position()))
+            expected.push_back({i, *play});
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) {
+        return a.play.outcome > b.play.outcome;
+    });
+    const TaskRunner lastFirst = [](std::size_t count,
+                                    const std::function<void(std::size_t)>& job) {
+        for (std::size_t i = count; i > 0; --i)
+            job(i - 1);
+    };
+    const std::vector<Move> moves = search.rankMoves(candidates, test.runner ? lastFirst : nullptr);
+    ASSERT_EQ(moves.size(), expected.size());
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        ASSERT_EQ(moves[i].order, expected[i].order) << "row " << i;
+        EXPECT_EQ(moves[i].play.word, candidates[expected[i].order]) << "row " << i;
+        EXPECT_EQ(moves[i].play.used, expected[i].play.used) << "row " << i;
+        EXPECT_EQ(moves[i].play.after, expected[i].play.after) << "row " << i;
+        EXPECT_FALSE(moves[i].reply) << "row " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, ManyCandidates,
+                         testing::Values(ManyCandidatesCase{"OneSlice", 1000, false, 0},
+                                         ManyCandidatesCase{"OneSliceAndOne", 1025, true, 0},
+                                         ManyCandidatesCase{"SlicesInTurn", 5000, false, 3},
+                                         ManyCandidatesCase{"SlicesAsJobsLastFirst", 5000, true, 3},
+                                         ManyCandidatesCase{"HalfUnspellable", 3000, true, 2}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace vellicor::game

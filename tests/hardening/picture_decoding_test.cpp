@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -280,6 +281,43 @@ TEST(PictureDecoding, PicturesUpToFortyMillionPixelsDecode) {
         ASSERT_EQ(file.status, PictureFile::Status::Accepted) << picture.what << ": " << file.error;
         EXPECT_EQ(file.pixels.width, 7000);
         EXPECT_EQ(file.pixels.height, 5000);
+    }
+}
+
+// A picture's block holds every byte asked for, at the sizes where its rounding to whole large
+// pages changes (a block rounded down would let the decoders write past its end), and a block of
+// half a large page or more starts on one, so that the system can lay it on large pages whole.
+TEST(PictureStorage, ABlockHoldsEveryByteAskedForAndLargeOnesStartOnALargePage) {
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    const struct {
+        std::size_t size;
+        bool onLargePage;
+    } cases[] = {
+        {0, false},
+        {1, false},
+        {kLargePage / 2 - 1, false},
+        {kLargePage / 2, true},
+        {kLargePage - 1, true},
+        {kLargePage, true},
+        {kLargePage + 1, true},
+        {1125 * 4 * 2436 + 2436, true},  // a tall phone's RGBA rows with their filter bytes
+    };
+    for (const auto& c : cases) {
+        const Pixels::Bytes bytes = Pixels::allocateBytes(c.size);
+        ASSERT_NE(bytes.get(), nullptr) << c.size;
+        EXPECT_GE(malloc_usable_size(bytes.get() - bytes.get_deleter().offset),
+                  bytes.get_deleter().offset + c.size)
+            << c.size;
+        const bool aligned = reinterpret_cast<std::uintptr_t>(bytes.get()) % kLargePage == 0;
+        if (c.onLargePage) {
+            EXPECT_TRUE(aligned) << c.size;
+        }
+        // Every byte asked for written and read back: under the address sanitizer a short block
+        // is caught here.
+        if (c.size > 0) {
+            std::memset(bytes.get(), 0x5A, c.size);
+            EXPECT_EQ(bytes[c.size - 1], 0x5A) << c.size;
+        }
     }
 }
 

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "vellicor/session/json_writer.h"
 
@@ -40,6 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
                        j.key("d").value("x").endObject();
                    },
                    R"({"a": 1, "b": true, "c": null, "d": "x"})"},
+        // A key that needs an escape is known to when the program is compiled; still escaped.
+        WriterCase{"EscapedKeys",
+                   [](JsonWriter& j) {
+                       j.beginObject().key("a\"b").value(1).key("c\\").value(2).endObject();
+                   },
+                   R"({"a\"b": 1, "c\\": 2})"},
         WriterCase{
             "NestedCommasStayAtTheirOwnDepth",
             [](JsonWriter& j) {
@@ -55,6 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
                        j.value(std::numeric_limits<float>::quiet_NaN()).endArray();
                    },
                    "[null, null]"},
+        // A word's tiles as one piece: the commas inside it and after it as for any array.
+        WriterCase{"SmallNumbersAtEveryWidth",
+                   [](JsonWriter& j) {
+                       const std::vector<std::uint8_t> tiles{0, 9, 10, 24, 99, 100, 255};
+                       j.beginObject().key("none").smallNumbers({}).key("tiles");
+                       j.smallNumbers(tiles).key("n").value(1).endObject();
+                       j.beginArray().smallNumbers(tiles).smallNumbers({}).endArray();
+                   },
+                   R"({"none": [], "tiles": [0, 9, 10, 24, 99, 100, 255], "n": 1})"
+                   "[[0, 9, 10, 24, 99, 100, 255], []]"},
         // Around the one- and two-digit numbers that tiles and their counts take.
         WriterCase{"IntsAtEveryWidth",
                    [](JsonWriter& j) {
@@ -71,6 +91,63 @@ INSTANTIATE_TEST_SUITE_P(
                        j.value(5'000'000'000ULL).endArray();
                    },
                    "[-3.25, 0.123457, 103, null, 5000000000]"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A writer with a sink hands on the same text as one that holds it whole, in pieces no larger
+// than its buffer unless one value alone is larger; nothing is lost or doubled where a piece ends.
+struct SinkCase {
+    const char* name;
+    std::size_t values;      // strings written into one array
+    std::size_t valueBytes;  // each this long
+    char fill;               // each made of this byte ('"' to be escaped)
+    std::size_t largestPiece;
+};
+
+void PrintTo(const SinkCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+class JsonWriterSink : public ::testing::TestWithParam<SinkCase> {};
+
+void writeValues(JsonWriter& json, const SinkCase& test) {
+    json.beginObject().key("values").beginArray();
+    for (std::size_t i = 0; i < test.values; ++i)
+        json.value(std::string(test.valueBytes, test.fill)).value(static_cast<int>(i));
+    json.endArray().endObject();
+    json.endLine();
+}
+
+TEST_P(JsonWriterSink, HandsOnTheWholeTextInPieces) {
+    JsonWriter whole;
+    writeValues(whole, GetParam());
+    std::vector<std::string> pieces;
+    JsonWriter sunk([&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+    writeValues(sunk, GetParam());
+    sunk.flush();
+    std::string joined;
+    std::size_t largest = 0;
+    for (const std::string& piece : pieces) {
+        EXPECT_FALSE(piece.empty());
+        joined += piece;
+        largest = std::max(largest, piece.size());
+    }
+    EXPECT_EQ(joined, whole.text());
+    EXPECT_LE(largest, GetParam().largestPiece);
+    EXPECT_TRUE(sunk.text().empty());  // all handed on
+}
+
+constexpr std::size_t kBuffer = JsonWriter::kSinkBuffer;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JsonWriterSink,
+    ::testing::Values(SinkCase{"ShorterThanTheBuffer", 3, 5, 'a', kBuffer},
+                      // Pieces of 5 bytes or so, ending on either side of the buffer's end.
+                      SinkCase{"ManyBuffersOfSmallValues", 20000, 1, 'a', kBuffer},
+                      SinkCase{"ValuesAcrossTheBuffersEnd", 100, kBuffer / 7, 'b', kBuffer},
+                      // One value larger than the buffer: its piece holds it whole, escaped.
+                      SinkCase{"AValueLargerThanTheBuffer", 2, kBuffer + 10, 'c', 3 * kBuffer},
+                      SinkCase{"AnEscapedValueLargerThanTheBuffer", 2, kBuffer / 2 + 1, '"',
+                               3 * kBuffer}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <variant>
@@ -240,6 +241,53 @@ TEST(AnswerRows, ReadAsTheSessionDidWhenTheyWereCopied) {
     addRows(report, rows, options);
     EXPECT_EQ(jsonLine(report), whole);
 }
+
+// The line written from a report without its rows and the rows read in place (the session's, or
+// copied out), whole or handed on as it is written, is the line of the whole report: the same
+// words and moves, cut alike, null moves where the owners are not known.
+struct RowsCase {
+    const char* name;
+    std::optional<std::string> owners;  // role codes; empty: not known; none: no board shown
+    ReportOptions options;
+};
+
+void PrintTo(const RowsCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+class ReportRowsLine : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(ReportRowsLine, IsTheLineOfTheWholeReport) {
+    TempFolder lists;
+    lists.write("words.txt", manyWords(500));
+    Session session;
+    session.loadDictionary(lists.path());
+    const RowsCase& test = GetParam();
+    if (test.owners)
+        session.showBoard(boardOf(Board{*test.owners}));
+    const std::string whole = jsonLine(reportOf(session, test.options));
+    if (test.owners && test.options.moves && !test.owners->empty())
+        ASSERT_GT(session.moveCount(), 3u);  // more than the cut
+    const BoardReport report = reportWithoutRows(session, test.options);
+    EXPECT_EQ(jsonLine(report, ReportRows(session, test.options)), whole);
+    const AnswerRows copied = session.rows();
+    EXPECT_EQ(jsonLine(report, ReportRows(copied, test.options)), whole);
+    std::string sunk;
+    JsonWriter json([&sunk](std::string_view piece) { sunk += piece; });
+    writeJsonLine(json, report, ReportRows(session, test.options));
+    json.flush();
+    EXPECT_EQ(sunk, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ReportRowsLine,
+    ::testing::Values(RowsCase{"EveryMove", kOpen, {std::nullopt, true, false}},
+                      RowsCase{"CutToThree", kOpen, {3, true, false}},
+                      RowsCase{"CutToNone", kOpen, {0, true, false}},
+                      RowsCase{"WordsWithoutMoves", kOpen, {std::nullopt, false, false}},
+                      RowsCase{"OwnersNotKnown", std::string(), {std::nullopt, true, false}},
+                      RowsCase{"NoBoardShown", std::nullopt, {std::nullopt, true, false}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace vellicor

@@ -255,6 +255,43 @@ INSTANTIATE_TEST_SUITE_P(
                false}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A session that lists nothing (the engine protocol's) works out no words or moves, yet its engine
+// answers as a listing session's does: the engine gathers the board's words itself, and the words
+// typed for the game still refuse themselves.
+struct EngineOnlyCase {
+    const char* name;
+    const char* owners;
+    std::vector<std::string> typed;
+};
+
+class EngineOnly : public SessionEngine, public ::testing::WithParamInterface<EngineOnlyCase> {};
+
+TEST_P(EngineOnly, ListsNothingAndThinksAsASessionThatLists) {
+    const EngineOnlyCase& board = GetParam();
+    const ThinkSettings budget = nodeBudget(20'000);
+    const auto answerOf = [&](bool listing) {
+        Session session({}, {.typedWords = board.typed, .listsAnswers = listing});
+        session.loadDictionary(this->lists.path());
+        session.showBoard(typedBoard(kEndLetters, owners(board.owners)));
+        EXPECT_EQ(session.rowCount() > 0, listing);
+        EXPECT_EQ(session.wordCount() > 0, listing);
+        EXPECT_TRUE(session.think(budget));
+        EXPECT_TRUE(session.engineAnswer() && session.engineAnswer()->done);
+        return session.engineAnswer() ? shown(*session.engineAnswer()) : Shown{};
+    };
+    const Shown listing = answerOf(true);
+    EXPECT_FALSE(listing.line.empty());
+    EXPECT_EQ(answerOf(false), listing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, EngineOnly,
+    ::testing::Values(
+        EngineOnlyCase{"AnOpenBoard", "gggbgggggbggrgggggggrgggg", {}},
+        EngineOnlyCase{"AForcedWin", kEndOwners.data(), {}},
+        EngineOnlyCase{"AnOpenBoardWithTypedWords", "gggbgggggbggrgggggggrgggg", {"cats", "coat"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(SessionEngine, ThinksOnlyAboutABoardWithOwnersAndInLineOnlyWithABudget) {
     Session session;
     EXPECT_FALSE(session.think({}));  // no dictionary, no board

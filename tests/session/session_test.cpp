@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -464,6 +465,80 @@ TEST_F(SessionTest, PlayedWordsReachTheStorageAndAFailedWriteIsSaid) {
     EXPECT_EQ(later.memoryProblem(), "");
     EXPECT_EQ(storage.stored.at(std::string(kCatLetters)).played().size(), 2u);
 }
+
+// Two sessions on one game in one storage, as two windows (or two tabs of the web page) are: what
+// one plays or takes back reaches the other when it reads the game again, and only then.
+struct RereadCase {
+    const char* name;
+    std::function<void(Session& mine, Session& other, MemoryStorage& storage)> elsewhere;
+    bool changed;
+    std::vector<std::string> listed;  // by mine, after it read the game again
+
+    friend void PrintTo(const RereadCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RereadGame : public SessionTest, public ::testing::WithParamInterface<RereadCase> {};
+
+TEST_P(RereadGame, TakesInWhatTheOtherSessionPlayedOrTookBack) {
+    load("cat\ndog\nact\n");
+    MemoryStorage storage;
+    session.rememberGamesIn(&storage);
+    Session other;
+    other.loadDictionary(lists.path());
+    other.rememberGamesIn(&storage);
+    session.showBoard(typedBoard(kCatLetters, kCatClasses));
+    other.showBoard(typedBoard(kCatLetters, kCatClasses));
+    ASSERT_EQ(sortedWords(session), (std::vector<std::string>{"act", "cat", "dog"}));
+
+    GetParam().elsewhere(session, other, storage);
+    EXPECT_EQ(session.rereadGame(), GetParam().changed);
+    EXPECT_EQ(sortedWords(session), GetParam().listed);
+    EXPECT_FALSE(session.rereadGame());  // taken in once
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elsewhere, RereadGame,
+    ::testing::Values(
+        RereadCase{"NothingChanged",
+                   [](Session&, Session&, MemoryStorage&) {},
+                   false,
+                   {"act", "cat", "dog"}},
+        RereadCase{
+            "AWordPlayed",
+            [](Session&, Session& other, MemoryStorage&) { other.playRow(rowOf(other, "dog")); },
+            true,
+            {"act", "cat"}},
+        RereadCase{"AWordPlayedAndTakenBack",
+                   [](Session&, Session& other, MemoryStorage&) {
+                       other.playRow(rowOf(other, "dog"));
+                       other.undo();
+                   },
+                   false,
+                   {"act", "cat", "dog"}},
+        RereadCase{"MyWordTakenBack",
+                   [](Session& mine, Session& other, MemoryStorage&) {
+                       mine.playRow(rowOf(mine, "cat"));
+                       other.rereadGame();
+                       other.undo();
+                   },
+                   true,
+                   {"act", "cat", "dog"}},
+        RereadCase{"AWordPlayedAfterMine",
+                   [](Session& mine, Session& other, MemoryStorage&) {
+                       mine.playRow(rowOf(mine, "cat"));
+                       other.playRow(rowOf(other, "dog"));
+                   },
+                   true,
+                   {"act"}},
+        // Mine holds a word that its storage refused: the next write that succeeds stores it.
+        RereadCase{"NotWhileMyWordIsUnstored",
+                   [](Session& mine, Session&, MemoryStorage& storage) {
+                       storage.failing = true;
+                       mine.playRow(rowOf(mine, "cat"));
+                   },
+                   false,
+                   {"act", "dog"}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Words whose moves all have replies on a board the opponent mostly holds.
 constexpr std::string_view kMoveWords = "cat\ncats\nact\nscat\ntacos\ncoat\ncoats\nascot\nstoa\n";

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +151,55 @@ TEST(WordImage, OneWalkFindsTheRankedWordsAndTheSpelledOnesOfTheTwoSearches) {
         spelledButScoresNothing |= first.spelled.size() > first.words.size();
     }
     EXPECT_TRUE(spelledButScoresNothing);
+}
+
+// Every record is made only while no search has made an image's records in the order it needed
+// them (results point at records, which never move), and nothing is appended after.
+TEST(WordImage, EveryRecordIsMadeOnlyBeforeASearchMadeSomeAndNothingIsAppendedAfter) {
+    const std::string list = "cat\ndog\nact\ntac\ngod\n";
+    const auto image = makeWordImage(list);
+    ASSERT_TRUE(image.has_value());
+    const auto opened = WordImage::open(*image);
+    ASSERT_TRUE(opened.has_value());
+    const LetterPool pool("CATDOGQQQQQQQQQQQQQQQQQQQ", "0000000000000000000000000");
+    struct Case {
+        const char* name;
+        bool parsed;    // the list parsed, its records made as it loads; else from its image
+        bool searched;  // a search before every record is asked for
+        bool made;      // makeEveryRecord's answer
+    };
+    const Case cases[] = {
+        {"an image not searched yet", false, false, true},
+        {"an image searched", false, true, false},
+        {"a parsed list searched", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dictionary dictionary;
+        if (c.parsed) {
+            ASSERT_TRUE(dictionary.appendList(list));
+        } else {
+            dictionary.appendImage(*opened);
+        }
+        const auto spelled = [&] {
+            std::vector<std::string> words;
+            for (const WordRecord* record : dictionary.spelledBy(pool))
+                words.push_back(record->word());
+            return words;
+        };
+        const std::vector<std::string> every{"cat", "dog", "act", "tac", "god"};
+        if (c.searched) {
+            EXPECT_EQ(spelled(), every);
+        }
+        EXPECT_EQ(dictionary.makeEveryRecord(), c.made);
+        EXPECT_EQ(spelled(), every);
+        EXPECT_EQ(describe(dictionary).size(), every.size());
+        if (c.made) {
+            EXPECT_THROW(dictionary.appendList("bird\n"), std::logic_error);
+            EXPECT_THROW(dictionary.appendImage(*opened), std::logic_error);
+            EXPECT_EQ(dictionary.size(), every.size());
+        }
+    }
 }
 
 // A list that is not the image's source, and an image that is not whole, are parsed instead.

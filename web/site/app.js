@@ -1,7 +1,7 @@
 // The page: a screenshot in (picker, drop, paste, or shared to the page), the board as read and
 // the ranked moves out; a move marked played is kept with its game. Main thread only.
 import { Helper } from "./core.js";
-import { setAsideGame, storedGames, storeGame } from "./games.js";
+import { mayBeGame, setAsideGame, storedGame, storedGames, storeGame } from "./games.js";
 
 const rowsShown = 30;
 // What the engine thinks about each board: the page's thread waits that long, once the list is
@@ -37,8 +37,9 @@ async function start() {
     // cache rather than fetching them again.
     if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
     for (const { key, text } of storedGames()) {
-        if (!helper.rememberGame(text)) setAsideGame(key);
+        if (!helper.readableGame(text)) setAsideGame({ key });
     }
+    helper.readGamesWith(storedGame);
     helper.showRows(rowsShown);
     wireInputs();
     say("Choose a screenshot of the game.");
@@ -91,6 +92,21 @@ function wireInputs() {
         if (event.key === "Escape") stopEditing();
     });
     letter.addEventListener("blur", () => stopEditing());
+    // Another tab of the page played (or took back) a word: its game's words are read again, so
+    // that this tab lists what is still playable. A tab that was hidden may have missed one.
+    window.addEventListener("storage", (event) => {
+        if (mayBeGame(event.key)) rereadGame();
+    });
+    document.addEventListener("visibilitychange", () => {
+        if (document.visibilityState === "visible") rereadGame();
+    });
+}
+
+function rereadGame() {
+    const answer = helper.rereadGame();
+    if (!answer) return;
+    chosen = null;  // the rows moved
+    update(answer, { think: true });
 }
 
 // A picture shared to the page arrives through the service worker, which keeps it for one read.
@@ -152,11 +168,19 @@ function thinkSoon(about) {
     }, 0));
 }
 
+// Written at once, before another tab can change the game that the core has just read.
 function keepGame() {
-    try {
-        for (const { name, text } of helper.takeWrittenGames()) storeGame(name, text);
-    } catch (error) {
-        report.storageProblem = `The played words cannot be kept on this device: ${error.message}.`;
+    for (const game of helper.takeWrittenGames()) {
+        try {
+            if (game.setAside) {
+                setAsideGame({ name: game.name });
+                game.setAside = false;
+            }
+            storeGame(game.name, game.text);
+        } catch (error) {
+            helper.keepUnstored(game);
+            report.storageProblem = `The played words cannot be kept on this device: ${error.message}.`;
+        }
     }
 }
 

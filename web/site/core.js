@@ -64,10 +64,18 @@ export class Helper {
     // The board on screen listing at most rows words and moves (the rest counted in "page").
     showRows(rows) { return parsed(this.session.showRows(rows)); }
 
-    // Game files as the page keeps them: one text per game, handed in when the page starts...
-    rememberGame(text) { return this.session.rememberGame(text); }
-    // ...and those written since the last call, [{name, text}], to keep.
+    // Game files as the page keeps them, one text per game. readStored(name): the stored file of
+    // a game as it is now, or null; asked whenever a game is loaded or changed...
+    readGamesWith(readStored) { this.session.readGamesWith(readStored); }
+    // ...those written since the last call, [{name, text, setAside}], to keep at once (setAside:
+    // the stored file they replace is set aside first)...
     takeWrittenGames() { return JSON.parse(this.session.takeWrittenGames()); }
+    // ...and one the browser refused, kept here and offered again with the next change.
+    keepUnstored({ name, text, setAside }) { this.session.keepUnstored(name, text, setAside); }
+    // Whether a stored file can be read (one that cannot is set aside).
+    readableGame(text) { return this.module.PageSession.readableGame(text); }
+    // The board on screen anew when another tab changed its game's played words (else null).
+    rereadGame() { return parsed(this.session.rereadGame()); }
 }
 
 function parsed(text) {

@@ -2,6 +2,9 @@
 // module's memory, answers as JSON text. web/site/core.js wraps it in promises and objects.
 #include <emscripten/bind.h>
 
+#include <optional>
+#include <string>
+
 #include "page_session.h"
 
 namespace {
@@ -20,6 +23,16 @@ std::string correctTile(PageSession& session, int tile, const std::string& lette
     return letter.size() == 1 ? session.correctTile(tile, letter.front()) : session.current();
 }
 
+// read: a JavaScript function of a game's name giving its stored file, or null.
+void readGamesWith(PageSession& session, emscripten::val read) {
+    session.readGamesWith([read](const std::string& name) -> std::optional<std::string> {
+        const emscripten::val text = read(name);
+        if (!text.isString())
+            return std::nullopt;
+        return text.as<std::string>();
+    });
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(vellicor_page) {
@@ -36,6 +49,9 @@ EMSCRIPTEN_BINDINGS(vellicor_page) {
         .function("think", &PageSession::think)
         .function("showRows", &PageSession::showRows)
         .function("current", &PageSession::current)
-        .function("rememberGame", &PageSession::rememberGame)
-        .function("takeWrittenGames", &PageSession::takeWrittenGames);
+        .function("readGamesWith", &readGamesWith)
+        .class_function("readableGame", &PageSession::readableGame)
+        .function("takeWrittenGames", &PageSession::takeWrittenGames)
+        .function("keepUnstored", &PageSession::keepUnstored)
+        .function("rereadGame", &PageSession::rereadGame);
 }

@@ -180,9 +180,15 @@ std::string PageSession::showRows(std::size_t rows) {
 std::string PageSession::takeWrittenGames() {
     JsonWriter json;
     json.beginArray();
-    for (const PageStorage::Written& game : storage_.takeWritten())
-        json.beginObject().key("name").value(game.name).key("text").value(game.text).endObject();
+    for (const PageStorage::Written& game : storage_.takeWritten()) {
+        json.beginObject().key("name").value(game.name).key("text").value(game.text);
+        json.key("setAside").value(game.setAside).endObject();
+    }
     return json.endArray().take();
+}
+
+std::string PageSession::rereadGame() {
+    return session_.rereadGame() ? current() : std::string();
 }
 
 }  // namespace vellicor::web

@@ -52,10 +52,23 @@ class PageSession {
     std::string showRows(std::size_t rows);
     [[nodiscard]] std::string current() const;
 
-    // A game file that the page kept; false when it cannot be read.
-    bool rememberGame(const std::string& text) { return storage_.add(text); }
-    // The games written since the last call, as a JSON array of {"name", "text"}.
+    // Where the page keeps its games: read, the stored file of a game by its name as the browser
+    // holds it now, is asked whenever a game is loaded or changed.
+    void readGamesWith(PageStorage::Read read) { storage_.readWith(std::move(read)); }
+    // Whether a game file that the page kept can be read (one that cannot is set aside).
+    [[nodiscard]] static bool readableGame(const std::string& text) {
+        return PageStorage::readable(text);
+    }
+    // The games written since the last call, as a JSON array of {"name", "text", "setAside"},
+    // for the page to keep at once (setAside: the file they replace is to be set aside first).
     [[nodiscard]] std::string takeWrittenGames();
+    // One of those that the browser refused to keep: offered again with the game's next change.
+    void keepUnstored(const std::string& name, const std::string& text, bool setAside) {
+        storage_.keepUnstored({name, text, setAside});
+    }
+    // The game on screen as stored now, after another tab of the page wrote it: its played words
+    // taken in and the board answered anew; empty when nothing changed.
+    std::string rereadGame();
 
   private:
     [[nodiscard]] ImageView picture();

@@ -1,7 +1,5 @@
 #include "page_storage.h"
 
-#include <optional>
-
 #include "vellicor/game/game_file.h"
 
 namespace vellicor::web {
@@ -20,22 +18,23 @@ std::optional<std::string> nameIn(const std::string& text) {
 
 }  // namespace
 
-bool PageStorage::add(const std::string& text) {
+bool PageStorage::readable(const std::string& text) {
     const std::optional<std::string> name = nameIn(text);
-    if (!name || !game::readGameFile(text, *name))
-        return false;
-    files_[*name] = text;
-    return true;
+    return name && game::readGameFile(text, *name);
 }
 
 game::LoadedGame PageStorage::load(const std::string& name) {
-    const auto found = files_.find(name);
-    if (found == files_.end())
+    // A write the page has not kept yet is newer than what the browser holds.
+    if (const auto waiting = written_.find(name); waiting != written_.end()) {
+        if (std::optional<game::GameRecord> record = game::readGameFile(waiting->second.text, name))
+            return {std::move(*record), {}};
+    }
+    const std::optional<std::string> text = read_ ? read_(name) : std::nullopt;
+    if (!text)
         return {game::GameRecord(name), {}};
     std::string error;
-    if (std::optional<game::GameRecord> record = game::readGameFile(found->second, name, &error))
+    if (std::optional<game::GameRecord> record = game::readGameFile(*text, name, &error))
         return {std::move(*record), {}};
-    files_.erase(found);
     return {game::GameRecord(name),
             "The played words of game " + name + " were set aside: " + error};
 }
@@ -44,18 +43,26 @@ game::UpdatedGame PageStorage::update(const std::string& name, const Change& cha
     game::LoadedGame loaded = load(name);
     const bool written = change(loaded.record);
     if (written) {
-        files_[name] = game::writeGameFile(loaded.record);
-        written_.insert(name);
+        Written& out = written_[name];
+        out.name = name;
+        out.text = game::writeGameFile(loaded.record);
+        out.setAside = out.setAside || !loaded.setAside.empty();
     }
     return {std::move(loaded.record), written, {}, std::move(loaded.setAside)};
 }
 
 std::vector<PageStorage::Written> PageStorage::takeWritten() {
     std::vector<Written> out;
-    for (const std::string& name : written_)
-        out.push_back({name, files_[name]});
+    for (auto& [name, game] : written_)
+        out.push_back(std::move(game));
     written_.clear();
     return out;
+}
+
+void PageStorage::keepUnstored(Written game) {
+    // A change made since is newer, and was made from this text.
+    if (!written_.contains(game.name))
+        written_[game.name] = std::move(game);
 }
 
 }  // namespace vellicor::web

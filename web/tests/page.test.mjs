@@ -102,6 +102,20 @@ function readBytes(page, bytes, name, type) {
     }, bytes.toString("base64"), name, type);
 }
 
+// The words of the moves listed.
+function listedWords(page) {
+    return page.$$eval("#moves .move .word", (words) => words.map((word) => word.textContent));
+}
+
+// The played words of the one game stored in page's browser, oldest first.
+async function storedPlayed(page) {
+    const games = await page.evaluate(() => Object.keys(localStorage)
+        .filter((key) => key.startsWith("vellicor-helper game ")).map((key) => localStorage.getItem(key)));
+    assert.equal(games.length, 1, "one game stored");
+    return games[0].split("\n").filter((line) => line.startsWith("played "))
+        .map((line) => line.split(" ").at(-1));
+}
+
 function firstMove(page) {
     return page.$eval("#moves .move .word", (word) => word.textContent);
 }
@@ -247,6 +261,59 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
             await context.close();
         }
     });
+
+    // Two tabs of the page on one game, each step in one of them: every word played in either is
+    // kept in the stored game, and each tab lists none of them (and lists a word taken back again)
+    // once the other has written.
+    const twoTabs = [
+        { name: "a word played in each tab in turn", steps: [["a", "play"], ["b", "play"]] },
+        { name: "two words in one tab, then one in the other",
+          steps: [["a", "play"], ["a", "play"], ["b", "play"], ["a", "play"]] },
+        { name: "a word taken back in the other tab than the one that played it",
+          steps: [["a", "play"], ["b", "play"], ["a", "undo"], ["b", "play"]] },
+    ];
+    for (const { name, steps } of twoTabs) {
+        it(`keeps every played word with two tabs open: ${name}`,
+           { skip: !haveScreens && "no shared screenshots" }, async () => {
+            const context = await browser.createBrowserContext();
+            try {
+                const tabs = { a: await openPage(context, server.origin), b: await openPage(context, server.origin) };
+                for (const tab of Object.values(tabs)) {
+                    await tab.bringToFront();  // a hidden tab draws no frames, which the wait polls on
+                    await choosePicture(tab, boardPicture);
+                }
+                const played = [];
+                for (const [at, action] of steps) {
+                    const tab = tabs[at];
+                    const other = tabs[at === "a" ? "b" : "a"];
+                    await other.evaluate(() => {
+                        window.heardStorage = new Promise((heard) =>
+                            window.addEventListener("storage", heard, { once: true }));
+                    });
+                    let undone = null;
+                    await tab.bringToFront();  // the player turns to that tab
+                    if (action === "play") {
+                        played.push(await firstMove(tab));
+                        await tab.click("#moves .move");
+                        await tab.click("#moves .move .played");
+                    } else {
+                        undone = played.pop();
+                        await tab.click("#undo");
+                    }
+                    await other.evaluate(() => window.heardStorage);
+                    const step = `${name}, after ${at} ${action}s ${played.join(" ")}`;
+                    assert.deepEqual(await storedPlayed(other), played, step);
+                    for (const shown of Object.values(tabs)) {
+                        const listed = await listedWords(shown);
+                        assert.deepEqual(listed.filter((word) => played.includes(word)), [], step);
+                        if (undone) assert.ok(listed.includes(undone), `${step}: ${undone} listed again`);
+                    }
+                }
+            } finally {
+                await context.close();
+            }
+        });
+    }
 
     it("sets a stored game that it cannot read aside, and keeps its text", async () => {
         const key = "vellicor-helper game CATSZDOGEZQQQQQQQQQQQQQQQ";

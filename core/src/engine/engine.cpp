@@ -16,13 +16,16 @@
 #include "search_clock.h"
 #include "search_moves.h"
 #include "transposition_table.h"
+#include "tree_search.h"
 
 namespace vellicor::engine {
 
 namespace {
 
 constexpr int kMostDepth = 40;
-// Results within so many plies are proven shortest first; longer ones by the exact solver.
+constexpr int kMostProofPlies = 40;
+// Near the end, results within so many plies are proven shortest first; longer ones by the exact
+// solver.
 constexpr int kShortProofPlies = 4;
 constexpr int kTableBits = 20;  // 16 MB
 // The share of the budget that proofs may take: most near the end, where the exact result is
@@ -158,6 +161,21 @@ Proof proveWithin(ProofSearch& search, const Turn& root, int plies) {
     return proof;
 }
 
+// A win, a loss or a draw within clock's budget, proven at 1, 2, ... mostPlies plies.
+Proof deepenProof(const BoardWords& words, const Turn& root, SearchClock& clock, int mostPlies,
+                  const std::function<void(const Proof&)>& progress) {
+    ProofSearch search(words, clock);
+    Proof proof;
+    for (int plies = 1; plies <= mostPlies && proof.verdict == Verdict::None; ++plies) {
+        proof = proveWithin(search, root, plies);
+        if (proof.plies < 0) {
+            return {};  // out of budget
+        }
+        progress(proof);
+    }
+    return proof;
+}
+
 Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
             const std::function<void(const Proof&)>& progress) {
     // A win at once needs no search: the best ending, or a pass that ends the game ahead.
@@ -177,20 +195,9 @@ Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
     }
     SearchClock part(clock, unclaimed <= kFewUnclaimed ? kEndProofShare : kProofShare,
                      kUnboundedProofNodes);
-    ProofSearch search(words, part);
-    Proof proof;
-    bool spent = false;
-    for (int plies = 1; plies <= kShortProofPlies && proof.verdict == Verdict::None; ++plies) {
-        proof = proveWithin(search, root, plies);
-        if (proof.plies < 0) {
-            proof = {};
-            spent = true;
-            break;
-        }
-        progress(proof);
-    }
+    Proof proof = deepenProof(words, root, part, kShortProofPlies, progress);
     // Longer results are searched to the end of every line.
-    if (proof.verdict == Verdict::None && !spent) {
+    if (proof.verdict == Verdict::None && !part.expired()) {
         EndgameSolver solver(words, part);
         EndgameSolver::Solution solution = solver.solve(root);
         proof = {solution.verdict, solution.plies, std::move(solution.line)};
@@ -389,7 +396,7 @@ EngineResult search(const BoardWords& words, const Position& position, Side side
         return result;
     }
 
-    const Deepening deepened = deepen(words, settings, clock, root, [&](const Deepening& d) {
+    const auto looked = [&](const Deepening& d) {
         if (!progress) {
             return;
         }
@@ -401,7 +408,18 @@ EngineResult search(const BoardWords& words, const Position& position, Side side
         r.evaluation = inTiles(d.moves.front().value);
         r.depth = d.depth;
         report(r);
-    });
+    };
+    Deepening deepened;
+    if (settings.method == Method::TreeSearch) {
+        TreeSearch tree(words, settings, clock);
+        TreeSearch::Outcome grown = tree.run(root);
+        deepened.moves = std::move(grown.moves);
+        deepened.line = std::move(grown.line);
+        deepened.depth = grown.depth;
+        looked(deepened);
+    } else {
+        deepened = deepen(words, settings, clock, root, looked);
+    }
     const Choice chosen = guarded(words, root, deepened.moves, clock);
     std::vector<Choice> line{chosen};
     if (chosen.code() == deepened.moves.front().choice.code() &&
@@ -418,6 +436,31 @@ EngineResult search(const BoardWords& words, const Position& position, Side side
     }
     result.depth = deepened.depth;
     finish(result);
+    return result;
+}
+
+EngineResult proveOnly(const BoardWords& words, const Position& position, Side side, int passes,
+                       const EngineSettings& settings, const std::atomic<bool>* stop) {
+    SearchClock clock(settings.seconds, settings.nodes, stop);
+    const Turn root = side == Side::Player ? Turn{position.player, position.opponent, passes}
+                                           : Turn{position.opponent, position.player, passes};
+    EngineResult result;
+    if ((root.mine | root.theirs) != kAllTiles) {
+        // Each depth reported is one searched in full without a verdict.
+        const Proof proof = deepenProof(words, root, clock, kMostProofPlies,
+                                        [&result](const Proof&) { ++result.depth; });
+        result.verdict = proof.verdict;
+        result.plies = proof.plies;
+        if (proof.verdict != Verdict::None) {
+            result.depth = proof.plies;
+        }
+        result.line = Describer(words, side).describe(root, proof.line);
+        if (!result.line.empty() && !result.line.front().pass) {
+            result.move = result.line.front();
+        }
+    }
+    result.nodes = clock.nodes();
+    result.seconds = clock.elapsed();
     return result;
 }
 

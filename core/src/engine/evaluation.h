@@ -32,9 +32,14 @@ inline constexpr int kPlyCost = 100;
 }
 
 [[nodiscard]] inline int staticValue(TileMask mine, TileMask theirs, const Weights& weights) {
-    return weights.tiles * (tileCount(mine) - tileCount(theirs)) +
-           weights.protectedTiles *
-               (tileCount(protectedTiles(mine)) - tileCount(protectedTiles(theirs)));
+    int value = weights.tiles * (tileCount(mine) - tileCount(theirs)) +
+                weights.protectedTiles *
+                    (tileCount(protectedTiles(mine)) - tileCount(protectedTiles(theirs)));
+    if (weights.nearlyProtected != 0) {
+        value += weights.nearlyProtected *
+                 (tileCount(nearlyProtectedTiles(mine)) - tileCount(nearlyProtectedTiles(theirs)));
+    }
+    return value;
 }
 
 }  // namespace vellicor::engine

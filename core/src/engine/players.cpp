@@ -99,11 +99,18 @@ std::unique_ptr<Player> makePlayer(std::string_view description) {
         return std::make_unique<RankingPlayer>();
     }
     constexpr std::string_view kEngine = "engine:";
-    if (description.substr(0, kEngine.size()) != kEngine) {
+    constexpr std::string_view kTree = "mcts:";
+    EngineSettings settings;
+    std::string_view rest;
+    if (description.substr(0, kEngine.size()) == kEngine) {
+        rest = description.substr(kEngine.size());
+    } else if (description.substr(0, kTree.size()) == kTree) {
+        rest = description.substr(kTree.size());
+        settings.method = Method::TreeSearch;
+    } else {
         return nullptr;
     }
-    EngineSettings settings;
-    std::string_view rest = description.substr(kEngine.size());
+    const bool tree = settings.method == Method::TreeSearch;
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
         const std::string_view part = rest.substr(0, comma);
@@ -121,7 +128,18 @@ std::unique_ptr<Player> makePlayer(std::string_view description) {
             settings.weights.tiles = static_cast<int>(value);
         } else if (part.substr(0, 6) == "tempo=" && parseNumber(part.substr(6), value)) {
             settings.weights.toMove = static_cast<int>(value);
-        } else if (part.substr(0, 8) == "threads=" && parseNumber(part.substr(8), value) &&
+        } else if (part.substr(0, 7) == "nearly=" && parseNumber(part.substr(7), value)) {
+            settings.weights.nearlyProtected = static_cast<int>(value);
+        } else if (tree && part.substr(0, 12) == "exploration=" &&
+                   parseNumber(part.substr(12), value) && value >= 1) {
+            settings.tree.exploration = static_cast<int>(value);
+        } else if (tree && part.substr(0, 6) == "scale=" && parseNumber(part.substr(6), value) &&
+                   value >= 1) {
+            settings.tree.scale = static_cast<int>(value);
+        } else if (tree && part.substr(0, 12) == "temperature=" &&
+                   parseNumber(part.substr(12), value) && value >= 1) {
+            settings.tree.temperature = static_cast<int>(value);
+        } else if (!tree && part.substr(0, 8) == "threads=" && parseNumber(part.substr(8), value) &&
                    value >= 1) {
             settings.threads = static_cast<int>(value);
         } else if (!part.empty() && part.back() == 's' &&

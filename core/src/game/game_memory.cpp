@@ -137,4 +137,16 @@ std::optional<PlayedWord> GameMemory::remove(std::size_t index) {
     return taken;
 }
 
+bool GameMemory::reread() {
+    if (!current_ || !storage_ || !problem_.empty())
+        return false;
+    GameRecord& mine = games_[*current_];
+    LoadedGame stored = storage_->load(mine.name());
+    if (stored.record.played() == mine.played())
+        return false;
+    stored.record.keepLastPositionOf(mine);
+    mine = std::move(stored.record);
+    return true;
+}
+
 }  // namespace vellicor::game

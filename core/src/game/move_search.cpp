@@ -635,14 +635,15 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
 
 std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candidates,
                                         const TaskRunner& runner) const {
-    // The candidates in slices, each slice's plays in its own stretch of one array made here,
+    // The candidates in slices, each slice's moves in its own stretch of one array made here,
     // joined in the slices' order: the same list whether the slices run one after another or
     // side by side. The array is the caller's: a helper thread allocating and the caller freeing
     // would hand the memory back and forth between the allocator's arenas, fresh pages each time.
+    // The moves are made where they stay, and ranked in place: a list of plays to rank them from
+    // took fresh pages of its own (a tall phone's 9,000 moves, some 80).
     constexpr std::size_t kSlice = 1024;
     const std::size_t slices = (candidates.size() + kSlice - 1) / kSlice;
-    std::vector<Play> plays(candidates.size());
-    std::vector<std::uint32_t> orders(candidates.size());
+    std::vector<Move> moves(candidates.size());
     std::vector<std::uint32_t> found(slices);
     const auto rankSlice = [&](std::size_t slice) {
         const std::size_t begin = slice * kSlice;
@@ -659,8 +660,8 @@ std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candi
                 continue;
             }
             if (auto play = bestPlay(spelling, Side::Player, position_)) {
-                plays[out] = *play;
-                orders[out] = static_cast<std::uint32_t>(i);
+                moves[out].play = *play;
+                moves[out].order = i;
                 ++out;
             }
         }
@@ -678,17 +679,15 @@ std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candi
     for (std::size_t slice = 0; slice < slices; ++slice) {
         const std::size_t begin = slice * kSlice;
         for (std::size_t i = begin; i < begin + found[slice]; ++i, ++count) {
-            plays[count] = plays[i];
-            orders[count] = orders[i];
+            moves[count] = moves[i];
         }
     }
-    plays.resize(count);
-    orders.resize(count);
-    return rankFound(plays, orders);
+    moves.resize(count);
+    rankFound(moves);
+    return moves;
 }
 
-std::vector<Move> MoveSearch::rankFound(std::span<const Play> plays,
-                                        std::span<const std::uint32_t> orders) {
+void MoveSearch::rankFound(std::span<Move> moves) {
     // Best outcome first, equal ones in the order found: a counting sort, the outcome's fields
     // being small numbers (a stable sort of thousands of moves took longer than finding them).
     constexpr int kSpan = 2 * kTiles + 1;  // tiles and protected tiles: -25 ... 25
@@ -700,31 +699,35 @@ std::vector<Move> MoveSearch::rankFound(std::span<const Play> plays,
                                         (kTiles - outcome.protectedTiles));
     };
     std::vector<std::uint32_t> start(kKeys + 1, 0);
-    for (const Play& play : plays) {
-        ++start[keyOf(play.outcome) + 1];
+    for (const Move& move : moves) {
+        ++start[keyOf(move.play.outcome) + 1];
     }
     for (std::size_t key = 1; key <= kKeys; ++key) {
         start[key] += start[key - 1];
     }
-    std::vector<std::uint32_t> place(plays.size());
-    for (std::size_t i = 0; i < plays.size(); ++i) {
-        place[start[keyOf(plays[i].outcome)]++] = static_cast<std::uint32_t>(i);
+    // Where each move goes, then each cycle of that permutation followed round in place.
+    std::vector<std::uint32_t> place(moves.size());
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        place[i] = start[keyOf(moves[i].play.outcome)]++;
     }
-    std::vector<Move> moves;
-    moves.reserve(plays.size());
-    for (const std::uint32_t i : place) {
-        moves.push_back({plays[i], orders[i], std::nullopt, false});
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        while (place[i] != i) {
+            const std::uint32_t to = place[i];
+            std::swap(moves[i], moves[to]);
+            std::swap(place[i], place[to]);
+        }
     }
-    return moves;
 }
 
 // The words a reply may use, spelled once for all the replies searched. Every reply scores every
 // word, so each word's letters are also kept packed, as indices of the reply's worth table, in a
 // fixed number of slots (the empty ones index a worth of 0): the scoring goes through a few bytes
-// a word, without a branch on its length. The letters past the slots are listed apart.
+// a word, without a branch on its length. The letters past the slots are listed apart. A word's
+// whole spelling is made again for the few words a reply tries: kept for every word, it took
+// 72 bytes each, a tall phone's 12,000 words some 200 fresh pages.
 struct MoveSearch::ReplyWords {
     static constexpr std::size_t kSlots = 8;
-    std::vector<Spelling> spellings;
+    std::vector<const WordRecord*> words;                      // each spelled by the board
     std::vector<std::uint8_t> slots;                           // kSlots a word
     std::vector<std::pair<std::uint32_t, std::uint8_t>> more;  // (word, index) past its slots
     std::vector<std::uint32_t> masks;                          // bit k: the word uses letter k
@@ -732,7 +735,7 @@ struct MoveSearch::ReplyWords {
 
 MoveSearch::ReplyWords MoveSearch::replyWords(std::span<const WordRecord* const> words) const {
     ReplyWords out;
-    out.spellings.reserve(words.size());
+    out.words.reserve(words.size());
     out.slots.reserve(words.size() * ReplyWords::kSlots);
     out.masks.reserve(words.size());
     Spelling spelling;
@@ -740,8 +743,8 @@ MoveSearch::ReplyWords MoveSearch::replyWords(std::span<const WordRecord* const>
         if (word == nullptr || !spell(*word, spelling)) {
             continue;
         }
-        const auto w = static_cast<std::uint32_t>(out.spellings.size());
-        out.spellings.push_back(spelling);
+        const auto w = static_cast<std::uint32_t>(out.words.size());
+        out.words.push_back(word);
         for (std::size_t i = 0; i < std::max<std::size_t>(spelling.size, ReplyWords::kSlots); ++i) {
             const std::uint8_t at = i < spelling.size ? worthIndex(spelling.letters[i].letter,
                                                                    spelling.letters[i].count)
@@ -802,7 +805,7 @@ void MoveSearch::scoreWords(std::span<const ReplyTable> tables, const ReplyWords
                             std::span<std::uint8_t> scores) {
     // tables[r]'s score of word w at scores[r * words + w]. A word's score adds the worth of its
     // slots: one sum of lanes a slot for as many replies as there are lanes, then spread out.
-    const std::size_t count = words.spellings.size();
+    const std::size_t count = words.words.size();
     for (std::size_t firstTable = 0; firstTable < tables.size(); firstTable += kLanes) {
         const std::size_t lanes = std::min(kLanes, tables.size() - firstTable);
         std::array<ScoreLanes, kTiles + 1> worth{};
@@ -833,7 +836,7 @@ void MoveSearch::scoreWords(std::span<const ReplyTable> tables, const ReplyWords
 std::optional<Play> MoveSearch::bestReply(const Play& move,
                                           std::span<const WordRecord* const> words) const {
     const ReplyWords replying = replyWords(words);
-    std::vector<std::uint8_t> scores(replying.spellings.size());
+    std::vector<std::uint8_t> scores(replying.words.size());
     const ReplyTable table = replyTable(move.after);
     scoreWords({&table, 1}, replying, scores);
     return bestReply(move, replying, table, scores);
@@ -852,10 +855,11 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, const ReplyWords& wo
         if ((words.masks[w] & table.unclaimedLetters) != table.unclaimedLetters) {
             return false;
         }
-        const Spelling& word = words.spellings[w];
-        for (std::size_t i = 0; i < word.size; ++i) {
-            const auto& [letter, count] = word.letters[i];
-            if (count < table.one[letter]) {
+        // The word holds every letter of an unclaimed tile (the mask): as often as they show it?
+        const WordRecord& word = *words.words[w];
+        for (std::uint32_t letters = table.unclaimedLetters; letters != 0; letters &= letters - 1) {
+            const auto letter = static_cast<std::size_t>(std::countr_zero(letters));
+            if (word.letterCount(static_cast<std::int32_t>(letter)) < table.one[letter]) {
                 return false;
             }
         }
@@ -866,7 +870,7 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, const ReplyWords& wo
     // count after another in memory, took as long as the scores themselves).
     constexpr int kMaxScore = 2 * kTiles;
     static_assert(kMaxScore < 64);
-    const std::size_t count = words.spellings.size();
+    const std::size_t count = words.words.size();
     std::uint64_t occurring = 0;
     for (const std::uint8_t score : scores) {
         occurring |= std::uint64_t{1} << score;
@@ -875,8 +879,8 @@ std::optional<Play> MoveSearch::bestReply(const Play& move, const ReplyWords& wo
 
     std::optional<Play> best;
     const auto tryWord = [&](std::size_t w) {
-        const Spelling& word = words.spellings[w];
-        if (played.starts_with(word.word->word())) {
+        const WordRecord& word = *words.words[w];
+        if (played.starts_with(word.word())) {
             return;  // the word just played, or a prefix of it: the game refuses it
         }
         std::optional<Play> play = bestPlay(word, Side::Opponent, after);
@@ -1020,7 +1024,7 @@ void MoveSearch::searchReplies(std::span<Move> moves, std::span<const WordRecord
         tables.push_back(replyTable(move.play.after));
     }
     // Scored here, every reply at once, before the replies are searched side by side.
-    const std::size_t count = replying.spellings.size();
+    const std::size_t count = replying.words.size();
     std::vector<std::uint8_t> scores(moves.size() * count);
     scoreWords(tables, replying, scores);
     const auto replyTo = [&](std::size_t i) {
@@ -1030,7 +1034,7 @@ void MoveSearch::searchReplies(std::span<Move> moves, std::span<const WordRecord
     };
     // A reply over few words is quicker than waking a thread for it (a typed board's, say).
     constexpr std::size_t kWordsWorthAThread = 2048;
-    if (runner && replying.spellings.size() >= kWordsWorthAThread) {
+    if (runner && replying.words.size() >= kWordsWorthAThread) {
         runner(moves.size(), replyTo);
     } else {
         for (std::size_t i = 0; i < moves.size(); ++i) {

@@ -97,7 +97,27 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
             unclaimedCopies[unclaimedKinds++] = {static_cast<std::int32_t>(k), count};
         }
     }
-    std::vector<Spelling> longWords;
+    // The spellings of the words long enough to end the game, packed: each word's (letter, count)
+    // pairs a stretch of one list. Whole spellings of 72 bytes each, grown by doubling, took some
+    // 90 fresh pages on a tall phone.
+    struct LongWords {
+        struct Word {
+            const WordRecord* record;
+            std::uint32_t first;  // its letters in letters
+            std::uint32_t mask;   // bit k: the word uses letter k
+            std::uint8_t size;    // how many letters
+        };
+        std::vector<Spelling::Letter> letters;
+        std::vector<Word> words;
+
+        void add(const Spelling& spelling) {
+            words.push_back({spelling.word, static_cast<std::uint32_t>(letters.size()),
+                             spelling.mask, spelling.size});
+            letters.insert(letters.end(), spelling.letters.begin(),
+                           spelling.letters.begin() + spelling.size);
+        }
+    };
+    LongWords longWords;
     std::vector<std::uint8_t> reach;
     std::vector<std::uint8_t> lengths;
     Spelling spelling;
@@ -118,18 +138,18 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
                                    unclaimedCopies[i].count);
         }
         if (static_cast<std::size_t>(tiles) >= fewest && spell(*word, spelling)) {
-            longWords.push_back(spelling);
+            longWords.add(spelling);
             reach.push_back(static_cast<std::uint8_t>(tiles));
             lengths.push_back(
                 static_cast<std::uint8_t>(std::min<std::size_t>(word->word().size(), 255)));
         }
     }
-    if (longWords.empty()) {
+    if (longWords.words.empty()) {
         return;
     }
     // Farthest first, their letters side by side for the first test of every scan; reaching[n]:
     // how many reach n tiles or more, where a group's scan stops.
-    std::vector<std::uint32_t> byReach(longWords.size());
+    std::vector<std::uint32_t> byReach(longWords.words.size());
     for (std::size_t w = 0; w < byReach.size(); ++w) {
         byReach[w] = static_cast<std::uint32_t>(w);
     }
@@ -138,7 +158,7 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
     std::vector<std::uint32_t> masks(byReach.size());
     std::array<std::size_t, kTiles + 2> reaching{};
     for (std::size_t i = 0; i < byReach.size(); ++i) {
-        masks[i] = longWords[byReach[i]].mask;
+        masks[i] = longWords.words[byReach[i]].mask;
         reaching[reach[byReach[i]]] = i + 1;
     }
     for (std::size_t n = kTiles; n > 0; --n) {
@@ -155,16 +175,23 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
         }
         return letters;
     };
-    const auto taken = [&](const Spelling& word, std::uint32_t unclaimedLetters) {
-        return takenWhenEnding(word.letters, word.size, word.mask, unclaimedLetters,
+    const auto taken = [&](const LongWords::Word& word, std::uint32_t unclaimedLetters) {
+        return takenWhenEnding(longWords.letters.data() + word.first, word.size, word.mask,
+                               unclaimedLetters,
                                [&copies](std::uint8_t letter) { return copies[letter]; });
     };
 
-    Groups groups(moves.size());
+    const auto grouped = [&](TileMask left) {
+        return endable(left) && static_cast<std::size_t>(tileCount(left)) <= farthest;
+    };
+    // The table is sized for the moves that can have a group, not for all: while several tiles
+    // are unclaimed those are few, and a table for a tall phone's 9,000 moves took 64 pages.
+    Groups groups(static_cast<std::size_t>(std::count_if(
+        moves.begin(), moves.end(), [&](const Move& move) { return grouped(leftBy(move)); })));
     for (Move& move : moves) {
         const TileMask left = leftBy(move);
         const auto size = static_cast<std::size_t>(tileCount(left));
-        if (!endable(left) || size > farthest) {
+        if (!grouped(left)) {
             continue;  // the usual case while several tiles are unclaimed
         }
         const auto [group, isNew] = groups.find(left);
@@ -182,7 +209,7 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
                 able.unclaimed[k] = copies[k].unclaimed;
             }
             for (std::size_t i = 0; i < reaching[size]; ++i) {
-                const Spelling& word = longWords[byReach[i]];
+                const LongWords::Word& word = longWords.words[byReach[i]];
                 if ((masks[i] & unclaimedLetters) == unclaimedLetters &&
                     taken(word, unclaimedLetters) >= 0) {
                     able.words.push_back(byReach[i]);
@@ -214,10 +241,10 @@ void MoveSearch::markOpponentWins(std::vector<Move>& moves,
         const std::string_view played =
             move.play.word != nullptr ? move.play.word->word() : std::string_view{};
         for (const std::uint32_t w : able.words) {
-            const Spelling& word = longWords[w];
+            const LongWords::Word& word = longWords.words[w];
             const int margin =
                 endingMargin(mine, theirs, static_cast<int>(size), taken(word, able.letters));
-            if (margin > 0 && !played.starts_with(word.word->word())) {
+            if (margin > 0 && !played.starts_with(word.record->word())) {
                 move.opponentWinsAtOnce = true;
                 break;
             }

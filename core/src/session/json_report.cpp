@@ -35,10 +35,9 @@ void writeTile(JsonWriter& json, const ReportedTile& tile) {
 
 // The keys of a placement, inside the object open.
 void writePlacement(JsonWriter& json, const Placement& play) {
-    json.key("word").value(play.word).key("tiles").beginArray();
-    for (const int tile : play.tiles)
-        json.value(tile);
-    json.endArray().key("player").value(play.playerTiles).key("opponent").value(play.opponentTiles);
+    json.key("word").value(play.word).key("tiles").smallNumbers(
+        {play.tiles.begin(), play.tiles.end()});
+    json.key("player").value(play.playerTiles).key("opponent").value(play.opponentTiles);
 }
 
 void writeMove(JsonWriter& json, const MoveAnswer& move) {
@@ -149,9 +148,39 @@ void writeBoard(JsonWriter& json, const BoardReport& report) {
         else
             json.null();
     }
+}
+
+// The report's own words and moves, read as ReportRows reads a session's.
+struct OwnRows {
+    const BoardReport& report;
+
+    [[nodiscard]] std::size_t wordCount() const { return report.words.size(); }
+    [[nodiscard]] const WordAnswer& word(std::size_t i) const { return report.words[i]; }
+    [[nodiscard]] bool hasMoves() const { return report.moves.has_value(); }
+    [[nodiscard]] std::size_t moveCount() const { return report.moves->size(); }
+    [[nodiscard]] const MoveAnswer& move(std::size_t i) const { return (*report.moves)[i]; }
+};
+
+template <typename Rows>
+void writeWords(JsonWriter& json, const Rows& rows) {
     json.key("words").beginArray();
-    for (const WordAnswer& word : report.words)
+    for (std::size_t i = 0; i < rows.wordCount(); ++i) {
+        const auto& word = rows.word(i);  // a reference into a report, or a word made here
         json.beginObject().key("word").value(word.word).key("score").value(word.score).endObject();
+    }
+    json.endArray();
+}
+
+template <typename Rows>
+void writeMoves(JsonWriter& json, const Rows& rows) {
+    json.key("moves");
+    if (!rows.hasMoves()) {
+        json.null();
+        return;
+    }
+    json.beginArray();
+    for (std::size_t i = 0; i < rows.moveCount(); ++i)
+        writeMove(json, rows.move(i));
     json.endArray();
 }
 
@@ -160,12 +189,10 @@ constexpr std::size_t kWordBytes = 40;
 constexpr std::size_t kMoveBytes = 240;
 constexpr std::size_t kBoardBytes = 4096;
 
-}  // namespace
-
-std::string jsonLine(const BoardReport& report) {
-    JsonWriter json;
-    json.reserve(kBoardBytes + report.words.size() * kWordBytes +
-                 (report.moves ? report.moves->size() * kMoveBytes : 0));
+template <typename Rows>
+void writeLine(JsonWriter& json, const BoardReport& report, const Rows& rows) {
+    json.reserve(kBoardBytes + rows.wordCount() * kWordBytes +
+                 (rows.hasMoves() ? rows.moveCount() * kMoveBytes : 0));
     json.beginObject().key("file");
     if (report.file)
         json.value(*report.file);
@@ -175,29 +202,38 @@ std::string jsonLine(const BoardReport& report) {
     if (!report.scanned()) {
         json.key("error").value(report.error).endObject();
         json.endLine();
-        return json.take();
+        return;
     }
     writeBoard(json, report);
+    writeWords(json, rows);
     if (report.compared) {
         writeInference(json, report);
         writeSince(json, report);
     }
-    if (report.movesAsked) {
-        json.key("moves");
-        if (report.moves) {
-            json.beginArray();
-            for (const MoveAnswer& move : *report.moves)
-                writeMove(json, move);
-            json.endArray();
-        } else {
-            json.null();
-        }
-    }
+    if (report.movesAsked)
+        writeMoves(json, rows);
     if (report.engineAsked)
         writeEngine(json, report);
     json.endObject();
     json.endLine();
+}
+
+}  // namespace
+
+std::string jsonLine(const BoardReport& report) {
+    JsonWriter json;
+    writeLine(json, report, OwnRows{report});
     return json.take();
+}
+
+std::string jsonLine(const BoardReport& report, const ReportRows& rows) {
+    JsonWriter json;
+    writeJsonLine(json, report, rows);
+    return json.take();
+}
+
+void writeJsonLine(JsonWriter& json, const BoardReport& report, const ReportRows& rows) {
+    writeLine(json, report, rows);
 }
 
 }  // namespace vellicor

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "vellicor/values/utf8.h"
 
@@ -88,7 +89,23 @@ void appendJsonString(std::string& out, std::string_view text) {
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+JsonWriter::JsonWriter(Sink sink) : sink_(std::move(sink)) {
+    out_.resize(kSinkBuffer);
+}
+
+void JsonWriter::flush() {
+    if (sink_ && used_ > 0) {
+        sink_(text());
+        used_ = 0;
+    }
+}
+
 char* JsonWriter::grow(std::size_t bytes) {
+    // A sink's writer hands its text on and writes again from the start; it grows only for a
+    // piece larger than its buffer (a long text escaped).
+    flush();
+    if (out_.size() - used_ >= bytes)
+        return out_.data() + used_;
     // Zeroed by the resize only a step ahead of the writing; the string doubles its capacity
     // whenever a step passes it, so a text longer than reserved is copied a few times at most.
     constexpr std::size_t kStep = 64 * 1024;

@@ -68,27 +68,51 @@ void reportInference(const Session& session, BoardReport& report) {
         report.alreadyPlayed = last->words.front();
 }
 
-// rows: the session, or its rows copied out (AnswerRows), which read the same.
-template <typename Rows>
-void reportAnswer(const Rows& rows, const ReportOptions& options, BoardReport& report) {
-    report.wordsFound = rows.wordCount();
-    const std::size_t words =
-        std::min(report.wordsFound, options.limit.value_or(report.wordsFound));
-    report.words.reserve(words);
-    for (std::size_t i = 0; i < words; ++i)
+void reportAnswer(const ReportRows& rows, BoardReport& report) {
+    report.wordsFound = rows.wordsFound();
+    report.words.reserve(rows.wordCount());
+    for (std::size_t i = 0; i < rows.wordCount(); ++i)
         report.words.push_back(rows.word(i));
-    if (!options.moves || !rows.knowsOwners())
+    if (!rows.hasMoves())
         return;
-    report.movesFound = rows.moveCount();
-    const std::size_t moves =
-        std::min(report.movesFound, options.limit.value_or(report.movesFound));
+    report.movesFound = rows.movesFound();
     auto& out = report.moves.emplace();
-    out.reserve(moves);
-    for (std::size_t i = 0; i < moves; ++i)
+    out.reserve(rows.moveCount());
+    for (std::size_t i = 0; i < rows.moveCount(); ++i)
         out.push_back(rows.move(i));
 }
 
 }  // namespace
+
+ReportRows::ReportRows(const Session& session, const ReportOptions& options) : rows_(&session) {
+    // A session that shows no board has no answer to report.
+    if (session.board())
+        count(session, options);
+}
+
+ReportRows::ReportRows(const AnswerRows& rows, const ReportOptions& options) : rows_(&rows) {
+    count(rows, options);
+}
+
+// rows: the session, or its rows copied out (AnswerRows), which read the same.
+template <typename Rows>
+void ReportRows::count(const Rows& rows, const ReportOptions& options) {
+    wordsFound_ = rows.wordCount();
+    words_ = std::min(wordsFound_, options.limit.value_or(wordsFound_));
+    hasMoves_ = options.moves && rows.knowsOwners();
+    if (!hasMoves_)
+        return;
+    movesFound_ = rows.moveCount();
+    moves_ = std::min(movesFound_, options.limit.value_or(movesFound_));
+}
+
+WordAnswer ReportRows::word(std::size_t index) const {
+    return std::visit([index](const auto* rows) { return rows->word(index); }, rows_);
+}
+
+MoveAnswer ReportRows::move(std::size_t index) const {
+    return std::visit([index](const auto* rows) { return rows->move(index); }, rows_);
+}
 
 std::string_view statusWord(ReportStatus status) {
     switch (status) {
@@ -106,13 +130,12 @@ std::string_view statusWord(ReportStatus status) {
 
 BoardReport reportOf(const Session& session, const ReportOptions& options) {
     BoardReport report = reportWithoutRows(session, options);
-    if (session.board())
-        reportAnswer(session, options, report);
+    reportAnswer(ReportRows(session, options), report);
     return report;
 }
 
 void addRows(BoardReport& report, const AnswerRows& rows, const ReportOptions& options) {
-    reportAnswer(rows, options, report);
+    reportAnswer(ReportRows(rows, options), report);
 }
 
 BoardReport reportWithoutRows(const Session& session, const ReportOptions& options) {

@@ -2,7 +2,9 @@
 //
 // The loader appends to the dictionary, which guards itself (see dictionary.h), and the reply
 // worker reads records that never move once published. The thinker searches a job of its own
-// (the board's words copied out). None touches anything else of the session: each leaves its
+// (the board's value copied out), and asks the dictionary for the words the board's letters
+// spell, which a search of the owner's may do meanwhile (Dictionary::spelledBy takes the
+// dictionary's lock). None touches anything else of the session: each leaves its
 // result in the inbox (under its lock) and calls the wake hook, and the owner's deliver() takes
 // the inbox in on the owner's thread. Everything outside the dictionary, the inbox and the
 // thinker's job slot belongs to the owner's thread alone.
@@ -142,11 +144,13 @@ EngineAnswer answerOf(const engine::EngineResult& result, std::string_view lette
     return answer;
 }
 
-// What one think searches: everything copied, so that the thinker needs nothing of the session.
+// What one think searches: the board's value copied, and the dictionary, which guards itself, so
+// that the thinker needs nothing else of the session. The words the letters spell are gathered by
+// the thinker: a walk of the whole dictionary that the owner's thread (a window) need not wait for.
 struct ThinkJob {
     std::uint64_t generation = 0;
+    std::shared_ptr<Dictionary> dictionary;
     std::string letters;
-    std::vector<std::string> spelled;  // every word the letters spell, in dictionary order
     std::vector<std::string> played;
     Position position;
     Side side = Side::Player;
@@ -158,7 +162,10 @@ struct ThinkJob {
 // Searches job, handing each deeper answer and the last to answered (on this thread).
 void runThink(const ThinkJob& job,
               const std::function<void(std::uint64_t, EngineAnswer)>& answered) {
-    const engine::BoardWords words(job.letters, job.spelled, job.played);
+    std::vector<std::string> spelled;  // every word the letters spell, in dictionary order
+    for (const WordRecord* record : job.dictionary->spelledBy(LetterPool(job.letters, "")))
+        spelled.push_back(record->word());
+    const engine::BoardWords words(job.letters, spelled, job.played);
     const engine::EngineResult result = engine::search(
         words, job.position, job.side, job.passes, job.settings, job.stop.get(),
         [&](const engine::EngineResult& soFar) {
@@ -374,7 +381,7 @@ struct Session::State {
 Session::Session(Hooks hooks, Settings settings)
     : state_(std::make_unique<State>(std::move(hooks), std::move(settings))) {
     State& state = *state_;
-    if (!state.hooks.wake)
+    if (!state.hooks.wake || !state.settings.listsAnswers)
         return;
     if (!state.settings.repliesAside) {
         // A few helpers: a board's answer is a few milliseconds of work in jobs of a tenth of one,
@@ -408,6 +415,8 @@ void Session::loadDictionary(const std::filesystem::path& folder,
     const auto load = [&state, folder, image] {
         state.dictionary->load(
             folder, [&state](const std::string& line) { state.log(line); }, image);
+        if (state.settings.dictionaryToShare)
+            state.dictionary->makeEveryRecord();
     };
     if (!state.hooks.wake) {
         load();
@@ -444,6 +453,15 @@ void Session::waitForDictionary() {
 
 bool Session::dictionaryLoaded() const {
     return state_->loaded;
+}
+
+bool Session::shareDictionary() {
+    return state_->dictionary->makeEveryRecord();
+}
+
+void Session::shareDictionaryOf(const Session& shared) {
+    state_->dictionary = shared.state_->dictionary;
+    finishLoading();
 }
 
 void Session::deliver() {
@@ -622,6 +640,10 @@ void Session::search() {
     State& state = *state_;
     if (!board_)
         return;
+    if (!state.settings.listsAnswers) {
+        keepThinkingOnlyOnThisBoard();
+        return;
+    }
     const auto [letters, valueClasses] = searchLetters(*board_, state.corrections);
     const LetterPool pool(letters, valueClasses);
     state.answerWords = state.dictionary;
@@ -955,6 +977,16 @@ std::string Session::turnLine() const {
     return turnSentence(toMove());
 }
 
+bool Session::rereadGame() {
+    if (!state_->memory.reread())
+        return false;
+    const game::GameRecord* record = state_->memory.current();
+    state_->refused = record ? record->refused() : game::RefusedWords();
+    // A word taken back elsewhere is listed again only by a fresh search.
+    search();
+    return true;
+}
+
 std::optional<game::PlayedWord> Session::removePlayed(std::size_t index) {
     std::optional<game::PlayedWord> taken = state_->memory.remove(index);
     if (!taken)
@@ -1013,10 +1045,9 @@ bool Session::think(const ThinkSettings& settings) {
     stopThinking();
     ThinkJob job;
     job.generation = ++state.thinkGeneration;
+    job.dictionary = state.dictionary;
     for (int tile = 0; tile < kTiles; ++tile)
         job.letters += letter(tile);
-    for (const WordRecord* record : state.dictionary->spelledBy(LetterPool(job.letters, "")))
-        job.spelled.push_back(record->word());
     if (const game::GameRecord* record = game()) {
         for (const game::PlayedWord& played : record->played())
             job.played.push_back(played.word);

@@ -40,8 +40,22 @@ namespace {
 constexpr std::size_t kSliceBytes = 256 * 1024;
 constexpr std::size_t kMostSlices = 8;
 
-// findWords' first room for hits.
-constexpr std::size_t kBatch = 1024;
+// A search's hits, kept from search to search on each thread, as a dictionary whose records are
+// all made is searched on many at once: room for a hit of every published word, never zeroed, so
+// that only the pages the hits reach are ever touched (a vector grown by doubling zeroed and
+// copied some three times the pages of a tall phone's 9,000 hits).
+struct HitRoom {
+    struct FreeRoom {
+        void operator()(ScoredWord* room) const { ::operator delete(room); }
+    };
+    std::unique_ptr<ScoredWord[], FreeRoom> hits;
+    std::size_t room = 0;  // hits holds this many
+};
+
+HitRoom& hitRoom() {
+    thread_local HitRoom room;
+    return room;
+}
 
 // The first size of an image segment's table of made records (a power of two): room for the
 // records that a board or two make without a growth.
@@ -221,6 +235,7 @@ bool Dictionary::appendList(std::string_view bytes) {
         }
     }
     std::lock_guard lock(mutex_);
+    expectAppends();
     for (Segment& segment : parsed) {
         const std::size_t count = segment.keys.size();
         segments_.push_back(std::move(segment));  // the records' buffer moves whole
@@ -235,6 +250,7 @@ void Dictionary::appendImage(const WordImage& image) {
     fresh.records.reserve(image.size());
     fresh.made.assign(kFirstMadeSlots, 0);
     std::lock_guard lock(mutex_);
+    expectAppends();
     segments_.push_back(std::move(fresh));
     published_ += image.size();
 }
@@ -248,7 +264,7 @@ std::span<const std::uint64_t> Dictionary::Segment::blockView() const {
 }
 
 WordRecord& Dictionary::Segment::recordAt(std::size_t i) {
-    if (!image) {
+    if (!image || everyRecordMade) {
         return records[i];
     }
     const std::uint64_t word = std::uint64_t{i} + 1;
@@ -297,6 +313,38 @@ std::size_t Dictionary::size() const {
     return published_;
 }
 
+bool Dictionary::makeEveryRecord() {
+    std::lock_guard lock(mutex_);
+    if (everyRecordMade_) {
+        return true;
+    }
+    for (const Segment& segment : segments_) {
+        if (segment.image && !segment.records.empty()) {
+            return false;
+        }
+    }
+    for (Segment& segment : segments_) {
+        if (!segment.image) {
+            continue;  // a parsed list made its records as it loaded, in its order
+        }
+        const std::size_t count = segment.image->size();
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint64_t key = 0;
+            segment.add(WordRecord(segment.image->line(i), key));
+        }
+        segment.everyRecordMade = true;
+        segment.made = {};
+    }
+    everyRecordMade_.store(true, std::memory_order_release);
+    return true;
+}
+
+void Dictionary::expectAppends() const {
+    if (everyRecordMade_.load(std::memory_order_relaxed)) {
+        throw std::logic_error("a list appended to a dictionary that is read-only");
+    }
+}
+
 void Dictionary::forEachWord(const std::function<void(WordRecord&)>& f) {
     std::lock_guard lock(mutex_);
     for (Segment& segment : segments_) {
@@ -334,23 +382,34 @@ std::size_t Dictionary::walk(const LetterPool& pool, std::int32_t& best,
     // The triple-letter mark says how to score a word, not whether it fits.
     const std::uint64_t outside = ~(pool.poolKey() | WordRecord::kTripleLetterBit);
     std::size_t hitCount = 0;
-    std::lock_guard lock(mutex_);
+    // Once every record is made nothing is written any more: no lock, so that the sessions
+    // sharing the dictionary search it side by side.
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (!everyRecordMade_.load(std::memory_order_acquire)) {
+        lock.lock();
+    }
     // The keys lie in one array, so most words are rejected at the speed of reading it, and
     // a dictionary in alphabetical order lets whole blocks go by a letter they share. Most
     // words that fit are scored from the key alone; only a word with a letter three times
     // costs a look into its record. The key tells every count but where a letter occurs three
     // times or more, so a word the key fits is spelled unless it has such a letter.
     const LetterPool::KeyScore byKey = pool.keyScore();
-    if (kScore && hits_.size() < kBatch) {
-        hits_.resize(kBatch);
+    HitRoom& room = hitRoom();
+    if (kScore && room.room < published_) {
+        // Raw storage: a ScoredWord is an aggregate of a pointer and a number, made by being
+        // written.
+        room.hits.reset(static_cast<ScoredWord*>(::operator new(published_ * sizeof(ScoredWord))));
+        room.room = published_;
     }
-    ScoredWord* hits = hits_.data();
+    // Only a scoring walk touches the hits, so that spelledBy may run beside findWords' ranking.
+    ScoredWord* const hits = kScore ? room.hits.get() : nullptr;
+    if constexpr (kSpell) {
+        // Room for every word, whose pages are touched only as the list reaches them: growing by
+        // doubling copied the list a dozen times and touched twice its pages.
+        spelled->reserve(spelled->size() + published_);
+    }
     const auto hit = [&](const WordRecord& record, std::int32_t score) {
-        if (hitCount == hits_.size()) {
-            hits_.resize(2 * hitCount);
-            hits = hits_.data();
-        }
-        hits[hitCount++] = {&record, score};
+        hits[hitCount++] = {&record, score};  // a word is hit once at most
         best = std::max(best, score);
     };
     // Branch-free passes pick the blocks, then the words, that may fit: a branch per word
@@ -414,8 +473,8 @@ std::size_t Dictionary::walk(const LetterPool& pool, std::int32_t& best,
     return hitCount;
 }
 
-std::vector<ScoredWord> Dictionary::rankHits(std::size_t hitCount, std::int32_t best) const {
-    const std::span<const ScoredWord> found(hits_.data(), hitCount);
+std::vector<ScoredWord> Dictionary::rankHits(std::size_t hitCount, std::int32_t best) {
+    const std::span<const ScoredWord> found(hitRoom().hits.get(), hitCount);
     std::vector<ScoredWord> ranked(found.size());
     if (best <= kCountingRankLimit) {
         // Best first by counting: slot[r] is where the next word of rank r = best - score goes.

@@ -311,25 +311,36 @@ FileBytes readUpTo(int descriptor, std::size_t most, std::size_t expected,
 
 }  // namespace
 
-void Pixels::Free::operator()(std::uint8_t* bytes) const {
-    std::free(bytes);
+void PictureBytesFree::freeBlock(void* block) {
+    std::free(block);
 }
 
 Pixels::Bytes Pixels::allocateBytes(std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+    // A picture's bytes start on a large page and are advised whole, their last large page
+    // taken whole too: a large page's first touch costs about what 40 small pages' cost, so even
+    // a tail of a few hundred kilobytes is cheaper on one, and a block whose ends lie on small
+    // pages takes a tall phone's 11 MB 200 to 650 page faults, where 6 do. The block is a plain
+    // one a large page longer, not an aligned one: the allocator gives a freed plain block back
+    // to the next picture of its size with its pages in place, where an aligned one comes fresh
+    // from the system every time. Blocks under half a large page stay on small pages, where
+    // rounding up would more than double what they take. Only advice: where it is refused, or
+    // where the pages are already in place, nothing changes.
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    if (size >= kLargePage / 2) {
+        const std::size_t whole = (size + kLargePage - 1) / kLargePage * kLargePage;
+        auto* const block = static_cast<std::uint8_t*>(std::malloc(whole + kLargePage));
+        if (block == nullptr)
+            throw std::bad_alloc();
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
+        const std::size_t offset = (kLargePage - start % kLargePage) % kLargePage;
+        ::madvise(block + offset, whole, MADV_HUGEPAGE);
+        return Bytes(block + offset, Free{offset});
+    }
+#endif
     auto* const bytes = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(size, 1)));
     if (bytes == nullptr)
         throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-    // The large pages that lie whole inside the block. Only advice: where it is refused, or where
-    // the block's pages are already in place (the allocator gives back the last picture's block
-    // to the next one), nothing changes.
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (start + size) & ~(kLargePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
     return Bytes(bytes);
 }
 

@@ -22,6 +22,21 @@ struct Weights {
     int tiles = 100;           // each tile more than the other side
     int protectedTiles = 700;  // each protected tile more than the other side
     int toMove = 0;            // the side to move, at the search's horizon
+    int nearlyProtected = 0;   // each tile one from protected (one neighbour not the side's)
+};
+
+// How the search looks ahead: alpha-beta with iterative deepening (the engine's own), or a
+// Monte-Carlo tree search (PUCT over the same moves, the static evaluation at its leaves; one
+// thread), kept for comparing the two in the arena.
+enum class Method { AlphaBeta, TreeSearch };
+
+// The tree search's constants, in hundredths: the exploration weight, and in hundredths of a tile
+// the value that counts as most of a win (a score of tanh(value / scale)) and the prior's
+// temperature (a move's prior grows by e for each temperature of its value after it).
+struct TreeSettings {
+    int exploration = 150;
+    int scale = 1500;
+    int temperature = 300;
 };
 
 struct EngineSettings {
@@ -35,6 +50,8 @@ struct EngineSettings {
     // arena): more sees more of each position, fewer sees deeper.
     int breadth = 100;
     Weights weights;
+    Method method = Method::AlphaBeta;
+    TreeSettings tree;
 };
 
 // Proven with best play from both sides: the side to move wins, loses, or neither can do better
@@ -74,6 +91,14 @@ using Progress = std::function<void(const EngineResult&)>;
                                   int passes, const EngineSettings& settings,
                                   const std::atomic<bool>* stop = nullptr,
                                   const Progress& progress = {});
+
+// The proof alone, at any number of unclaimed tiles: whether side, to move, is proven to win or
+// to lose within the settings' budget (one thread), with the plies and, for a win, the line.
+// search() tries a proof only where few tiles are unclaimed, as on an open board each node lists
+// every way of every word; this is for studies of whole games, as the arena's, that can wait.
+[[nodiscard]] EngineResult proveOnly(const BoardWords& words, const Position& position, Side side,
+                                     int passes, const EngineSettings& settings,
+                                     const std::atomic<bool>* stop = nullptr);
 
 // Lowers the calling thread's priority to the lowest the system gives without privileges, for
 // the rest of its life (it cannot be raised again). Nothing where the system has no such thing.

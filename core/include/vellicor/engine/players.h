@@ -66,10 +66,11 @@ class Player {
     [[nodiscard]] virtual Choice choose(const Turn& turn) = 0;
 };
 
-// "ranking", "engine:SECONDSs", "engine:nodes=N", and for the engine ",tiles=W", ",protected=W"
-// and ",tempo=W" to set a weight (as in "engine:0.1s,protected=50"), ",breadth=P" and
-// ",threads=T". Nothing for
-// a description it does not know.
+// "ranking", "engine:SECONDSs", "engine:nodes=N", and for the engine ",tiles=W", ",protected=W",
+// ",tempo=W" and ",nearly=W" to set a weight (as in "engine:0.1s,protected=50"), ",breadth=P" and
+// ",threads=T". "mcts:" and a budget is the engine searching by the Monte-Carlo tree (one
+// thread), with the same weights and ",exploration=C", ",scale=W", ",temperature=W" for its
+// constants. Nothing for a description it does not know.
 [[nodiscard]] std::unique_ptr<Player> makePlayer(std::string_view description);
 
 // A word is refused when it is a played word or a prefix of one.

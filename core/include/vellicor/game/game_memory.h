@@ -51,6 +51,11 @@ class GameMemory {
     std::optional<PlayedWord> undo();
     // Takes back the current game's played word at index (oldest first).
     std::optional<PlayedWord> remove(std::size_t index);
+    // Reads the current game as stored now, when another program (a second window, a browser's
+    // other tab) may have played or taken back words in it since this one last wrote: its words
+    // are taken in, this run's last board of it kept. True when the played words changed. Nothing
+    // after a write that failed: this run's copy then holds words that the next update stores.
+    bool reread();
 
     // Why the games cannot be remembered: the sentence of the last write that failed, or empty
     // when the last write (or every one so far) succeeded.

@@ -154,9 +154,9 @@ class MoveSearch {
     [[nodiscard]] bool spell(const WordRecord& word, Spelling& out) const;
     [[nodiscard]] std::optional<Play> bestPlay(const Spelling& word, Side side,
                                                const Position& position) const;
-    // The plays found, ranked (see rankMoves); orders[i]: where plays[i]'s word stood.
-    [[nodiscard]] static std::vector<Move> rankFound(std::span<const Play> plays,
-                                                     std::span<const std::uint32_t> orders);
+    // The moves found, ranked in place (see rankMoves); each move's order says where its word
+    // stood, and they come in that order.
+    static void rankFound(std::span<Move> moves);
     struct ReplyWords;  // the words of the replies, spelled once
     [[nodiscard]] ReplyWords replyWords(std::span<const WordRecord* const> words) const;
     struct ReplyTable;  // what the board after a move is worth to the reply

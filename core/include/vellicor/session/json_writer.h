@@ -1,5 +1,7 @@
 // A small writer of one JSON text on one line, in the layout of the command-line tool's lines
 // ({"key": value, "key": [1, 2]}): it keeps the commas, so that callers only say what comes next.
+// The text is held whole (text(), take()), or handed on in pieces as it is written (a sink): a
+// tall phone's line of thousands of moves then needs a small buffer, not pages of its own size.
 // Not thread-safe; one writer per text.
 #pragma once
 
@@ -7,18 +9,49 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace vellicor {
 
 // Printable ASCII but the quote and the backslash: the bytes that a JSON string holds as they are.
-[[nodiscard]] inline bool plainInJsonString(unsigned char c) {
+[[nodiscard]] constexpr bool plainInJsonString(unsigned char c) {
     return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
 }
 
+// A key as the program spells it, a literal: whether it needs an escape is found when the program
+// is compiled, not each time it is written (a tall phone's line writes some ten keys for each of
+// thousands of moves).
+class JsonKey {
+  public:
+    consteval JsonKey(const char* name)  // NOLINT: a literal reads as its key
+        : name_(name) {
+        for (const char c : name_)
+            plain_ = plain_ && plainInJsonString(static_cast<unsigned char>(c));
+    }
+    [[nodiscard]] constexpr std::string_view name() const { return name_; }
+    [[nodiscard]] constexpr bool plain() const { return plain_; }
+
+  private:
+    std::string_view name_;
+    bool plain_ = true;
+};
+
 class JsonWriter {
   public:
+    // Takes the text written so far, in order; the pieces joined are the whole text.
+    using Sink = std::function<void(std::string_view piece)>;
+
+    // The text held whole.
+    JsonWriter() = default;
+    // The text handed to sink whenever about kSinkBuffer bytes are waiting, and at flush().
+    explicit JsonWriter(Sink sink);
+
+    // What a sink's writer holds before it hands the text on: a few pages, reused.
+    static constexpr std::size_t kSinkBuffer = 32 * 1024;
+
     // The brackets, keys, strings, small numbers and literals are written inline: a tall phone's
     // line holds some twenty of them for each of thousands of moves.
     JsonWriter& beginObject() { return open('{'); }
@@ -26,9 +59,10 @@ class JsonWriter {
     JsonWriter& beginArray() { return open('['); }
     JsonWriter& endArray() { return close(']'); }
     // The key of the next value in the object open.
-    JsonWriter& key(std::string_view name) {
+    JsonWriter& key(JsonKey key) {
         separate();
-        if (!plain(name))
+        const std::string_view name = key.name();
+        if (!key.plain())
             return escapedKey(name);
         char* to = room(name.size() + 4);
         *to++ = '"';
@@ -82,18 +116,52 @@ class JsonWriter {
     JsonWriter& value(float number);
     // With 6 significant digits (an evaluation in tiles, seconds); null for an infinity or NaN.
     JsonWriter& value(double number);
+    // An array of small numbers, such as a word's tiles ([3, 12, 24]), written as one piece: a
+    // tall phone's line holds some 60,000 tiles, and each number alone took its own checks.
+    JsonWriter& smallNumbers(std::span<const std::uint8_t> numbers) {
+        separate();
+        constexpr std::size_t kMost = 5;  // ", 255"
+        char* to = room(2 + kMost * numbers.size());
+        *to++ = '[';
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            if (i > 0) {
+                *to++ = ',';
+                *to++ = ' ';
+            }
+            unsigned number = numbers[i];
+            if (number >= 100) {
+                *to++ = static_cast<char>('0' + number / 100);
+                number %= 100;
+                *to++ = static_cast<char>('0' + number / 10);
+            } else if (number >= 10) {
+                *to++ = static_cast<char>('0' + number / 10);
+            }
+            *to++ = static_cast<char>('0' + number % 10);
+        }
+        *to++ = ']';
+        wrote(to);
+        if (depth_ > 0)
+            written_ = true;  // as after a closed array
+        return *this;
+    }
     JsonWriter& null() {
         separate();
         put("null");
         return *this;
     }
 
-    // Room for a text of about this many bytes, so that a long one is not copied as it grows.
-    void reserve(std::size_t bytes) { out_.reserve(bytes); }
+    // Room for a text of about this many bytes, so that a long one is not copied as it grows
+    // (nothing for a sink's writer, whose room stays its buffer).
+    void reserve(std::size_t bytes) {
+        if (!sink_)
+            out_.reserve(bytes);
+    }
     // Ends the text: a line's end, said once everything is written.
     void endLine() { put("\n"); }
+    // Hands what is waiting on to the sink (nothing without one).
+    void flush();
 
-    // The text written so far.
+    // The text written so far; with a sink, what it has not been handed yet.
     [[nodiscard]] std::string_view text() const { return {out_.data(), used_}; }
     [[nodiscard]] std::string take() {
         out_.resize(used_);
@@ -157,6 +225,7 @@ class JsonWriter {
     // Its size is the room made so far (in steps, so that the pages of a long text are first
     // touched as it reaches them, not all at once); the first used_ bytes are the text.
     std::string out_;
+    Sink sink_;
     std::size_t used_ = 0;
     std::size_t depth_ = 0;  // brackets open
     bool written_ = false;   // something was written at this depth (when it is not 0)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "vellicor/session/session.h"
@@ -76,6 +77,38 @@ struct ReportOptions {
     std::optional<std::size_t> limit;  // how many words (and moves) to keep; none: all
     bool moves = false;                // report the moves too
     bool engine = false;               // report the engine's answer (Session::engineAnswer())
+};
+
+// The words and moves that a report of the session's answer holds (reportOf), read one at a time
+// where they lie: in the session, or in its rows copied out. For a front end that writes each row
+// as it reads it (json_report.h): a tall phone's thousands of moves then need no list of their
+// own. It points at what it reads, which must outlive it and stay unchanged meanwhile.
+class ReportRows {
+  public:
+    ReportRows(const Session& session, const ReportOptions& options);
+    ReportRows(const AnswerRows& rows, const ReportOptions& options);
+
+    // As BoardReport's wordsFound and words.size(); word(i) as words[i].
+    [[nodiscard]] std::size_t wordsFound() const { return wordsFound_; }
+    [[nodiscard]] std::size_t wordCount() const { return words_; }
+    [[nodiscard]] WordAnswer word(std::size_t index) const;
+    // Whether the report has moves: asked for, and the board's owners known.
+    [[nodiscard]] bool hasMoves() const { return hasMoves_; }
+    // As BoardReport's movesFound and moves->size(); move(i) as (*moves)[i].
+    [[nodiscard]] std::size_t movesFound() const { return movesFound_; }
+    [[nodiscard]] std::size_t moveCount() const { return moves_; }
+    [[nodiscard]] MoveAnswer move(std::size_t index) const;
+
+  private:
+    template <typename Rows>
+    void count(const Rows& rows, const ReportOptions& options);
+
+    std::variant<const Session*, const AnswerRows*> rows_;
+    std::size_t wordsFound_ = 0;
+    std::size_t words_ = 0;
+    bool hasMoves_ = false;
+    std::size_t movesFound_ = 0;
+    std::size_t moves_ = 0;
 };
 
 // The report of the board the session shows, with its answer as it stands.

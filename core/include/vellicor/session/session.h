@@ -99,6 +99,14 @@ struct SessionSettings {
     // when they arrive; otherwise each answer waits for its replies.
     bool repliesAside = false;
     std::vector<std::string> typedWords{};  // played by hand in every game (lower case)
+    // The load ends by making every record (see shareDictionary), on the loader's thread: for a
+    // session whose dictionary others will share, so that the records are made while the owner
+    // does something else (decodes the first pictures).
+    bool dictionaryToShare = false;
+    // False: a board's words and moves are not worked out, and none is listed; for a front end
+    // that only asks the engine (the engine protocol), which gathers the board's words itself.
+    // The board, its game and the engine are as ever.
+    bool listsAnswers = true;
 };
 
 class Session {
@@ -123,6 +131,16 @@ class Session {
     // loop. Nothing when no load runs.
     void waitForDictionary();
     [[nodiscard]] bool dictionaryLoaded() const;
+    // Lets other sessions search this one's dictionary (shareDictionaryOf) once its load has
+    // ended (waitForDictionary): makes every record of it, unless the load did (the setting
+    // dictionaryToShare), after which nothing writes to it and the sessions search it side by
+    // side. Before this session searches anything; false, and nothing to share, when it has.
+    bool shareDictionary();
+    // Searches the dictionary of shared (which shareDictionary let share, and which outlives
+    // nothing it needs: the dictionary lives while either session does) in place of one of its
+    // own: for the sessions of a batch, which then hold one set of records between them, not
+    // one each. In place of loadDictionary; on this session's thread.
+    void shareDictionaryOf(const Session& shared);
     // Takes in whatever the session's threads have handed over since (the load's end, replies).
     void deliver();
 
@@ -208,6 +226,10 @@ class Session {
     // Takes back the game's played word at index (oldest first, as game()->played() lists them),
     // such as one the board contradicts. The word taken back.
     std::optional<game::PlayedWord> removePlayed(std::size_t index);
+    // The game on screen as stored now: the words another window or tab played in it (or took
+    // back) since are taken in, and the answer is searched again. False, and nothing changes,
+    // when its played words are as they were (or the games are remembered in this run only).
+    bool rereadGame();
     // One line on the game for the screen: the moves read ("You played CAT. The opponent played
     // DOG."), a played word the board contradicts, what the player did, and why the games cannot
     // be remembered when they cannot; empty: nothing to say.

@@ -77,6 +77,21 @@ inline constexpr TileMask kRightColumn = columnMask(kSide - 1);
     return side & ~neighbours(kAllTiles & ~side);
 }
 
+// The tiles of side with exactly one orthogonal neighbour outside side: a tile from protected.
+[[nodiscard]] constexpr TileMask nearlyProtectedTiles(TileMask side) {
+    side &= kAllTiles;
+    const TileMask other = kAllTiles & ~side;
+    // Per tile, whether its neighbour that way lies outside side.
+    const TileMask left = (other << 1) & ~board_columns::kLeftColumn & kAllTiles;
+    const TileMask right = (other >> 1) & ~board_columns::kRightColumn;
+    const TileMask up = (other << kSide) & kAllTiles;
+    const TileMask down = other >> kSide;
+    const TileMask odd = left ^ right ^ up ^ down;
+    const TileMask twoOrMore =
+        (left & right) | (left & up) | (left & down) | (right & up) | (right & down) | (up & down);
+    return side & odd & ~twoOrMore;
+}
+
 // Who holds a tile as a reader sees it; Unknown where it cannot tell.
 enum class TileOwner : std::uint8_t { Unknown, Unclaimed, Player, Opponent };
 

@@ -1,9 +1,12 @@
 // Dictionary: the word records of the loaded word lists in loading order, each with its search
 // key, and the search that scores them against a board's letter pool. One thread loads (load,
 // appendList) while others may count and search: the load publishes each list's records under the
-// dictionary's lock, and a record never moves once published, so results may point at it.
+// dictionary's lock, and a record never moves once published, so results may point at it. Once
+// every record is made (makeEveryRecord) the dictionary is read-only, and any number of threads
+// search it at once.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -62,14 +65,22 @@ class Dictionary {
     // Records published so far; any thread.
     [[nodiscard]] std::size_t size() const;
 
+    // Makes the record of every word published, so that nothing is written by a search from now
+    // on and searches run side by side on any threads, none holding the lock: for the sessions of
+    // a batch, which share one dictionary rather than each make the same records. After the load;
+    // nothing may be appended then. False, with nothing changed, when a search has made an
+    // image's records already (they lie in the order it needed them, not the words').
+    bool makeEveryRecord();
+
     // Scores every published record with pool: those scoring above 0 with their scores, best
     // first (a score's records in loading order). The records are only read, so the list stays
-    // true whatever later searches find. One thread at a time (the session's); the load may run
-    // meanwhile.
+    // true whatever later searches find. One thread at a time (the session's), or any number once
+    // every record is made; the load may run meanwhile.
     std::vector<ScoredWord> findWords(const LetterPool& pool);
     // Every published record that pool's letters can spell, whatever its score, in loading
-    // order; no score is written (an image's records are made as for findWords). One thread at a
-    // time, as findWords.
+    // order; no score is written (an image's records are made as for findWords). Any thread,
+    // beside the one that searches with findWords: it keeps nothing of the search's (an engine
+    // gathers its board's words on its own thread while the session's thread lists the moves).
     std::vector<const WordRecord*> spelledBy(const LetterPool& pool);
     // findWords and spelledBy of one pool from one walk of the dictionary, for a board that needs
     // both (its ranked words and the opponent's replies). One thread at a time, as findWords.
@@ -104,6 +115,7 @@ class Dictionary {
         // made, each costing two faults (the zero page read, then copied) and, with the other
         // threads running, a TLB shootdown.
         std::vector<std::uint64_t> made;
+        bool everyRecordMade = false;  // an image's records lie in its words' order, all made
 
         [[nodiscard]] std::span<const std::uint64_t> keyView() const;
         [[nodiscard]] std::span<const std::uint64_t> blockView() const;
@@ -113,18 +125,23 @@ class Dictionary {
         WordRecord& add(WordRecord&& record);
     };
 
-    // The one walk of findWords (kScore: the hits into hits_, the best score into best; returns
-    // how many) and spelledBy (kSpell: into spelled). Takes the lock.
+    // The one walk of findWords (kScore: the hits into the thread's scratch, the best score into
+    // best; returns how many) and spelledBy (kSpell: into spelled). Takes the lock unless every
+    // record is made.
     template <bool kScore, bool kSpell>
     std::size_t walk(const LetterPool& pool, std::int32_t& best,
                      std::vector<const WordRecord*>* spelled);
-    // The first hitCount of hits_, best first, a score's in the dictionary's order.
-    [[nodiscard]] std::vector<ScoredWord> rankHits(std::size_t hitCount, std::int32_t best) const;
+    // The first hitCount of the thread's scratch, best first, a score's in the dictionary's order.
+    [[nodiscard]] static std::vector<ScoredWord> rankHits(std::size_t hitCount, std::int32_t best);
+    // Throws when nothing may be appended any more. Under the lock.
+    void expectAppends() const;
 
     mutable std::mutex mutex_;      // guards segments_ and published_
     std::deque<Segment> segments_;  // in loading order
     std::size_t published_ = 0;     // words of all segments
-    std::vector<ScoredWord> hits_;  // findWords' scratch, kept from search to search
+    // Set under the lock once every record is made; read without it by the searches, which then
+    // take no lock: nothing is written from then on.
+    std::atomic<bool> everyRecordMade_ = false;
 };
 
 }  // namespace vellicor

@@ -30,14 +30,21 @@ inline constexpr std::int64_t kLargestPicturePixels = 40'000'000;
 // Files above this size are refused unread: no screenshot of the devices served comes near it.
 inline constexpr std::int64_t kLargestScreenshotFile = 64 << 20;
 
+// Frees what Pixels::allocateBytes gave: its bytes may start this far into the allocator's block.
+struct PictureBytesFree {
+    std::size_t offset = 0;
+    void operator()(std::uint8_t* bytes) const { freeBlock(blockOf(bytes)); }
+    // The allocator's block that bytes lie in, for an owner that frees it with freeBlock (a
+    // QImage's clean-up function, say).
+    [[nodiscard]] std::uint8_t* blockOf(std::uint8_t* bytes) const { return bytes - offset; }
+    static void freeBlock(void* block);
+};
+
 // Decoded pixels: rows from the top, 4 bytes a pixel, red, green, blue, alpha, the colours
 // premultiplied by alpha. A row may be followed by a few bytes that are not pixels (the fast PNG
 // decoder leaves the pictures' rows where it inflated them). Owns its bytes; moved, never copied.
 struct Pixels {
-    // Frees what allocateBytes gave.
-    struct Free {
-        void operator()(std::uint8_t* bytes) const;
-    };
+    using Free = PictureBytesFree;
     using Bytes = std::unique_ptr<std::uint8_t[], Free>;
 
     int width = 0;
@@ -47,7 +54,7 @@ struct Pixels {
     Bytes storage;
 
     // size bytes left as the allocator gives them. A picture's worth (a tall phone's is 11 MB) is
-    // laid on the system's large pages where it has them: its first touch then takes a few page
+    // laid on whole large pages where the system has them: its first touch then takes a few page
     // faults in place of thousands, which cost a fresh process more than the decode itself.
     static Bytes allocateBytes(std::size_t size);
 
