@@ -401,8 +401,7 @@ std::size_t Dictionary::walk(const LetterPool& pool, std::int32_t& best,
         room.hits.reset(static_cast<ScoredWord*>(::operator new(published_ * sizeof(ScoredWord))));
         room.room = published_;
     }
-    // Only a scoring walk touches the hits, so that spelledBy may run beside findWords' ranking.
-    ScoredWord* const hits = kScore ? room.hits.get() : nullptr;
+    ScoredWord* const hits = room.hits.get();
     if constexpr (kSpell) {
         // Room for every word, whose pages are touched only as the list reaches them: growing by
         // doubling copied the list a dozen times and touched twice its pages.
