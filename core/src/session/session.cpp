@@ -118,6 +118,8 @@ EngineVerdict verdictOf(engine::Verdict verdict) {
             return EngineVerdict::Win;
         case engine::Verdict::Loss:
             return EngineVerdict::Loss;
+        case engine::Verdict::Draw:
+            return EngineVerdict::Draw;
         case engine::Verdict::None:
             break;
     }
