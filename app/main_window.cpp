@@ -105,7 +105,7 @@ QString noBoardSentence(const reading::Board& board) {
 }
 
 QString pictureKey(const AlbumFetch& fetch) {
-    return fetch.path + QLatin1Char('|') + QString::number(fetch.modified.toMSecsSinceEpoch());
+    return fetch.path + QLatin1Char('|') + QString::number(fetch.arrived.toMSecsSinceEpoch());
 }
 
 }  // namespace
@@ -458,8 +458,8 @@ void MainWindow::showBoardOf(const AlbumFetch& fetch) {
     qInfo("Erhalte Screenshot");
     const reading::Board board =
         fetch.board
-            ? controller_->showReadPicture(fetch.image, *fetch.board, fetch.path, fetch.modified)
-            : controller_->showPicture(fetch.image, fetch.path, fetch.modified);
+            ? controller_->showReadPicture(fetch.image, *fetch.board, fetch.path, fetch.arrived)
+            : controller_->showPicture(fetch.image, fetch.path, fetch.arrived);
     if (!board.read()) {
         // Only a picture that shows no board at all is "not a screenshot"; a board being
         // composed or cut off is the game's, and the status line says what to do.

@@ -105,7 +105,7 @@ void PictureFeed::fetch(std::function<AlbumFetch(std::stop_token)> work, bool ch
         // back. A stop that came after the decode ended still drops its outcome. The album's
         // older pictures do not replace one the player chose.
         if (!stop.stop_requested() && fetch.outcome != AlbumFetch::Outcome::Cancelled &&
-            fetchOrder_.deliver(ticket) && (chosen || hold_.albumMayShow(fetch.modified))) {
+            fetchOrder_.deliver(ticket) && (chosen || hold_.albumMayShow(fetch.arrived))) {
             emit delivered(fetch, chosen);
         }
         watcher->deleteLater();

@@ -1,8 +1,13 @@
 #include "screenshot_album.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "vellicor/platform/screenshot_file.h"
@@ -10,6 +15,33 @@
 namespace vellicor {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// What the album sees of a file: its size and its two times, as nanoseconds since 1970.
+struct FileTimes {
+    std::int64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t statusChanged = 0;
+
+    // When the file arrived in the album or was last written there.
+    [[nodiscard]] std::int64_t arrived() const { return std::max(modified, statusChanged); }
+};
+
+std::int64_t nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// Nothing for a file that is gone, or not a regular file (a link is followed).
+std::optional<FileTimes> timesOf(const fs::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileTimes{static_cast<std::int64_t>(status.st_size), nanoseconds(status.st_mtim),
+                     nanoseconds(status.st_ctim)};
+}
+
+}  // namespace
 
 QString ScreenshotAlbum::newestAsset(QString* error) const {
     const std::filesystem::path newest = newestAssetPath(error);
@@ -22,16 +54,15 @@ QString ScreenshotAlbum::newestSnapshot() const {
 }
 
 QString ScreenshotAlbum::snapshotOf(const fs::path& newest) {
-    std::error_code ec;
-    const auto size = newest.empty() ? 0 : fs::file_size(newest, ec);
-    const auto time = newest.empty() ? fs::file_time_type{} : fs::last_write_time(newest, ec);
-    if (newest.empty() || ec)
+    const std::optional<FileTimes> times = newest.empty() ? std::nullopt : timesOf(newest);
+    if (!times)
         return {};
     // Percent-encoded bytes: a name that is not UTF-8 stays apart from its look-alikes.
-    return QStringLiteral("%1|%2|%3")
+    return QStringLiteral("%1|%2|%3|%4")
         .arg(QString::fromLatin1(QByteArray::fromStdString(newest.string()).toPercentEncoding()))
-        .arg(size)
-        .arg(time.time_since_epoch().count());
+        .arg(times->size)
+        .arg(times->modified)
+        .arg(times->statusChanged);
 }
 
 std::filesystem::path ScreenshotAlbum::newestAssetPath(QString* error) const {
@@ -44,7 +75,7 @@ std::filesystem::path ScreenshotAlbum::newestAssetPath(QString* error) const {
         return {};
     }
     fs::path newest;
-    fs::file_time_type newestTime{};
+    std::int64_t newestTime = 0;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) {
             *error = QStringLiteral("the album folder %1 cannot be read to its end: %2.")
@@ -59,9 +90,10 @@ std::filesystem::path ScreenshotAlbum::newestAssetPath(QString* error) const {
         std::error_code entryError;
         if (!entry.is_regular_file(entryError) || entryError)
             continue;
-        const fs::file_time_type time = entry.last_write_time(entryError);
-        if (entryError)
+        const std::optional<FileTimes> times = timesOf(entry.path());
+        if (!times)
             continue;
+        const std::int64_t time = times->arrived();
         if (newest.empty() || time > newestTime ||
             (time == newestTime && entry.path().filename() > newest.filename())) {
             newest = entry.path();
@@ -102,7 +134,8 @@ AlbumFetch ScreenshotAlbum::fetchFile(const std::filesystem::path& file,
                                       std::stop_token stop) {
     AlbumFetch fetch;
     fetch.path = QFile::decodeName(file.c_str());
-    fetch.modified = QFileInfo(fetch.path).lastModified();
+    if (const std::optional<FileTimes> times = timesOf(file))
+        fetch.arrived = QDateTime::fromMSecsSinceEpoch(times->arrived() / 1'000'000);
     // Before the read: a file that changes while it is decoded is in another state at the next
     // look, which then reads it again.
     fetch.snapshot = snapshotOf(file);

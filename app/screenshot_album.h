@@ -1,7 +1,10 @@
 // The album: one folder of pictures standing in for the phone's saved-photos album. Its newest
-// asset is the regular, non-hidden file directly in the folder with the latest modification time
-// (ties: the later name). Stateless apart from the folder; fetchNewest is safe from any thread, and
-// a stop requested on a fetch's token from any thread ends its decode early.
+// asset is the regular, non-hidden file directly in the folder that arrived or changed last: the
+// later of its modification and status-change times (ties: the later name). A screenshot copied or
+// moved in with its old modification time (cp -p, rsync -t, a phone's sync, mv) arrives then,
+// which only the status-change time tells; the system sets that time, and no program can put it
+// back. Stateless apart from the folder; fetchNewest is safe from any thread, and a stop requested
+// on a fetch's token from any thread ends its decode early.
 #pragma once
 
 #include <QDateTime>
@@ -27,10 +30,10 @@ struct AlbumFetch {
         Cancelled         // a stop was requested before the fetch ended; it delivers nothing
     };
     Outcome outcome = Outcome::Nothing;
-    QString path;        // the newest file, when there is one
-    QDateTime modified;  // its modification time: with path, which picture this is
-    QImage image;        // Format_RGBA8888_Premultiplied, only for Screenshot
-    QString error;       // for AlbumUnreadable, and for Nothing when the newest file cannot be read
+    QString path;       // the newest file, when there is one
+    QDateTime arrived;  // when it arrived or changed last: with path, which picture this is
+    QImage image;       // Format_RGBA8888_Premultiplied, only for Screenshot
+    QString error;      // for AlbumUnreadable, and for Nothing when the newest file cannot be read
     // The file as it was when read (ScreenshotAlbum::newestSnapshot's form); empty for a picture
     // without a file or one whose state could not be taken.
     QString snapshot;
@@ -48,9 +51,9 @@ class ScreenshotAlbum {
     // the path is empty and *error says why.
     [[nodiscard]] QString newestAsset(QString* error) const;
 
-    // What tells one state of the newest asset from another: its name's bytes, size and
-    // modification time to the nanosecond (an overwrite in place changes the time at least);
-    // empty when there is none.
+    // What tells one state of the newest asset from another: its name's bytes, size, and
+    // modification and status-change times to the nanosecond (an overwrite in place, or another
+    // file moved in under its name, changes the latter at least); empty when there is none.
     [[nodiscard]] QString newestSnapshot() const;
 
     // Lists the folder, reads the newest file's header and decodes it only when its size is the

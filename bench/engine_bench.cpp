@@ -105,7 +105,7 @@ struct EndGame {
     std::vector<std::string> played;
 };
 
-EndGame drawEndGame(std::mt19937& random) {
+EndGame drawEndGame(std::mt19937& random, int fewestUnclaimed = 1, int mostUnclaimed = 4) {
     constexpr const char* kEndLetters = "aaeeettsrrnnoo";
     constexpr std::size_t kLettered = 11;
     EndGame g;
@@ -119,8 +119,8 @@ EndGame drawEndGame(std::mt19937& random) {
     for (std::size_t i = 0; i < kLettered; ++i) {
         g.letters[static_cast<std::size_t>(tiles[i])] = kEndLetters[random() % length];
     }
-    const auto unclaimed =
-        static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 4)(random));
+    const auto unclaimed = static_cast<std::size_t>(
+        std::uniform_int_distribution<int>(fewestUnclaimed, mostUnclaimed)(random));
     for (std::size_t i = unclaimed; i < tiles.size(); ++i) {
         (random() % 2 == 0 ? g.position.player : g.position.opponent) |= tileBit(tiles[i]);
     }
@@ -156,6 +156,67 @@ void BM_TimeToProvenWin(benchmark::State& state) {
     state.counters["longest_ms"] = 1000 * longest;
 }
 BENCHMARK(BM_TimeToProvenWin)->Unit(benchmark::kMicrosecond);
+
+// The real board's letters with the bundled list: owners drawn at random around unclaimed tiles
+// (all but the unclaimed ones), up to three of the board's words already played.
+EndGame drawRealEndGame(std::mt19937& random, int unclaimed, const engine::BoardWords& all) {
+    EndGame g;
+    g.letters = kLetters;
+    std::vector<int> tiles(kTiles);
+    for (int i = 0; i < kTiles; ++i) {
+        tiles[static_cast<std::size_t>(i)] = i;
+    }
+    std::shuffle(tiles.begin(), tiles.end(), random);
+    for (std::size_t i = static_cast<std::size_t>(unclaimed); i < tiles.size(); ++i) {
+        (random() % 2 == 0 ? g.position.player : g.position.opponent) |= tileBit(tiles[i]);
+    }
+    const int played = std::uniform_int_distribution<int>(0, 3)(random);
+    for (int i = 0; i < played; ++i) {
+        g.played.push_back(
+            all.text(static_cast<int>(random() % static_cast<unsigned>(all.size()))));
+    }
+    return g;
+}
+
+// The time to the exact verdict (won, drawn or lost) of generated positions with a given number
+// of unclaimed tiles (the first argument), one after another, each with the engine's budget of
+// ten seconds: the share solved within one second and within the budget, and the median time of
+// those solved. The second argument: 0 the small dictionary's boards, 1 the real board with the
+// bundled list.
+void BM_TimeToExactVerdict(benchmark::State& state) {
+    const int unclaimed = static_cast<int>(state.range(0));
+    const bool real = state.range(1) != 0;
+    engine::EngineSettings settings;
+    settings.seconds = 10;
+    std::mt19937 random(static_cast<unsigned>(97 + unclaimed));
+    const engine::BoardWords all(kLetters, wordList());
+    std::vector<double> solved;
+    int positions = 0;
+    for (auto _ : state) {
+        const EndGame g = real ? drawRealEndGame(random, unclaimed, all)
+                               : drawEndGame(random, unclaimed, unclaimed);
+        const engine::BoardWords words(g.letters, real ? wordList() : kEndWords, g.played);
+        const engine::EngineResult result =
+            engine::search(words, g.position, Side::Player, g.passes, settings);
+        ++positions;
+        if (result.verdict != engine::Verdict::None) {
+            solved.push_back(result.seconds);
+        }
+    }
+    std::sort(solved.begin(), solved.end());
+    const auto share = [positions](std::size_t n) {
+        return static_cast<double>(n) / std::max(1, positions);
+    };
+    state.counters["positions"] = positions;
+    state.counters["solved_1s"] = share(static_cast<std::size_t>(
+        std::upper_bound(solved.begin(), solved.end(), 1.0) - solved.begin()));
+    state.counters["solved_10s"] = share(solved.size());
+    state.counters["median_ms"] = solved.empty() ? -1 : 1000 * solved[solved.size() / 2];
+}
+BENCHMARK(BM_TimeToExactVerdict)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 8, 1), {0, 1}})
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

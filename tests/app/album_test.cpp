@@ -1,10 +1,14 @@
 // The album's newest asset and what a look at it finds: only the newest regular, visible file
 // directly in the folder counts, and only a picture of the screenshot size is decoded.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -18,42 +22,76 @@ namespace fs = std::filesystem;
 
 struct Entry {
     const char* name;  // "sub/" makes a folder
-    int age;           // seconds before now; smaller is newer
+    // Its modification time, in seconds from now: below 0 in the past (a copy that kept the time
+    // of its original), above 0 ahead of now and so of every arrival here.
+    int modified;
+    bool movedIn = false;  // made outside the album, then moved in
 };
 
 struct NewestCase {
     const char* what;
-    std::vector<Entry> entries;
-    const char* newest;  // "" when the album holds none
+    std::vector<Entry> entries;  // arriving in this order
+    const char* newest;          // "" when the album holds none
 };
 void PrintTo(const NewestCase& c, std::ostream* out) {
     *out << c.what;
 }
 
+std::int64_t statusChanged(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 +
+           status.st_ctim.tv_nsec;
+}
+
+// Moves outside to inside, back and forth until the move has put inside's status-change time past
+// after; returns it.
+std::int64_t moveInAfter(const fs::path& outside, const fs::path& inside, std::int64_t after) {
+    for (;;) {
+        fs::rename(outside, inside);
+        if (const std::int64_t changed = statusChanged(inside); changed > after)
+            return changed;
+        fs::rename(inside, outside);
+    }
+}
+
 class NewestAsset : public ::testing::TestWithParam<NewestCase> {};
 
-TEST_P(NewestAsset, IsTheLatestVisibleRegularFile) {
+TEST_P(NewestAsset, IsTheVisibleRegularFileThatArrivedOrChangedLast) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const QString album = dir.filePath(QStringLiteral("album"));
+    const fs::path elsewhere(
+        QFile::encodeName(dir.filePath(QStringLiteral("elsewhere"))).toStdString());
+    fs::create_directories(elsewhere);
+    fs::create_directories(QFile::encodeName(album).toStdString());
     const auto now = fs::file_time_type::clock::now();
+    std::int64_t lastArrival = 0;
     for (const Entry& entry : GetParam().entries) {
         const QString name = QString::fromUtf8(entry.name);
-        const fs::path path(QFile::encodeName(dir.filePath(name)).toStdString());
+        const fs::path path(QFile::encodeName(album + QLatin1Char('/') + name).toStdString());
+        const auto time = now + std::chrono::seconds(entry.modified);
         if (name.endsWith(QLatin1Char('/'))) {
             fs::create_directories(path);
-        } else {
-            fs::create_directories(path.parent_path());
-            QFile file(dir.filePath(name));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("x");
+            fs::last_write_time(path, time);
+            continue;
         }
-        fs::last_write_time(path, now - std::chrono::seconds(entry.age));
+        fs::create_directories(path.parent_path());
+        const fs::path made = entry.movedIn ? elsewhere / path.filename() : path;
+        QFile file(QFile::decodeName(made.c_str()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        lastArrival = setTimeArrivingAfter(made, time, lastArrival);
+        if (entry.movedIn)
+            lastArrival = moveInAfter(made, path, lastArrival);
     }
     QString error;
-    const QString newest = ScreenshotAlbum(dir.path()).newestAsset(&error);
+    const QString newest = ScreenshotAlbum(album).newestAsset(&error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    const QString expected =
-        *GetParam().newest ? dir.filePath(QString::fromUtf8(GetParam().newest)) : QString();
+    const QString expected = *GetParam().newest
+                                 ? album + QLatin1Char('/') + QString::fromUtf8(GetParam().newest)
+                                 : QString();
     EXPECT_EQ(newest, expected);
 }
 
@@ -61,12 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
     Albums, NewestAsset,
     ::testing::Values(
         NewestCase{"Empty", {}, ""},
-        NewestCase{"LatestModification", {{"b.png", 30}, {"a.png", 10}, {"c.png", 20}}, "a.png"},
+        NewestCase{"LatestModification", {{"b.png", 10}, {"a.png", 30}, {"c.png", 20}}, "a.png"},
         NewestCase{"TieGoesToTheLaterName", {{"b.png", 10}, {"a.png", 10}}, "b.png"},
-        NewestCase{"HiddenFilesDoNotCount", {{"a.png", 20}, {".b.png", 1}}, "a.png"},
-        NewestCase{"FoldersDoNotCount", {{"a.png", 20}, {"newer/", 1}}, "a.png"},
-        NewestCase{"NotRecursive", {{"a.png", 20}, {"sub/b.png", 1}, {"sub/", 30}}, "a.png"},
-        NewestCase{"OnlyFolders", {{"sub/", 1}}, ""}),
+        NewestCase{
+            "ACopyThatKeptItsOldTimeArrivesLast", {{"b.png", -10}, {"a.png", -3600}}, "a.png"},
+        NewestCase{"AMoveThatKeptItsOldTimeArrivesLast",
+                   {{"b.png", -10}, {"a.png", -3600, true}},
+                   "a.png"},
+        NewestCase{"AModificationAfterTheLastArrival", {{"a.png", 10}, {"b.png", -3600}}, "a.png"},
+        NewestCase{"HiddenFilesDoNotCount", {{"a.png", -20}, {".b.png", -1}}, "a.png"},
+        NewestCase{"FoldersDoNotCount", {{"a.png", -20}, {"newer/", -1}}, "a.png"},
+        NewestCase{"NotRecursive", {{"sub/", -30}, {"a.png", -20}, {"sub/b.png", -1}}, "a.png"},
+        NewestCase{"OnlyFolders", {{"sub/", -1}}, ""}),
     [](const auto& test) { return std::string(test.param.what); });
 
 TEST(ScreenshotAlbum, FolderThatCannotBeListedSaysWhy) {

@@ -1,5 +1,7 @@
 #include "app_test_support.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -42,14 +44,32 @@ void Workspace::writeWords(const QStringList& words) const {
     file.write((words.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
+std::int64_t setTimeArrivingAfter(const std::filesystem::path& file,
+                                  std::filesystem::file_time_type time, std::int64_t after) {
+    for (;;) {
+        std::filesystem::last_write_time(file, time);
+        struct stat status {};
+        if (::stat(file.c_str(), &status) != 0) {
+            ADD_FAILURE() << file << " cannot be read";
+            return after;
+        }
+        const std::int64_t changed =
+            static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 +
+            status.st_ctim.tv_nsec;
+        if (changed > after)
+            return changed;
+    }
+}
+
 void Workspace::addPicture(const QString& name, const QImage& image) {
     const QString path = QDir(album()).filePath(name);
     ASSERT_TRUE(image.save(path, "PNG"));
     // Modification times a second apart: the newest picture is the last one added.
     namespace fs = std::filesystem;
     const fs::path file(QFile::encodeName(path).toStdString());
-    fs::last_write_time(
-        file, fs::file_time_type::clock::now() + std::chrono::seconds(++pictures_ - 1000));
+    lastArrival_ = setTimeArrivingAfter(
+        file, fs::file_time_type::clock::now() + std::chrono::seconds(++pictures_ - 1000),
+        lastArrival_);
 }
 
 QImage paintedScreenshot(const PaintedBoard& board, const DeviceProfile& profile) {

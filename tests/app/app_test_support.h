@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -48,18 +50,26 @@ inline const QStringList kWords{
 inline constexpr int kPatience = 180000;
 
 // A temporary folder holding album/ and words/.
+// Sets file's modification time to time, again until the system has put its status-change time
+// (which moves in ticks of some milliseconds) past after, a status-change time in nanoseconds
+// since 1970: the album then sees file arrive after the file that changed then. Returns file's.
+std::int64_t setTimeArrivingAfter(const std::filesystem::path& file,
+                                  std::filesystem::file_time_type time, std::int64_t after);
+
 class Workspace {
   public:
     Workspace();
     [[nodiscard]] QString album() const;
     [[nodiscard]] QString words() const;
     void writeWords(const QStringList& words) const;
-    // Writes image into the album as name, modified seconds after the others so far.
+    // Writes image into the album as name, arriving after the others so far and modified seconds
+    // after them, long enough ago that a picture the player opens since is newer.
     void addPicture(const QString& name, const QImage& image);
 
   private:
     QTemporaryDir dir_;
     int pictures_ = 0;
+    std::int64_t lastArrival_ = 0;
 };
 
 // A screenshot of the device painted from board (fails the test when the painter cannot).

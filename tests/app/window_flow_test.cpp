@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
 
 #include "app_test_support.h"
 #include "board_view.h"
@@ -50,6 +52,43 @@ TEST_F(ChosenPicture, StaysUntilTheAlbumHasANewerOne) {
     ASSERT_TRUE(app.activate());
     EXPECT_EQ(app.game().session().letter(0), 'C');
 }
+
+// A screenshot that reaches the album with the modification time of its original (copied with
+// it kept, as cp -p, rsync -t and photo syncs do, or moved in) arrived now: it is the one shown.
+struct Arrival {
+    const char* name;
+    bool moved;
+};
+void PrintTo(const Arrival& arrival, std::ostream* out) {
+    *out << arrival.name;
+}
+
+class OldTimedScreenshot : public BoardLaunch, public ::testing::WithParamInterface<Arrival> {};
+
+TEST_P(OldTimedScreenshot, IsShownOnceItArrives) {
+    RunningApp& app = launch();
+    ASSERT_EQ(app.game().session().letter(0), 'C');
+
+    namespace fs = std::filesystem;
+    QTemporaryDir elsewhere;
+    const QString made = GetParam().moved ? elsewhere.filePath(QStringLiteral("IMG_0001.PNG"))
+                                          : QDir(workspace_.album()).filePath("IMG_0001.PNG");
+    ASSERT_TRUE(paintedScreenshot(kOtherBoard).save(made, "PNG"));
+    const fs::path file(QFile::encodeName(made).toStdString());
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    if (GetParam().moved) {
+        fs::rename(
+            file,
+            QFile::encodeName(QDir(workspace_.album()).filePath("IMG_0001.PNG")).toStdString());
+    }
+    ASSERT_TRUE(app.activate());
+    EXPECT_EQ(app.game().session().letter(0), 'X');
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OldTimedScreenshot,
+                         ::testing::Values(Arrival{"CopiedWithItsTime", false},
+                                           Arrival{"MovedIn", true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(WindowPlace, IsKeptForTheNextRun) {
     Workspace workspace;

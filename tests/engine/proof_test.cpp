@@ -1,71 +1,22 @@
 // The engine against the oracle on generated end-of-game positions over a small dictionary: every
 // forced win within three moves is proven with a move that keeps it forced, no win or loss is
-// claimed that the oracle denies, and no move blunders the game away at once.
+// claimed that the oracle's best play denies, and no move blunders the game away at once.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "brute_force.h"
+#include "end_games.h"
 #include "vellicor/engine/board_words.h"
 #include "vellicor/engine/engine.h"
 
 namespace vellicor::test {
 namespace {
 
-// Words over few letters with chains of prefixes ("ten", "tens"; "at", "ate"), so that the
-// played words and the prefix rule decide games.
-const std::vector<std::string> kWords = {
-    "at",   "ate",  "eat",  "eats",  "tea",  "teas",  "sea",   "seat",  "east",  "tar",
-    "tars", "rat",  "rats", "art",   "arts", "star",  "stare", "ear",   "ears",  "era",
-    "eras", "ten",  "tens", "net",   "nets", "nest",  "sent",  "rent",  "rents", "tern",
-    "one",  "ones", "note", "notes", "tone", "tones", "stone", "onset", "son",   "sons",
-};
-
-constexpr const char* kLetters = "aaeeettsrrnnoo";
-constexpr std::size_t kLettered = 11;
-
-struct Generated {
-    std::string letters;
-    OracleState state;
-};
-
-// Boards whose few unclaimed tiles (1 to 4) end the game soon, with some words already played.
-class EndGames {
-  public:
-    explicit EndGames(unsigned seed) : random_(seed) {}
-
-    Generated next() {
-        Generated g;
-        // 14 tiles carry the words' letters, the rest letters no word uses: few ways to spell
-        // each word, so that the oracle can try every line.
-        std::vector<int> tiles(25);
-        for (int i = 0; i < 25; ++i) {
-            tiles[static_cast<std::size_t>(i)] = i;
-        }
-        std::shuffle(tiles.begin(), tiles.end(), random_);
-        g.letters.assign(25, 'z');
-        const auto length = std::char_traits<char>::length(kLetters);
-        for (std::size_t i = 0; i < kLettered; ++i) {
-            g.letters[static_cast<std::size_t>(tiles[i])] = kLetters[random_() % length];
-        }
-        // The few unclaimed tiles (1 to 4) carry letters: a word can take them and end the game.
-        const auto unclaimed =
-            static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 4)(random_));
-        for (std::size_t i = unclaimed; i < tiles.size(); ++i) {
-            (random_() % 2 == 0 ? g.state.mover : g.state.waiting) |= 1u << tiles[i];
-        }
-        const int played = std::uniform_int_distribution<int>(0, 4)(random_);
-        for (int i = 0; i < played; ++i) {
-            g.state.played.push_back(kWords[random_() % kWords.size()]);
-        }
-        return g;
-    }
-
-  private:
-    std::mt19937 random_;
-};
+const std::vector<std::string>& kWords = endGameWords();
 
 engine::EngineResult think(const Generated& g, std::uint64_t nodes) {
     const engine::BoardWords words(g.letters, kWords, g.state.played);
@@ -84,14 +35,6 @@ OracleMove asOracleMove(const engine::EngineResult& result) {
     return {false, result.move->word, result.move->used};
 }
 
-std::string describe(const Generated& g) {
-    std::string text = g.letters + " " + roleCodes({g.state.mover, g.state.waiting}) + " played:";
-    for (const std::string& word : g.state.played) {
-        text += " " + word;
-    }
-    return text;
-}
-
 bool legal(const Oracle& oracle, const OracleState& state, const OracleMove& move) {
     for (const OracleMove& m : oracle.moves(state)) {
         if (m.pass == move.pass && m.word == move.word && m.tiles == move.tiles) {
@@ -99,6 +42,19 @@ bool legal(const Oracle& oracle, const OracleState& state, const OracleMove& mov
         }
     }
     return false;
+}
+
+// Games longer than this for the oracle to play out are not checked to the end.
+constexpr std::size_t kOraclePositions = 200'000;
+
+// The oracle's word on a win claimed within plies, for the side to move (or the other side): a
+// short one line by line, a long one by playing the game out where that is not too long.
+bool holds(Oracle& oracle, const OracleState& state, bool moverWins, int plies) {
+    if (plies <= 4) {
+        return oracle.forcedWin(state, moverWins, plies);
+    }
+    const std::optional<int> best = oracle.outcome(state, kOraclePositions);
+    return !best || *best == (moverWins ? 1 : -1);
 }
 
 constexpr std::uint64_t kNodes = 400000;
@@ -110,7 +66,7 @@ TEST(EngineProofs, ProvesEveryForcedWinWithinThreeMovesAndClaimsNoneTheOracleDen
     int wins = 0, longWins = 0, others = 0;
     for (int attempt = 0; attempt < 4000 && (wins < kWins || others < kOthers); ++attempt) {
         const Generated g = games.next();
-        const Oracle oracle(g.letters, kWords);
+        Oracle oracle(g.letters, kWords);
         const bool forced = oracle.forcedWin(g.state, true, 3);
         if (forced ? wins >= kWins : others >= kOthers) {
             continue;
@@ -133,11 +89,15 @@ TEST(EngineProofs, ProvesEveryForcedWinWithinThreeMovesAndClaimsNoneTheOracleDen
             ++others;
             EXPECT_FALSE(result.verdict == engine::Verdict::Win && result.plies <= 3);
             if (result.verdict == engine::Verdict::Win) {
-                EXPECT_TRUE(oracle.forcedWin(g.state, true, result.plies));
+                EXPECT_TRUE(holds(oracle, g.state, true, result.plies));
             }
         }
-        if (result.verdict == engine::Verdict::Loss && result.plies <= 4) {
-            EXPECT_TRUE(oracle.forcedWin(g.state, false, result.plies));
+        if (result.verdict == engine::Verdict::Loss) {
+            EXPECT_TRUE(holds(oracle, g.state, false, result.plies));
+        }
+        if (result.verdict == engine::Verdict::Draw) {
+            EXPECT_NE(oracle.outcome(g.state, kOraclePositions), std::optional<int>(1));
+            EXPECT_NE(oracle.outcome(g.state, kOraclePositions), std::optional<int>(-1));
         }
     }
     EXPECT_EQ(wins, kWins);

@@ -43,11 +43,13 @@ TEST(AlbumInputs, TwentyThousandFilesGiveTheNewest) {
     const fs::path album(dir.path().toStdString());
     const auto now = fs::file_time_type::clock::now();
     constexpr int kFiles = 20000;
-    // File 12345 is the newest; the names do not sort by age.
+    // File 12345 is the newest; the names do not sort by age. The times lie ahead of now, so that
+    // they, not the order in which the files arrive here, tell the newest.
+    const auto latest = now + std::chrono::seconds(kFiles + 100);
     for (int i = 0; i < kFiles; ++i) {
         const int age = i == 12345 ? 0 : 10 + (i * 7919) % kFiles;
         touch(album / ("IMG_" + std::to_string((i * 104729) % 1000003) + ".PNG"),
-              now - std::chrono::seconds(age));
+              latest - std::chrono::seconds(age));
     }
     QString error;
     EXPECT_EQ(ScreenshotAlbum(dir.path()).newestAsset(&error).toStdString(),

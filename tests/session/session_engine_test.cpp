@@ -190,6 +190,19 @@ TEST_F(SessionEngine, ThinksInLineAboutAForcedWinAndShowsItsMove) {
     expectPlayable(answer, session);
 }
 
+// Letters that spell nothing, the sides equal: neither can do better than two passes.
+TEST_F(SessionEngine, ADrawReachesTheAnswerInPlainWords) {
+    Session session{Session::Hooks{}};
+    session.loadDictionary(lists.path());
+    session.showBoard(typedBoard("QQQQQQQQQQQQQQQQQQQQQQQQQ", owners("gbbbbbbbbbbbbrrrrrrrrrrrr")));
+    ASSERT_TRUE(session.think(nodeBudget(20'000)));
+    ASSERT_TRUE(session.engineAnswer());
+    const EngineAnswer& answer = *session.engineAnswer();
+    EXPECT_EQ(answer.verdict, EngineVerdict::Draw);
+    EXPECT_EQ(verdictText(answer), "a draw with best play");
+    EXPECT_FALSE(answer.move);  // the pass
+}
+
 TEST_F(SessionEngine, ThinksOnItsThreadAsInLineAtAFixedNodeBudget) {
     const ThinkSettings budget = nodeBudget(30'000);
     const auto session = aside();

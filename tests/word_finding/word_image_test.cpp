@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -282,6 +283,61 @@ TEST(WordImage, ChangedTextIsCaughtEvenWhenTheListMatches) {
     ASSERT_TRUE(WordImage::open(image).has_value());
     flip(image, image.size() - 2);  // "tree" becomes "trEe" in the image only
     EXPECT_FALSE(WordImage::open(image).has_value());
+}
+
+// Warming a search's pages ahead (on the loader's thread, while the first picture is decoded)
+// must leave every byte as it was: records that a search made before it keep their words and
+// scores, and the searches after it find what a dictionary never warmed finds. A warm that
+// wrote its pages (zeroed them, say) or dropped them would empty the records already made.
+TEST(WordImage, WarmingASearchsPagesChangesNothingASearchFinds) {
+    const auto opened = WordImage::open(bundledWordImage());
+    ASSERT_TRUE(opened.has_value());
+    struct Case {
+        const char* name;
+        bool searchedBefore;  // a search made records before the warm
+        bool everyMade;       // makeEveryRecord before the warm
+        bool stopped;         // stop set before the warm starts
+    };
+    const Case cases[] = {
+        {"warmed before any search", false, false, false},
+        {"warmed after a search made records", true, false, false},
+        {"warmed with every record made", false, true, false},
+        {"stopped at once", true, false, true},
+    };
+    using Found = std::vector<std::pair<std::string, std::int32_t>>;
+    const auto wordsOf = [](const std::vector<ScoredWord>& words) {
+        Found out;
+        for (const ScoredWord& word : words)
+            out.emplace_back(word.record->word(), word.score);
+        return out;
+    };
+    for (const Board& board : kBoards) {
+        const LetterPool pool(board.letters, board.classes);
+        Dictionary plain;
+        plain.appendImage(*opened);
+        const Found expected = wordsOf(plain.findWords(pool));
+        ASSERT_FALSE(expected.empty());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(board.letters) + ", " + c.name);
+            Dictionary warmed;
+            warmed.appendImage(*opened);
+            if (c.everyMade) {
+                ASSERT_TRUE(warmed.makeEveryRecord());
+            }
+            std::vector<ScoredWord> before;
+            if (c.searchedBefore) {
+                before = warmed.findWords(pool);
+            }
+            const std::atomic<bool> stop = c.stopped;
+            warmed.warmForSearch(stop);
+            if (c.searchedBefore) {
+                EXPECT_EQ(wordsOf(before), expected);  // the records made before are intact
+            }
+            const Dictionary::Found after = warmed.findWordsAndSpelled(pool);
+            EXPECT_EQ(wordsOf(after.words), expected);
+            EXPECT_EQ(after.spelled, warmed.spelledBy(pool));
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,12 @@
 
 namespace vellicor::engine {
 
+// The search's own kinds, named apart from the players' Turn and Choice (players.h), which mean
+// a game's: one name for two types in one program is two definitions of one type, and the
+// linker then takes one type's functions for the other's (a std::vector<Choice> grown with the
+// players' copy corrupted the search's moves).
+namespace searching {
+
 // A move in the search: a word's taken tiles (none for a word that changes nothing), or a pass.
 struct Choice {
     TileMask taken = 0;
@@ -31,6 +37,11 @@ struct Turn {
     TileMask theirs = 0;
     int passes = 0;  // passes in a row just before
 };
+
+}  // namespace searching
+
+using searching::Choice;
+using searching::Turn;
 
 class AlphaBeta {
   public:

@@ -10,6 +10,7 @@
 #endif
 
 #include "alpha_beta.h"
+#include "endgame.h"
 #include "evaluation.h"
 #include "proof.h"
 #include "search_clock.h"
@@ -23,11 +24,15 @@ namespace {
 
 constexpr int kMostDepth = 40;
 constexpr int kMostProofPlies = 40;
+// Near the end, results within so many plies are proven shortest first; longer ones by the exact
+// solver.
+constexpr int kShortProofPlies = 4;
 constexpr int kTableBits = 20;  // 16 MB
-// The share of the budget that proofs may take: most near the end, where they are within reach,
-// none on an open board, where a forced end is rare and every node costs most.
+// The share of the budget that proofs may take: most near the end, where the exact result is
+// within reach and worth more than any deeper look, none on an open board, where a forced end is
+// rare and every node costs most.
 constexpr double kProofShare = 0.1;
-constexpr double kEndProofShare = 0.5;
+constexpr double kEndProofShare = 0.8;
 constexpr int kFewUnclaimed = 6;
 constexpr int kSomeUnclaimed = 12;
 constexpr double kSearchShare = 0.95;
@@ -109,33 +114,62 @@ class Describer {
 struct Proof {
     Verdict verdict = Verdict::None;
     int plies = 0;
-    std::vector<Choice> line;  // for a win
+    std::vector<Choice> line;  // for a win or a draw: the prover's moves and replies
 };
 
-// A win or a loss within clock's budget, proven at 1, 2, ... plies.
-Proof deepenProof(const BoardWords& words, const Turn& root, SearchClock& clock,
+// The result proven within plies, if any: a win, a loss, or a draw where each side is proven to
+// reach at least equal tiles. plies -1: the budget ran out first.
+Proof proveWithin(ProofSearch& search, const Turn& root, int plies) {
+    using Goal = ProofSearch::Goal;
+    using Answer = ProofSearch::Answer;
+    const Proof outOfBudget{Verdict::None, -1, {}};
+    const Answer win = search.prove(root, true, plies, Goal::Win);
+    if (win == Answer::OutOfBudget) {
+        return outOfBudget;
+    }
+    if (win == Answer::Proven) {
+        Proof proof{Verdict::Win, plies, search.line(root, plies, Goal::Win)};
+        if (proof.line.empty()) {
+            proof.line.push_back(search.firstMove());
+        }
+        return proof;
+    }
+    const Answer loss = search.prove(root, false, plies, Goal::Win);
+    if (loss == Answer::OutOfBudget) {
+        return outOfBudget;
+    }
+    if (loss == Answer::Proven) {
+        return {Verdict::Loss, plies, {}};
+    }
+    // A draw ends with two passes: the first needs a ply, the second another.
+    if (plies < 2) {
+        return {};
+    }
+    const Answer holds = search.prove(root, true, plies, Goal::Draw);
+    if (holds != Answer::Proven) {
+        return holds == Answer::OutOfBudget ? outOfBudget : Proof{};
+    }
+    const Choice drawing = search.firstMove();
+    const Answer denies = search.prove(root, false, plies, Goal::Draw);
+    if (denies != Answer::Proven) {
+        return denies == Answer::OutOfBudget ? outOfBudget : Proof{};
+    }
+    Proof proof{Verdict::Draw, plies, search.line(root, plies, Goal::Draw)};
+    if (proof.line.empty()) {
+        proof.line.push_back(drawing);
+    }
+    return proof;
+}
+
+// A win, a loss or a draw within clock's budget, proven at 1, 2, ... mostPlies plies.
+Proof deepenProof(const BoardWords& words, const Turn& root, SearchClock& clock, int mostPlies,
                   const std::function<void(const Proof&)>& progress) {
     ProofSearch search(words, clock);
     Proof proof;
-    for (int plies = 1; plies <= kMostProofPlies && proof.verdict == Verdict::None; ++plies) {
-        const auto win = search.proveWin(root, true, plies);
-        if (win == ProofSearch::Answer::OutOfBudget) {
-            break;
-        }
-        if (win == ProofSearch::Answer::Proven) {
-            proof = {Verdict::Win, plies, {}};
-            proof.line = search.line(root, plies);
-            if (proof.line.empty()) {
-                proof.line.push_back(search.firstMove());
-            }
-            break;
-        }
-        const auto loss = search.proveWin(root, false, plies);
-        if (loss == ProofSearch::Answer::OutOfBudget) {
-            break;
-        }
-        if (loss == ProofSearch::Answer::Proven) {
-            proof = {Verdict::Loss, plies, {}};
+    for (int plies = 1; plies <= mostPlies && proof.verdict == Verdict::None; ++plies) {
+        proof = proveWithin(search, root, plies);
+        if (proof.plies < 0) {
+            return {};  // out of budget
         }
         progress(proof);
     }
@@ -161,7 +195,13 @@ Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
     }
     SearchClock part(clock, unclaimed <= kFewUnclaimed ? kEndProofShare : kProofShare,
                      kUnboundedProofNodes);
-    Proof proof = deepenProof(words, root, part, progress);
+    Proof proof = deepenProof(words, root, part, kShortProofPlies, progress);
+    // Longer results are searched to the end of every line.
+    if (proof.verdict == Verdict::None && !part.expired()) {
+        EndgameSolver solver(words, part);
+        EndgameSolver::Solution solution = solver.solve(root);
+        proof = {solution.verdict, solution.plies, std::move(solution.line)};
+    }
     clock.count(part.nodes());
     return proof;
 }
@@ -343,12 +383,13 @@ EngineResult search(const BoardWords& words, const Position& position, Side side
     const Proof proof = prove(words, root, clock, [&](const Proof&) { report(result); });
     result.verdict = proof.verdict;
     result.plies = proof.plies;
-    if (proof.verdict == Verdict::Win) {
+    if (proof.verdict == Verdict::Win || proof.verdict == Verdict::Draw) {
         result.line = describer.describe(root, proof.line);
         const EngineMove& last = result.line.back();
         const TileMask mine = last.after.of(side);
         const TileMask theirs = last.after.of(otherSide(side));
-        result.evaluation = 100.0 + tileCount(mine) - tileCount(theirs);
+        result.evaluation =
+            proof.verdict == Verdict::Win ? 100.0 + tileCount(mine) - tileCount(theirs) : 0.0;
         result.depth = proof.plies;
         finish(result);
         report(result);
@@ -406,8 +447,8 @@ EngineResult proveOnly(const BoardWords& words, const Position& position, Side s
     EngineResult result;
     if ((root.mine | root.theirs) != kAllTiles) {
         // Each depth reported is one searched in full without a verdict.
-        const Proof proof =
-            deepenProof(words, root, clock, [&result](const Proof&) { ++result.depth; });
+        const Proof proof = deepenProof(words, root, clock, kMostProofPlies,
+                                        [&result](const Proof&) { ++result.depth; });
         result.verdict = proof.verdict;
         result.plies = proof.plies;
         if (proof.verdict != Verdict::None) {

@@ -17,11 +17,6 @@ std::uint64_t mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-// The side to move holding mine is ahead at the end.
-bool ahead(TileMask mine, TileMask theirs) {
-    return tileCount(mine) > tileCount(theirs);
-}
-
 // The words that each of words refuses (their prefixes in common).
 std::vector<int> refusedByAll(const BoardWords& board, const std::vector<int>& words) {
     if (words.size() == 1) {
@@ -53,7 +48,8 @@ std::vector<int> refusedByAny(const BoardWords& board, const std::vector<int>& w
     return any;
 }
 
-// The places of options, the best for the mover right after it first (ties in their order).
+}  // namespace
+
 void orderByValue(const Turn& turn, const std::vector<MoveOption>& options,
                   std::vector<int>& sorted) {
     sorted.resize(options.size());
@@ -70,12 +66,11 @@ void orderByValue(const Turn& turn, const std::vector<MoveOption>& options,
     });
 }
 
-}  // namespace
-
 ProofSearch::ProofSearch(const BoardWords& words, SearchClock& clock)
     : words_(words),
       clock_(clock),
       generator_(words),
+      ends_(words),
       prover_(words),
       other_(words),
       options_(kMostPlies),
@@ -85,10 +80,17 @@ ProofSearch::ProofSearch(const BoardWords& words, SearchClock& clock)
 std::uint64_t ProofSearch::key(const Turn& turn, bool proverMoves) const {
     return mix(turn.mine + 0x9E3779B97F4A7C15u) ^ mix((std::uint64_t{turn.theirs} << 2) + 3) ^
            (turn.passes != 0 ? 0x5851F42D4C957F2Du : 0) ^ (proverMoves ? 0x2545F4914F6CDD1Du : 0) ^
-           prover_.hash() ^ mix(other_.hash() + 11);
+           (goal_ == Goal::Draw ? 0x6A09E667F3BCC909u : 0) ^ prover_.hash() ^
+           mix(other_.hash() + 11);
 }
 
-ProofSearch::Answer ProofSearch::proveWin(const Turn& turn, bool proverMoves, int plies) {
+bool ProofSearch::reached(TileMask mine, TileMask theirs) const {
+    return goal_ == Goal::Win ? tileCount(mine) > tileCount(theirs)
+                              : tileCount(mine) >= tileCount(theirs);
+}
+
+ProofSearch::Answer ProofSearch::prove(const Turn& turn, bool proverMoves, int plies, Goal goal) {
+    goal_ = goal;
     try {
         return prove(turn, proverMoves, std::min(plies, kMostPlies - 1), 0) ? Answer::Proven
                                                                             : Answer::NotProven;
@@ -106,10 +108,13 @@ bool ProofSearch::prove(const Turn& turn, bool proverMoves, int plies, int ply) 
         throw OutOfBudget{};
     }
     if ((turn.mine | turn.theirs) == kAllTiles) {
-        return proverMoves ? ahead(turn.mine, turn.theirs) : ahead(turn.theirs, turn.mine);
+        return proverMoves ? reached(turn.mine, turn.theirs) : reached(turn.theirs, turn.mine);
     }
     if (plies == 0) {
         return false;
+    }
+    if (const Quick answer = quick(turn, proverMoves, plies, ply); answer != Quick::Open) {
+        return answer == Quick::Proven;
     }
     const std::uint64_t k = key(turn, proverMoves);
     if (const auto at = known_.find(k); at != known_.end()) {
@@ -131,64 +136,84 @@ bool ProofSearch::prove(const Turn& turn, bool proverMoves, int plies, int ply) 
     return proven;
 }
 
+// An end in one ply is found by one pass over the words, without listing every way of every
+// word: the side to move that can end the game ahead wins at once, and a pass after a pass ends
+// it as it stands. What is left of the plies can rule out the rest: after the prover's word the
+// other side may pass, and the game then goes on past two plies.
+ProofSearch::Quick ProofSearch::quick(const Turn& turn, bool proverMoves, int plies, int ply) {
+    if (proverMoves) {
+        const Ending ending = ends_.bestEnding(turn.mine, turn.theirs, prover_, true);
+        if (ending.wins() || (turn.passes > 0 && reached(turn.mine, turn.theirs))) {
+            if (ply == 0) {
+                first_ = ending.wins() ? Choice{ending.move.taken, ending.move.word} : Choice{};
+            }
+            return Quick::Proven;
+        }
+        if (plies == 1 || (plies == 2 && turn.passes > 0)) {
+            return Quick::Failed;  // only an end counts, and none reaches the goal
+        }
+        return Quick::Open;
+    }
+    if (ends_.bestEnding(turn.mine, turn.theirs, other_, true).wins() ||
+        (turn.passes > 0 && !reached(turn.theirs, turn.mine))) {
+        return Quick::Failed;  // the other side ends it short of the goal
+    }
+    if (plies == 1 && turn.passes == 0) {
+        return Quick::Failed;  // the other side passes and the game goes on
+    }
+    return Quick::Open;
+}
+
 bool ProofSearch::proverTurn(const Turn& turn, int plies, int ply) {
-    if (turn.passes > 0 && ahead(turn.mine, turn.theirs)) {
-        if (ply == 0) {
-            first_ = Choice{};
-        }
-        return true;  // a pass ends the game
-    }
-    auto& options = options_[static_cast<std::size_t>(ply)];
-    auto& wordsOf = wordsOf_[static_cast<std::size_t>(ply)];
-    // Which of a move's words is played matters only when a later move could need one.
-    const bool everyWord = plies >= 2;
-    generator_.generate(turn.mine, turn.theirs, prover_, options, everyWord ? &wordsOf : nullptr,
-                        Ways::Every);
-    clock_.count(options.size());  // a node's cost is its moves
-    auto& sorted = orders_[static_cast<std::size_t>(ply)];
-    orderByValue(turn, options, sorted);
-    for (const int i : sorted) {
-        const MoveOption option =
-            options_[static_cast<std::size_t>(ply)][static_cast<std::size_t>(i)];
-        if (plies == 1) {
-            const TileMask mine = turn.mine | option.taken;
-            const TileMask theirs = turn.theirs & ~option.taken;
-            if ((mine | theirs) != kAllTiles || !ahead(mine, theirs)) {
-                continue;  // with no ply left only a winning end counts
+    const auto passes = [&] {
+        if (turn.passes == 0 && prove(after(turn, Choice{}), false, plies - 1, ply + 1)) {
+            if (ply == 0) {
+                first_ = Choice{};
             }
+            return true;
         }
-        const std::vector<int> candidates =
-            everyWord ? wordsOf_[static_cast<std::size_t>(ply)][static_cast<std::size_t>(i)]
-                      : std::vector<int>{option.word};
-        for (const int word : candidates) {
-            const Choice choice{option.taken, word};
-            const auto refused = words_.refusedBy(word);
-            prover_.refuse(refused);
-            other_.refuse(refused);
-            const bool proven = prove(after(turn, choice), false, plies - 1, ply + 1);
-            prover_.allow(refused);
-            other_.allow(refused);
-            if (proven) {
-                if (ply == 0) {
-                    first_ = choice;
-                }
-                return true;
-            }
-        }
-    }
-    if (turn.passes == 0 && plies >= 2 && prove(after(turn, Choice{}), false, plies - 1, ply + 1)) {
-        if (ply == 0) {
-            first_ = Choice{};
-        }
+        return false;
+    };
+    // Ahead, a pass leaves the other side to overtake: its own pass would end the game.
+    const bool passFirst = reached(turn.mine, turn.theirs);
+    if (passFirst && passes()) {
         return true;
     }
-    return false;
+    // With two plies, a word leaves the other side a pass, after which the game goes on.
+    if (plies >= 3) {
+        auto& options = options_[static_cast<std::size_t>(ply)];
+        auto& wordsOf = wordsOf_[static_cast<std::size_t>(ply)];
+        generator_.generate(turn.mine, turn.theirs, prover_, options, &wordsOf, Ways::Every);
+        clock_.count(options.size());  // a node's cost is its moves
+        auto& sorted = orders_[static_cast<std::size_t>(ply)];
+        orderByValue(turn, options, sorted);
+        for (const int i : sorted) {
+            const MoveOption option =
+                options_[static_cast<std::size_t>(ply)][static_cast<std::size_t>(i)];
+            // Which of a move's words is played matters: each refuses others.
+            const std::vector<int> candidates =
+                wordsOf_[static_cast<std::size_t>(ply)][static_cast<std::size_t>(i)];
+            for (const int word : candidates) {
+                const Choice choice{option.taken, word};
+                const auto refused = words_.refusedBy(word);
+                prover_.refuse(refused);
+                other_.refuse(refused);
+                const bool proven = prove(after(turn, choice), false, plies - 1, ply + 1);
+                prover_.allow(refused);
+                other_.allow(refused);
+                if (proven) {
+                    if (ply == 0) {
+                        first_ = choice;
+                    }
+                    return true;
+                }
+            }
+        }
+    }
+    return !passFirst && passes();
 }
 
 bool ProofSearch::otherTurn(const Turn& turn, int plies, int ply) {
-    if (turn.passes > 0 && !ahead(turn.theirs, turn.mine)) {
-        return false;  // a pass ends the game without the prover ahead
-    }
     auto& options = options_[static_cast<std::size_t>(ply)];
     auto& wordsOf = wordsOf_[static_cast<std::size_t>(ply)];
     generator_.generate(turn.mine, turn.theirs, other_, options, &wordsOf, Ways::Every);
@@ -196,6 +221,8 @@ bool ProofSearch::otherTurn(const Turn& turn, int plies, int ply) {
     if (generator_.truncated()) {
         return false;  // not every defence is known
     }
+    // After a pass the other side's own pass ends the game, and the quick checks found that it
+    // reaches the goal.
     if (turn.passes == 0 && !prove(after(turn, Choice{}), true, plies - 1, ply + 1)) {
         return false;
     }
@@ -215,9 +242,9 @@ bool ProofSearch::otherTurn(const Turn& turn, int plies, int ply) {
     return true;
 }
 
-// Whether the prover wins after every word of words taking the same tiles: first all of them at
-// once (the prover denied what any refuses, the other side keeping what one leaves), then, where
-// that is too strict, each on its own.
+// Whether the prover reaches the goal after every word of words taking the same tiles: first all of
+// them at once (the prover denied what any refuses, the other side keeping what one leaves), then,
+// where that is too strict, each on its own.
 bool ProofSearch::proveAfterOtherMove(const Turn& child, const std::vector<int>& words, int plies,
                                       int ply) {
     const std::vector<int> any = refusedByAny(words_, words);
@@ -247,7 +274,8 @@ bool ProofSearch::proveAfterOtherMove(const Turn& child, const std::vector<int>&
     return true;
 }
 
-std::vector<Choice> ProofSearch::line(const Turn& root, int plies) {
+std::vector<Choice> ProofSearch::line(const Turn& root, int plies, Goal goal) {
+    goal_ = goal;
     std::vector<Choice> moves;
     Turn turn = root;
     bool proverMoves = true;

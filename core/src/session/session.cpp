@@ -118,6 +118,8 @@ EngineVerdict verdictOf(engine::Verdict verdict) {
             return EngineVerdict::Win;
         case engine::Verdict::Loss:
             return EngineVerdict::Loss;
+        case engine::Verdict::Draw:
+            return EngineVerdict::Draw;
         case engine::Verdict::None:
             break;
     }
@@ -354,7 +356,15 @@ struct Session::State {
     // shows the ranked moves meanwhile, and its engine thinks on the other cores.
     std::unique_ptr<WorkTeam> team;
     std::unique_ptr<game::ReplyWorker> replyWorker;  // while replies are searched aside
+    std::atomic<bool> loaderToStop = false;          // set before the loader is joined
     std::thread loader;                              // last: joined before the rest goes
+
+    void joinLoader() {
+        if (!loader.joinable())
+            return;
+        loaderToStop = true;
+        loader.join();
+    }
 
     [[nodiscard]] game::TaskRunner runner() const {
         if (!team)
@@ -403,8 +413,7 @@ Session::Session(Hooks hooks, Settings settings)
 
 Session::~Session() {
     state_->thinker.reset();
-    if (state_->loader.joinable())
-        state_->loader.join();
+    state_->joinLoader();
 }
 
 void Session::loadDictionary(const std::filesystem::path& folder,
@@ -423,13 +432,18 @@ void Session::loadDictionary(const std::filesystem::path& folder,
     }
     // The load and whatever the owner does meanwhile (decoding the first picture) are the two
     // long parts of a start, and neither needs the other.
-    state.loader = std::thread([&state, load] {
+    state.loaderToStop = false;
+    state.loader = std::thread([&state, load, dictionary = state.dictionary] {
         load();
         {
             std::lock_guard lock(state.inboxMutex);
             state.loadEnded = true;
         }
         state.hooks.wake();
+        // Told the load is over, the owner is most often still decoding its first picture: the
+        // first search's pages come in here meanwhile rather than on its way to the answer.
+        // Whoever joins stops this first (joinLoader), so a board already waiting is not held.
+        dictionary->warmForSearch(state.loaderToStop);
     });
 }
 
@@ -445,7 +459,7 @@ bool Session::loadWordImage(std::span<const std::byte> image) {
 void Session::waitForDictionary() {
     if (!state_->loader.joinable())
         return;
-    state_->loader.join();
+    state_->joinLoader();
     deliver();
 }
 
@@ -474,8 +488,7 @@ void Session::deliver() {
         thought = std::exchange(state.thought, std::nullopt);
     }
     if (loadEnded) {
-        if (state.loader.joinable())
-            state.loader.join();  // it has nothing left to do but end
+        state.joinLoader();  // it has nothing left to do but warm pages, which it stops
         finishLoading();
     }
     // Replies count only for the rows they were searched for.

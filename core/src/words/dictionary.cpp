@@ -28,6 +28,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
+
 #include "vellicor/values/utf8.h"
 #include "vellicor/words/word_lists.h"
 
@@ -255,6 +259,68 @@ void Dictionary::appendImage(const WordImage& image) {
     published_ += image.size();
 }
 
+namespace {
+
+// Populates the pages of bytes [begin, begin + size) (those whole or partly inside it) in pieces
+// of kWarmPiece, stopping between pieces once stop is set. write: as fresh, writable pages
+// (anonymous memory), else read in (a file's, or the program's, pages).
+void populate(const void* begin, std::size_t size, bool write, const std::atomic<bool>& stop) {
+#if defined(__linux__) && defined(MADV_POPULATE_READ) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;  // the smallest page: a larger one is whole anyway
+    constexpr std::uintptr_t kWarmPiece = 64 * 1024;
+    const auto first = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t end = first + size;
+    for (std::uintptr_t at = first & ~(kPage - 1);
+         at < end && !stop.load(std::memory_order_relaxed); at += kWarmPiece) {
+        // A system without these (before Linux 5.14) says EINVAL: the search then brings the
+        // pages in itself, as it always could.
+        if (::madvise(reinterpret_cast<void*>(at), std::min(kWarmPiece, end - at),
+                      write ? MADV_POPULATE_WRITE : MADV_POPULATE_READ) != 0) {
+            return;
+        }
+    }
+#else
+    (void)begin;
+    (void)size;
+    (void)write;
+    (void)stop;
+#endif
+}
+
+}  // namespace
+
+void Dictionary::warmForSearch(const std::atomic<bool>& stop) const {
+    struct Room {
+        std::span<const std::uint64_t> blockKeys, keys;
+        const WordRecord* records = nullptr;
+        std::size_t recordBytes = 0;
+    };
+    std::vector<Room> rooms;
+    {
+        // Only the spans are taken under the lock: the records' room never moves (reserved
+        // whole), and the image's bytes outlive the dictionary.
+        std::lock_guard lock(mutex_);
+        for (const Segment& segment : segments_) {
+            if (!segment.image)
+                continue;  // a parsed list's pages were all touched as it was parsed
+            Room room{segment.image->blockKeys(), segment.image->keys()};
+            if (!segment.everyRecordMade) {
+                room.records = segment.records.data();
+                room.recordBytes =
+                    std::min(segment.records.capacity() * sizeof(WordRecord), kWarmRecordBytes);
+            }
+            rooms.push_back(room);
+        }
+    }
+    // Every search reads every block key; the keys themselves only of the blocks its pool does
+    // not reject, a part that depends on the pool (brought in whole, they raised a tall phone's
+    // peak by some 2 MB).
+    for (const Room& room : rooms)
+        populate(room.blockKeys.data(), room.blockKeys.size_bytes(), false, stop);
+    for (const Room& room : rooms)
+        populate(room.records, room.recordBytes, true, stop);
+}
+
 std::span<const std::uint64_t> Dictionary::Segment::keyView() const {
     return image ? image->keys() : std::span<const std::uint64_t>(keys);
 }
@@ -401,8 +467,7 @@ std::size_t Dictionary::walk(const LetterPool& pool, std::int32_t& best,
         room.hits.reset(static_cast<ScoredWord*>(::operator new(published_ * sizeof(ScoredWord))));
         room.room = published_;
     }
-    // Only a scoring walk touches the hits, so that spelledBy may run beside findWords' ranking.
-    ScoredWord* const hits = kScore ? room.hits.get() : nullptr;
+    ScoredWord* const hits = room.hits.get();
     if constexpr (kSpell) {
         // Room for every word, whose pages are touched only as the list reaches them: growing by
         // doubling copied the list a dozen times and touched twice its pages.

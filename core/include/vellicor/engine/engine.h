@@ -1,7 +1,7 @@
 // The engine: the best move for the side to move, found by a search that deepens until its budget
-// (time or nodes) is spent or it is stopped, with a proof of a forced win or loss where one is
-// found within the budget. search() may run on any thread; it reads the BoardWords only, and
-// stop may be set from another thread at any moment.
+// (time or nodes) is spent or it is stopped, with a proof of a forced win, loss or draw where one
+// is found within the budget (near the end of a game, the exact result). search() may run on any
+// thread; it reads the BoardWords only, and stop may be set from another thread at any moment.
 #pragma once
 
 #include <atomic>
@@ -54,7 +54,9 @@ struct EngineSettings {
     TreeSettings tree;
 };
 
-enum class Verdict { None, Win, Loss };
+// Proven with best play from both sides: the side to move wins, loses, or neither can do better
+// than equal tiles (the game ends by two passes).
+enum class Verdict { None, Win, Loss, Draw };
 
 // One move of a line, for the side whose turn it is there.
 struct EngineMove {
@@ -70,7 +72,8 @@ struct EngineMove {
 struct EngineResult {
     std::optional<EngineMove> move;  // nothing: pass
     Verdict verdict = Verdict::None;
-    int plies = 0;          // for a proven result: moves of both sides until the end
+    // For a proven result: moves of both sides until the end (for a draw, at most that many).
+    int plies = 0;
     double evaluation = 0;  // in tiles, for the side to move; ±100 and more: a won or lost end
     int depth = 0;          // plies searched in full
     std::vector<EngineMove> line;  // the expected play from here, move first

@@ -90,6 +90,19 @@ class Dictionary {
     };
     Found findWordsAndSpelled(const LetterPool& pool);
 
+    // Brings in the pages the first search of an image's words touches before it needs them:
+    // the image's block keys (read where the program or the mapped file holds them) and the
+    // room of the first records it makes (kWarmRecordBytes of each image's, as fresh pages).
+    // For the loading thread once the load is published, while the other one waits for its
+    // first board; it stops between pieces once stop is set, so that a board already waiting
+    // is not held up. Changes no byte (a populated page reads as it did) and takes no lock
+    // while the pages come in, so a search may run meanwhile. Nothing where the system cannot
+    // populate pages ahead.
+    void warmForSearch(const std::atomic<bool>& stop) const;
+    // About the records a tall phone's board makes (some 9,000 of an image's words fit its
+    // letters, 576 KB of records): more would be pages that no board's first search reaches.
+    static constexpr std::size_t kWarmRecordBytes = std::size_t{1} << 20;
+
     // Runs f on every published record in loading order under the lock (so f must not call back
     // into the dictionary).
     void forEachWord(const std::function<void(WordRecord&)>& f);
