@@ -27,7 +27,8 @@ AnswerLanes::AnswerLanes(std::size_t boards, unsigned lanes, MakeSession makeSes
       answer_(std::move(answer)),
       format_(std::move(format)),
       print_(std::move(print)),
-      answers_(boards) {
+      answers_(boards),
+      formatAhead_(2 * std::size_t{std::max(1u, lanes)}) {
     for (unsigned i = 0; i < std::max(1u, lanes); ++i)
         lanes_.emplace_back([this, i] { run(i); });
 }
@@ -82,8 +83,23 @@ void AnswerLanes::printReady(std::size_t index, AnsweredBoard answered) {
         ++printed_;
     }
     printing_ = false;
-    if (printFailed_ || printed_ == answers_.size())
+    if (printFailed_ || printed_ == answers_.size()) {
         ended_.notify_all();
+        return;
+    }
+    // The reports that came among the next to print as these were printed: a lane for them (this
+    // one may be taken by a board to prepare as it returns).
+    const auto ready = std::count_if(reports_.begin(), reports_.end(),
+                                     [this](const auto& report) { return toFormat(report.first); });
+    lock.unlock();
+    if (ready == 1)
+        changed_.notify_one();
+    else if (ready > 1)
+        changed_.notify_all();
+}
+
+bool AnswerLanes::toFormat(std::size_t index) const {
+    return index < printed_ + formatAhead_;
 }
 
 std::deque<AnswerLanes::Waiting>::iterator AnswerLanes::waitingAt(std::size_t index) {
@@ -106,13 +122,17 @@ std::optional<AnswerLanes::Work> AnswerLanes::nextFor(std::size_t lane) {
         board.stage = Stage::Answering;
         return Work{Work::Kind::Answer, board.index, std::move(board.board), {}};
     }
-    // Else the earliest board to prepare or report to print.
+    // Else the earliest board to prepare or report to turn into text. A report is turned into
+    // text only when it is among the next few to print: a text waits for every board before it,
+    // and texts made far ahead (a megabyte each with the moves) were most of the pages a run on
+    // every core touched for the first time, while its report is kept until then anyway.
     const auto posted = std::find_if(waiting_.begin(), waiting_.end(), [](const Waiting& board) {
         return board.stage == Stage::Posted;
     });
-    const auto report =
-        std::min_element(reports_.begin(), reports_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto report = std::min_element(reports_.begin(), reports_.end(),
+                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (report != reports_.end() && !toFormat(report->first))
+        report = reports_.end();
     if (posted != waiting_.end() && (report == reports_.end() || posted->index < report->first)) {
         posted->stage = Stage::Preparing;
         return Work{Work::Kind::Prepare, posted->index, std::move(posted->board), {}};

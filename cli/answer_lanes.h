@@ -108,6 +108,8 @@ class AnswerLanes {
     void run(std::size_t lane);
     // The work lane is to do next, taken out of the waiting lists; none yet. Lock held.
     std::optional<Work> nextFor(std::size_t lane);
+    // Whether the report of file index is to be turned into text yet; lock held.
+    bool toFormat(std::size_t index) const;
     // The waiting board of file index; lock held.
     std::deque<Waiting>::iterator waitingAt(std::size_t index);
     // Stores the text of file index and, unless another lane is printing, prints every answer
@@ -131,6 +133,9 @@ class AnswerLanes {
     bool printing_ = false;                              // a lane prints
     bool printFailed_ = false;
     bool stopping_ = false;
+    // How far ahead of the next answer to print a report is turned into text: two a lane, so
+    // that every lane may have one to make while the one before it is printed.
+    const std::size_t formatAhead_;
     std::vector<std::thread> lanes_;
 };
 

@@ -165,6 +165,65 @@ TEST(AnswerLanes, TheBoardsOfOneGameArePreparedSideBySide) {
         EXPECT_EQ(session, shownBy.front());
 }
 
+TEST(AnswerLanes, AReportIsTurnedIntoTextOnlyAmongTheNextToPrint) {
+    // The first board is answered only once ten boards after it are: were their reports turned
+    // into text as soon as they are made, ten texts would wait for the first (a megabyte each in
+    // a batch with the moves). Two a lane ahead of the next to print are turned into text.
+    constexpr std::size_t kBoards = 30;
+    constexpr std::size_t kAnsweredFirst = 10;
+    for (const unsigned lanes : {2u, 3u}) {
+        std::mutex mutex;
+        std::condition_variable answered;
+        std::size_t answeredCount = 0;
+        std::size_t printedCount = 0;
+        std::vector<std::string> early;
+        const auto answer = [&](Session&, std::size_t index, LaneBoard) {
+            std::unique_lock lock(mutex);
+            if (index == 0)
+                answered.wait(lock, [&] { return answeredCount >= kAnsweredFirst; });
+            else
+                ++answeredCount;
+            answered.notify_all();
+            BoardReport report;
+            report.file = std::to_string(index);
+            return LaneAnswer{std::move(report), std::nullopt};
+        };
+        const auto format = [&, inner = printIndex()](LaneAnswer made) {
+            {
+                const std::lock_guard lock(mutex);
+                const std::size_t index = std::stoul(*made.report.file);
+                if (index >= printedCount + 2 * lanes)
+                    early.push_back(*made.report.file + " with " + std::to_string(printedCount) +
+                                    " printed");
+            }
+            return inner(std::move(made));
+        };
+        std::counting_semaphore<> room(kAnsweredFirst + 2);
+        Printed printed;
+        const auto print = [&, inner = printed.print()](std::size_t index,
+                                                        const AnsweredBoard& text) {
+            {
+                const std::lock_guard lock(mutex);
+                ++printedCount;
+            }
+            room.release();
+            return inner(index, text);
+        };
+        {
+            AnswerLanes answers(
+                kBoards, lanes, [] { return std::make_unique<Session>(); }, prepareBoards(), answer,
+                format, print);
+            for (std::size_t index = 0; index < kBoards; ++index) {
+                room.acquire();
+                answers.post(index, pictureOf(static_cast<char>('A' + index % 26)));
+            }
+            EXPECT_TRUE(answers.finish());
+        }
+        printed.expectInOrder(kBoards, std::to_string(lanes) + " lanes");
+        EXPECT_TRUE(early.empty()) << early.front() << " on " << lanes << " lanes";
+    }
+}
+
 TEST(AnswerLanes, PrintingEndsAtTheFirstAnswerThatCannotBePrinted) {
     // As when the output fails: the boards after it are neither printed nor waited for, whether
     // it fails on the first board, in the middle or on the last.
