@@ -13,20 +13,12 @@
 
 #include "brute_force.h"
 #include "end_games.h"
+#include "engine_against_oracle.h"
 #include "vellicor/engine/board_words.h"
 #include "vellicor/engine/engine.h"
 
 namespace vellicor::test {
 namespace {
-
-engine::EngineResult think(const Generated& g, std::uint64_t nodes) {
-    const engine::BoardWords words(g.letters, endGameWords(), g.state.played);
-    engine::EngineSettings settings;
-    settings.seconds = 0;
-    settings.nodes = nodes;
-    return engine::search(words, Position{g.state.mover, g.state.waiting}, Side::Player,
-                          g.state.passes, settings);
-}
 
 // The oracle's outcome for the engine's verdict; 2 for none.
 int outcomeOf(engine::Verdict verdict) {
@@ -41,22 +33,6 @@ int outcomeOf(engine::Verdict verdict) {
             break;
     }
     return 2;
-}
-
-OracleMove asOracleMove(const engine::EngineResult& result) {
-    if (!result.move) {
-        return {true, "", 0};
-    }
-    return {false, result.move->word, result.move->used};
-}
-
-bool legal(const Oracle& oracle, const OracleState& state, const OracleMove& move) {
-    for (const OracleMove& m : oracle.moves(state)) {
-        if (m.pass == move.pass && m.word == move.word && m.tiles == move.tiles) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The best outcome after move for the side that made it.

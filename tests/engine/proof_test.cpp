@@ -10,6 +10,7 @@
 
 #include "brute_force.h"
 #include "end_games.h"
+#include "engine_against_oracle.h"
 #include "vellicor/engine/board_words.h"
 #include "vellicor/engine/engine.h"
 
@@ -17,32 +18,6 @@ namespace vellicor::test {
 namespace {
 
 const std::vector<std::string>& kWords = endGameWords();
-
-engine::EngineResult think(const Generated& g, std::uint64_t nodes) {
-    const engine::BoardWords words(g.letters, kWords, g.state.played);
-    engine::EngineSettings settings;
-    settings.seconds = 0;
-    settings.nodes = nodes;
-    return engine::search(words, Position{g.state.mover, g.state.waiting}, Side::Player,
-                          g.state.passes, settings);
-}
-
-// The engine's move as the oracle's.
-OracleMove asOracleMove(const engine::EngineResult& result) {
-    if (!result.move) {
-        return {true, "", 0};
-    }
-    return {false, result.move->word, result.move->used};
-}
-
-bool legal(const Oracle& oracle, const OracleState& state, const OracleMove& move) {
-    for (const OracleMove& m : oracle.moves(state)) {
-        if (m.pass == move.pass && m.word == move.word && m.tiles == move.tiles) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Games longer than this for the oracle to play out are not checked to the end.
 constexpr std::size_t kOraclePositions = 200'000;

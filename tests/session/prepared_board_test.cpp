@@ -266,8 +266,9 @@ TEST_P(ReportRowsLine, IsTheLineOfTheWholeReport) {
     if (test.owners)
         session.showBoard(boardOf(Board{*test.owners}));
     const std::string whole = jsonLine(reportOf(session, test.options));
-    if (test.owners && test.options.moves && !test.owners->empty())
+    if (test.owners && test.options.moves && !test.owners->empty()) {
         ASSERT_GT(session.moveCount(), 3u);  // more than the cut
+    }
     const BoardReport report = reportWithoutRows(session, test.options);
     EXPECT_EQ(jsonLine(report, ReportRows(session, test.options)), whole);
     const AnswerRows copied = session.rows();
