@@ -161,7 +161,8 @@ class MoveSearch {
     [[nodiscard]] ReplyWords replyWords(std::span<const WordRecord* const> words) const;
     struct ReplyTable;  // what the board after a move is worth to the reply
     [[nodiscard]] ReplyTable replyTable(const Position& after) const;
-    // tables[r]'s score of word w at scores[r * words + w], for the words firstWord ... endWord - 1.
+    // tables[r]'s score of word w at scores[r * words + w], for the words firstWord ... endWord
+    // - 1.
     static void scoreWords(std::span<const ReplyTable> tables, const ReplyWords& words,
                            std::span<std::uint8_t> scores, std::size_t firstWord,
                            std::size_t endWord);
