@@ -1004,7 +1004,7 @@ TEST_P(ManyReplyWords, RepliesScoredInSlicesAreThoseOfAllTheWordsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Slices, ManyReplyWords,
                          testing::Values(ManyReplyWordsCase{"TooFewForTheTeam", 2000, 12},
-                                         ManyReplyWordsCase{"OneSliceAndOneWord", 2049, 12},
+                                         ManyReplyWordsCase{"TwoSlices", 4500, 12},
                                          ManyReplyWordsCase{"SeveralSlicesLongWords", 7000, 12},
                                          ManyReplyWordsCase{"SeveralSlicesShortWords", 7000, 6}),
                          [](const auto& test) { return std::string(test.param.name); });

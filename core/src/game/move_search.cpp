@@ -1066,15 +1066,16 @@ void MoveSearch::searchReplies(std::span<Move> moves, const ReplyWords& replying
     constexpr std::size_t kWordsWorthAThread = 2048;
     const std::size_t count = replying.words.size();
     const bool aside = runner && count >= kWordsWorthAThread;
+    std::fprintf(stderr, "reply words %zu\n", count);
     // Scored here, every reply at once, before the replies are searched side by side; the words
-    // in slices of their own, each slice's scores written by one job.
+    // in slices of their own, each slice's scores written by one job, none much smaller than a
+    // slice worth a thread (a slice of a few words was not worth the task's wake).
     std::vector<std::uint8_t> scores(moves.size() * count);
-    const std::size_t slices = (count + kWordsWorthAThread - 1) / kWordsWorthAThread;
+    const std::size_t slices = aside ? count / kWordsWorthAThread : 1;
     const auto scoreSlice = [&](std::size_t slice) {
-        const std::size_t first = slice * kWordsWorthAThread;
-        scoreWords(tables, replying, scores, first, std::min(count, first + kWordsWorthAThread));
+        scoreWords(tables, replying, scores, count * slice / slices, count * (slice + 1) / slices);
     };
-    if (aside && slices > 1) {
+    if (slices > 1) {
         runner(slices, scoreSlice);
     } else {
         scoreWords(tables, replying, scores, 0, count);
