@@ -735,11 +735,22 @@ struct MoveSearch::ReplyWords {
     std::vector<std::uint32_t> masks;                          // bit k: the word uses letter k
 };
 
-MoveSearch::ReplyWords MoveSearch::replyWords(std::span<const WordRecord* const> words) const {
+MoveSearch::ReplyWords MoveSearch::replyRoom(std::size_t words) {
     ReplyWords out;
-    out.words.reserve(words.size());
-    out.slots.reserve(words.size() * ReplyWords::kSlots);
-    out.masks.reserve(words.size());
+    out.words.reserve(words);
+    out.slots.reserve(words * ReplyWords::kSlots);
+    out.masks.reserve(words);
+    out.more.reserve(words);  // pages touched only as it fills
+    return out;
+}
+
+MoveSearch::ReplyWords MoveSearch::replyWords(std::span<const WordRecord* const> words) const {
+    ReplyWords out = replyRoom(words.size());
+    spellReplyWords(words, out);
+    return out;
+}
+
+void MoveSearch::spellReplyWords(std::span<const WordRecord* const> words, ReplyWords& out) const {
     Spelling spelling;
     for (const WordRecord* word : words) {
         if (word == nullptr || !spell(*word, spelling)) {
@@ -759,7 +770,6 @@ MoveSearch::ReplyWords MoveSearch::replyWords(std::span<const WordRecord* const>
         }
         out.masks.push_back(spelling.mask);
     }
-    return out;
 }
 
 // What the board after a move is worth to the opponent's reply. Per letter and count: what that
@@ -990,16 +1000,27 @@ std::vector<Move> MoveSearch::findMoves(std::span<const WordRecord* const> candi
                                         const TaskRunner& runner) const {
     // The replies' words are spelled as one more job of the ranking's task (the first, it being
     // longer than a slice): they do not hang on the moves, and spelled after the ranking they
-    // were a stretch on one thread while the team waited.
+    // were a stretch on one thread while the team waited. Their room is the caller's, for the
+    // same reason as the moves' (see rankMoves).
     std::optional<ReplyWords> replying;
-    const auto spellReplies = [&] { replying = replyWords(words); };
+    bool spelled = false;
     const bool replied = settings.repliesSearched > 0;
+    if (replied) {
+        replying = replyRoom(words.size());
+    }
+    const auto spellReplies = [&] {
+        spelled = true;
+        spellReplyWords(words, *replying);
+    };
     const TaskRunner rankBeside = [&](std::size_t count,
                                       const std::function<void(std::size_t)>& job) {
         runner(count + 1, [&](std::size_t i) { i == 0 ? spellReplies() : job(i - 1); });
     };
-    std::vector<Move> moves = rankMoves(candidates, runner && replied ? rankBeside : runner);
-    if (replied && !replying) {
+    // Over a few thousand words the job took longer than it saved (a phone's screenshot: 2,000).
+    constexpr std::size_t kWordsWorthSpellingBeside = 4096;
+    const bool spellBeside = runner && replied && words.size() >= kWordsWorthSpellingBeside;
+    std::vector<Move> moves = rankMoves(candidates, spellBeside ? rankBeside : runner);
+    if (replied && !spelled) {
         spellReplies();  // no task ran: one slice, or no runner
     }
     // The mark writes only opponentWinsAtOnce, the replies only reply and replySearched: the mark

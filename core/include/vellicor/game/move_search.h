@@ -159,6 +159,9 @@ class MoveSearch {
     static void rankFound(std::span<Move> moves);
     struct ReplyWords;  // the words of the replies, spelled once
     [[nodiscard]] ReplyWords replyWords(std::span<const WordRecord* const> words) const;
+    // Room for the replies of so many words, and words spelled into it (out as replyRoom made it).
+    [[nodiscard]] static ReplyWords replyRoom(std::size_t words);
+    void spellReplyWords(std::span<const WordRecord* const> words, ReplyWords& out) const;
     struct ReplyTable;  // what the board after a move is worth to the reply
     [[nodiscard]] ReplyTable replyTable(const Position& after) const;
     // tables[r]'s score of word w at scores[r * words + w], for the words firstWord ... endWord
