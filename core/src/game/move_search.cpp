@@ -1087,7 +1087,6 @@ void MoveSearch::searchReplies(std::span<Move> moves, const ReplyWords& replying
     constexpr std::size_t kWordsWorthAThread = 2048;
     const std::size_t count = replying.words.size();
     const bool aside = runner && count >= kWordsWorthAThread;
-    std::fprintf(stderr, "reply words %zu\n", count);
     // Scored here, every reply at once, before the replies are searched side by side; the words
     // in slices of their own, each slice's scores written by one job, none much smaller than a
     // slice worth a thread (a slice of a few words was not worth the task's wake).
