@@ -220,9 +220,8 @@ BENCHMARK(BM_TimeToExactVerdict)
 
 // A real middle-game board that lists every way of every word slowly, with 4 unclaimed tiles,
 // and the same board with more of its tiles made unclaimed (the first argument: how many in
-// all), the player to move. The engine's budget is the second argument in seconds: 1 if the
-// verdict is wanted within a second, 10 within the budget. Counters: solved (0 or 1) and the
-// time of the verdict.
+// all), the player to move. The engine's budget in seconds is the second argument. Counters:
+// solved (0 or 1), the time of the verdict, and its plies (-1 with none).
 void BM_MiddleBoardExactVerdict(benchmark::State& state) {
     const int unclaimed = static_cast<int>(state.range(0));
     Position position = *parseRoleCodes("rbbrRbbrbrBbbgrbrgrgrbgbb");
