@@ -218,6 +218,39 @@ BENCHMARK(BM_TimeToExactVerdict)
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond);
 
+// A real middle-game board that lists every way of every word slowly, with 4 unclaimed tiles,
+// and the same board with more of its tiles made unclaimed (the first argument: how many in
+// all), the player to move. The engine's budget in seconds is the second argument. Counters:
+// solved (0 or 1), the time of the verdict, and its plies (-1 with none).
+void BM_MiddleBoardExactVerdict(benchmark::State& state) {
+    const int unclaimed = static_cast<int>(state.range(0));
+    Position position = *parseRoleCodes("rbbrRbbrbrBbbgrbrgrgrbgbb");
+    // Claimed tiles made unclaimed, in an order fixed here so that every run weighs the same
+    // positions.
+    constexpr int kFreed[] = {12, 3, 20, 8, 0, 24, 15};
+    for (const int tile : kFreed) {
+        if (tileCount(kAllTiles & ~(position.player | position.opponent)) >= unclaimed) {
+            break;
+        }
+        position.player &= ~tileBit(tile);
+        position.opponent &= ~tileBit(tile);
+    }
+    engine::EngineSettings settings;
+    settings.seconds = static_cast<double>(state.range(1));
+    const engine::BoardWords words(kLetters, wordList());
+    engine::EngineResult result;
+    for (auto _ : state) {
+        result = engine::search(words, position, Side::Player, 0, settings);
+    }
+    state.counters["solved"] = result.verdict != engine::Verdict::None ? 1 : 0;
+    state.counters["verdict_ms"] = 1000 * result.seconds;
+    state.counters["plies"] = result.verdict != engine::Verdict::None ? result.plies : -1;
+}
+BENCHMARK(BM_MiddleBoardExactVerdict)
+    ->ArgsProduct({{4, 5, 6, 7}, {10}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

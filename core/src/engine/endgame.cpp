@@ -43,6 +43,18 @@ std::uint64_t EndgameSolver::key(const Turn& turn, bool proverMoves) const {
     return k == 0 ? 1 : k;  // 0 marks an empty slot
 }
 
+int EndgameSolver::knownAfter(const Turn& turn, const Choice& choice, bool proverMoves) {
+    // A second pass ends the game: wins() weighs that end, the table never holds it.
+    if (choice.pass() && turn.passes > 0) {
+        return kUnknown;
+    }
+    play(choice);
+    const std::uint64_t k = key(after(turn, choice), proverMoves);
+    takeBack(choice);
+    const Entry& slot = table_[k & (table_.size() - 1)];
+    return slot.key == k ? slot.plies : kUnknown;
+}
+
 void EndgameSolver::play(const Choice& choice) {
     if (!choice.pass()) {
         refusals_.refuse(words_.refusedBy(choice.word));
@@ -153,6 +165,16 @@ int EndgameSolver::proverTurn(const Turn& turn, int ply) {
     // Ahead, a pass leaves the other side to overtake: its own pass would end the game.
     movesOf(turn, ply, ahead(turn.mine, turn.theirs));
     const auto& moves = moves_[static_cast<std::size_t>(ply)];
+    // A move whose position is already known won ends the question before any move is searched.
+    for (const Choice& choice : moves) {
+        const int known = knownAfter(turn, choice, false);
+        if (known >= 0) {
+            if (ply == 0) {
+                best_ = choice;
+            }
+            return known + 1;
+        }
+    }
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const Choice choice = moves[i];
         play(choice);
@@ -172,6 +194,12 @@ int EndgameSolver::otherTurn(const Turn& turn, int ply) {
     // The strongest-looking defences first: the likeliest to refute.
     movesOf(turn, ply, false);
     const auto& moves = moves_[static_cast<std::size_t>(ply)];
+    // A defence already known to hold refutes the prover at once.
+    for (const Choice& choice : moves) {
+        if (knownAfter(turn, choice, true) == kNoWin) {
+            return -1;
+        }
+    }
     int longest = 0;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const Choice choice = moves[i];

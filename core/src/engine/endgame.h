@@ -56,6 +56,11 @@ class EndgameSolver {
     // The line of a win: the prover's moves and the other side's longest-lasting replies.
     [[nodiscard]] std::vector<Choice> winningLine(const Turn& root, int plies);
     [[nodiscard]] std::uint64_t key(const Turn& turn, bool proverMoves) const;
+    // What the table knows of the position after choice (plies, kNoWin), or kUnknown; the
+    // refusals are as before it on return.
+    static constexpr int kNoWin = -1;
+    static constexpr int kUnknown = -2;
+    [[nodiscard]] int knownAfter(const Turn& turn, const Choice& choice, bool proverMoves);
     void play(const Choice& choice);
     void takeBack(const Choice& choice);
 
