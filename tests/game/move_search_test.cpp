@@ -938,5 +938,76 @@ INSTANTIATE_TEST_SUITE_P(Slices, ManyCandidates,
                                          ManyCandidatesCase{"HalfUnspellable", 3000, true, 2}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Thousands of reply words, some longer than the packed slots of a word: spelled beside the
+// ranking and scored in slices of words as jobs, each searched move's reply is the one
+// bestReply finds scoring every word at once, and the list is the one found without jobs.
+struct ManyReplyWordsCase {
+    const char* name;
+    std::size_t words;
+    int longest;  // letters of the longest word
+};
+
+void PrintTo(const ManyReplyWordsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ManyReplyWords : public testing::TestWithParam<ManyReplyWordsCase> {};
+
+TEST_P(ManyReplyWords, RepliesScoredInSlicesAreThoseOfAllTheWordsAtOnce) {
+    const ManyReplyWordsCase& test = GetParam();
+    const std::string letters = "ABCDEFGHIJKLMNOPRSTAEIOUE";
+    const MoveSearch search(letters, positionOf("gbbrRbbrbrBbggrbggrgrggbb"));
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> tile(0, letters.size() - 1);
+    std::uniform_int_distribution<int> length(1, test.longest);
+    std::vector<std::unique_ptr<WordRecord>> records;
+    std::vector<const WordRecord*> words;
+    for (std::size_t i = 0; i < test.words; ++i) {
+        std::string text;
+        for (int n = length(random); n > 0; --n)
+            text += static_cast<char>(letters[tile(random)] - 'A' + 'a');
+        records.push_back(std::make_unique<WordRecord>(text));
+        words.push_back(records.back().get());
+    }
+    const TaskRunner lastFirst = [](std::size_t count,
+                                    const std::function<void(std::size_t)>& job) {
+        for (std::size_t i = count; i > 0; --i)
+            job(i - 1);
+    };
+    const MoveSettings settings{40};
+    const std::vector<Move> inTurn = search.findMoves(words, words, settings);
+    const std::vector<Move> asJobs = search.findMoves(words, words, settings, lastFirst);
+    ASSERT_EQ(asJobs.size(), inTurn.size());
+    std::size_t searched = 0;
+    std::size_t replied = 0;
+    for (std::size_t i = 0; i < asJobs.size(); ++i) {
+        const Move& move = asJobs[i];
+        ASSERT_EQ(move.order, inTurn[i].order) << "row " << i;
+        ASSERT_EQ(move.replySearched, inTurn[i].replySearched) << "row " << i;
+        EXPECT_EQ(move.opponentWinsAtOnce, inTurn[i].opponentWinsAtOnce) << "row " << i;
+        if (!move.replySearched)
+            continue;
+        ++searched;
+        const std::optional<Play> alone = search.bestReply(move.play, words);
+        ASSERT_EQ(move.reply.has_value(), alone.has_value()) << "row " << i;
+        if (!alone)
+            continue;
+        ++replied;
+        EXPECT_EQ(move.reply->word, alone->word) << "row " << i;
+        EXPECT_EQ(move.reply->used, alone->used) << "row " << i;
+        EXPECT_EQ(move.reply->after, alone->after) << "row " << i;
+        EXPECT_EQ(inTurn[i].reply->word, alone->word) << "row " << i;
+    }
+    EXPECT_EQ(searched, std::min(settings.repliesSearched, asJobs.size()));
+    EXPECT_GT(replied, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, ManyReplyWords,
+                         testing::Values(ManyReplyWordsCase{"TooFewForTheTeam", 2000, 12},
+                                         ManyReplyWordsCase{"TwoSlices", 4500, 12},
+                                         ManyReplyWordsCase{"SeveralSlicesLongWords", 7000, 12},
+                                         ManyReplyWordsCase{"SeveralSlicesShortWords", 7000, 6}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 }  // namespace
 }  // namespace vellicor::game
