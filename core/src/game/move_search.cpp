@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <optional>
-#include <ranges>
 
 #include "move_spelling.h"
 
@@ -735,22 +733,11 @@ struct MoveSearch::ReplyWords {
     std::vector<std::uint32_t> masks;                          // bit k: the word uses letter k
 };
 
-MoveSearch::ReplyWords MoveSearch::replyRoom(std::size_t words) {
-    ReplyWords out;
-    out.words.reserve(words);
-    out.slots.reserve(words * ReplyWords::kSlots);
-    out.masks.reserve(words);
-    out.more.reserve(words);  // pages touched only as it fills
-    return out;
-}
-
 MoveSearch::ReplyWords MoveSearch::replyWords(std::span<const WordRecord* const> words) const {
-    ReplyWords out = replyRoom(words.size());
-    spellReplyWords(words, out);
-    return out;
-}
-
-void MoveSearch::spellReplyWords(std::span<const WordRecord* const> words, ReplyWords& out) const {
+    ReplyWords out;
+    out.words.reserve(words.size());
+    out.slots.reserve(words.size() * ReplyWords::kSlots);
+    out.masks.reserve(words.size());
     Spelling spelling;
     for (const WordRecord* word : words) {
         if (word == nullptr || !spell(*word, spelling)) {
@@ -770,6 +757,7 @@ void MoveSearch::spellReplyWords(std::span<const WordRecord* const> words, Reply
         }
         out.masks.push_back(spelling.mask);
     }
+    return out;
 }
 
 // What the board after a move is worth to the opponent's reply. Per letter and count: what that
@@ -814,17 +802,10 @@ using ScoreLanes = std::uint8_t __attribute__((vector_size(kLanes)));
 }  // namespace
 
 void MoveSearch::scoreWords(std::span<const ReplyTable> tables, const ReplyWords& words,
-                            std::span<std::uint8_t> scores, std::size_t firstWord,
-                            std::size_t endWord) {
+                            std::span<std::uint8_t> scores) {
     // tables[r]'s score of word w at scores[r * words + w]. A word's score adds the worth of its
     // slots: one sum of lanes a slot for as many replies as there are lanes, then spread out.
     const std::size_t count = words.words.size();
-    // The letters past the slots of the words scored here (listed in the words' order).
-    const auto more = std::ranges::subrange(
-        std::ranges::lower_bound(words.more, firstWord, {},
-                                 [](const auto& entry) { return std::size_t{entry.first}; }),
-        std::ranges::lower_bound(words.more, endWord, {},
-                                 [](const auto& entry) { return std::size_t{entry.first}; }));
     for (std::size_t firstTable = 0; firstTable < tables.size(); firstTable += kLanes) {
         const std::size_t lanes = std::min(kLanes, tables.size() - firstTable);
         std::array<ScoreLanes, kTiles + 1> worth{};
@@ -834,8 +815,8 @@ void MoveSearch::scoreWords(std::span<const ReplyTable> tables, const ReplyWords
             }
         }
         std::uint8_t* const out = scores.data() + firstTable * count;
-        const std::uint8_t* slot = words.slots.data() + firstWord * ReplyWords::kSlots;
-        for (std::size_t w = firstWord; w < endWord; ++w, slot += ReplyWords::kSlots) {
+        const std::uint8_t* slot = words.slots.data();
+        for (std::size_t w = 0; w < count; ++w, slot += ReplyWords::kSlots) {
             ScoreLanes total = worth[slot[0]];
             for (std::size_t i = 1; i < ReplyWords::kSlots; ++i) {
                 total += worth[slot[i]];
@@ -844,7 +825,7 @@ void MoveSearch::scoreWords(std::span<const ReplyTable> tables, const ReplyWords
                 out[r * count + w] = total[r];
             }
         }
-        for (const auto& [w, at] : more) {
+        for (const auto& [w, at] : words.more) {
             for (std::size_t r = 0; r < lanes; ++r) {
                 out[r * count + w] = static_cast<std::uint8_t>(out[r * count + w] + worth[at][r]);
             }
@@ -857,7 +838,7 @@ std::optional<Play> MoveSearch::bestReply(const Play& move,
     const ReplyWords replying = replyWords(words);
     std::vector<std::uint8_t> scores(replying.words.size());
     const ReplyTable table = replyTable(move.after);
-    scoreWords({&table, 1}, replying, scores, 0, replying.words.size());
+    scoreWords({&table, 1}, replying, scores);
     return bestReply(move, replying, table, scores);
 }
 
@@ -998,31 +979,7 @@ std::vector<Move> MoveSearch::findMoves(std::span<const WordRecord* const> candi
                                         std::span<const WordRecord* const> words,
                                         const MoveSettings& settings,
                                         const TaskRunner& runner) const {
-    // The replies' words are spelled as one more job of the ranking's task (the first, it being
-    // longer than a slice): they do not hang on the moves, and spelled after the ranking they
-    // were a stretch on one thread while the team waited. Their room is the caller's, for the
-    // same reason as the moves' (see rankMoves).
-    std::optional<ReplyWords> replying;
-    bool spelled = false;
-    const bool replied = settings.repliesSearched > 0;
-    if (replied) {
-        replying = replyRoom(words.size());
-    }
-    const auto spellReplies = [&] {
-        spelled = true;
-        spellReplyWords(words, *replying);
-    };
-    const TaskRunner rankBeside = [&](std::size_t count,
-                                      const std::function<void(std::size_t)>& job) {
-        runner(count + 1, [&](std::size_t i) { i == 0 ? spellReplies() : job(i - 1); });
-    };
-    // Over a few thousand words the job took longer than it saved (a phone's screenshot: 2,000).
-    constexpr std::size_t kWordsWorthSpellingBeside = 4096;
-    const bool spellBeside = runner && replied && words.size() >= kWordsWorthSpellingBeside;
-    std::vector<Move> moves = rankMoves(candidates, spellBeside ? rankBeside : runner);
-    if (replied && !spelled) {
-        spellReplies();  // no task ran: one slice, or no runner
-    }
+    std::vector<Move> moves = rankMoves(candidates, runner);
     // The mark writes only opponentWinsAtOnce, the replies only reply and replySearched: the mark
     // runs as the first job of the replies' task (the longest, so that it is not the last).
     bool marked = false;
@@ -1037,9 +994,7 @@ std::vector<Move> MoveSearch::findMoves(std::span<const WordRecord* const> candi
         }
         runner(count + 1, [&](std::size_t i) { i == 0 ? mark() : job(i - 1); });
     };
-    if (replying) {
-        addReplies(moves, *replying, settings, runner ? beside : TaskRunner{});
-    }
+    addReplies(moves, words, settings, runner ? beside : TaskRunner{});
     if (!marked) {
         mark();  // no task ran: too few replies, or no runner
     }
@@ -1048,20 +1003,12 @@ std::vector<Move> MoveSearch::findMoves(std::span<const WordRecord* const> candi
 
 void MoveSearch::addReplies(std::vector<Move>& moves, std::span<const WordRecord* const> words,
                             const MoveSettings& settings, const TaskRunner& runner) const {
-    if (std::min(settings.repliesSearched, moves.size()) == 0) {
-        return;
-    }
-    addReplies(moves, replyWords(words), settings, runner);
-}
-
-void MoveSearch::addReplies(std::vector<Move>& moves, const ReplyWords& replying,
-                            const MoveSettings& settings, const TaskRunner& runner) const {
     const std::size_t searched = std::min(settings.repliesSearched, moves.size());
     if (searched == 0) {
         return;
     }
     const std::span<Move> head(moves.data(), searched);
-    searchReplies(head, replying, runner);
+    searchReplies(head, words, runner);
     orderByReplies(head);
 }
 
@@ -1070,42 +1017,24 @@ void MoveSearch::searchReplies(std::span<Move> moves, std::span<const WordRecord
     if (moves.empty()) {
         return;
     }
-    searchReplies(moves, replyWords(words), runner);
-}
-
-void MoveSearch::searchReplies(std::span<Move> moves, const ReplyWords& replying,
-                               const TaskRunner& runner) const {
-    if (moves.empty()) {
-        return;
-    }
+    const ReplyWords replying = replyWords(words);
     std::vector<ReplyTable> tables;
     tables.reserve(moves.size());
     for (const Move& move : moves) {
         tables.push_back(replyTable(move.play.after));
     }
-    // A reply over few words is quicker than waking a thread for it (a typed board's, say).
-    constexpr std::size_t kWordsWorthAThread = 2048;
+    // Scored here, every reply at once, before the replies are searched side by side.
     const std::size_t count = replying.words.size();
-    const bool aside = runner && count >= kWordsWorthAThread;
-    // Scored here, every reply at once, before the replies are searched side by side; the words
-    // in slices of their own, each slice's scores written by one job, none much smaller than a
-    // slice worth a thread (a slice of a few words was not worth the task's wake).
     std::vector<std::uint8_t> scores(moves.size() * count);
-    const std::size_t slices = aside ? count / kWordsWorthAThread : 1;
-    const auto scoreSlice = [&](std::size_t slice) {
-        scoreWords(tables, replying, scores, count * slice / slices, count * (slice + 1) / slices);
-    };
-    if (slices > 1) {
-        runner(slices, scoreSlice);
-    } else {
-        scoreWords(tables, replying, scores, 0, count);
-    }
+    scoreWords(tables, replying, scores);
     const auto replyTo = [&](std::size_t i) {
         moves[i].replySearched = true;
         moves[i].reply = bestReply(moves[i].play, replying, tables[i],
                                    std::span(scores).subspan(i * count, count));
     };
-    if (aside) {
+    // A reply over few words is quicker than waking a thread for it (a typed board's, say).
+    constexpr std::size_t kWordsWorthAThread = 2048;
+    if (runner && replying.words.size() >= kWordsWorthAThread) {
         runner(moves.size(), replyTo);
     } else {
         for (std::size_t i = 0; i < moves.size(); ++i) {

@@ -159,21 +159,11 @@ class MoveSearch {
     static void rankFound(std::span<Move> moves);
     struct ReplyWords;  // the words of the replies, spelled once
     [[nodiscard]] ReplyWords replyWords(std::span<const WordRecord* const> words) const;
-    // Room for the replies of so many words, and words spelled into it (out as replyRoom made it).
-    [[nodiscard]] static ReplyWords replyRoom(std::size_t words);
-    void spellReplyWords(std::span<const WordRecord* const> words, ReplyWords& out) const;
     struct ReplyTable;  // what the board after a move is worth to the reply
     [[nodiscard]] ReplyTable replyTable(const Position& after) const;
-    // tables[r]'s score of word w at scores[r * words + w], for the words firstWord ... endWord
-    // - 1.
+    // tables[r]'s score of word w at scores[r * words + w].
     static void scoreWords(std::span<const ReplyTable> tables, const ReplyWords& words,
-                           std::span<std::uint8_t> scores, std::size_t firstWord,
-                           std::size_t endWord);
-    // addReplies and searchReplies over words already spelled for the replies.
-    void addReplies(std::vector<Move>& moves, const ReplyWords& replying,
-                    const MoveSettings& settings, const TaskRunner& runner) const;
-    void searchReplies(std::span<Move> moves, const ReplyWords& replying,
-                       const TaskRunner& runner) const;
+                           std::span<std::uint8_t> scores);
     // scores: table's score of each word.
     [[nodiscard]] std::optional<Play> bestReply(const Play& move, const ReplyWords& words,
                                                 const ReplyTable& table,
