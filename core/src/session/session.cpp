@@ -863,6 +863,11 @@ MoveAnswer Session::move(std::size_t index) const {
     return moveAnswerOf(*state_->moveSearch, state_->moves.at(index));
 }
 
+void Session::releaseHelpers() {
+    if (state_->team)
+        state_->team->release();
+}
+
 AnswerRows Session::rows() const {
     const State& state = *state_;
     AnswerRows rows;
