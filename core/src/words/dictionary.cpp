@@ -291,7 +291,7 @@ void populate(const void* begin, std::size_t size, bool write, const std::atomic
 
 void Dictionary::warmMadeTables(const std::atomic<bool>& stop) {
     constexpr std::size_t kPieceSlots = 8192;  // a 64 KB piece
-    for (std::size_t s = 0;; ++s) {
+    for (std::size_t s = 0; !stop.load(std::memory_order_relaxed); ++s) {
         {
             std::lock_guard lock(mutex_);
             if (s == segments_.size()) {
