@@ -29,6 +29,11 @@ struct ReadPicture {
     std::optional<reading::Board> board;  // when the picture was decoded
 };
 
+// The picture of file decoded and its board read (in the batch's workers or on a batch's answer
+// lanes). The pixels are left in pixels, for the caller to let go when it suits it.
+ReadPicture readPicture(const std::string& file, const DeviceProfile& profile, SizePolicy policy,
+                        reading::ReaderChoice reader, Pixels& pixels);
+
 class PictureBatch {
   public:
     static constexpr std::size_t kAheadPerWorker = 8;
