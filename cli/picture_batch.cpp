@@ -18,6 +18,46 @@ ReadPicture readPicture(const std::string& file, const DeviceProfile& profile, S
     return read;
 }
 
+PictureReader::PictureReader()
+    : thread_([this] {
+          std::unique_lock lock(mutex_);
+          for (;;) {
+              changed_.wait(lock, [this] { return stopping_ || job_; });
+              if (stopping_)
+                  return;
+              const std::function<void()> job = std::move(job_);
+              job_ = nullptr;
+              lock.unlock();
+              job();
+              lock.lock();
+              done_ = true;
+              changed_.notify_all();
+          }
+      }) {}
+
+PictureReader::~PictureReader() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+ReadPicture PictureReader::read(const std::string& file, const DeviceProfile& profile,
+                                SizePolicy policy, reading::ReaderChoice reader) {
+    ReadPicture read;
+    std::unique_lock lock(mutex_);
+    done_ = false;
+    job_ = [&] {
+        Pixels pixels;
+        read = readPicture(file, profile, policy, reader, pixels);
+    };
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return done_; });
+    return read;
+}
+
 PictureBatch::PictureBatch(std::vector<std::string> files, DeviceProfile profile, SizePolicy policy,
                            reading::ReaderChoice reader, unsigned workers)
     : files_(std::move(files)),

@@ -208,10 +208,10 @@ bool answerOnEveryCore(const ScanOptions& options, Session& runSession, Printer&
     const ReportOptions reportOptions = reportOptionsOf(options);
     bool shared = false;  // set before the lanes make their sessions (startAnswering)
     const auto readFile = [&options](std::size_t index) {
-        // The pixels are let go before the board is prepared, on the lane that read them.
-        Pixels pixels;
-        return readPicture(options.files[index], options.device.profile,
-                           options.device.sizePolicy(), options.device.reader, pixels);
+        // Each lane's reader is its own, made at its first picture and ended with the lane.
+        thread_local PictureReader reader;
+        return reader.read(options.files[index], options.device.profile,
+                           options.device.sizePolicy(), options.device.reader);
     };
     const auto makeSession = [&options, &runSession, &shared] {
         // The lines of a list passed over are said once, by the run's own session. A lane's
