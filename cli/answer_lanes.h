@@ -9,11 +9,12 @@
 // answers are the same as one session gives. What waits in order is thus only the small part of
 // each answer that a game's history changes; a long game no longer holds the run to one core.
 //
-// The pictures are read on the lanes, not handed on in order by readers of their own: a slow
-// picture (a tablet's 16-bit screenshot, some 13 MB) then holds up only its own board, where
-// before it held every board after it from the lanes, and the lanes' threads are all there is to
-// share the cores. A board joins its game once every board before it is read, as an earlier
-// board still being read may be of the same game; it may be prepared before that.
+// The pictures are read by the lanes (Read), not handed on in the files' order by readers of
+// their own: a slow picture (a tablet's 16-bit screenshot, or one searched long for a board it
+// does not show) then holds up only its own board, where before it held every board after it
+// from the lanes, and the lanes are all there is to share the cores. A board joins its game once
+// every board before it is read, as an earlier board still being read may be of the same game;
+// it may be prepared before that.
 //
 // A lane free for work shows a prepared board of one of its games (or of a game no lane has yet)
 // first, as every later board of that game waits for it; otherwise it takes the earliest board
