@@ -357,6 +357,7 @@ struct Session::State {
     std::unique_ptr<WorkTeam> team;
     std::unique_ptr<game::ReplyWorker> replyWorker;  // while replies are searched aside
     std::atomic<bool> loaderToStop = false;          // set before the loader is joined
+    std::span<const std::byte> loaderImage;          // the word image the loader was given
     std::thread loader;                              // last: joined before the rest goes
 
     void joinLoader() {
@@ -433,6 +434,7 @@ void Session::loadDictionary(const std::filesystem::path& folder,
     // The load and whatever the owner does meanwhile (decoding the first picture) are the two
     // long parts of a start, and neither needs the other.
     state.loaderToStop = false;
+    state.loaderImage = image;
     state.loader = std::thread([&state, load, dictionary = state.dictionary] {
         load();
         {
@@ -461,6 +463,43 @@ void Session::waitForDictionary() {
         return;
     state_->joinLoader();
     deliver();
+}
+
+void Session::waitAndShowBoard(reading::Board board, std::optional<reading::ReaderChoice> reader) {
+    State& state = *state_;
+    // A board that waits for the load waits mostly for the loader's hash of the list on disk
+    // (some 0.5 ms for the bundled list), the one thing that tells whether the image may stand
+    // for it. The answer is worked out meanwhile on a dictionary of the image alone, which no
+    // one else sees, and kept only if the load took that same image and nothing else. (With
+    // the replies searched aside, an answer prepared is whole at once, which the owner did not
+    // ask for; a dictionary to share has every record made by the loader.)
+    std::optional<WordImage> image;
+    if (state.loader.joinable() && !state.loaded && state.settings.listsAnswers &&
+        !state.replyWorker && !state.settings.dictionaryToShare) {
+        std::lock_guard lock(state.inboxMutex);
+        if (!state.loadEnded)
+            image = WordImage::open(state.loaderImage);
+    }
+    std::shared_ptr<Dictionary> ahead;
+    std::optional<PreparedBoard> prepared;
+    if (image) {
+        // The loader's warm brings in the pages of its own dictionary's records, which this
+        // answer does not use.
+        state.loaderToStop = true;
+        ahead = std::make_shared<Dictionary>();
+        ahead->appendImage(*image);
+        prepared = prepareFrom(ahead, board, reader);
+    }
+    waitForDictionary();
+    if (prepared && state.dictionary->holdsOnly(*image)) {
+        // The same words from the same bytes: the records made for the answer serve the searches
+        // to come.
+        state.dictionary = std::move(ahead);
+        showPrepared(*std::move(prepared));
+        return;
+    }
+    state_->corrections.fill(0);
+    show(std::move(board), reader);
 }
 
 bool Session::dictionaryLoaded() const {
@@ -712,20 +751,25 @@ void Session::findMoves(const std::string& letters, std::vector<const WordRecord
 }
 
 PreparedBoard Session::prepare(reading::Board board, std::optional<reading::ReaderChoice> reader) {
+    return prepareFrom(state_->dictionary, std::move(board), reader);
+}
+
+PreparedBoard Session::prepareFrom(std::shared_ptr<Dictionary> dictionary, reading::Board board,
+                                   std::optional<reading::ReaderChoice> reader) {
     State& state = *state_;
     PreparedBoard prepared;
     PreparedBoard::Answer& answer = *prepared.answer_;
-    answer.dictionary = state.dictionary;
+    answer.dictionary = dictionary;
     const auto [letters, valueClasses] = searchLetters(board, {});
     const LetterPool pool(letters, valueClasses);
     // As search() and findMoves() find them, before the game takes out what it refuses.
     if (board.position) {
-        Dictionary::Found found = state.dictionary->findWordsAndSpelled(pool);
+        Dictionary::Found found = dictionary->findWordsAndSpelled(pool);
         answer.words = std::move(found.words);
         answer.spelled = std::move(found.spelled);
         answer.moveSearch.emplace(letters, *board.position);
     } else {
-        answer.words = state.dictionary->findWords(pool);
+        answer.words = dictionary->findWords(pool);
     }
     if (board.position && !answer.words.empty()) {
         std::vector<const WordRecord*> candidates;
