@@ -31,6 +31,7 @@
 #include "vellicor/session/turn_text.h"
 #include "vellicor/words/dictionary.h"
 #include "vellicor/words/letter_pool.h"
+#include "beside_thread.h"
 #include "work_team.h"
 
 namespace vellicor {
@@ -435,7 +436,7 @@ void Session::loadDictionary(const std::filesystem::path& folder,
     // long parts of a start, and neither needs the other.
     state.loaderToStop = false;
     state.loaderImage = image;
-    state.loader = std::thread([&state, load, dictionary = state.dictionary] {
+    state.loader = startBeside([&state, load, dictionary = state.dictionary] {
         load();
         {
             std::lock_guard lock(state.inboxMutex);
