@@ -24,6 +24,7 @@
 
 #include "vellicor/engine/engine.h"
 
+#include "beside_thread.h"
 #include "vellicor/game/game_memory.h"
 #include "vellicor/game/move_search.h"
 #include "vellicor/game/reply_worker.h"
@@ -31,7 +32,6 @@
 #include "vellicor/session/turn_text.h"
 #include "vellicor/words/dictionary.h"
 #include "vellicor/words/letter_pool.h"
-#include "beside_thread.h"
 #include "work_team.h"
 
 namespace vellicor {
@@ -368,6 +368,14 @@ struct Session::State {
         loader.join();
     }
 
+    // The team for an answer ranked from so many words. Its threads cost more than they save
+    // on a small answer: their start, their processors woken, and the end of the process, which
+    // waits for each (an answer of 1,942 words, a typed board's, came 0.38 ms sooner without
+    // them, one of 4,090 0.25 ms; one of 6,102 0.13 ms later, of 9,760 1.7 ms later).
+    static constexpr std::size_t kCandidatesWorthTheTeam = 5000;
+    [[nodiscard]] game::TaskRunner runnerFor(std::size_t wordCount) const {
+        return wordCount >= kCandidatesWorthTheTeam ? runner() : game::TaskRunner{};
+    }
     [[nodiscard]] game::TaskRunner runner() const {
         if (!team)
             return {};
@@ -736,7 +744,8 @@ void Session::findMoves(const std::string& letters, std::vector<const WordRecord
         candidates.push_back(word.record);
     const game::MoveSettings settings{state.settings.repliesSearched};
     if (!state.replyWorker) {
-        state.moves = state.moveSearch->findMoves(candidates, spellable, settings, state.runner());
+        state.moves = state.moveSearch->findMoves(candidates, spellable, settings,
+                                                  state.runnerFor(candidates.size()));
         return;
     }
     state.moves = state.moveSearch->rankMoves(candidates);
@@ -777,10 +786,10 @@ PreparedBoard Session::prepareFrom(std::shared_ptr<Dictionary> dictionary, readi
         candidates.reserve(answer.words.size());
         for (const ScoredWord& word : answer.words)
             candidates.push_back(word.record);
-        answer.moves = answer.moveSearch->rankMoves(candidates, state.runner());
+        const game::TaskRunner runner = state.runnerFor(candidates.size());
+        answer.moves = answer.moveSearch->rankMoves(candidates, runner);
         const std::size_t searched = std::min(state.settings.repliesSearched, answer.moves.size());
-        answer.moveSearch->searchReplies({answer.moves.data(), searched}, answer.spelled,
-                                         state.runner());
+        answer.moveSearch->searchReplies({answer.moves.data(), searched}, answer.spelled, runner);
         answer.moveSearch->markOpponentWins(answer.moves, answer.spelled);
     }
     // A move into this board is read from the words its letters spell (readGame), which are the
@@ -881,7 +890,7 @@ void Session::takePreparedMoves(PreparedBoard::Answer& answer,
         replied.reserve(again.size());
         for (const std::size_t i : again)
             replied.push_back(std::move(state.moves[i]));
-        state.moveSearch->searchReplies(replied, allowed, state.runner());
+        state.moveSearch->searchReplies(replied, allowed, state.runnerFor(state.candidates.size()));
         for (std::size_t k = 0; k < again.size(); ++k)
             state.moves[again[k]] = std::move(replied[k]);
     }
