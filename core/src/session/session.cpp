@@ -474,7 +474,7 @@ void Session::waitForDictionary() {
     deliver();
 }
 
-void Session::waitAndShowBoard(reading::Board board, std::optional<reading::ReaderChoice> reader) {
+void Session::waitAndShowBoard(reading::Board board) {
     State& state = *state_;
     // A board that waits for the load waits mostly for the loader's hash of the list on disk
     // (some 0.5 ms for the bundled list), the one thing that tells whether the image may stand
@@ -497,7 +497,7 @@ void Session::waitAndShowBoard(reading::Board board, std::optional<reading::Read
         state.loaderToStop = true;
         ahead = std::make_shared<Dictionary>();
         ahead->appendImage(*image);
-        prepared = prepareFrom(ahead, board, reader);
+        prepared = prepareFrom(ahead, board, std::nullopt);
     }
     waitForDictionary();
     if (prepared && state.dictionary->holdsOnly(*image)) {
@@ -507,8 +507,7 @@ void Session::waitAndShowBoard(reading::Board board, std::optional<reading::Read
         showPrepared(*std::move(prepared));
         return;
     }
-    state_->corrections.fill(0);
-    show(std::move(board), reader);
+    showBoard(std::move(board));
 }
 
 bool Session::dictionaryLoaded() const {
