@@ -1,9 +1,5 @@
 #include "beside_thread.h"
 
-#include <atomic>
-#include <memory>
-#include <utility>
-
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <pthread.h>
 #include <sched.h>
@@ -14,38 +10,23 @@
 
 namespace vellicor {
 
+void keepOffThisProcessor(std::thread& thread) {
 #if VELLICOR_PLACES_THREADS
-
-std::thread startBeside(std::function<void()> body) {
-    cpu_set_t starter;
+    if (!thread.joinable())
+        return;
+    cpu_set_t allowed;
+    if (pthread_getaffinity_np(thread.native_handle(), sizeof allowed, &allowed) != 0)
+        return;
     const int here = sched_getcpu();
-    if (sched_getaffinity(0, sizeof starter, &starter) != 0 || here < 0 ||
-        !CPU_ISSET(here, &starter) || CPU_COUNT(&starter) < 2) {
-        return std::thread(std::move(body));
-    }
-    // The thread takes its starter's processors back only once it is kept off this one, or its
-    // own would be the narrower set for good.
-    auto placed = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([placed, starter, body = std::move(body)] {
-        placed->wait(false);
-        pthread_setaffinity_np(pthread_self(), sizeof starter, &starter);
-        body();
-    });
-    cpu_set_t elsewhere = starter;
-    CPU_CLR(here, &elsewhere);
-    // Refused (another program narrowed the set meanwhile, say): it starts as any thread does.
-    pthread_setaffinity_np(thread.native_handle(), sizeof elsewhere, &elsewhere);
-    placed->store(true);
-    placed->notify_one();
-    return thread;
-}
-
+    if (here < 0 || !CPU_ISSET(here, &allowed) || CPU_COUNT(&allowed) < 2)
+        return;
+    CPU_CLR(here, &allowed);
+    // Refused (another program narrowed the thread's processors meanwhile, say): it runs where
+    // the scheduler puts it, as any thread does.
+    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
 #else
-
-std::thread startBeside(std::function<void()> body) {
-    return std::thread(std::move(body));
-}
-
+    (void)thread;
 #endif
+}
 
 }  // namespace vellicor

@@ -1,18 +1,19 @@
-// A thread that starts at once beside the one that starts it.
+// Moving a thread off its owner's processor.
 //
 // A virtual machine's idle processors often look busy to the scheduler (their virtual CPUs are
-// reported preempted while they halt), so it queues a new thread on its starter's processor,
-// where it waits for the starter's time slice to end: a millisecond or two, longer than a
-// command's whole answer, and then it takes the starter's processor from it rather than run
-// beside it. Kept off the starter's processor until it runs, the thread starts on another one at
-// once; it may then go anywhere the starter may.
+// reported preempted while they halt), so it queues a new thread on the processor of the thread
+// that started it, where it waits for that one's time slice to end: a millisecond or two, longer
+// than a command's whole answer, and then it takes the processor from it rather than run beside
+// it. A thread kept off the owner's processor starts on another one at once.
 #pragma once
 
-#include <functional>
 #include <thread>
 
 namespace vellicor {
 
-std::thread startBeside(std::function<void()> body);
+// Keeps thread, for the rest of its life, off the processor the calling thread runs on now (its
+// other processors stay its own). For a short-lived helper whose work the caller will wait for
+// while it works itself. Nothing where only one processor is allowed or the system cannot say.
+void keepOffThisProcessor(std::thread& thread);
 
 }  // namespace vellicor

@@ -444,7 +444,7 @@ void Session::loadDictionary(const std::filesystem::path& folder,
     // long parts of a start, and neither needs the other.
     state.loaderToStop = false;
     state.loaderImage = image;
-    state.loader = startBeside([&state, load, dictionary = state.dictionary] {
+    state.loader = std::thread([&state, load, dictionary = state.dictionary] {
         load();
         {
             std::lock_guard lock(state.inboxMutex);
@@ -492,8 +492,12 @@ void Session::waitAndShowBoard(reading::Board board) {
     std::shared_ptr<Dictionary> ahead;
     std::optional<PreparedBoard> prepared;
     if (image) {
-        // The loader's warm brings in the pages of its own dictionary's records, which this
-        // answer does not use.
+        // Queued behind this thread, the loader would hash the list only once this one is done,
+        // or on this one's processor in its place. (Moved only here: beside a picture's decoding
+        // it would add its pages to the decoder's, some 6 MB more at a tall phone's peak.) The
+        // loader's warm brings in the pages of its own dictionary's records, which this answer
+        // does not use.
+        keepOffThisProcessor(state.loader);
         state.loaderToStop = true;
         ahead = std::make_shared<Dictionary>();
         ahead->appendImage(*image);
