@@ -14,6 +14,8 @@ namespace vellicor {
 // Keeps thread, for the rest of its life, off the processor the calling thread runs on now (its
 // other processors stay its own). For a short-lived helper whose work the caller will wait for
 // while it works itself. Nothing where only one processor is allowed or the system cannot say.
+// The thread must not have ended: the system then knows it no more, and the C library would
+// take the call for one about the caller itself.
 void keepOffThisProcessor(std::thread& thread);
 
 }  // namespace vellicor

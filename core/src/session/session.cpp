@@ -488,16 +488,18 @@ void Session::waitAndShowBoard(reading::Board board) {
         std::lock_guard lock(state.inboxMutex);
         if (!state.loadEnded)
             image = WordImage::open(state.loaderImage);
+        // Queued behind this thread, the loader would hash the list only once this one is done,
+        // or on this one's processor in its place. (Moved only here: beside a picture's decoding
+        // it would add its pages to the decoder's, some 6 MB more at a tall phone's peak.) Under
+        // the lock, before it tells of its end, the loader is still running.
+        if (image)
+            keepOffThisProcessor(state.loader);
     }
     std::shared_ptr<Dictionary> ahead;
     std::optional<PreparedBoard> prepared;
     if (image) {
-        // Queued behind this thread, the loader would hash the list only once this one is done,
-        // or on this one's processor in its place. (Moved only here: beside a picture's decoding
-        // it would add its pages to the decoder's, some 6 MB more at a tall phone's peak.) The
-        // loader's warm brings in the pages of its own dictionary's records, which this answer
-        // does not use.
-        keepOffThisProcessor(state.loader);
+        // The loader's warm brings in the pages of its own dictionary's records, which this
+        // answer does not use.
         state.loaderToStop = true;
         ahead = std::make_shared<Dictionary>();
         ahead->appendImage(*image);
