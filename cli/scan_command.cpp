@@ -315,8 +315,7 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
     Printer printer(options.json);
     bool allScanned = true;
     for (const auto& board : options.typedBoards) {
-        session.waitForDictionary();
-        session.showBoard(board);
+        session.waitAndShowBoard(board);
         think(session, options);
         printer.printShown(session, reportOptions);
     }
