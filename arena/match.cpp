@@ -307,8 +307,7 @@ std::string openingSummary(const std::vector<OpeningProof>& proofs, const std::s
     out << "|---|---|---|---|---|---|---|---|\n";
     out << "| " << players << " | " << proofs.size() << " | " << lost << " | " << won << " | "
         << drawn << " | " << static_cast<int>(proofs.size()) - lost - won - drawn << " | "
-        << unlisted << " | "
-        << format("%g s", seconds) << " |\n";
+        << unlisted << " | " << format("%g s", seconds) << " |\n";
     return out.str();
 }
 

@@ -211,7 +211,8 @@ TEST(OpeningProofs, ClaimNothingWhereTheRepliesCannotBeListed) {
     const std::string summary = openingSummary(proofs, "ranking", 1);
     EXPECT_NE(summary.find("too many replies to list; the second mover unknown"), std::string::npos)
         << summary;
-    EXPECT_NE(summary.find("| ranking | 1 | 0 | 0 | 0 | 1 | 1 | 1 s |"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("| ranking | 1 | 0 | 0 | 0 | 1 | 1 | 1 s |"), std::string::npos)
+        << summary;
 }
 
 }  // namespace
