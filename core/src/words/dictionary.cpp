@@ -379,6 +379,12 @@ std::size_t Dictionary::size() const {
     return published_;
 }
 
+bool Dictionary::holdsOnly(const WordImage& image) const {
+    std::lock_guard lock(mutex_);
+    return segments_.size() == 1 && segments_.front().image &&
+           segments_.front().image->viewsTheBytesOf(image);
+}
+
 bool Dictionary::makeEveryRecord() {
     std::lock_guard lock(mutex_);
     if (everyRecordMade_) {

@@ -65,6 +65,11 @@ class Dictionary {
     // Records published so far; any thread.
     [[nodiscard]] std::size_t size() const;
 
+    // True when the dictionary holds image's words and nothing else, taken from the same bytes:
+    // any other dictionary that holds only them finds what this one finds, so that an answer
+    // worked out from that other one while this one loaded is its answer too. Any thread.
+    [[nodiscard]] bool holdsOnly(const WordImage& image) const;
+
     // Makes the record of every word published, so that nothing is written by a search from now
     // on and searches run side by side on any threads, none holding the lock: for the sessions of
     // a batch, which share one dictionary rather than each make the same records. After the load;
