@@ -175,7 +175,9 @@ struct OwnRows {
     const BoardReport& report;
 
     [[nodiscard]] std::size_t wordCount() const { return report.words.size(); }
-    [[nodiscard]] const WordAnswer& word(std::size_t i) const { return report.words[i]; }
+    [[nodiscard]] WordRow wordRow(std::size_t i) const {
+        return {report.words[i].word, report.words[i].score};
+    }
     [[nodiscard]] bool hasMoves() const { return report.moves.has_value(); }
     [[nodiscard]] std::size_t moveCount() const { return report.moves->size(); }
     [[nodiscard]] const MoveAnswer& move(std::size_t i) const { return (*report.moves)[i]; }
@@ -185,7 +187,7 @@ template <typename Rows>
 void writeWords(JsonWriter& json, const Rows& rows) {
     json.key("words").beginArray();
     for (std::size_t i = 0; i < rows.wordCount(); ++i) {
-        const auto& word = rows.word(i);  // a reference into a report, or a word made here
+        const WordRow word = rows.wordRow(i);
         JsonRun run = json.beginRun(sizeof(R"({"word": , "score": })") +
                                     JsonRun::mostString(word.word) + JsonRun::kMostInt);
         run.raw(R"({"word": )").string(word.word).raw(R"(, "score": )").number(word.score);
