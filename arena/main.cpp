@@ -144,6 +144,13 @@ int main(int argc, char** argv) {
         std::cerr << "vellicor-arena: no boards in " << options.screens << "\n";
         return 1;
     }
+    if (!options.records.empty() && options.proveSeconds <= 0) {
+        if (const std::string problem = arena::makeRecordsFolder(options.records);
+            !problem.empty()) {
+            std::cerr << problem;
+            return 1;
+        }
+    }
     std::vector<engine::BoardLexicon> lexicons;
     for (const arena::StartBoard& board : boards) {
         lexicons.push_back(words.lexicon(board.letters));
@@ -164,15 +171,11 @@ int main(int argc, char** argv) {
     const std::vector<arena::GameResult> games = arena::playMatch(
         boards, lexicons, [&] { return arena::makeArenaPlayer(options.first); },
         [&] { return arena::makeArenaPlayer(options.second); }, options.jobs);
-    if (!options.records.empty()) {
-        std::filesystem::create_directories(options.records);
-        for (std::size_t i = 0; i < games.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "game-%03zu.txt", i + 1);
-            std::ofstream(std::filesystem::path(options.records) / name)
-                << arena::gameRecord(games[i], options.first, options.second);
-        }
-    }
+    const std::string unwritten =
+        options.records.empty()
+            ? std::string()
+            : arena::writeRecords(options.records, games, options.first, options.second);
+    std::cerr << unwritten;
     std::cout << arena::summary(games, options.first, options.second);
-    return 0;
+    return unwritten.empty() ? 0 : 1;
 }
