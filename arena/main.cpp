@@ -1,8 +1,12 @@
 // vellicor-arena: plays two players against each other on many boards and prints how they fared.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "match.h"
@@ -46,6 +50,18 @@ struct Options {
     std::string words = VELLICOR_RESOURCES_DIR;
 };
 
+// The whole of text as a number: "1e3" is no count of boards (stoi would read 1), nor "-5" a
+// seed (stoull would wrap it round).
+template <typename Number>
+Number numberOf(const std::string& text) {
+    Number number{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        throw std::invalid_argument(text);
+    }
+    return number;
+}
+
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
@@ -67,22 +83,22 @@ bool parse(int argc, char** argv, Options& options) {
             } else if (flag == "--second") {
                 options.second = value;
             } else if (flag == "--boards") {
-                options.boards = std::stoi(value);
+                options.boards = numberOf<int>(value);
             } else if (flag == "--seed") {
-                options.seed = std::stoull(value);
+                options.seed = numberOf<std::uint64_t>(value);
             } else if (flag == "--letters" && (value == "list" || value == "uniform")) {
                 options.uniformLetters = value == "uniform";
             } else if (flag == "--screens") {
                 options.screens = value;
             } else if (flag == "--jobs") {
-                options.jobs = std::stoi(value);
+                options.jobs = numberOf<int>(value);
             } else if (flag == "--prove") {
-                options.proveSeconds = std::stod(value);
-                if (!(options.proveSeconds > 0)) {
+                options.proveSeconds = numberOf<double>(value);
+                if (!(options.proveSeconds > 0) || !std::isfinite(options.proveSeconds)) {
                     return false;
                 }
             } else if (flag == "--prove-after") {
-                options.proveAfter = std::stoi(value);
+                options.proveAfter = numberOf<int>(value);
                 if (options.proveAfter < 0) {
                     return false;
                 }

@@ -1,7 +1,7 @@
 // The arena as a script runs it: records that cannot be kept make a failed run that says so (the
 // table still printed when the games were played), a records folder that cannot be made is said
-// before any game, more jobs than games play as many as there are games, and a player's number
-// that no setting can hold is no player.
+// before any game, more jobs than games play as many as there are games, an option's number is
+// its whole text, and a player's number that no setting can hold is no player.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +86,17 @@ TEST_F(ArenaCommand, MoreJobsThanGamesPlayEveryGame) {
     const ArenaRun run = runArena(kQuickMatch + std::string("--jobs 1000000"), scratch);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(kTable), std::string::npos) << run.out;
+}
+
+// A number the whole option is not (or one out of its range) is wrong usage, not the number it
+// begins with: "--boards 1e3" played one board.
+TEST_F(ArenaCommand, AnOptionsNumberIsItsWholeText) {
+    for (const char* option : {"--boards 1e3", "--boards 5x", "--seed -5", "--jobs 2.5",
+                               "--prove inf", "--prove-after 1.5 --prove 1"}) {
+        const ArenaRun run = runArena(kQuickMatch + std::string(option), scratch);
+        EXPECT_EQ(run.status, 2) << option;
+        EXPECT_EQ(run.err.rfind("Usage: vellicor-arena", 0), 0U) << option << ": " << run.err;
+    }
 }
 
 struct DescriptionCase {
