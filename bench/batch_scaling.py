@@ -5,18 +5,21 @@ use, alternately, and the ratio of the medians. The answers of the two runs must
 byte for byte.
 
     bench/batch_scaling.py [--build build/dev] [--files 1000] [--runs 5] [--screens DIR]
-                           [--output DIR] [--before OTHER_BUILD]
+                           [--output DIR | --discard] [--before OTHER_BUILD]
 
 Besides the wall time each run's CPU (user and system, from the kernel's account of the child),
-its page faults, context switches and (with --output) peak memory are given as medians, with the machine's load
-before and after. On a shared machine the wall ratio says as much about the other processes as
+its page faults, context switches and (with --output or --discard) peak memory are given as
+medians, with the machine's load before and after. On a shared machine the wall ratio says as much about the other processes as
 about the tool; the CPU is what the tool spends whatever the load: the CPU of every core against
 one core's says what running side by side costs, and one core's CPU over every core's divided by
 the cores bounds the ratio on an idle machine (no serial part counted).
 
 The answers come to this script through a pipe by default; they are about a gigabyte, which takes
 Python over a second to read whatever the tool does. --output DIR writes them to a file there
-instead (a memory-backed folder such as /dev/shm, say), compared after the runs.
+instead (a memory-backed folder such as /dev/shm, say), each compared with the first run's file
+and removed before the next run starts.
+--discard writes them to /dev/null: the tool's own time with no output to speak of, the answers
+not compared (run once with --output for that).
 
 With --before, another build's vellicor-scan (the one before a change, say) runs the same two
 jobs in the same rounds, each paired with this build's, and its answers must be the same too.
@@ -75,6 +78,8 @@ def run_once(command, output):
 
 
 def same_answers(a, b):
+    if a == os.devnull:
+        return True  # discarded: nothing to compare
     if isinstance(a, bytes):
         return a == b
     return filecmp.cmp(a, b, shallow=False)
@@ -101,7 +106,10 @@ def main():
     parser.add_argument("--files", type=int, default=1000)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--screens", default=str(SOURCE.parent / "shared" / "screens"))
-    parser.add_argument("--output", help="a folder for the answers, in place of a pipe")
+    outputs = parser.add_mutually_exclusive_group()
+    outputs.add_argument("--output", help="a folder for the answers, in place of a pipe")
+    outputs.add_argument("--discard", action="store_true",
+                         help="the answers to /dev/null, in place of a pipe (not compared)")
     parser.add_argument("--before", help="another build to pair with this one, run by run")
     args = parser.parse_args()
 
@@ -116,35 +124,43 @@ def main():
         jobs[f"{label}1 core"] = ["taskset", "-c", str(cores[0]), *scan]
         jobs[f"{label}{len(cores)} cores"] = scan
     runs = {name: [] for name in jobs}
-    # Each run's answers against the first run's, as they come: a gigabyte each, not kept.
+    # Each run's answers against the first run's, as they come: a gigabyte each, not kept. With
+    # --output the first run's file is kept and every later run writes one other file, removed
+    # once compared and before the next run starts: every run, whichever job, then finds the same
+    # in the memory-backed folder, and none lets a gigabyte go while it is timed.
     first = None
     outputs = []
     load_before = os.getloadavg()
     for _ in range(args.runs):
-        for number, (name, command) in enumerate(jobs.items()):
-            sink = None
+        for name, command in jobs.items():
+            sink = os.devnull if args.discard else None
             if args.output:
-                sink = str(Path(args.output) / f"batch_scaling.{os.getpid()}.{number}.json")
+                kept = "first" if first is None else "later"
+                sink = str(Path(args.output) / f"batch_scaling.{os.getpid()}.{kept}.json")
             figures, answers = run_once(command, sink)
             runs[name].append(figures)
             if first is None:
                 first = answers
             elif not same_answers(first, answers):
                 sys.exit(f"the answers of {name} differ from those of {next(iter(jobs))}")
-            if sink and sink not in outputs:
+            if sink and sink != os.devnull and sink not in outputs:
                 outputs.append(sink)
+            if sink and sink != os.devnull and answers is not first:
+                os.remove(sink)
     load_after = os.getloadavg()
     for output in outputs:
-        os.remove(output)
+        if os.path.exists(output):
+            os.remove(output)
     names = list(jobs)
 
-    print(f"{args.files} files, {args.runs} alternating runs each, {len(cores)} cores; "
+    where = "to /dev/null" if args.discard else f"to {args.output}" if args.output else "by a pipe"
+    print(f"{args.files} files {where}, {args.runs} alternating runs each, {len(cores)} cores; "
           f"load average {load_before[0]:.1f} before, {load_after[0]:.1f} after "
           f"({os.cpu_count()} cores on the machine); medians:")
     for name in names:
         # Through a pipe this script holds a run's answers when it starts the next, and a child
-        # starts with its parent's peak: the peak is the tool's own only with --output.
-        report(name, runs[name], args.files, peak=args.output is not None)
+        # starts with its parent's peak: the peak is the tool's own only with --output or --discard.
+        report(name, runs[name], args.files, peak=args.output is not None or args.discard)
     for label in builds:
         one, every = runs[f"{label}1 core"], runs[f"{label}{len(cores)} cores"]
         ratio = median(one, "wall") / median(every, "wall")

@@ -6,6 +6,58 @@
 
 namespace vellicor {
 
+ReadPicture readPicture(const std::string& file, const DeviceProfile& profile, SizePolicy policy,
+                        reading::ReaderChoice reader, Pixels& pixels) {
+    PictureFile picture = readPictureFile(std::filesystem::path(file), profile, policy);
+    ReadPicture read;
+    read.status = picture.status;
+    read.error = std::move(picture.error);
+    if (picture.status == PictureFile::Status::Accepted)
+        read.board = Session::readPicture(picture.pixels.view(), profile, reader);
+    pixels = std::move(picture.pixels);
+    return read;
+}
+
+PictureReader::PictureReader()
+    : thread_([this] {
+          std::unique_lock lock(mutex_);
+          for (;;) {
+              changed_.wait(lock, [this] { return stopping_ || job_; });
+              if (stopping_)
+                  return;
+              const std::function<void()> job = std::move(job_);
+              job_ = nullptr;
+              lock.unlock();
+              job();
+              lock.lock();
+              done_ = true;
+              changed_.notify_all();
+          }
+      }) {}
+
+PictureReader::~PictureReader() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+ReadPicture PictureReader::read(const std::string& file, const DeviceProfile& profile,
+                                SizePolicy policy, reading::ReaderChoice reader) {
+    ReadPicture read;
+    std::unique_lock lock(mutex_);
+    done_ = false;
+    job_ = [&] {
+        Pixels pixels;
+        read = readPicture(file, profile, policy, reader, pixels);
+    };
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return done_; });
+    return read;
+}
+
 PictureBatch::PictureBatch(std::vector<std::string> files, DeviceProfile profile, SizePolicy policy,
                            reading::ReaderChoice reader, unsigned workers)
     : files_(std::move(files)),
@@ -39,22 +91,17 @@ void PictureBatch::work() {
                 return;
             index = started_++;
         }
-        ReadPicture read;
         // The pixels live while the board is read (the board holds all that is answered), and
         // are let go once it is handed on: giving a picture's pages back to the system takes a
         // tenth of a millisecond or so, which the board's answer need not wait for.
-        PictureFile picture =
-            readPictureFile(std::filesystem::path(files_[index]), profile_, policy_);
-        read.status = picture.status;
-        read.error = std::move(picture.error);
-        if (picture.status == PictureFile::Status::Accepted)
-            read.board = Session::readPicture(picture.pixels.view(), profile_, reader_);
+        Pixels pixels;
+        ReadPicture read = readPicture(files_[index], profile_, policy_, reader_, pixels);
         {
             const std::lock_guard lock(mutex_);
             read_[index] = std::move(read);
         }
         ready_.notify_one();  // the taker, the one thread that waits on it
-        picture.pixels = Pixels{};
+        pixels = Pixels{};
     }
 }
 

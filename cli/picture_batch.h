@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,6 +28,36 @@ struct ReadPicture {
     PictureFile::Status status = PictureFile::Status::Unreadable;
     std::string error;                    // unless Accepted
     std::optional<reading::Board> board;  // when the picture was decoded
+};
+
+// The picture of file decoded and its board read (in the batch's workers or on a batch's answer
+// lanes). The pixels are left in pixels, for the caller to let go when it suits it.
+ReadPicture readPicture(const std::string& file, const DeviceProfile& profile, SizePolicy policy,
+                        reading::ReaderChoice reader, Pixels& pixels);
+
+// Reads pictures one at a time on a thread of its own, for one caller that waits for each (an
+// answer lane). That thread allocates nothing but the pictures, so the allocator gives a freed
+// picture's pages to the next picture: read on a lane itself, among the lane's other allocations
+// (the boards' moves, the JSON lines), the pictures' buffers came fresh from the system twice as
+// often, and the system zeroes every fresh page (some 0.3 s of CPU over a batch of 1,000).
+class PictureReader {
+  public:
+    PictureReader();
+    PictureReader(const PictureReader&) = delete;
+    PictureReader& operator=(const PictureReader&) = delete;
+    ~PictureReader();
+
+    // readPicture on the reader's thread, its pixels let go there too; waits for it.
+    ReadPicture read(const std::string& file, const DeviceProfile& profile, SizePolicy policy,
+                     reading::ReaderChoice reader);
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;  // a read asked for, a read done, a stop
+    std::function<void()> job_;        // the read asked for, until the thread takes it
+    bool done_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 class PictureBatch {

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <semaphore>
 #include <string>
 #include <thread>
 #include <utility>
@@ -171,16 +169,24 @@ std::optional<BoardReport> unscannedOf(const std::string& path, const ReadPictur
     return std::nullopt;
 }
 
+// The last board of a run is answered: the session's helpers end while its report is written,
+// not at the process's end, which would wake each of them to end it and wait for them.
+void answeredLast(Session& session, bool last) {
+    if (last)
+        session.releaseHelpers();
+}
+
 // path: the system's bytes of the name. The pictures are read ahead while the dictionary loads
 // and while the boards before them are answered; each board waits for the load's end. Prints the
-// board's report; false when the file was not scanned.
+// board's report; false when the file was not scanned. last: no board comes after it.
 bool scanFile(Session& session, Printer& printer, const std::string& path, ReadPicture read,
-              const ScanOptions& scan, const ReportOptions& options) {
+              const ScanOptions& scan, const ReportOptions& options, bool last) {
     session.waitForDictionary();
     if (std::optional<BoardReport> unscanned = unscannedOf(path, read))
         return printer.print(*unscanned);
     session.showReadBoard(std::move(*read.board), scan.device.reader);
     think(session, scan);
+    answeredLast(session, last);
     printer.printShown(session, options, &path);
     return true;
 }
@@ -204,15 +210,18 @@ bool dictionaryShared(const ScanOptions& options) {
     return answeredOnEveryCore(options) && options.files.size() >= kFilesToShareTheDictionary;
 }
 
-// Every file's board answered by the lanes and printed in order; false when one was not scanned.
-bool answerOnEveryCore(const ScanOptions& options, Session& runSession, PictureBatch& pictures,
-                       Printer& printer) {
+// Every file's board read and answered by the lanes and printed in order; false when one was not
+// scanned. The lanes read the first pictures while the run's dictionary loads.
+bool answerOnEveryCore(const ScanOptions& options, Session& runSession, Printer& printer) {
     const ReportOptions reportOptions = reportOptionsOf(options);
-    // The lanes search the run's dictionary, every record of it made once (as the load ended):
-    // read-only from then on, it needs no lock, and no lane makes its boards' records again.
-    runSession.waitForDictionary();
-    const bool shared = dictionaryShared(options) && runSession.shareDictionary();
-    const auto makeSession = [&options, &runSession, shared] {
+    bool shared = false;  // set before the lanes make their sessions (startAnswering)
+    const auto readFile = [&options](std::size_t index) {
+        // Each lane's reader is its own, made at its first picture and ended with the lane.
+        thread_local PictureReader reader;
+        return reader.read(options.files[index], options.device.profile,
+                           options.device.sizePolicy(), options.device.reader);
+    };
+    const auto makeSession = [&options, &runSession, &shared] {
         // The lines of a list passed over are said once, by the run's own session. A lane's
         // session starts no thread (no wake hook): the lanes are on every core already, each
         // board's answer prepared on whichever is free.
@@ -247,40 +256,25 @@ bool answerOnEveryCore(const ScanOptions& options, Session& runSession, PictureB
         return AnsweredBoard{answered.report.scanned(),
                              printer.format(answered.report, answered.rows, reportOptions)};
     };
-    const std::size_t count = options.files.size();
-    const unsigned lanes = batchWorkers(count);
-    // Boards are handed on eight a lane ahead of the one printed: enough that the lanes go on
-    // while a long board is awaited and while the pictures vary in size, few enough that the
-    // answers waiting to be printed stay bounded.
-    const std::size_t ahead = 8 * std::size_t{lanes};
-    std::counting_semaphore<> room(static_cast<std::ptrdiff_t>(ahead));
     bool allScanned = true;  // the printing's, one lane at a time
     int writeError = 0;
     const auto print = [&](std::size_t, const AnsweredBoard& answered) {
         allScanned = printer.print(answered.scanned, answered.text) && allScanned;
-        room.release();
         if (std::ferror(stdout) == 0)
             return true;
         writeError = errno;  // nothing more can be said; finish reports why
         return false;
     };
-    AnswerLanes answers(count, lanes, makeSession, prepare, answer, format, print);
-    // The pictures are handed on by a thread of their own, so that waiting for the next picture
-    // never holds up the printing (a pipe's reader takes its time), nor the printing the pictures.
-    std::atomic<bool> stopping = false;
-    const std::jthread handing([&] {
-        for (std::size_t index = 0; index < count; ++index) {
-            room.acquire();
-            if (stopping)
-                return;
-            answers.post(index, pictures.take());
-        }
-    });
-    if (!answers.finish()) {
-        stopping = true;
-        room.release();
+    const std::size_t count = options.files.size();
+    AnswerLanes answers(count, batchWorkers(count), readFile, makeSession, prepare, answer, format,
+                        print);
+    // The lanes search the run's dictionary, every record of it made once (as the load ended):
+    // read-only from then on, it needs no lock, and no lane makes its boards' records again.
+    runSession.waitForDictionary();
+    shared = dictionaryShared(options) && runSession.shareDictionary();
+    answers.startAnswering();
+    if (!answers.finish())
         errno = writeError;  // the write failed on a lane, and errno is each thread's own
-    }
     return allScanned;
 }
 
@@ -320,26 +314,27 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
     session.rememberGamesIn(storage ? &*storage : nullptr);
     session.loadDictionary(options.device.wordsFolder, bundledWordImage());
     // The pictures are read on every core from now on, the typed boards answered meanwhile. A run
-    // of typed boards alone starts no reader.
+    // of typed boards alone starts no reader, nor a batch answered on every core, whose lanes read
+    // the pictures themselves.
     std::optional<PictureBatch> pictures;
-    if (!options.files.empty())
+    if (!options.files.empty() && !answeredOnEveryCore(options))
         pictures.emplace(options.files, options.device.profile, options.device.sizePolicy(),
                          options.device.reader, batchWorkers(options.files.size()));
     Printer printer(options.json);
     bool allScanned = true;
-    for (const auto& board : options.typedBoards) {
-        session.waitForDictionary();
-        session.showBoard(board);
+    for (std::size_t i = 0; i < options.typedBoards.size(); ++i) {
+        session.waitAndShowBoard(options.typedBoards[i]);
         think(session, options);
+        answeredLast(session, i + 1 == options.typedBoards.size() && options.files.empty());
         printer.printShown(session, reportOptions);
     }
     if (answeredOnEveryCore(options)) {
-        allScanned = answerOnEveryCore(options, session, *pictures, printer);
+        allScanned = answerOnEveryCore(options, session, printer);
     } else {
-        for (const std::string& file : options.files) {
-            allScanned =
-                scanFile(session, printer, file, pictures->take(), options, reportOptions) &&
-                allScanned;
+        for (std::size_t i = 0; i < options.files.size(); ++i) {
+            allScanned = scanFile(session, printer, options.files[i], pictures->take(), options,
+                                  reportOptions, i + 1 == options.files.size()) &&
+                         allScanned;
             if (std::ferror(stdout) != 0)
                 break;  // nothing more can be said; finish reports it
         }

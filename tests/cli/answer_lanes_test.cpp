@@ -2,11 +2,11 @@
 // game shown by one session in the files' order, and the answers printed in the files' order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -27,6 +27,19 @@ ReadPicture pictureOf(char letter) {
     for (reading::Tile& tile : board.tiles)
         tile.letter = letter;
     return read;
+}
+
+// The pictures of a run whose board i is of game games[i] (see pictureOf).
+AnswerLanes::Read readGames(std::string games) {
+    return [games = std::move(games)](std::size_t index) { return pictureOf(games.at(index)); };
+}
+
+// The boards of 26 games in turn: A to Z, then A again.
+std::string gamesInTurn(std::size_t boards) {
+    std::string games;
+    for (std::size_t index = 0; index < boards; ++index)
+        games += static_cast<char>('A' + index % 26);
+    return games;
 }
 
 struct Seen {
@@ -88,21 +101,11 @@ TEST(AnswerLanes, AGamesBoardsMeetOneSessionInOrderAndTheAnswersComeInOrder) {
             seen[gameOf(board)].push_back({&session, index});
             return LaneAnswer{std::move(report), std::nullopt};
         };
-        // The boards are posted a few ahead of the last one printed, as a batch hands them on.
-        std::counting_semaphore<> room(6);
         Printed printed;
-        const auto print = [&room, inner = printed.print()](std::size_t index,
-                                                            const AnsweredBoard& text) {
-            room.release();
-            return inner(index, text);
-        };
         {
-            AnswerLanes answers(games.size(), lanes, makeSession, prepareBoards(), answer,
-                                printIndex(), print);
-            for (std::size_t index = 0; index < games.size(); ++index) {
-                room.acquire();
-                answers.post(index, pictureOf(games[index]));
-            }
+            AnswerLanes answers(games.size(), lanes, readGames(games), makeSession, prepareBoards(),
+                                answer, printIndex(), printed.print());
+            answers.startAnswering();
             EXPECT_TRUE(answers.finish());
         }
         printed.expectInOrder(games.size(), std::to_string(lanes) + " lanes");
@@ -147,15 +150,16 @@ TEST(AnswerLanes, TheBoardsOfOneGameArePreparedSideBySide) {
         report.file = std::to_string(index);
         return LaneAnswer{std::move(report), std::nullopt};
     };
+    const auto read = [](std::size_t index) {
+        ReadPicture picture = pictureOf('A');  // one game: the same letters on every board
+        picture.board->reason = std::to_string(index);
+        return picture;
+    };
     Printed printed;
     {
-        AnswerLanes answers(kBoards, 2, makeSession, prepare, answer, printIndex(),
+        AnswerLanes answers(kBoards, 2, read, makeSession, prepare, answer, printIndex(),
                             printed.print());
-        for (std::size_t index = 0; index < kBoards; ++index) {
-            ReadPicture read = pictureOf('A');  // one game: the same letters on every board
-            read.board->reason = std::to_string(index);
-            answers.post(index, std::move(read));
-        }
+        answers.startAnswering();
         EXPECT_TRUE(answers.finish());
     }
     printed.expectInOrder(kBoards, "one game");
@@ -198,7 +202,6 @@ TEST(AnswerLanes, AReportIsTurnedIntoTextOnlyAmongTheNextToPrint) {
             }
             return inner(std::move(made));
         };
-        std::counting_semaphore<> room(kAnsweredFirst + 2);
         Printed printed;
         const auto print = [&, inner = printed.print()](std::size_t index,
                                                         const AnsweredBoard& text) {
@@ -206,17 +209,13 @@ TEST(AnswerLanes, AReportIsTurnedIntoTextOnlyAmongTheNextToPrint) {
                 const std::lock_guard lock(mutex);
                 ++printedCount;
             }
-            room.release();
             return inner(index, text);
         };
         {
             AnswerLanes answers(
-                kBoards, lanes, [] { return std::make_unique<Session>(); }, prepareBoards(), answer,
-                format, print);
-            for (std::size_t index = 0; index < kBoards; ++index) {
-                room.acquire();
-                answers.post(index, pictureOf(static_cast<char>('A' + index % 26)));
-            }
+                kBoards, lanes, readGames(gamesInTurn(kBoards)),
+                [] { return std::make_unique<Session>(); }, prepareBoards(), answer, format, print);
+            answers.startAnswering();
             EXPECT_TRUE(answers.finish());
         }
         printed.expectInOrder(kBoards, std::to_string(lanes) + " lanes");
@@ -241,17 +240,133 @@ TEST(AnswerLanes, PrintingEndsAtTheFirstAnswerThatCannotBePrinted) {
                 return index != failing;
             };
             AnswerLanes answers(
-                kBoards, lanes, [] { return std::make_unique<Session>(); }, prepareBoards(), answer,
-                printIndex(), print);
-            // Only the boards up to the failing one are posted: finish must not wait for the
-            // rest.
-            for (std::size_t index = 0; index <= failing; ++index)
-                answers.post(index, pictureOf(static_cast<char>('A' + index % 26)));
+                kBoards, lanes, readGames(gamesInTurn(kBoards)),
+                [] { return std::make_unique<Session>(); }, prepareBoards(), answer, printIndex(),
+                print);
+            answers.startAnswering();
             EXPECT_FALSE(answers.finish()) << failing << " on " << lanes;
             ASSERT_EQ(tried.size(), failing + 1) << failing << " on " << lanes;
             for (std::size_t index = 0; index <= failing; ++index)
                 EXPECT_EQ(tried[index], index);
         }
+    }
+}
+
+TEST(AnswerLanes, ASlowPictureHoldsUpOnlyItsOwnBoardAndItsGamesLaterBoards) {
+    // The first picture is read only once ten later boards are prepared: were the pictures handed
+    // to the lanes in the files' order, the run would never end. Board 5 is of the first board's
+    // game, so it is shown only after the first, by the same session, though it is prepared long
+    // before the first is read.
+    constexpr std::size_t kBoards = 20;
+    constexpr std::size_t kPreparedFirst = 10;
+    const std::string games = "AXYZWABCDEFGHIJKLMNO";
+    for (const unsigned lanes : {2u, 4u}) {
+        std::mutex mutex;
+        std::condition_variable prepared;
+        std::size_t preparedCount = 0;
+        std::map<std::size_t, const Session*> shownBy;
+        std::vector<std::size_t> shown;
+        const auto read = [&, inner = readGames(games)](std::size_t index) {
+            if (index == 0) {
+                std::unique_lock lock(mutex);
+                prepared.wait(lock, [&] { return preparedCount >= kPreparedFirst; });
+            }
+            return inner(index);
+        };
+        const auto prepare = [&, inner = prepareBoards()](Session& session, LaneBoard& board) {
+            inner(session, board);
+            const std::lock_guard lock(mutex);
+            ++preparedCount;
+            prepared.notify_all();
+        };
+        const auto answer = [&](Session& session, std::size_t index, LaneBoard board) {
+            EXPECT_EQ(gameOf(board), games[index]);
+            const std::lock_guard lock(mutex);
+            shownBy[index] = &session;
+            shown.push_back(index);
+            BoardReport report;
+            report.file = std::to_string(index);
+            return LaneAnswer{std::move(report), std::nullopt};
+        };
+        Printed printed;
+        {
+            AnswerLanes answers(
+                kBoards, lanes, read, [] { return std::make_unique<Session>(); }, prepare, answer,
+                printIndex(), printed.print());
+            answers.startAnswering();
+            EXPECT_TRUE(answers.finish());
+        }
+        const std::string where = std::to_string(lanes) + " lanes";
+        printed.expectInOrder(kBoards, where);
+        const auto first = std::find(shown.begin(), shown.end(), 0u);
+        const auto later = std::find(shown.begin(), shown.end(), 5u);
+        ASSERT_NE(later, shown.end()) << where;
+        EXPECT_LT(first, later) << "the first board's game shown out of order on " << where;
+        EXPECT_EQ(shownBy[5], shownBy[0]) << where;
+    }
+}
+
+TEST(AnswerLanes, PicturesAreReadBeforeAnsweringStartsAndNoFurtherAheadThanTheWindow) {
+    // Until startAnswering no session is made (the dictionary they share may still be loading),
+    // but the pictures are read: as many as the window holds, and none beyond it, then or later.
+    constexpr std::size_t kBoards = 60;
+    for (const unsigned lanes : {1u, 3u}) {
+        const std::size_t window = AnswerLanes::kAheadPerLane * lanes;
+        std::mutex mutex;
+        std::condition_variable readMore;
+        std::vector<std::size_t> reads;
+        std::size_t printedCount = 0;
+        std::size_t sessions = 0;
+        std::vector<std::string> beyond;
+        const auto read = [&, inner = readGames(gamesInTurn(kBoards))](std::size_t index) {
+            {
+                const std::lock_guard lock(mutex);
+                reads.push_back(index);
+                if (index >= printedCount + window)
+                    beyond.push_back(std::to_string(index) + " with " +
+                                     std::to_string(printedCount) + " printed");
+            }
+            readMore.notify_all();
+            return inner(index);
+        };
+        const auto makeSession = [&] {
+            const std::lock_guard lock(mutex);
+            ++sessions;
+            return std::make_unique<Session>();
+        };
+        const auto answer = [](Session&, std::size_t index, LaneBoard) {
+            BoardReport report;
+            report.file = std::to_string(index);
+            return LaneAnswer{std::move(report), std::nullopt};
+        };
+        Printed printed;
+        const auto print = [&, inner = printed.print()](std::size_t index,
+                                                        const AnsweredBoard& text) {
+            {
+                const std::lock_guard lock(mutex);
+                ++printedCount;
+            }
+            return inner(index, text);
+        };
+        const std::string where = std::to_string(lanes) + " lanes";
+        {
+            AnswerLanes answers(kBoards, lanes, read, makeSession, prepareBoards(), answer,
+                                printIndex(), print);
+            {
+                std::unique_lock lock(mutex);
+                readMore.wait(lock, [&] { return reads.size() >= window; });
+                EXPECT_EQ(sessions, 0u) << where;
+            }
+            answers.startAnswering();
+            EXPECT_TRUE(answers.finish());
+        }
+        printed.expectInOrder(kBoards, where);
+        EXPECT_TRUE(beyond.empty()) << beyond.front() << " on " << where;
+        std::sort(reads.begin(), reads.end());
+        ASSERT_EQ(reads.size(), kBoards) << where;
+        for (std::size_t index = 0; index < kBoards; ++index)
+            EXPECT_EQ(reads[index], index) << "each picture read once, on " << where;
+        EXPECT_LE(sessions, lanes) << where;
     }
 }
 

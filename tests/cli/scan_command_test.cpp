@@ -21,8 +21,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "answer_lanes.h"
 #include "encoded_picture.h"
-#include "picture_batch.h"
 #include "tool_run.h"
 
 namespace vellicor::test {
@@ -389,8 +389,7 @@ TEST_F(ScanTool, ABatchReadOnEveryCoreComesOutInOrder) {
                                          path("screen.jpg"), path("short.png")};
     const std::vector<std::string> statuses{"scanned", "unreadable", "scanned", "not-a-screenshot"};
     const std::size_t count =
-        (PictureBatch::kAheadPerWorker + 1) * std::max(16u, std::thread::hardware_concurrency()) +
-        3;
+        (AnswerLanes::kAheadPerLane + 1) * std::max(16u, std::thread::hardware_concurrency()) + 3;
     std::vector<std::string> arguments{"--json", "--reader", "default", "--words", words()};
     for (std::size_t i = 0; i < count; ++i)
         arguments.push_back(kinds[i % kinds.size()]);

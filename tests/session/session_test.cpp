@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,8 @@
 
 #include "../support/temp_folder.h"
 #include "session_owner.h"
+#include "vellicor/session/json_report.h"
+#include "vellicor/session/report.h"
 #include "vellicor/session/session.h"
 #include "vellicor/session/typed_board.h"
 #include "vellicor/words/word_image.h"
@@ -623,15 +626,19 @@ std::vector<WholeMove> wholeMovesOf(const Session& session) {
     return rows;
 }
 
+// Boards of many moves over manyWords(kManyMovesLetters, kManyMovesWords), for these owners.
+constexpr std::string_view kManyMovesLetters = "KEGCNTIEKDARRSLTYZPDCPKFT";
+constexpr std::size_t kManyMovesWords = 16000;
+constexpr const char* kManyMovesOwners[] = {
+    "ggggggggggggggggggggggggg",  // the first move: nothing claimed
+    "rRrgbbrbgrbbbbgrgggbggggg",
+    "rRrbbbrbbrbbbbbrrrgbrbbrr",  // two tiles unclaimed: replies that end the game
+};
+
 TEST_F(SessionThreads, MovesSearchedOnEveryCoreAreThoseOfOneCoreInTheSameOrder) {
-    constexpr std::string_view kLetters = "KEGCNTIEKDARRSLTYZPDCPKFT";
-    lists.write("words.txt", manyWords(kLetters, 6000));
-    const char* const owners[] = {
-        "ggggggggggggggggggggggggg",  // the first move: nothing claimed
-        "rRrgbbrbgrbbbbgrgggbggggg",
-        "rRrbbbrbbrbbbbbrrrgbrbbrr",  // two tiles unclaimed: replies that end the game
-    };
-    for (const char* codes : owners) {
+    constexpr std::string_view kLetters = kManyMovesLetters;
+    lists.write("words.txt", manyWords(kLetters, kManyMovesWords));
+    for (const char* codes : kManyMovesOwners) {
         SessionSettings settings;
         settings.repliesSearched = 40;
         Session threaded(owner.hooks(), settings);
@@ -641,10 +648,121 @@ TEST_F(SessionThreads, MovesSearchedOnEveryCoreAreThoseOfOneCoreInTheSameOrder) 
         Session inLine({}, settings);
         inLine.loadDictionary(lists.path());
         inLine.showBoard(typedBoard(kLetters, parseRoleCodes(codes).value()));
-        ASSERT_GT(inLine.moveCount(), 2000u) << codes;
+        // Enough moves that the team ranks and replies them (a small answer stays in line).
+        ASSERT_GT(inLine.moveCount(), 5000u) << codes;
         EXPECT_EQ(wholeMovesOf(threaded), wholeMovesOf(inLine)) << codes;
     }
 }
+
+// A front end done with a board lets the helpers go (the tool, before its last report); the
+// session's next board starts new ones and is answered as on one core. One session each shows
+// the boards in turn, as one game.
+TEST_F(SessionThreads, HelpersLetGoAfterABoardAreStartedAgainForTheNext) {
+    lists.write("words.txt", manyWords(kManyMovesLetters, kManyMovesWords));
+    SessionSettings settings;
+    settings.repliesSearched = 40;
+    Session threaded(owner.hooks(), settings);
+    threaded.loadDictionary(lists.path());
+    threaded.waitForDictionary();
+    threaded.releaseHelpers();  // before any helper started: nothing to let go
+    Session inLine({}, settings);
+    inLine.loadDictionary(lists.path());
+    for (const char* codes : kManyMovesOwners) {
+        const reading::Board board = typedBoard(kManyMovesLetters, parseRoleCodes(codes).value());
+        threaded.showBoard(board);
+        inLine.showBoard(board);
+        ASSERT_GT(inLine.moveCount(), 2000u) << codes;
+        EXPECT_EQ(wholeMovesOf(threaded), wholeMovesOf(inLine)) << codes;
+        threaded.releaseHelpers();
+    }
+}
+
+// What a front end sees of the answer shown: the whole report, as the command-line tool prints it.
+std::string seen(const Session& session) {
+    return jsonLine(reportOf(session, {std::nullopt, true, false}));
+}
+
+// A board that waits for the load is answered while the loader checks the list on disk against
+// the image it was given, so that the answer is there sooner; the image stands for the list only
+// while they agree. The image is of a list large enough that its check takes the loader a while
+// (a board of a small list's would rarely come before the load's end), its first and last words
+// on the board.
+struct ListOnDisk {
+    const char* name;
+    std::function<void(const TempFolder&, std::string&)> change;  // the list as the image has it
+    bool asTheImage;                                              // the image's answer stands
+};
+
+const ListOnDisk kListsOnDisk[] = {
+    {"as the image was made", [](const TempFolder&, std::string&) {}, true},
+    {"its first byte changed", [](const TempFolder&, std::string& list) { list[0] = 'q'; }, false},
+    {"its last word changed",
+     [](const TempFolder&, std::string& list) { list[list.size() - 2] = 'q'; }, false},
+    {"a word more", [](const TempFolder&, std::string& list) { list += "tack\n"; }, false},
+    {"a list beside it",
+     [](const TempFolder& folder, std::string&) { folder.write("more.txt", "tack\n"); }, false},
+    {"a list passed over beside it",
+     [](const TempFolder& folder, std::string&) { folder.write("more.txt", "ta\xFF\n"); }, true},
+};
+
+class SessionThreadsListOnDisk : public ::testing::TestWithParam<ListOnDisk> {};
+
+TEST_P(SessionThreadsListOnDisk, ABoardWaitingForTheLoadIsAnsweredFromWhatTheLoadTook) {
+    constexpr std::string_view kLetters = "KEGCNTIEKDARRSLTYZPDCPKFT";
+    // Words of the board, then many that no board of these letters spells (no Q among them).
+    std::string made = "trick\n" + manyWords(kLetters, 3000);
+    for (std::size_t i = 0; i < 150000; ++i) {
+        std::string word = "qu" + std::to_string(i) + "\n";
+        for (char& c : word)
+            c = std::isdigit(static_cast<unsigned char>(c)) ? static_cast<char>('a' + (c - '0'))
+                                                            : c;
+        made += word;
+    }
+    made += "dark\n";
+    const std::optional<std::vector<std::byte>> image = makeWordImage(made);
+    ASSERT_TRUE(image);
+    TempFolder folder;
+    std::string onDisk = made;
+    GetParam().change(folder, onDisk);
+    folder.write("words.txt", onDisk);
+    SessionHooks quiet;
+    quiet.log = [](const std::string&) {};
+    const reading::Board first = typedBoard(kLetters, owners("rRrgbbrbgrbbbbgrgggbggggg"));
+    const reading::Board second = typedBoard(kLetters, owners("rRrbbbrbbrbbbbbrrrgbrbbrr"));
+
+    // The lists parsed, and the image alone.
+    Session parsed(quiet);
+    parsed.loadDictionary(folder.path());
+    parsed.showBoard(first);
+    const std::string expected = seen(parsed);
+    ASSERT_GT(parsed.moveCount(), 100u);
+    Session imageAlone(quiet);
+    ASSERT_TRUE(imageAlone.loadWordImage(*image));
+    imageAlone.showBoard(first);
+    // Where the lists are not the image's, a stale answer would show.
+    EXPECT_EQ(seen(imageAlone) == expected, GetParam().asTheImage);
+
+    Owner owner;
+    Session::Hooks hooks = owner.hooks();
+    hooks.log = quiet.log;
+    Session waiting(hooks);
+    waiting.loadDictionary(folder.path(), *image);
+    waiting.waitAndShowBoard(first);
+    EXPECT_TRUE(waiting.dictionaryLoaded());
+    EXPECT_EQ(seen(waiting), expected);
+    // The next board of the game, after the load: the same game, the same dictionary.
+    parsed.showBoard(second);
+    waiting.waitAndShowBoard(second);
+    EXPECT_EQ(seen(waiting), seen(parsed));
+}
+
+INSTANTIATE_TEST_SUITE_P(, SessionThreadsListOnDisk, ::testing::ValuesIn(kListsOnDisk),
+                         [](const auto& test) {
+                             std::string name;
+                             for (const char c : std::string_view(test.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST_F(SessionThreads, RepliesSearchedAsideReorderTheRankedMovesAsAWaitingSearchWould) {
     Session session(owner.hooks(), {.repliesAside = true});

@@ -105,6 +105,33 @@ TEST(WordImage, ListWithItsOddLinesFromItsImageIsTheParsedList) {
     EXPECT_FALSE(makeWordImage("cat\n\xFF\n").has_value());
 }
 
+// Lists of short words give their images the fewest bytes a word (its key and its line's end
+// and little text): each image made opens and holds the parsed list.
+TEST(WordImage, AnImageOfShortWordsOpensAsItsList) {
+    const auto words = [](std::size_t count, std::size_t length, bool lastLineEnds) {
+        std::string list;
+        for (std::size_t i = 0; i < count; ++i)
+            list += std::string(length, static_cast<char>('a' + i % 26)) + '\n';
+        if (!lastLineEnds)
+            list.pop_back();
+        return list;
+    };
+    const std::string lists[] = {words(5000, 2, true), words(5000, 2, false), words(3000, 3, true),
+                                 words(17, 2, true), words(1, 2, false)};
+    for (const std::string& list : lists) {
+        const auto image = makeWordImage(list);
+        ASSERT_TRUE(image.has_value());
+        const auto opened = WordImage::open(*image);
+        ASSERT_TRUE(opened.has_value()) << list.size() << " bytes";
+        EXPECT_TRUE(opened->isImageOf(list));
+        Dictionary fromImage;
+        fromImage.appendImage(*opened);
+        Dictionary parsed;
+        ASSERT_TRUE(parsed.appendList(list));
+        expectSameDictionary(fromImage, parsed);
+    }
+}
+
 // An image's records are made on first need and must never be made twice: results and played
 // words point at them. Making every record grows the table that finds them many times over.
 TEST(WordImage, AWordsRecordIsMadeOnceWhateverIsMadeAfterIt) {
@@ -286,9 +313,11 @@ TEST(WordImage, ChangedTextIsCaughtEvenWhenTheListMatches) {
 }
 
 // Warming a search's pages ahead (on the loader's thread, while the first picture is decoded)
-// must leave every byte as it was: records that a search made before it keep their words and
+// must change nothing a search finds: records that a search made before it keep their words and
 // scores, and the searches after it find what a dictionary never warmed finds. A warm that
-// wrote its pages (zeroed them, say) or dropped them would empty the records already made.
+// wrote its pages (zeroed them, say) or dropped them would empty the records already made; one
+// that lost track of them (a larger table of made records in place of a filled one) would make
+// them again.
 TEST(WordImage, WarmingASearchsPagesChangesNothingASearchFinds) {
     const auto opened = WordImage::open(bundledWordImage());
     ASSERT_TRUE(opened.has_value());
@@ -335,6 +364,9 @@ TEST(WordImage, WarmingASearchsPagesChangesNothingASearchFinds) {
             }
             const Dictionary::Found after = warmed.findWordsAndSpelled(pool);
             EXPECT_EQ(wordsOf(after.words), expected);
+            if (c.searchedBefore) {
+                EXPECT_EQ(after.words, before);  // the very records: none made again
+            }
             EXPECT_EQ(after.spelled, warmed.spelledBy(pool));
         }
     }

@@ -22,8 +22,13 @@
 #include <thread>
 #include <utility>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
+
 #include "vellicor/engine/engine.h"
 
+#include "beside_thread.h"
 #include "vellicor/game/game_memory.h"
 #include "vellicor/game/move_search.h"
 #include "vellicor/game/reply_worker.h"
@@ -38,6 +43,16 @@ namespace vellicor {
 namespace {
 
 constexpr char kHoleLetter = ' ';
+
+// Whether this process may run on more than one core (taskset narrows them).
+bool severalCores() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return CPU_COUNT(&allowed) > 1;
+#endif
+    return std::thread::hardware_concurrency() > 1;
+}
 
 // The letters a search spells from, and their value classes: a tile's correction over the letter
 // read (0: none), a hole spelling nothing.
@@ -368,6 +383,7 @@ struct Session::State : HeldRows {
     std::unique_ptr<WorkTeam> team;
     std::unique_ptr<game::ReplyWorker> replyWorker;  // while replies are searched aside
     std::atomic<bool> loaderToStop = false;          // set before the loader is joined
+    std::span<const std::byte> loaderImage;          // the word image the loader was given
     std::thread loader;                              // last: joined before the rest goes
 
     void joinLoader() {
@@ -377,6 +393,14 @@ struct Session::State : HeldRows {
         loader.join();
     }
 
+    // The team for an answer ranked from so many words. Its threads cost more than they save
+    // on a small answer: their start, their processors woken, and the end of the process, which
+    // waits for each (an answer of 1,942 words, a typed board's, came 0.38 ms sooner without
+    // them, one of 4,090 0.25 ms; one of 6,102 0.13 ms later, of 9,760 1.7 ms later).
+    static constexpr std::size_t kCandidatesWorthTheTeam = 5000;
+    [[nodiscard]] game::TaskRunner runnerFor(std::size_t wordCount) const {
+        return wordCount >= kCandidatesWorthTheTeam ? runner() : game::TaskRunner{};
+    }
     [[nodiscard]] game::TaskRunner runner() const {
         if (!team)
             return {};
@@ -444,6 +468,7 @@ void Session::loadDictionary(const std::filesystem::path& folder,
     // The load and whatever the owner does meanwhile (decoding the first picture) are the two
     // long parts of a start, and neither needs the other.
     state.loaderToStop = false;
+    state.loaderImage = image;
     state.loader = std::thread([&state, load, dictionary = state.dictionary] {
         load();
         {
@@ -454,7 +479,10 @@ void Session::loadDictionary(const std::filesystem::path& folder,
         // Told the load is over, the owner is most often still decoding its first picture: the
         // first search's pages come in here meanwhile rather than on its way to the answer.
         // Whoever joins stops this first (joinLoader), so a board already waiting is not held.
-        dictionary->warmForSearch(state.loaderToStop);
+        // Not on one core, where it would take the core from the decode for more pages than a
+        // small board's search brings in (a 640 x 1136 screenshot measured 2 % slower).
+        if (severalCores())
+            dictionary->warmForSearch(state.loaderToStop);
     });
 }
 
@@ -472,6 +500,48 @@ void Session::waitForDictionary() {
         return;
     state_->joinLoader();
     deliver();
+}
+
+void Session::waitAndShowBoard(reading::Board board) {
+    State& state = *state_;
+    // A board that waits for the load waits mostly for the loader's hash of the list on disk
+    // (some 0.5 ms for the bundled list), the one thing that tells whether the image may stand
+    // for it. The answer is worked out meanwhile on a dictionary of the image alone, which no
+    // one else sees, and kept only if the load took that same image and nothing else. (With
+    // the replies searched aside, an answer prepared is whole at once, which the owner did not
+    // ask for; a dictionary to share has every record made by the loader.)
+    std::optional<WordImage> image;
+    if (state.loader.joinable() && !state.loaded && state.settings.listsAnswers &&
+        !state.replyWorker && !state.settings.dictionaryToShare) {
+        std::lock_guard lock(state.inboxMutex);
+        if (!state.loadEnded)
+            image = WordImage::open(state.loaderImage);
+        // Queued behind this thread, the loader would hash the list only once this one is done,
+        // or on this one's processor in its place. (Moved only here: beside a picture's decoding
+        // it would add its pages to the decoder's, some 6 MB more at a tall phone's peak.) Under
+        // the lock, before it tells of its end, the loader is still running.
+        if (image)
+            keepOffThisProcessor(state.loader);
+    }
+    std::shared_ptr<Dictionary> ahead;
+    std::optional<PreparedBoard> prepared;
+    if (image) {
+        // The loader's warm brings in the pages of its own dictionary's records, which this
+        // answer does not use.
+        state.loaderToStop = true;
+        ahead = std::make_shared<Dictionary>();
+        ahead->appendImage(*image);
+        prepared = prepareFrom(ahead, board, std::nullopt);
+    }
+    waitForDictionary();
+    if (prepared && state.dictionary->holdsOnly(*image)) {
+        // The same words from the same bytes: the records made for the answer serve the searches
+        // to come.
+        state.dictionary = std::move(ahead);
+        showPrepared(*std::move(prepared));
+        return;
+    }
+    showBoard(std::move(board));
 }
 
 bool Session::dictionaryLoaded() const {
@@ -707,7 +777,8 @@ void Session::findMoves(const std::string& letters, std::vector<const WordRecord
         candidates.push_back(word.record);
     const game::MoveSettings settings{state.settings.repliesSearched};
     if (!state.replyWorker) {
-        state.moves = state.moveSearch->findMoves(candidates, spellable, settings, state.runner());
+        state.moves = state.moveSearch->findMoves(candidates, spellable, settings,
+                                                  state.runnerFor(candidates.size()));
         return;
     }
     state.moves = state.moveSearch->rankMoves(candidates);
@@ -723,30 +794,35 @@ void Session::findMoves(const std::string& letters, std::vector<const WordRecord
 }
 
 PreparedBoard Session::prepare(reading::Board board, std::optional<reading::ReaderChoice> reader) {
+    return prepareFrom(state_->dictionary, std::move(board), reader);
+}
+
+PreparedBoard Session::prepareFrom(std::shared_ptr<Dictionary> dictionary, reading::Board board,
+                                   std::optional<reading::ReaderChoice> reader) {
     State& state = *state_;
     PreparedBoard prepared;
     PreparedBoard::Answer& answer = *prepared.answer_;
-    answer.dictionary = state.dictionary;
+    answer.dictionary = dictionary;
     const auto [letters, valueClasses] = searchLetters(board, {});
     const LetterPool pool(letters, valueClasses);
     // As search() and findMoves() find them, before the game takes out what it refuses.
     if (board.position) {
-        Dictionary::Found found = state.dictionary->findWordsAndSpelled(pool);
+        Dictionary::Found found = dictionary->findWordsAndSpelled(pool);
         answer.words = std::move(found.words);
         answer.spelled = std::move(found.spelled);
         answer.moveSearch.emplace(letters, *board.position);
     } else {
-        answer.words = state.dictionary->findWords(pool);
+        answer.words = dictionary->findWords(pool);
     }
     if (board.position && !answer.words.empty()) {
         std::vector<const WordRecord*> candidates;
         candidates.reserve(answer.words.size());
         for (const ScoredWord& word : answer.words)
             candidates.push_back(word.record);
-        answer.moves = answer.moveSearch->rankMoves(candidates, state.runner());
+        const game::TaskRunner runner = state.runnerFor(candidates.size());
+        answer.moves = answer.moveSearch->rankMoves(candidates, runner);
         const std::size_t searched = std::min(state.settings.repliesSearched, answer.moves.size());
-        answer.moveSearch->searchReplies({answer.moves.data(), searched}, answer.spelled,
-                                         state.runner());
+        answer.moveSearch->searchReplies({answer.moves.data(), searched}, answer.spelled, runner);
         answer.moveSearch->markOpponentWins(answer.moves, answer.spelled);
     }
     // A move into this board is read from the words its letters spell (readGame), which are the
@@ -847,7 +923,7 @@ void Session::takePreparedMoves(PreparedBoard::Answer& answer,
         replied.reserve(again.size());
         for (const std::size_t i : again)
             replied.push_back(std::move(state.moves[i]));
-        state.moveSearch->searchReplies(replied, allowed, state.runner());
+        state.moveSearch->searchReplies(replied, allowed, state.runnerFor(state.candidates.size()));
         for (std::size_t k = 0; k < again.size(); ++k)
             state.moves[again[k]] = std::move(replied[k]);
     }
@@ -872,6 +948,11 @@ std::size_t Session::moveCount() const {
 
 MoveAnswer Session::move(std::size_t index) const {
     return state_->move(index);
+}
+
+void Session::releaseHelpers() {
+    if (state_->team)
+        state_->team->release();
 }
 
 AnswerRows Session::rows() const {

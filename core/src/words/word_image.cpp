@@ -173,9 +173,12 @@ std::optional<WordImage> WordImage::open(std::span<const std::byte> bytes) {
         return std::nullopt;
     }
     std::memcpy(&header, bytes.data(), sizeof header);
+    // Every word takes its key and its line's end (12 bytes): a count past that is damage, and
+    // the offsets worked out from it could not overflow. (A bound of 20 refused the images of
+    // lists of short words, which were then parsed.)
     if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 ||
         header.byteOrder != kByteOrderMark || header.version != kWordImageVersion ||
-        header.headerSize != kHeaderSize || header.count > bytes.size() / 20 ||
+        header.headerSize != kHeaderSize || header.count > bytes.size() / 12 ||
         header.textSize > bytes.size() ||
         textOffset(header.count) + header.textSize != bytes.size()) {
         return std::nullopt;

@@ -37,6 +37,7 @@
 namespace vellicor {
 
 class AnswerRows;
+class Dictionary;
 class LetterPool;
 class WordRecord;
 
@@ -130,6 +131,12 @@ class Session {
     // Waits for the load to end and takes its end in at once: for a program without an event
     // loop. Nothing when no load runs.
     void waitForDictionary();
+    // waitForDictionary(), then board shown as showBoard shows it, with the same answer. A board
+    // waiting for the load to end is answered meanwhile from the word image the load was given,
+    // while the loader checks that the list on disk is the one it was made from; that answer
+    // stands only when the load took the image alone, and is worked out again from what the
+    // load took otherwise (a list changed on disk).
+    void waitAndShowBoard(reading::Board board);
     [[nodiscard]] bool dictionaryLoaded() const;
     // Lets other sessions search this one's dictionary (shareDictionaryOf) once its load has
     // ended (waitForDictionary): makes every record of it, unless the load did (the setting
@@ -198,6 +205,10 @@ class Session {
     [[nodiscard]] MoveAnswer move(std::size_t index) const;
     // The words and moves as they stand, copied out (see answer_rows.h).
     [[nodiscard]] AnswerRows rows() const;
+    // For a front end done with answering whose process ends soon (the last board's report is
+    // yet to be written): the threads that help find answers end now, while it goes on, rather
+    // than be woken at the process's end to end then. A later answer starts them again.
+    void releaseHelpers();
     // The table: the moves while the owners are known, else the words; none once the game is
     // over, when there is no move left to make (the moves stay for moveCount()).
     [[nodiscard]] std::size_t rowCount() const;
@@ -264,6 +275,10 @@ class Session {
     struct State;  // the dictionary, the answer, the game's memory and the threads
 
     void finishLoading();
+    // prepare() from dictionary, which need not be this session's.
+    [[nodiscard]] PreparedBoard prepareFrom(std::shared_ptr<Dictionary> dictionary,
+                                            reading::Board board,
+                                            std::optional<reading::ReaderChoice> reader);
     void show(reading::Board board, std::optional<reading::ReaderChoice> reader);
     // candidates: the words the board's letters spell, when worked out already (taken).
     void readGame(std::vector<std::string>* candidates = nullptr);

@@ -50,6 +50,13 @@ class WordImage {
     // the system allows, so that a matching list costs its hash and no copy.
     [[nodiscard]] bool isImageOfFile(const std::filesystem::path& file) const;
 
+    // True when both view the same bytes, where a dictionary of either finds what one of the
+    // other finds.
+    [[nodiscard]] bool viewsTheBytesOf(const WordImage& other) const {
+        return keys_.data() == other.keys_.data() && keys_.size() == other.keys_.size() &&
+               text_.data() == other.text_.data() && text_.size() == other.text_.size();
+    }
+
     [[nodiscard]] std::size_t size() const { return keys_.size(); }
     [[nodiscard]] std::span<const std::uint64_t> keys() const { return keys_; }
     // The AND of the keys of each kWordKeyBlock words.
