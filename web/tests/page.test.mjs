@@ -126,6 +126,15 @@ function settled(page) {
     return page.evaluate(() => navigator.locks?.request("vellicor-helper games", () => {}));
 }
 
+// The player turns to tab: it comes to the front, and the think about its board (which waits for
+// a frame, so a hidden tab puts it off) is over, so that the list and the board are not drawn
+// anew under the next click.
+async function turnTo(tab) {
+    await tab.bringToFront();
+    await tab.waitForFunction(() => document.getElementById("engine").dataset.state !== "thinking",
+                              { timeout: patience });
+}
+
 // Arms a wait in page for the next write of another tab.
 function hearStorage(page) {
     return page.evaluate(() => {
@@ -228,6 +237,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
     it("keeps a played word over a reload, and takes it back with undo",
        { skip: !haveScreens && "no shared screenshots" }, async () => {
         await choosePicture(page, boardPicture);
+        await turnTo(page);
         const best = await firstMove(page);
         await page.click("#moves .move");
         await page.click("#moves .move .played");
@@ -238,6 +248,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
         await page.reload();
         await pageReady(page);
         await choosePicture(page, boardPicture);
+        await turnTo(page);
         assert.notEqual(await firstMove(page), best, "the played word stays played");
         await page.click("#undo");
         await settled(page);
@@ -310,7 +321,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
                     const other = tabs[at === "a" ? "b" : "a"];
                     await hearStorage(other);
                     let undone = null;
-                    await tab.bringToFront();  // the player turns to that tab
+                    await turnTo(tab);
                     if (action === "play") {
                         played.push(await firstMove(tab));
                         await tab.click("#moves .move");
@@ -353,7 +364,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
                 const second = others.find((word) => !word.startsWith(first) && !first.startsWith(word));
                 for (const [tab, word] of [[tabs[0], first], [tabs[1], second]]) {
                     const rows = await listedWords(tab);
-                    await tab.bringToFront();  // a hidden tab draws no frames, which a click waits for
+                    await turnTo(tab);  // a hidden tab draws no frames, which a click waits for
                     await tab.click(`#moves .move:nth-child(${rows.indexOf(word) + 1})`);
                     await hearStorage(tab);
                 }
@@ -384,6 +395,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
             await pageReady(tab);
             assert.equal(await tab.evaluate(() => navigator.locks), undefined);
             await choosePicture(tab, boardPicture);
+            await turnTo(tab);
             const best = await firstMove(tab);
             await tab.click("#moves .move");
             await tab.click("#moves .move .played");
@@ -437,6 +449,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
     it("corrects an unsure tile with the letter typed, and searches the board as corrected",
        { skip: !haveScreens && "no shared screenshots" }, async () => {
         await choosePicture(page, unsurePicture);
+        await turnTo(page);
         const before = await shownBoard(page);
         const tile = before.tiles.findIndex((t) => t.unsure);
         assert.ok(tile >= 0, "the picture has a tile read without confidence");
@@ -466,6 +479,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
             assert.ok(inferred?.words.length > 1, "the tool reads the move");
             await choosePicture(fresh, earlier);
             await choosePicture(fresh, later);
+            await turnTo(fresh);
             const message = (await shownBoard(fresh)).message;
             assert.ok(message.includes("Which word was the opponent's move?"), message);
             const choices = await fresh.$$eval("#choices button", (all) => all.map((b) => b.textContent));
