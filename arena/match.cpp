@@ -209,13 +209,13 @@ std::vector<GameResult> playMatch(const std::vector<StartBoard>& boards,
 
 namespace {
 
-// The ended game's verdict for the side to move, decided in no plies (a draw has none).
+// The ended game's verdict for the side to move, decided in no plies (equal tiles: a draw).
 engine::EngineResult ended(const Position& position, Side side) {
     engine::EngineResult result;
     const int difference = tileCount(position.of(side)) - tileCount(position.of(otherSide(side)));
     result.verdict = difference > 0   ? engine::Verdict::Win
                      : difference < 0 ? engine::Verdict::Loss
-                                      : engine::Verdict::None;
+                                      : engine::Verdict::Draw;
     return result;
 }
 
@@ -278,13 +278,15 @@ std::vector<OpeningProof> proveOpenings(const std::vector<StartBoard>& boards,
 std::string openingSummary(const std::vector<OpeningProof>& proofs, const std::string& players,
                            double seconds) {
     std::ostringstream out;
-    int lost = 0, won = 0, unlisted = 0;
+    int lost = 0, won = 0, drawn = 0, unlisted = 0;
     for (const OpeningProof& proof : proofs) {
         unlisted += proof.repliesListed ? 0 : 1;
         const bool isLost = proof.proof.verdict == engine::Verdict::Loss;
         const bool isWon = proof.proof.verdict == engine::Verdict::Win;
+        const bool isDrawn = proof.proof.verdict == engine::Verdict::Draw;
         lost += isLost ? 1 : 0;
         won += isWon ? 1 : 0;
+        drawn += isDrawn ? 1 : 0;
         out << proof.board->name << ":";
         for (const Choice& move : proof.moves) {
             out << " " << (move.pass ? "pass" : move.word) << " (" << tileCount(move.used) << ")";
@@ -293,18 +295,19 @@ std::string openingSummary(const std::vector<OpeningProof>& proofs, const std::s
             << " unclaimed, "
             << (proof.repliesListed ? "replies listed" : "too many replies to list") << "; the "
             << (proof.side == Side::Player ? "first" : "second") << " mover "
-            << (isLost  ? "loses in "
-                : isWon ? "wins in "
-                        : "unknown, tried ");
-        out << (isLost || isWon ? proof.proof.plies : proof.proof.depth) << " plies";
+            << (isLost    ? "loses in "
+                : isWon   ? "wins in "
+                : isDrawn ? "draws in "
+                          : "unknown, tried ");
+        out << (isLost || isWon || isDrawn ? proof.proof.plies : proof.proof.depth) << " plies";
         out << format(", %.1f s, ", proof.proof.seconds) << proof.proof.nodes << " nodes\n";
     }
-    out << "| players | boards | side to move proven lost | proven won | unknown | too many "
-           "replies to list | proof budget |\n";
-    out << "|---|---|---|---|---|---|---|\n";
+    out << "| players | boards | side to move proven lost | proven won | proven drawn | unknown "
+           "| too many replies to list | proof budget |\n";
+    out << "|---|---|---|---|---|---|---|---|\n";
     out << "| " << players << " | " << proofs.size() << " | " << lost << " | " << won << " | "
-        << static_cast<int>(proofs.size()) - lost - won << " | " << unlisted << " | "
-        << format("%g s", seconds) << " |\n";
+        << drawn << " | " << static_cast<int>(proofs.size()) - lost - won - drawn << " | "
+        << unlisted << " | " << format("%g s", seconds) << " |\n";
     return out.str();
 }
 

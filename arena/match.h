@@ -80,7 +80,8 @@ struct OpeningProof {
                                                       const engine::EngineSettings& budget,
                                                       int jobs);
 
-// A line for each board and the counts: the side to move proven lost, proven won, unknown.
+// A line for each board and the counts: the side to move proven lost, proven won, proven
+// drawn, unknown.
 [[nodiscard]] std::string openingSummary(const std::vector<OpeningProof>& proofs,
                                          const std::string& players, double seconds);
 

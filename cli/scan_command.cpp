@@ -169,16 +169,24 @@ std::optional<BoardReport> unscannedOf(const std::string& path, const ReadPictur
     return std::nullopt;
 }
 
+// The last board of a run is answered: the session's helpers end while its report is written,
+// not at the process's end, which would wake each of them to end it and wait for them.
+void answeredLast(Session& session, bool last) {
+    if (last)
+        session.releaseHelpers();
+}
+
 // path: the system's bytes of the name. The pictures are read ahead while the dictionary loads
 // and while the boards before them are answered; each board waits for the load's end. Prints the
-// board's report; false when the file was not scanned.
+// board's report; false when the file was not scanned. last: no board comes after it.
 bool scanFile(Session& session, Printer& printer, const std::string& path, ReadPicture read,
-              const ScanOptions& scan, const ReportOptions& options) {
+              const ScanOptions& scan, const ReportOptions& options, bool last) {
     session.waitForDictionary();
     if (std::optional<BoardReport> unscanned = unscannedOf(path, read))
         return printer.print(*unscanned);
     session.showReadBoard(std::move(*read.board), scan.device.reader);
     think(session, scan);
+    answeredLast(session, last);
     printer.printShown(session, options, &path);
     return true;
 }
@@ -314,18 +322,19 @@ int runScanCommand(const std::vector<std::string>& arguments, std::string_view v
                          options.device.reader, batchWorkers(options.files.size()));
     Printer printer(options.json);
     bool allScanned = true;
-    for (const auto& board : options.typedBoards) {
-        session.waitAndShowBoard(board);
+    for (std::size_t i = 0; i < options.typedBoards.size(); ++i) {
+        session.waitAndShowBoard(options.typedBoards[i]);
         think(session, options);
+        answeredLast(session, i + 1 == options.typedBoards.size() && options.files.empty());
         printer.printShown(session, reportOptions);
     }
     if (answeredOnEveryCore(options)) {
         allScanned = answerOnEveryCore(options, session, printer);
     } else {
-        for (const std::string& file : options.files) {
-            allScanned =
-                scanFile(session, printer, file, pictures->take(), options, reportOptions) &&
-                allScanned;
+        for (std::size_t i = 0; i < options.files.size(); ++i) {
+            allScanned = scanFile(session, printer, options.files[i], pictures->take(), options,
+                                  reportOptions, i + 1 == options.files.size()) &&
+                         allScanned;
             if (std::ferror(stdout) != 0)
                 break;  // nothing more can be said; finish reports it
         }

@@ -57,6 +57,7 @@ struct OpeningCase {
     bool listed;              // its replies can be listed
     engine::Verdict verdict;  // the side to move's
     int plies;
+    const char* says;  // in the board's summary line
 };
 
 void PrintTo(const OpeningCase& c, std::ostream* out) {
@@ -84,6 +85,8 @@ TEST_P(OpeningProofs, GiveTheSideToMovesVerdictOnAnOpenBoard) {
     EXPECT_EQ(proof.repliesListed, c.listed);
     EXPECT_EQ(proof.proof.verdict, c.verdict);
     EXPECT_EQ(proof.proof.plies, c.plies);
+    const std::string summary = openingSummary(proofs, "words", 0);
+    EXPECT_NE(summary.find(c.says), std::string::npos) << summary;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Side::Opponent,
                     true,
                     engine::Verdict::Loss,
-                    2},
+                    2,
+                    "the second mover loses in 2 plies"},
         // A prefix of the word played is refused too: "abc" may not answer "abcdefghijklm".
         OpeningCase{"PrefixOfThePlayedWordRefused",
                     {"abc", "abcdefghijklm"},
@@ -109,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Side::Opponent,
                     true,
                     engine::Verdict::Loss,
-                    2},
+                    2,
+                    "the second mover loses in 2 plies"},
         // 22 tiles unclaimed: the whole board in one word takes every tile and ends the game.
         OpeningCase{"WholeBoardWordWinsAtOnce",
                     {"abc", "abcdefghijklmnopqrstuvwxy"},
@@ -119,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Side::Opponent,
                     true,
                     engine::Verdict::Win,
-                    1},
+                    1,
+                    "the second mover wins in 1 plies"},
         // The rest of the board and the first mover's 5 unprotected tiles (i to m; a to h have
         // every neighbour the first mover's): 17 to 8 at once.
         OpeningCase{"TheRestAndUnprotectedTilesWin",
@@ -130,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Side::Opponent,
                     true,
                     engine::Verdict::Win,
-                    1},
+                    1,
+                    "the second mover wins in 1 plies"},
         // After two moves the first mover is to move again, 3 tiles to 10, and takes the 12
         // left: 15 to 10.
         OpeningCase{"AfterTwoMovesTheFirstMoverTakesTheRest",
@@ -141,7 +148,31 @@ INSTANTIATE_TEST_SUITE_P(
                     Side::Player,
                     true,
                     engine::Verdict::Win,
-                    1},
+                    1,
+                    "the first mover wins in 1 plies"},
+        // 3 tiles each and both words played: neither side has a word left, and two passes end
+        // the game equal.
+        OpeningCase{"NoWordLeftAndEqualIsADraw",
+                    {"abc", "def"},
+                    "abc",
+                    "def",
+                    2,
+                    Side::Player,
+                    true,
+                    engine::Verdict::Draw,
+                    2,
+                    "the first mover draws in 2 plies"},
+        // The same after both sides have passed: the game has ended equal, a draw in no plies.
+        OpeningCase{"EndedByPassesEqualIsADraw",
+                    {"abc", "def"},
+                    "abc",
+                    "def",
+                    4,
+                    Side::Player,
+                    false,
+                    engine::Verdict::Draw,
+                    0,
+                    "too many replies to list; the first mover draws in 0 plies"},
         // The first word ends the game: the second mover has lost, with nothing to prove.
         OpeningCase{"EndedGameIsItsResult",
                     {"abcdefghijklmnopqrstuvwxy"},
@@ -151,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Side::Opponent,
                     false,
                     engine::Verdict::Loss,
-                    0}),
+                    0,
+                    "too many replies to list; the second mover loses in 0 plies"}),
     [](const ::testing::TestParamInfo<OpeningCase>& test) { return test.param.name; });
 
 // On a board drawn in the list's frequencies, after today's ranking's first word, the second
@@ -179,7 +211,8 @@ TEST(OpeningProofs, ClaimNothingWhereTheRepliesCannotBeListed) {
     const std::string summary = openingSummary(proofs, "ranking", 1);
     EXPECT_NE(summary.find("too many replies to list; the second mover unknown"), std::string::npos)
         << summary;
-    EXPECT_NE(summary.find("| ranking | 1 | 0 | 0 | 1 | 1 | 1 s |"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("| ranking | 1 | 0 | 0 | 0 | 1 | 1 | 1 s |"), std::string::npos)
+        << summary;
 }
 
 }  // namespace

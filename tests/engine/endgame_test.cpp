@@ -55,13 +55,28 @@ constexpr std::uint64_t kNodes = 20'000'000;
 constexpr int kPositions = 240;
 // Games longer than this for the oracle are left out.
 constexpr std::size_t kOraclePositions = 200'000;
+// Wins and losses claimed within this many plies are checked line by line.
+constexpr int kMostPliesChecked = 5;
 
-TEST(EngineEndgame, EveryVerdictWithUpToSixUnclaimedTilesIsTheOraclesBestPlay) {
+// The exact search's two ways, each alone and as the engine runs them: the share of the budget
+// searched depth first before the proof numbers take over.
+struct Solver {
+    const char* name;
+    double depthFirstShare;
+};
+
+void PrintTo(const Solver& s, std::ostream* out) {
+    *out << s.name;
+}
+
+class EngineEndgame : public ::testing::TestWithParam<Solver> {};
+
+TEST_P(EngineEndgame, EveryVerdictWithUpToSixUnclaimedTilesIsTheOraclesBestPlay) {
     // Eight lettered tiles: every line of every game can be played out by the oracle.
     EndGames games(5, {1, 6, true, 8});
     std::array<int, 3> outcomes{};  // lost, drawn, won
     std::array<int, 7> byUnclaimed{};
-    int afterPass = 0, refusing = 0, tooLong = 0;
+    int afterPass = 0, refusing = 0, tooLong = 0, pliesChecked = 0;
     for (int i = 0; i < kPositions; ++i) {
         const Generated g = games.next();
         SCOPED_TRACE(describe(g));
@@ -72,13 +87,20 @@ TEST(EngineEndgame, EveryVerdictWithUpToSixUnclaimedTilesIsTheOraclesBestPlay) {
             continue;
         }
         const int best = *played;
-        const engine::EngineResult result = think(g, kNodes);
+        const engine::EngineResult result = think(g, kNodes, GetParam().depthFirstShare);
         ASSERT_EQ(outcomeOf(result.verdict), best);
         const OracleMove move = asOracleMove(result);
         ASSERT_TRUE(legal(oracle, g.state, move));
         if (best >= 0) {
             EXPECT_EQ(outcomeAfter(oracle, g.state, move), best) << "the move gives it away";
             EXPECT_FALSE(result.line.empty());
+        }
+        // A win or a loss comes with the plies its winner needs at most: the oracle tries every
+        // line of the short ones.
+        if (best != 0 && result.plies <= kMostPliesChecked) {
+            EXPECT_TRUE(oracle.forcedWin(g.state, best > 0, result.plies))
+                << "not won within " << result.plies << " plies";
+            ++pliesChecked;
         }
         ++outcomes[static_cast<std::size_t>(best + 1)];
         ++byUnclaimed[static_cast<std::size_t>(
@@ -95,7 +117,14 @@ TEST(EngineEndgame, EveryVerdictWithUpToSixUnclaimedTilesIsTheOraclesBestPlay) {
     EXPECT_LE(tooLong, kPositions / 10) << "too few games the oracle can play out";
     EXPECT_GE(afterPass, 60);
     EXPECT_GE(refusing, 60);
+    EXPECT_GE(pliesChecked, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Solvers, EngineEndgame,
+    ::testing::Values(Solver{"AsTheEngineRunsThem", engine::EngineSettings{}.depthFirstShare},
+                      Solver{"DepthFirstAlone", 1}, Solver{"ProofNumbersAlone", 0}),
+    [](const ::testing::TestParamInfo<Solver>& param) { return std::string(param.param.name); });
 
 // Positions made by hand: the unclaimed tiles first on the board, then the mover's, then the other
 // side's; the other tiles carry a letter no word uses.

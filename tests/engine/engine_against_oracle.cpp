@@ -4,11 +4,12 @@
 
 namespace vellicor::test {
 
-engine::EngineResult think(const Generated& g, std::uint64_t nodes) {
+engine::EngineResult think(const Generated& g, std::uint64_t nodes, double depthFirstShare) {
     const engine::BoardWords words(g.letters, endGameWords(), g.state.played);
     engine::EngineSettings settings;
     settings.seconds = 0;
     settings.nodes = nodes;
+    settings.depthFirstShare = depthFirstShare;
     return engine::search(words, Position{g.state.mover, g.state.waiting}, Side::Player,
                           g.state.passes, settings);
 }

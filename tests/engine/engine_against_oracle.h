@@ -10,8 +10,10 @@
 
 namespace vellicor::test {
 
-// The engine's search of the position at a fixed node budget on one thread (the same every time).
-engine::EngineResult think(const Generated& g, std::uint64_t nodes);
+// The engine's search of the position at a fixed node budget on one thread (the same every time),
+// its exact search near the end depth first for that share of its budget.
+engine::EngineResult think(const Generated& g, std::uint64_t nodes,
+                           double depthFirstShare = engine::EngineSettings{}.depthFirstShare);
 
 // The engine's move as the oracle's: a pass, or the word with the tiles it uses.
 OracleMove asOracleMove(const engine::EngineResult& result);

@@ -626,15 +626,19 @@ std::vector<WholeMove> wholeMovesOf(const Session& session) {
     return rows;
 }
 
+// Boards of many moves over manyWords(kManyMovesLetters, kManyMovesWords), for these owners.
+constexpr std::string_view kManyMovesLetters = "KEGCNTIEKDARRSLTYZPDCPKFT";
+constexpr std::size_t kManyMovesWords = 16000;
+constexpr const char* kManyMovesOwners[] = {
+    "ggggggggggggggggggggggggg",  // the first move: nothing claimed
+    "rRrgbbrbgrbbbbgrgggbggggg",
+    "rRrbbbrbbrbbbbbrrrgbrbbrr",  // two tiles unclaimed: replies that end the game
+};
+
 TEST_F(SessionThreads, MovesSearchedOnEveryCoreAreThoseOfOneCoreInTheSameOrder) {
-    constexpr std::string_view kLetters = "KEGCNTIEKDARRSLTYZPDCPKFT";
-    lists.write("words.txt", manyWords(kLetters, 16000));
-    const char* const owners[] = {
-        "ggggggggggggggggggggggggg",  // the first move: nothing claimed
-        "rRrgbbrbgrbbbbgrgggbggggg",
-        "rRrbbbrbbrbbbbbrrrgbrbbrr",  // two tiles unclaimed: replies that end the game
-    };
-    for (const char* codes : owners) {
+    constexpr std::string_view kLetters = kManyMovesLetters;
+    lists.write("words.txt", manyWords(kLetters, kManyMovesWords));
+    for (const char* codes : kManyMovesOwners) {
         SessionSettings settings;
         settings.repliesSearched = 40;
         Session threaded(owner.hooks(), settings);
@@ -647,6 +651,29 @@ TEST_F(SessionThreads, MovesSearchedOnEveryCoreAreThoseOfOneCoreInTheSameOrder) 
         // Enough moves that the team ranks and replies them (a small answer stays in line).
         ASSERT_GT(inLine.moveCount(), 5000u) << codes;
         EXPECT_EQ(wholeMovesOf(threaded), wholeMovesOf(inLine)) << codes;
+    }
+}
+
+// A front end done with a board lets the helpers go (the tool, before its last report); the
+// session's next board starts new ones and is answered as on one core. One session each shows
+// the boards in turn, as one game.
+TEST_F(SessionThreads, HelpersLetGoAfterABoardAreStartedAgainForTheNext) {
+    lists.write("words.txt", manyWords(kManyMovesLetters, kManyMovesWords));
+    SessionSettings settings;
+    settings.repliesSearched = 40;
+    Session threaded(owner.hooks(), settings);
+    threaded.loadDictionary(lists.path());
+    threaded.waitForDictionary();
+    threaded.releaseHelpers();  // before any helper started: nothing to let go
+    Session inLine({}, settings);
+    inLine.loadDictionary(lists.path());
+    for (const char* codes : kManyMovesOwners) {
+        const reading::Board board = typedBoard(kManyMovesLetters, parseRoleCodes(codes).value());
+        threaded.showBoard(board);
+        inLine.showBoard(board);
+        ASSERT_GT(inLine.moveCount(), 2000u) << codes;
+        EXPECT_EQ(wholeMovesOf(threaded), wholeMovesOf(inLine)) << codes;
+        threaded.releaseHelpers();
     }
 }
 

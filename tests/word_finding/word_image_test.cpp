@@ -313,9 +313,11 @@ TEST(WordImage, ChangedTextIsCaughtEvenWhenTheListMatches) {
 }
 
 // Warming a search's pages ahead (on the loader's thread, while the first picture is decoded)
-// must leave every byte as it was: records that a search made before it keep their words and
+// must change nothing a search finds: records that a search made before it keep their words and
 // scores, and the searches after it find what a dictionary never warmed finds. A warm that
-// wrote its pages (zeroed them, say) or dropped them would empty the records already made.
+// wrote its pages (zeroed them, say) or dropped them would empty the records already made; one
+// that lost track of them (a larger table of made records in place of a filled one) would make
+// them again.
 TEST(WordImage, WarmingASearchsPagesChangesNothingASearchFinds) {
     const auto opened = WordImage::open(bundledWordImage());
     ASSERT_TRUE(opened.has_value());
@@ -362,6 +364,9 @@ TEST(WordImage, WarmingASearchsPagesChangesNothingASearchFinds) {
             }
             const Dictionary::Found after = warmed.findWordsAndSpelled(pool);
             EXPECT_EQ(wordsOf(after.words), expected);
+            if (c.searchedBefore) {
+                EXPECT_EQ(after.words, before);  // the very records: none made again
+            }
             EXPECT_EQ(after.spelled, warmed.spelledBy(pool));
         }
     }

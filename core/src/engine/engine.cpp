@@ -176,7 +176,7 @@ Proof deepenProof(const BoardWords& words, const Turn& root, SearchClock& clock,
     return proof;
 }
 
-Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
+Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock, double depthFirstShare,
             const std::function<void(const Proof&)>& progress) {
     // A win at once needs no search: the best ending, or a pass that ends the game ahead.
     SearchMoves moves(words);
@@ -198,7 +198,7 @@ Proof prove(const BoardWords& words, const Turn& root, SearchClock& clock,
     Proof proof = deepenProof(words, root, part, kShortProofPlies, progress);
     // Longer results are searched to the end of every line.
     if (proof.verdict == Verdict::None && !part.expired()) {
-        EndgameSolver solver(words, part);
+        EndgameSolver solver(words, part, depthFirstShare);
         EndgameSolver::Solution solution = solver.solve(root);
         proof = {solution.verdict, solution.plies, std::move(solution.line)};
     }
@@ -380,7 +380,8 @@ EngineResult search(const BoardWords& words, const Position& position, Side side
         return result;  // the game is over: nothing to play
     }
 
-    const Proof proof = prove(words, root, clock, [&](const Proof&) { report(result); });
+    const Proof proof =
+        prove(words, root, clock, settings.depthFirstShare, [&](const Proof&) { report(result); });
     result.verdict = proof.verdict;
     result.plies = proof.plies;
     if (proof.verdict == Verdict::Win || proof.verdict == Verdict::Draw) {

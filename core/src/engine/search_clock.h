@@ -35,15 +35,13 @@ class SearchClock {
     [[nodiscard]] bool overTime() const { return seconds_ > 0 && elapsed() >= seconds_; }
     void halt() { halted_.store(true, std::memory_order_relaxed); }
 
-    [[nodiscard]] bool expired() const {
-        if (halted_.load(std::memory_order_relaxed) ||
-            (stop_ != nullptr && stop_->load(std::memory_order_relaxed))) {
-            return true;
-        }
-        if (nodeLimit_ > 0 && nodes() >= nodeLimit_) {
-            return true;
-        }
-        return seconds_ > 0 && elapsed() >= seconds_;
+    [[nodiscard]] bool expired() const { return spentButTime() || overTime(); }
+    // Halted, stopped or out of nodes: what costs no look at the time, for searches that look at
+    // it only every few positions.
+    [[nodiscard]] bool spentButTime() const {
+        return halted_.load(std::memory_order_relaxed) ||
+               (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) ||
+               (nodeLimit_ > 0 && nodes() >= nodeLimit_);
     }
 
   private:

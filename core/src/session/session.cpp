@@ -22,6 +22,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
+
 #include "vellicor/engine/engine.h"
 
 #include "beside_thread.h"
@@ -39,6 +43,16 @@ namespace vellicor {
 namespace {
 
 constexpr char kHoleLetter = ' ';
+
+// Whether this process may run on more than one core (taskset narrows them).
+bool severalCores() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return CPU_COUNT(&allowed) > 1;
+#endif
+    return std::thread::hardware_concurrency() > 1;
+}
 
 // The letters a search spells from, and their value classes: a tile's correction over the letter
 // read (0: none), a hole spelling nothing.
@@ -454,7 +468,10 @@ void Session::loadDictionary(const std::filesystem::path& folder,
         // Told the load is over, the owner is most often still decoding its first picture: the
         // first search's pages come in here meanwhile rather than on its way to the answer.
         // Whoever joins stops this first (joinLoader), so a board already waiting is not held.
-        dictionary->warmForSearch(state.loaderToStop);
+        // Not on one core, where it would take the core from the decode for more pages than a
+        // small board's search brings in (a 640 x 1136 screenshot measured 2 % slower).
+        if (severalCores())
+            dictionary->warmForSearch(state.loaderToStop);
     });
 }
 
@@ -920,6 +937,11 @@ std::size_t Session::moveCount() const {
 
 MoveAnswer Session::move(std::size_t index) const {
     return moveAnswerOf(*state_->moveSearch, state_->moves.at(index));
+}
+
+void Session::releaseHelpers() {
+    if (state_->team)
+        state_->team->release();
 }
 
 AnswerRows Session::rows() const {

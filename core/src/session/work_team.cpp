@@ -1,6 +1,7 @@
 #include "work_team.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vellicor {
 
@@ -14,6 +15,23 @@ WorkTeam::~WorkTeam() {
     started_.notify_all();
     for (std::thread& thread : threads_)
         thread.join();
+    for (std::thread& thread : released_)
+        thread.join();
+}
+
+void WorkTeam::release() {
+    const std::unique_lock task(oneTask_, std::try_to_lock);
+    if (!task.owns_lock())
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        if (threads_.empty())
+            return;
+        ++crew_;
+        std::move(threads_.begin(), threads_.end(), std::back_inserter(released_));
+        threads_.clear();
+    }
+    started_.notify_all();
 }
 
 unsigned WorkTeam::helpersOfThisMachine() {
@@ -36,7 +54,7 @@ void WorkTeam::run(std::size_t count, const Job& job) {
     // Started here, on the task's thread: the first task that needs them pays for them.
     const std::size_t wanted = std::min<std::size_t>(most_, count - 1);
     while (threads_.size() < wanted)
-        threads_.emplace_back([this, seen = task_] { help(seen); });
+        threads_.emplace_back([this, seen = task_, crew = crew_] { help(seen, crew); });
     job_ = &job;
     count_ = count;
     next_ = 0;
@@ -61,11 +79,11 @@ void WorkTeam::work(std::unique_lock<std::mutex>& lock) {
         ended_.notify_all();
 }
 
-void WorkTeam::help(std::uint64_t seen) {
+void WorkTeam::help(std::uint64_t seen, std::uint64_t crew) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        started_.wait(lock, [&] { return stopping_ || task_ != seen; });
-        if (stopping_)
+        started_.wait(lock, [&] { return stopping_ || crew_ != crew || task_ != seen; });
+        if (stopping_ || crew_ != crew)
             return;
         seen = task_;
         work(lock);

@@ -289,7 +289,41 @@ void populate(const void* begin, std::size_t size, bool write, const std::atomic
 
 }  // namespace
 
-void Dictionary::warmForSearch(const std::atomic<bool>& stop) const {
+void Dictionary::warmMadeTables(const std::atomic<bool>& stop) {
+    constexpr std::size_t kPieceSlots = 8192;  // a 64 KB piece
+    for (std::size_t s = 0; !stop.load(std::memory_order_relaxed); ++s) {
+        {
+            std::lock_guard lock(mutex_);
+            if (s == segments_.size()) {
+                return;
+            }
+            const Segment& segment = segments_[s];
+            if (!segment.image || segment.everyRecordMade || !segment.records.empty() ||
+                segment.made.size() >= kWarmMadeSlots) {
+                continue;
+            }
+        }
+        // Zeroed with no lock held, a piece at a time, so that a search may run meanwhile and a
+        // board already waiting is not held up.
+        std::vector<std::uint64_t> table;
+        table.reserve(kWarmMadeSlots);
+        while (table.size() < kWarmMadeSlots) {
+            if (stop.load(std::memory_order_relaxed)) {
+                return;
+            }
+            table.resize(table.size() + kPieceSlots, 0);
+        }
+        std::lock_guard lock(mutex_);
+        Segment& segment = segments_[s];
+        // A search that made a record meanwhile keeps the table it made it in.
+        if (segment.records.empty() && segment.made.size() < kWarmMadeSlots) {
+            segment.made.swap(table);
+        }
+    }
+}
+
+void Dictionary::warmForSearch(const std::atomic<bool>& stop) {
+    warmMadeTables(stop);
     struct Room {
         std::span<const std::uint64_t> blockKeys, keys;
         const WordRecord* records = nullptr;

@@ -52,6 +52,11 @@ struct EngineSettings {
     Weights weights;
     Method method = Method::AlphaBeta;
     TreeSettings tree;
+    // Near the end, the share of the exact search's budget searched depth first before a
+    // proof-number search takes over: 0 only the proof numbers, 1 only depth first. Depth first
+    // settles most positions within a small part of the budget; those it does not settle then, it
+    // seldom settles later, where the proof numbers often do.
+    double depthFirstShare = 0.85;
 };
 
 // Proven with best play from both sides: the side to move wins, loses, or neither can do better

@@ -205,6 +205,10 @@ class Session {
     [[nodiscard]] MoveAnswer move(std::size_t index) const;
     // The words and moves as they stand, copied out (see answer_rows.h).
     [[nodiscard]] AnswerRows rows() const;
+    // For a front end done with answering whose process ends soon (the last board's report is
+    // yet to be written): the threads that help find answers end now, while it goes on, rather
+    // than be woken at the process's end to end then. A later answer starts them again.
+    void releaseHelpers();
     // The table: the moves while the owners are known, else the words; none once the game is
     // over, when there is no move left to make (the moves stay for moveCount()).
     [[nodiscard]] std::size_t rowCount() const;

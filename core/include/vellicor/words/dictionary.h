@@ -96,17 +96,22 @@ class Dictionary {
     Found findWordsAndSpelled(const LetterPool& pool);
 
     // Brings in the pages the first search of an image's words touches before it needs them:
-    // the image's block keys (read where the program or the mapped file holds them) and the
+    // a table of made records of kWarmMadeSlots for each image none of whose records is made
+    // yet, the image's block keys (read where the program or the mapped file holds them) and the
     // room of the first records it makes (kWarmRecordBytes of each image's, as fresh pages).
     // For the loading thread once the load is published, while the other one waits for its
     // first board; it stops between pieces once stop is set, so that a board already waiting
-    // is not held up. Changes no byte (a populated page reads as it did) and takes no lock
-    // while the pages come in, so a search may run meanwhile. Nothing where the system cannot
-    // populate pages ahead.
-    void warmForSearch(const std::atomic<bool>& stop) const;
+    // is not held up. Changes nothing a search finds (a populated page reads as it did; the
+    // larger table is as empty as the one it replaces) and takes no lock while the pages come
+    // in, so a search may run meanwhile. No pages populated where the system cannot do that
+    // ahead.
+    void warmForSearch(const std::atomic<bool>& stop);
     // About the records a tall phone's board makes (some 9,000 of an image's words fit its
     // letters, 576 KB of records): more would be pages that no board's first search reaches.
     static constexpr std::size_t kWarmRecordBytes = std::size_t{1} << 20;
+    // The table of made records those records need, at most half full: the first search grew
+    // the first table twice on the way, each time into fresh pages on its own thread.
+    static constexpr std::size_t kWarmMadeSlots = 32768;
 
     // Runs f on every published record in loading order under the lock (so f must not call back
     // into the dictionary).
@@ -151,6 +156,9 @@ class Dictionary {
                      std::vector<const WordRecord*>* spelled);
     // The first hitCount of the thread's scratch, best first, a score's in the dictionary's order.
     [[nodiscard]] static std::vector<ScoredWord> rankHits(std::size_t hitCount, std::int32_t best);
+    // The first part of warmForSearch: each image's table of made records grown to
+    // kWarmMadeSlots while none of its records is made.
+    void warmMadeTables(const std::atomic<bool>& stop);
     // Throws when nothing may be appended any more. Under the lock.
     void expectAppends() const;
 
