@@ -1,8 +1,12 @@
 // vellicor-arena: plays two players against each other on many boards and prints how they fared.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "match.h"
@@ -47,6 +51,18 @@ struct Options {
     std::string words = VELLICOR_RESOURCES_DIR;
 };
 
+// The whole of text as a number: "1e3" is no count of boards (stoi would read 1), nor "-5" a
+// seed (stoull would wrap it round).
+template <typename Number>
+Number numberOf(const std::string& text) {
+    Number number{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        throw std::invalid_argument(text);
+    }
+    return number;
+}
+
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
@@ -68,22 +84,22 @@ bool parse(int argc, char** argv, Options& options) {
             } else if (flag == "--second") {
                 options.second = value;
             } else if (flag == "--boards") {
-                options.boards = std::stoi(value);
+                options.boards = numberOf<int>(value);
             } else if (flag == "--seed") {
-                options.seed = std::stoull(value);
+                options.seed = numberOf<std::uint64_t>(value);
             } else if (flag == "--letters" && (value == "list" || value == "uniform")) {
                 options.uniformLetters = value == "uniform";
             } else if (flag == "--screens") {
                 options.screens = value;
             } else if (flag == "--jobs") {
-                options.jobs = std::stoi(value);
+                options.jobs = numberOf<int>(value);
             } else if (flag == "--prove") {
-                options.proveSeconds = std::stod(value);
-                if (!(options.proveSeconds > 0)) {
+                options.proveSeconds = numberOf<double>(value);
+                if (!(options.proveSeconds > 0) || !std::isfinite(options.proveSeconds)) {
                     return false;
                 }
             } else if (flag == "--prove-after") {
-                options.proveAfter = std::stoi(value);
+                options.proveAfter = numberOf<int>(value);
                 if (options.proveAfter < 0) {
                     return false;
                 }
@@ -145,6 +161,13 @@ int main(int argc, char** argv) {
         std::cerr << "vellicor-arena: no boards in " << options.screens << "\n";
         return 1;
     }
+    if (!options.records.empty() && options.proveSeconds <= 0) {
+        if (const std::string problem = arena::makeRecordsFolder(options.records);
+            !problem.empty()) {
+            std::cerr << problem;
+            return 1;
+        }
+    }
     std::vector<engine::BoardLexicon> lexicons;
     for (const arena::StartBoard& board : boards) {
         lexicons.push_back(words.lexicon(board.letters));
@@ -165,15 +188,11 @@ int main(int argc, char** argv) {
     const std::vector<arena::GameResult> games = arena::playMatch(
         boards, lexicons, [&] { return arena::makeArenaPlayer(options.first); },
         [&] { return arena::makeArenaPlayer(options.second); }, options.jobs);
-    if (!options.records.empty()) {
-        std::filesystem::create_directories(options.records);
-        for (std::size_t i = 0; i < games.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "game-%03zu.txt", i + 1);
-            std::ofstream(std::filesystem::path(options.records) / name)
-                << arena::gameRecord(games[i], options.first, options.second);
-        }
-    }
+    const std::string unwritten =
+        options.records.empty()
+            ? std::string()
+            : arena::writeRecords(options.records, games, options.first, options.second);
+    std::cerr << unwritten;
     std::cout << arena::summary(games, options.first, options.second);
-    return 0;
+    return unwritten.empty() ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "vellicor/engine/move_generator.h"
@@ -170,8 +171,9 @@ std::vector<StartBoard> screenBoards(const std::string& folder) {
 
 namespace {
 
-// Runs every item from 0 to count on jobs threads; each thread first makes its own worker (its
-// own players) and hands it the items it takes.
+// Runs every item from 0 to count on jobs threads (no more than there are items); each thread
+// first makes its own worker (its own players) and hands it the items it takes. A thread the
+// system will not start leaves its items to those that run, or to this one when none does.
 void onThreads(std::size_t count, int jobs,
                const std::function<std::function<void(std::size_t)>()>& makeWorker) {
     std::atomic<std::size_t> next{0};
@@ -181,9 +183,18 @@ void onThreads(std::size_t count, int jobs,
             worker(item);
         }
     };
+    const std::size_t wanted =
+        std::min<std::size_t>(count, static_cast<std::size_t>(std::max(1, jobs)));
     std::vector<std::thread> threads;
-    for (int job = 0; job < std::max(1, jobs); ++job) {
-        threads.emplace_back(work);
+    for (std::size_t job = 0; job < wanted; ++job) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (threads.empty()) {
+        work();
     }
     for (std::thread& thread : threads) {
         thread.join();
@@ -390,6 +401,34 @@ std::string gameRecord(const GameResult& game, const std::string& first,
     out << "end: " << first << " " << game.firstTiles << ", " << second << " " << game.secondTiles
         << "\n";
     return out.str();
+}
+
+std::string makeRecordsFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        return "vellicor-arena: the records folder " + folder.string() +
+               " cannot be made: " + (error ? error.message() : std::string("it is not a folder")) +
+               "\n";
+    }
+    return {};
+}
+
+std::string writeRecords(const std::filesystem::path& folder, const std::vector<GameResult>& games,
+                         const std::string& first, const std::string& second) {
+    std::string problems;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "game-%03zu.txt", i + 1);
+        const std::filesystem::path path = folder / name;
+        std::ofstream out(path);
+        out << gameRecord(games[i], first, second);
+        out.close();
+        if (!out) {
+            problems += "vellicor-arena: the record " + path.string() + " cannot be written\n";
+        }
+    }
+    return problems;
 }
 
 }  // namespace vellicor::arena

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,5 +103,14 @@ struct ScoreInterval {
 // One game as a readable record.
 [[nodiscard]] std::string gameRecord(const GameResult& game, const std::string& first,
                                      const std::string& second);
+
+// The folder for the records, made (with its parents) before the games are played, so that one
+// that cannot be made is said at once and not after the match: empty, or the sentence why not.
+[[nodiscard]] std::string makeRecordsFolder(const std::filesystem::path& folder);
+// Each game's record as game-001.txt, game-002.txt, … in folder: empty, or a sentence for each
+// record that could not be written whole, one a line.
+[[nodiscard]] std::string writeRecords(const std::filesystem::path& folder,
+                                       const std::vector<GameResult>& games,
+                                       const std::string& first, const std::string& second);
 
 }  // namespace vellicor::arena

@@ -6,15 +6,20 @@ all alike. Prints each median (wall time and peak resident memory) and its ratio
 (--version) and to the machine's floor for a process: a plain C++ program that prints one line
 (bench/plain_program.cpp).
 
-    bench/whole_process.py [--build build/dev] [--runs 60] [--screenshot FILE] [--tall FILE]
-                           [--before OTHER_BUILD]
+    bench/whole_process.py [--build build/dev] [--runs 60] [--peak-runs 5] [--screenshot FILE]
+                           [--tall FILE] [--before OTHER_BUILD]
 
 With --before, the same jobs of another build's vellicor-scan (the one before a change, say) run
 in the same rounds, each paired with this build's, and each line also gives this build's median
 against the other's.
+
+The peak is measured in runs of its own, --peak-runs of each job in alternating rounds, and given
+as the median, the 95th percentile and the highest: a peak that depends on the threads' timing
+shows in the few runs of a busy machine where it goes wrong, not in the median.
 """
 
 import argparse
+import math
 import os
 import statistics
 import subprocess
@@ -43,25 +48,29 @@ def run_once(command):
 GNU_TIME = Path("/usr/bin/time")
 
 
-def peak_of(command, runs=5):
-    """Median peak resident kilobytes of a few runs of command. Measured by GNU time where it is
-    installed: the child of this script inherits the script's own peak through the fork (the
-    kernel keeps a process's highest mark across exec), so a plain program would seem to take
-    the interpreter's 15 MB."""
+def peak_of(command):
+    """Peak resident kilobytes of one run of command. Measured by GNU time where it is installed:
+    the child of this script inherits the script's own peak through the fork (the kernel keeps a
+    process's highest mark across exec), so a plain program would seem to take the interpreter's
+    15 MB."""
     if not GNU_TIME.is_file():
-        return statistics.median(run_once(command)[1] for _ in range(runs))
-    peaks = []
-    for _ in range(runs):
-        done = subprocess.run([str(GNU_TIME), "-f", "%M", *command], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE, check=True)
-        peaks.append(int(done.stderr.decode().strip().splitlines()[-1]))
-    return statistics.median(peaks)
+        return run_once(command)[1]
+    done = subprocess.run([str(GNU_TIME), "-f", "%M", *command], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, check=True)
+    return int(done.stderr.decode().strip().splitlines()[-1])
+
+
+def percentile(values, fraction):
+    """The value that fraction of values lie at or below (the nearest rank)."""
+    ordered = sorted(values)
+    return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=str(SOURCE / "build" / "dev"))
     parser.add_argument("--runs", type=int, default=60)
+    parser.add_argument("--peak-runs", type=int, default=5)
     parser.add_argument("--screenshot",
                         default=str(SOURCE / "resources" / "sample-album" / "vellicor-sample.png"))
     parser.add_argument("--before", help="another build whose vellicor-scan runs alongside")
@@ -92,7 +101,10 @@ def main():
     for _ in range(args.runs):
         for name, command in commands.items():
             times[name].append(run_once(command)[0])
-    memory = {name: peak_of(command) for name, command in commands.items()}
+    memory = {name: [] for name in commands}
+    for _ in range(args.peak_runs):
+        for name, command in commands.items():
+            memory[name].append(peak_of(command) / 1024)
 
     load = os.getloadavg()
     print(f"{args.runs} alternating runs each, {os.cpu_count()} cores, "
@@ -108,7 +120,9 @@ def main():
             against = f"  {statistics.median(ratios):5.2f} x before"
         print(f"{name:34} {median * 1e3:7.1f} ms  {median / baseline:5.2f} x baseline  "
               f"{median / lowest:5.1f} x floor  "
-              f"peak {memory[name] / 1024:5.1f} MB{against}")
+              f"peak {statistics.median(memory[name]):5.1f} MB "
+              f"(p95 {percentile(memory[name], 0.95):5.1f}, max {max(memory[name]):5.1f})"
+              f"{against}")
 
 
 if __name__ == "__main__":

@@ -201,14 +201,26 @@ void EngineProtocol::command(std::string_view line) {
         return;
     }
     // In order: a command that comes while the engine thinks waits for its bestmove.
-    waiting_.emplace_back(line);
+    waiting_.push_back({std::string(line)});
+    runWaiting();
+}
+
+void EngineProtocol::fault(std::string text) {
+    if (quit_)
+        return;
+    waiting_.push_back({std::move(text), true});
     runWaiting();
 }
 
 void EngineProtocol::runWaiting() {
     while (!thinking() && !waiting_.empty()) {
-        const std::string line = std::move(waiting_.front());
+        Waiting next = std::move(waiting_.front());
         waiting_.pop_front();
+        if (next.fault) {
+            error(next.line);
+            continue;
+        }
+        const std::string& line = next.line;
         const std::vector<std::string_view> words = wordsOf(line);
         const std::string_view name = words.front();
         const std::string_view arguments = std::string_view(line).substr(
@@ -323,6 +335,45 @@ void EngineProtocol::inputEnded() {
         session_->stopThinking();
 }
 
+CommandLines::CommandLines(std::function<void(std::string_view line)> line,
+                           std::function<void(const std::string& error)> error)
+    : line_(std::move(line)), error_(std::move(error)) {}
+
+void CommandLines::take(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view part = bytes.substr(0, end);
+        if (!passing_ && pending_.size() + part.size() > kLongest) {
+            pending_.clear();
+            passing_ = true;
+        }
+        if (!passing_)
+            pending_.append(part);
+        if (end == std::string_view::npos)
+            return;
+        bytes.remove_prefix(end + 1);
+        if (passing_) {
+            passOver();
+        } else {
+            line_(pending_);
+            pending_.clear();
+        }
+    }
+}
+
+void CommandLines::end() {
+    if (passing_)
+        passOver();
+    else if (!pending_.empty())
+        line_(pending_);
+    pending_.clear();
+}
+
+void CommandLines::passOver() {
+    passing_ = false;
+    error_("a line of more than " + std::to_string(kLongest) + " bytes, passed over");
+}
+
 namespace {
 
 // The session's wake, seen by the loop's poll: a byte in a pipe. The write end does not block,
@@ -374,7 +425,8 @@ int runEngineProtocol(const std::filesystem::path& wordsFolder) {
             std::fputc('\n', stdout);
             std::fflush(stdout);
         });
-    std::string pending;  // input read past the last line feed
+    CommandLines lines([&protocol](std::string_view line) { protocol.command(line); },
+                       [&protocol](const std::string& text) { protocol.fault(text); });
     bool reading = true;
     // Standard input is read here while the session thinks on its own thread; its answers come
     // through the pipe.
@@ -398,17 +450,11 @@ int runEngineProtocol(const std::filesystem::path& wordsFolder) {
             continue;
         if (got <= 0) {
             reading = false;
-            if (!pending.empty())
-                protocol.command(pending);  // the last line, without its line feed
+            lines.end();
             protocol.inputEnded();
             continue;
         }
-        pending.append(chunk.data(), static_cast<std::size_t>(got));
-        for (std::size_t end = pending.find('\n'); end != std::string::npos;
-             end = pending.find('\n')) {
-            protocol.command(std::string_view(pending).substr(0, end));
-            pending.erase(0, end + 1);
-        }
+        lines.take({chunk.data(), static_cast<std::size_t>(got)});
     }
     return std::ferror(stdout) != 0 ? 3 : 0;
 }

@@ -6,7 +6,8 @@
 //   stop        isready        quit
 //
 // A go answers with info lines while the engine deepens and exactly one bestmove line at its
-// end; a bad command with one line "error ...", and the engine stays as it was. Commands are
+// end; a bad command (or a line longer than any command) with one line "error ...", and the
+// engine stays as it was. Commands are
 // taken in order, each waiting for the bestmove of a go before it, so that a script can pipe a
 // whole session in; only stop acts at once. The input's end ends the engine once every command
 // has been answered (a go infinite among them stopped at once).
@@ -41,6 +42,8 @@ class EngineProtocol {
 
     // One command (without its line feed), answered now or, while the engine thinks, in turn.
     void command(std::string_view line);
+    // A line that is no command (CommandLines passed it over): its "error" line, in turn.
+    void fault(std::string text);
     // Takes in what the session handed over: info and bestmove lines.
     void deliver();
     // The input has ended: a think with a budget goes on to its end, one without is stopped,
@@ -70,7 +73,38 @@ class EngineProtocol {
     bool budgeted_ = false;  // the think that runs ends by itself
     bool inputEnded_ = false;
     bool quit_ = false;
-    std::deque<std::string> waiting_;  // position and go commands sent while thinking
+    struct Waiting {
+        std::string line;  // a command, or the text of an error line
+        bool fault = false;
+    };
+    std::deque<Waiting> waiting_;  // what came while thinking
+};
+
+// Standard input cut into command lines, for EngineProtocol::command. A line longer than any
+// command (kLongest bytes without a line feed) is passed over whole, with one "error" line in its
+// place, so that endless input without a line feed neither fills the memory nor is searched
+// again and again for its end.
+class CommandLines {
+  public:
+    static constexpr std::size_t kLongest = std::size_t{1} << 20;
+
+    // line: each command line, without its line feed; error: the text of the error line that
+    // stands for a line passed over.
+    CommandLines(std::function<void(std::string_view line)> line,
+                 std::function<void(const std::string& error)> error);
+
+    // Bytes as read: every line they end is handed on.
+    void take(std::string_view bytes);
+    // The input has ended: the last line, without its line feed, is handed on.
+    void end();
+
+  private:
+    void passOver();
+
+    std::function<void(std::string_view)> line_;
+    std::function<void(const std::string&)> error_;
+    std::string pending_;   // read past the last line feed
+    bool passing_ = false;  // in a line too long, until its line feed
 };
 
 // A line of the answer: "info" or "bestmove", then the move ("pass" or its word) and its

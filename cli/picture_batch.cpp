@@ -92,16 +92,18 @@ void PictureBatch::work() {
             index = started_++;
         }
         // The pixels live while the board is read (the board holds all that is answered), and
-        // are let go once it is handed on: giving a picture's pages back to the system takes a
-        // tenth of a millisecond or so, which the board's answer need not wait for.
+        // are let go before it is handed on. Let go after, they overlapped the board's answer
+        // whenever this thread lost its processor to the taker it woke (on a busy machine, one
+        // run in six): a tall phone's 11 MB picture and its answer's 7 MB were resident at once,
+        // a peak of 25 MB in place of 18. Giving the pages back takes a tenth of a millisecond.
         Pixels pixels;
         ReadPicture read = readPicture(files_[index], profile_, policy_, reader_, pixels);
+        pixels = Pixels{};
         {
             const std::lock_guard lock(mutex_);
             read_[index] = std::move(read);
         }
         ready_.notify_one();  // the taker, the one thread that waits on it
-        pixels = Pixels{};
     }
 }
 

@@ -1,8 +1,9 @@
 // The pictures of one run, read ahead of their answers on every core: each FILE is decoded and its
 // board read by a worker, while the boards before it are answered in order on the caller's
-// thread. A worker keeps a picture's pixels only until it has read the board and handed it on,
-// and starts no more than kAheadPerWorker boards a worker ahead of the one taken: a batch of any
-// length takes bounded memory. The boards waiting are small, so the window is wide: pictures of
+// thread. A worker keeps a picture's pixels only until it has read the board, and lets them go
+// before it hands the board on (never beside that board's answer); it starts no more than
+// kAheadPerWorker boards a worker ahead of the one taken: a batch of any length takes bounded
+// memory. The boards waiting are small, so the window is wide: pictures of
 // different sizes keep every worker busy while the one taken next is still being read.
 //
 // Threading: take() on one thread at a time, which need not be the one that constructs and

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,84 @@ TEST_F(Protocol, TheInputsEndStopsAThinkWithoutBudgetAndEnds) {
     EXPECT_EQ(kinds(lines), Kinds{"bestmove"});
     EXPECT_TRUE(protocol.finished());
 }
+
+TEST_F(Protocol, ALinePassedOverIsAnsweredInTurn) {
+    protocol.command(kOpen);
+    protocol.command("go nodes 30000");
+    lines.clear();
+    protocol.fault("a line of more than 1048576 bytes, passed over");
+    protocol.command("isready");
+    awaitAnswers();
+    EXPECT_EQ(kinds(lines), (Kinds{"bestmove", "error", "readyok"}));
+    EXPECT_EQ(lines.at(lines.size() - 2), "error a line of more than 1048576 bytes, passed over");
+}
+
+// Standard input as it may come: in reads that cut lines anywhere, its last line without a line
+// feed, or a line without end.
+struct InputCase {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<std::string> handedOn;  // "line TEXT", or "line of N bytes" past 40, or "error"
+};
+
+void PrintTo(const InputCase& input, std::ostream* out) {
+    *out << input.name;
+}
+
+class Input : public ::testing::TestWithParam<InputCase> {};
+
+std::vector<std::string> cut(const std::vector<std::string>& reads) {
+    std::vector<std::string> out;
+    CommandLines lines(
+        [&out](std::string_view line) {
+            out.push_back(line.size() > 40 ? "line of " + std::to_string(line.size()) + " bytes"
+                                           : "line " + std::string(line));
+        },
+        [&out](const std::string& error) {
+            EXPECT_EQ(error, "a line of more than 1048576 bytes, passed over");
+            out.emplace_back("error");
+        });
+    for (const std::string& read : reads)
+        lines.take(read);
+    lines.end();
+    return out;
+}
+
+TEST_P(Input, IsCutIntoItsLines) {
+    EXPECT_EQ(cut(GetParam().reads), GetParam().handedOn);
+}
+
+// A read of bytes of the longest line (1 MiB), in pieces as reads of 4 KiB give them.
+std::vector<std::string> longLine(std::size_t bytes, const std::string& after) {
+    std::vector<std::string> reads;
+    for (std::size_t done = 0; done < bytes; done += 4096)
+        reads.emplace_back(std::min<std::size_t>(4096, bytes - done), 'a');
+    reads.push_back(after);
+    return reads;
+}
+
+constexpr std::size_t kLongest = CommandLines::kLongest;
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, Input,
+    ::testing::Values(
+        InputCase{
+            "LinesCutAcrossReads", {"isre", "ady\nqu", "it\n"}, {"line isready", "line quit"}},
+        InputCase{
+            "TheLastLineWithoutItsLineFeed", {"isready\nquit"}, {"line isready", "line quit"}},
+        InputCase{"ManyLinesInOneRead", {"a\n\nb\n"}, {"line a", "line ", "line b"}},
+        InputCase{"TheLongestLineIsALine",
+                  longLine(kLongest, "\nisready\n"),
+                  {"line of 1048576 bytes", "line isready"}},
+        InputCase{"ALongerLineIsPassedOverAndTheNextRead",
+                  longLine(kLongest + 1, "\nisready\n"),
+                  {"error", "line isready"}},
+        InputCase{"ALongerLineInOneReadIsPassedOver",
+                  {std::string(kLongest + 1, 'a') + "\nisready"},
+                  {"error", "line isready"}},
+        InputCase{
+            "ALineWithoutEndIsPassedOverAtTheInputsEnd", longLine(3 * kLongest, ""), {"error"}}),
+    [](const ::testing::TestParamInfo<InputCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace vellicor

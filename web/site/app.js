@@ -1,7 +1,7 @@
 // The page: a screenshot in (picker, drop, paste, or shared to the page), the board as read and
 // the ranked moves out; a move marked played is kept with its game. Main thread only.
 import { Helper } from "./core.js";
-import { mayBeGame, setAsideGame, storedGame, storedGames, storeGame } from "./games.js";
+import { mayBeGame, setAsideGame, storedGame, storedGames, storeGame, withGames } from "./games.js";
 
 const rowsShown = 30;
 // What the engine thinks about each board: the page's thread waits that long, once the list is
@@ -36,9 +36,11 @@ async function start() {
     // Once the page's own files have arrived, so that the worker keeps them from the browser's
     // cache rather than fetching them again.
     if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
-    for (const { key, text } of storedGames()) {
-        if (!helper.readableGame(text)) setAsideGame({ key });
-    }
+    await withGames(() => {
+        for (const { key, text } of storedGames()) {
+            if (!helper.readableGame(text)) setAsideGame({ key });
+        }
+    });
     helper.readGamesWith(storedGame);
     helper.showRows(rowsShown);
     wireInputs();
@@ -65,7 +67,7 @@ function wireInputs() {
         const item = [...event.clipboardData.items].find((i) => i.type.startsWith("image/"));
         if (item) showPicture(item.getAsFile());
     });
-    $("undo").addEventListener("click", () => update(helper.undo(), { think: true }));
+    $("undo").addEventListener("click", () => withGames(() => update(helper.undo(), { think: true })));
     const engine = $("engine");
     engine.addEventListener("click", () => choose("engine"));
     engine.addEventListener("keydown", (event) => {
@@ -76,7 +78,7 @@ function wireInputs() {
     });
     $("more").addEventListener("click", () => {
         shownRows += rowsShown;
-        update(helper.showRows(shownRows));
+        withGames(() => update(helper.showRows(shownRows)));
     });
     const letter = $("letter");
     letter.addEventListener("input", () => {
@@ -85,7 +87,7 @@ function wireInputs() {
         if (editing !== null && /^[A-Z]$/.test(typed)) {
             const tile = editing;
             stopEditing();
-            update(helper.correctTile(tile, typed), { think: true });
+            withGames(() => update(helper.correctTile(tile, typed), { think: true }));
         }
     });
     letter.addEventListener("keydown", (event) => {
@@ -103,10 +105,12 @@ function wireInputs() {
 }
 
 function rereadGame() {
-    const answer = helper.rereadGame();
-    if (!answer) return;
-    chosen = null;  // the rows moved
-    update(answer, { think: true });
+    withGames(() => {
+        const answer = helper.rereadGame();
+        if (!answer) return;
+        chosen = null;  // the rows moved
+        update(answer, { think: true });
+    });
 }
 
 // A picture shared to the page arrives through the service worker, which keeps it for one read.
@@ -124,38 +128,44 @@ async function takeSharedPicture() {
 
 async function showPicture(file) {
     performance.mark("picture-chosen");
-    if (shownRows !== rowsShown) {
-        shownRows = rowsShown;
-        helper.showRows(shownRows);
-    }
     say(`Reading ${file.name || "the picture"}…`);
-    const answer = await helper.readPicture(file, { remember: true });
-    chosen = null;
-    stopEditing();
-    ++pictures;
-    update(answer.status === "scanned" ? answer : { ...answer, tiles: [] }, { think: true });
+    // The lock from before the picture is decoded: the core has one picture buffer.
+    await withGames(async () => {
+        if (shownRows !== rowsShown) {
+            shownRows = rowsShown;
+            helper.showRows(shownRows);
+        }
+        const answer = await helper.readPicture(file, { remember: true });
+        chosen = null;
+        stopEditing();
+        ++pictures;
+        update(answer.status === "scanned" ? answer : { ...answer, tiles: [] }, { think: true });
+    });
     performance.measure("picture-shown", "picture-chosen");
 }
 
 // Shows answer (null: nothing changed) and keeps the game's played words. think: the board may
 // be a new one, on which it is the player's move: the engine thinks about it once it is shown.
-function update(answer, { think = false } = {}) {
+// Called under withGames, as the call to the core that answered, so that the change is written
+// before another tab reads the game; keep: false for an answer that changed no game.
+function update(answer, { think = false, keep = true } = {}) {
     if (!answer) return;
     report = answer;
     if (chosen === "engine" && !report.engine) chosen = null;
     thinking = think && report.status === "scanned" && report.moves?.length > 0;
-    keepGame();
+    if (keep) keepGame();
     render();
     if (thinking) thinkSoon(report);
 }
 
 // Two frames on: the list and the engine's "thinking" line are on screen before the page's
-// thread thinks. A board shown since has its own think asked for.
+// thread thinks. A board shown since has its own think asked for. The think changes no game, so
+// it takes no lock: another tab's word is not kept waiting that long.
 function thinkSoon(about) {
     requestAnimationFrame(() => setTimeout(() => {
         if (report !== about) return;
         try {
-            update(helper.think(thinkSeconds));
+            update(helper.think(thinkSeconds), { keep: false });
         } catch (error) {
             // The list stands without the engine; the strip says why.
             thinking = false;
@@ -168,7 +178,8 @@ function thinkSoon(about) {
     }, 0));
 }
 
-// Written at once, before another tab can change the game that the core has just read.
+// Written at once, still under the lock that the core read the game under (withGames), so that
+// no other tab changes the game in between.
 function keepGame() {
     for (const game of helper.takeWrittenGames()) {
         try {
@@ -215,7 +226,7 @@ function renderChoices() {
         const button = document.createElement("button");
         button.type = "button";
         button.textContent = word;
-        button.addEventListener("click", () => update(helper.choose(word), { think: true }));
+        button.addEventListener("click", () => withGames(() => update(helper.choose(word), { think: true })));
         return button;
     }));
 }
@@ -312,7 +323,7 @@ function stopEditing() {
 function renderMoves() {
     const list = $("moves");
     list.replaceChildren();
-    const rows = report.moves ?? report.words ?? [];
+    const rows = listedRows();
     rows.forEach((row, index) => list.append(moveRow(row, index)));
     const found = report.moves ? report.page?.movesFound : report.page?.wordsFound;
     $("more").hidden = !(found > rows.length);
@@ -353,9 +364,24 @@ function playedButton(index) {
     played.addEventListener("click", (event) => {
         event.stopPropagation();
         chosen = null;
-        update(helper.playRow(index));
+        const tapped = listedRows()[index];
+        withGames(() => {
+            // Another tab's word, read meanwhile, may have moved the row or taken it.
+            const row = listedRows().findIndex((now) => sameRow(now, tapped));
+            if (row >= 0) update(helper.playRow(row));
+            else render();
+        });
     });
     return played;
+}
+
+// The rows of the list on screen: its moves, or its words while the owners are not known.
+function listedRows() {
+    return report.moves ?? report.words ?? [];
+}
+
+function sameRow(a, b) {
+    return a.word === b.word && String(a.tiles) === String(b.tiles);
 }
 
 // The tiles each side holds after a play.

@@ -120,6 +120,34 @@ function firstMove(page) {
     return page.$eval("#moves .move .word", (word) => word.textContent);
 }
 
+// Waits until page has done all it was asked to do with its games: that work runs in turn under
+// the games' lock (at once where the browser has no locks).
+function settled(page) {
+    return page.evaluate(() => navigator.locks?.request("vellicor-helper games", () => {}));
+}
+
+// The player turns to tab: it comes to the front, and the think about its board (which waits for
+// a frame, so a hidden tab puts it off) is over, so that the list and the board are not drawn
+// anew under the next click.
+async function turnTo(tab) {
+    await tab.bringToFront();
+    await tab.waitForFunction(() => document.getElementById("engine").dataset.state !== "thinking",
+                              { timeout: patience });
+}
+
+// Arms a wait in page for the next write of another tab.
+function hearStorage(page) {
+    return page.evaluate(() => {
+        window.heardStorage = new Promise((heard) => window.addEventListener("storage", heard, { once: true }));
+    });
+}
+
+// Waits until page has heard another tab's write and has read the game again.
+async function heardAndSettled(page) {
+    await page.evaluate(() => window.heardStorage);
+    await settled(page);
+}
+
 describe("the page in headless chromium", { timeout: 900_000 }, () => {
     let browser;
     let server;
@@ -209,17 +237,21 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
     it("keeps a played word over a reload, and takes it back with undo",
        { skip: !haveScreens && "no shared screenshots" }, async () => {
         await choosePicture(page, boardPicture);
+        await turnTo(page);
         const best = await firstMove(page);
         await page.click("#moves .move");
         await page.click("#moves .move .played");
+        await settled(page);
         assert.notEqual(await firstMove(page), best);
         assert.equal(await page.$eval("#undo", (undo) => undo.disabled), false);
 
         await page.reload();
         await pageReady(page);
         await choosePicture(page, boardPicture);
+        await turnTo(page);
         assert.notEqual(await firstMove(page), best, "the played word stays played");
         await page.click("#undo");
+        await settled(page);
         assert.equal(await firstMove(page), best);
         assert.equal(await page.$eval("#undo", (undo) => undo.disabled), true);
     });
@@ -256,6 +288,7 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
             // A word played: the engine's answer was about the board before it.
             await fresh.click("#moves .move");
             await fresh.click("#moves .move .played");
+            await settled(fresh);
             assert.equal(await fresh.$eval("#engine", (box) => box.hidden), true);
         } finally {
             await context.close();
@@ -286,12 +319,9 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
                 for (const [at, action] of steps) {
                     const tab = tabs[at];
                     const other = tabs[at === "a" ? "b" : "a"];
-                    await other.evaluate(() => {
-                        window.heardStorage = new Promise((heard) =>
-                            window.addEventListener("storage", heard, { once: true }));
-                    });
+                    await hearStorage(other);
                     let undone = null;
-                    await tab.bringToFront();  // the player turns to that tab
+                    await turnTo(tab);
                     if (action === "play") {
                         played.push(await firstMove(tab));
                         await tab.click("#moves .move");
@@ -300,7 +330,8 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
                         undone = played.pop();
                         await tab.click("#undo");
                     }
-                    await other.evaluate(() => window.heardStorage);
+                    await heardAndSettled(other);
+                    await settled(tab);
                     const step = `${name}, after ${at} ${action}s ${played.join(" ")}`;
                     assert.deepEqual(await storedPlayed(other), played, step);
                     for (const shown of Object.values(tabs)) {
@@ -314,6 +345,69 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
             }
         });
     }
+
+    // Both tabs tap Played in the same moment, round after round: the two read-merge-writes take
+    // turns, and the second reads the file with the first one's word in it.
+    it("keeps both words when two tabs play at the same moment",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        const context = await browser.createBrowserContext();
+        try {
+            const tabs = [await openPage(context, server.origin), await openPage(context, server.origin)];
+            for (const tab of tabs) {
+                await tab.bringToFront();
+                await choosePicture(tab, boardPicture);
+            }
+            const played = [];
+            for (let round = 0; round < 3; ++round) {
+                // Two words of which neither begins the other, so that both stay playable.
+                const [first, ...others] = await listedWords(tabs[0]);
+                const second = others.find((word) => !word.startsWith(first) && !first.startsWith(word));
+                for (const [tab, word] of [[tabs[0], first], [tabs[1], second]]) {
+                    const rows = await listedWords(tab);
+                    await turnTo(tab);  // a hidden tab draws no frames, which a click waits for
+                    await tab.click(`#moves .move:nth-child(${rows.indexOf(word) + 1})`);
+                    await hearStorage(tab);
+                }
+                played.push(first, second);
+                await Promise.all(tabs.map((tab) => tab.$eval("#moves .move .played", (button) => button.click())));
+                for (const tab of tabs) await heardAndSettled(tab);
+                const step = `round ${round}: ${first} and ${second} played at once`;
+                for (const tab of tabs) {
+                    assert.deepEqual((await storedPlayed(tab)).sort(), [...played].sort(), step);
+                    assert.deepEqual((await listedWords(tab)).filter((word) => played.includes(word)), [], step);
+                }
+            }
+        } finally {
+            await context.close();
+        }
+    });
+
+    it("keeps a played word where the browser has no Web Locks",
+       { skip: !haveScreens && "no shared screenshots" }, async () => {
+        const context = await browser.createBrowserContext();
+        try {
+            const tab = await context.newPage();
+            await tab.evaluateOnNewDocument(() => {
+                Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined, configurable: true });
+            });
+            tab.setDefaultTimeout(patience);
+            await tab.goto(`${server.origin}/`);
+            await pageReady(tab);
+            assert.equal(await tab.evaluate(() => navigator.locks), undefined);
+            await choosePicture(tab, boardPicture);
+            await turnTo(tab);
+            const best = await firstMove(tab);
+            await tab.click("#moves .move");
+            await tab.click("#moves .move .played");
+            assert.deepEqual(await storedPlayed(tab), [best]);
+            assert.equal((await listedWords(tab)).includes(best), false);
+            await tab.click("#undo");
+            assert.deepEqual(await storedPlayed(tab), []);
+            assert.equal(await firstMove(tab), best);
+        } finally {
+            await context.close();
+        }
+    });
 
     it("sets a stored game that it cannot read aside, and keeps its text", async () => {
         const key = "vellicor-helper game CATSZDOGEZQQQQQQQQQQQQQQQ";
@@ -355,12 +449,14 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
     it("corrects an unsure tile with the letter typed, and searches the board as corrected",
        { skip: !haveScreens && "no shared screenshots" }, async () => {
         await choosePicture(page, unsurePicture);
+        await turnTo(page);
         const before = await shownBoard(page);
         const tile = before.tiles.findIndex((t) => t.unsure);
         assert.ok(tile >= 0, "the picture has a tile read without confidence");
         const letter = before.tiles[tile].letter === "E" ? "S" : "E";
         await page.click(`#board .tile:nth-child(${tile + 1})`);
         await page.type("#letter", letter.toLowerCase());
+        await settled(page);
         const after = await shownBoard(page);
         assert.equal(after.tiles[tile].letter, letter);
         assert.equal(after.tiles[tile].unsure, false);
@@ -383,11 +479,13 @@ describe("the page in headless chromium", { timeout: 900_000 }, () => {
             assert.ok(inferred?.words.length > 1, "the tool reads the move");
             await choosePicture(fresh, earlier);
             await choosePicture(fresh, later);
+            await turnTo(fresh);
             const message = (await shownBoard(fresh)).message;
             assert.ok(message.includes("Which word was the opponent's move?"), message);
             const choices = await fresh.$$eval("#choices button", (all) => all.map((b) => b.textContent));
             assert.deepEqual(choices, inferred.words);
             await fresh.click("#choices button");
+            await settled(fresh);
             assert.ok((await shownBoard(fresh)).message.includes(`played ${inferred.words[0].toUpperCase()}`));
             assert.equal(await fresh.$$eval("#choices button", (all) => all.length), 0);
         } finally {

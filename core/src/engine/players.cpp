@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 
 #include <iostream>
 
@@ -89,7 +90,24 @@ class EnginePlayer final : public Player {
 
 bool parseNumber(std::string_view text, double& out) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc{} && end == text.data() + text.size();
+    return error == std::errc{} && end == text.data() + text.size() && std::isfinite(out);
+}
+
+// The bounds of a description's numbers: past them a number would not fit its setting (an int,
+// a count of nodes), a thread would not start, or a position's weighted value (25 tiles of each
+// kind at most, and the tempo) could reach the values of won ends (kDecided).
+constexpr double kMostNodes = 1e18;
+constexpr double kLargestWeight = 4000;
+constexpr double kMostThreads = 256;  // as the engine protocol's go takes
+constexpr double kLargestConstant = 1'000'000;
+
+// The number text gives, between least and most.
+bool parseNumber(std::string_view text, double least, double most, double& out) {
+    return parseNumber(text, out) && out >= least && out <= most;
+}
+
+bool parseWeight(std::string_view text, double& out) {
+    return parseNumber(text, -kLargestWeight, kLargestWeight, out);
 }
 
 }  // namespace
@@ -116,31 +134,31 @@ std::unique_ptr<Player> makePlayer(std::string_view description) {
         const std::string_view part = rest.substr(0, comma);
         rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
         double value = 0;
-        if (part.substr(0, 6) == "nodes=" && parseNumber(part.substr(6), value) && value >= 1) {
+        if (part.substr(0, 6) == "nodes=" && parseNumber(part.substr(6), 1, kMostNodes, value)) {
             settings.nodes = static_cast<std::uint64_t>(value);
             settings.seconds = 0;
-        } else if (part.substr(0, 10) == "protected=" && parseNumber(part.substr(10), value)) {
+        } else if (part.substr(0, 10) == "protected=" && parseWeight(part.substr(10), value)) {
             settings.weights.protectedTiles = static_cast<int>(value);
-        } else if (part.substr(0, 8) == "breadth=" && parseNumber(part.substr(8), value) &&
-                   value >= 1) {
+        } else if (part.substr(0, 8) == "breadth=" &&
+                   parseNumber(part.substr(8), 1, kLargestConstant, value)) {
             settings.breadth = static_cast<int>(value);
-        } else if (part.substr(0, 6) == "tiles=" && parseNumber(part.substr(6), value)) {
+        } else if (part.substr(0, 6) == "tiles=" && parseWeight(part.substr(6), value)) {
             settings.weights.tiles = static_cast<int>(value);
-        } else if (part.substr(0, 6) == "tempo=" && parseNumber(part.substr(6), value)) {
+        } else if (part.substr(0, 6) == "tempo=" && parseWeight(part.substr(6), value)) {
             settings.weights.toMove = static_cast<int>(value);
-        } else if (part.substr(0, 7) == "nearly=" && parseNumber(part.substr(7), value)) {
+        } else if (part.substr(0, 7) == "nearly=" && parseWeight(part.substr(7), value)) {
             settings.weights.nearlyProtected = static_cast<int>(value);
         } else if (tree && part.substr(0, 12) == "exploration=" &&
-                   parseNumber(part.substr(12), value) && value >= 1) {
+                   parseNumber(part.substr(12), 1, kLargestConstant, value)) {
             settings.tree.exploration = static_cast<int>(value);
-        } else if (tree && part.substr(0, 6) == "scale=" && parseNumber(part.substr(6), value) &&
-                   value >= 1) {
+        } else if (tree && part.substr(0, 6) == "scale=" &&
+                   parseNumber(part.substr(6), 1, kLargestConstant, value)) {
             settings.tree.scale = static_cast<int>(value);
         } else if (tree && part.substr(0, 12) == "temperature=" &&
-                   parseNumber(part.substr(12), value) && value >= 1) {
+                   parseNumber(part.substr(12), 1, kLargestConstant, value)) {
             settings.tree.temperature = static_cast<int>(value);
-        } else if (!tree && part.substr(0, 8) == "threads=" && parseNumber(part.substr(8), value) &&
-                   value >= 1) {
+        } else if (!tree && part.substr(0, 8) == "threads=" &&
+                   parseNumber(part.substr(8), 1, kMostThreads, value)) {
             settings.threads = static_cast<int>(value);
         } else if (!part.empty() && part.back() == 's' &&
                    parseNumber(part.substr(0, part.size() - 1), value) && value > 0) {

@@ -272,6 +272,22 @@ class Thinker {
     std::thread thread_;                          // last: starts once the rest is made
 };
 
+// The words and moves of an answer, and their reading: the session's own (Session::State) and
+// those copied out of it (AnswerRows) are one type, so that a copy reads as the session did.
+struct HeldRows {
+    std::vector<ScoredWord> words;  // best first, the refused ones gone
+    std::optional<game::MoveSearch> moveSearch;
+    std::vector<game::Move> moves;
+
+    [[nodiscard]] std::size_t wordCount() const { return words.size(); }
+    [[nodiscard]] WordAnswer word(std::size_t index) const { return wordAnswerOf(words.at(index)); }
+    [[nodiscard]] bool knowsOwners() const { return moveSearch.has_value(); }
+    [[nodiscard]] std::size_t moveCount() const { return moves.size(); }
+    [[nodiscard]] MoveAnswer move(std::size_t index) const {
+        return moveAnswerOf(*moveSearch, moves.at(index));
+    }
+};
+
 }  // namespace
 
 struct PreparedBoard::Answer {
@@ -286,11 +302,8 @@ struct PreparedBoard::Answer {
     std::vector<game::Move> moves;
 };
 
-struct AnswerRows::Rows {
+struct AnswerRows::Rows : HeldRows {
     std::shared_ptr<const Dictionary> dictionary;  // whose records the rows point at
-    std::vector<ScoredWord> words;
-    std::optional<game::MoveSearch> moveSearch;
-    std::vector<game::Move> moves;
 };
 
 AnswerRows::AnswerRows() : rows_(std::make_unique<Rows>()) {}
@@ -299,11 +312,11 @@ AnswerRows& AnswerRows::operator=(AnswerRows&&) noexcept = default;
 AnswerRows::~AnswerRows() = default;
 
 std::size_t AnswerRows::wordCount() const {
-    return rows_->words.size();
+    return rows_->wordCount();
 }
 
 WordAnswer AnswerRows::word(std::size_t index) const {
-    return wordAnswerOf(rows_->words.at(index));
+    return rows_->word(index);
 }
 
 WordRow AnswerRows::wordRow(std::size_t index) const {
@@ -311,15 +324,15 @@ WordRow AnswerRows::wordRow(std::size_t index) const {
 }
 
 bool AnswerRows::knowsOwners() const {
-    return rows_->moveSearch.has_value();
+    return rows_->knowsOwners();
 }
 
 std::size_t AnswerRows::moveCount() const {
-    return rows_->moves.size();
+    return rows_->moveCount();
 }
 
 MoveAnswer AnswerRows::move(std::size_t index) const {
-    return moveAnswerOf(*rows_->moveSearch, rows_->moves.at(index));
+    return rows_->move(index);
 }
 
 PreparedBoard::PreparedBoard() : answer_(std::make_unique<Answer>()) {}
@@ -331,7 +344,7 @@ const reading::Board& PreparedBoard::board() const {
     return answer_->board;
 }
 
-struct Session::State {
+struct Session::State : HeldRows {
     explicit State(Hooks givenHooks, Settings givenSettings)
         : hooks(std::move(givenHooks)),
           settings(std::move(givenSettings)),
@@ -346,13 +359,11 @@ struct Session::State {
     game::GameMemory memory;
 
     // The answer of the latest search.
-    std::array<char, kTiles> corrections{};         // 0: the tile keeps the letter as read
-    std::vector<ScoredWord> words;                  // best first, the refused ones gone
+    std::array<char, kTiles> corrections{};  // 0: the tile keeps the letter as read
+    // words, moveSearch and moves: the rows (HeldRows).
     std::vector<ScoredWord> candidates;             // the words the moves were ranked from
     std::shared_ptr<const Dictionary> answerWords;  // whose records words and moves point at
-    std::optional<game::MoveSearch> moveSearch;
-    std::vector<game::Move> moves;
-    std::uint64_t generation = 0;  // changes whenever moves does
+    std::uint64_t generation = 0;                   // changes whenever moves does
     game::RefusedWords refused;
     std::string moveLine;
 
@@ -928,11 +939,11 @@ void Session::takePreparedMoves(PreparedBoard::Answer& answer,
 }
 
 std::size_t Session::wordCount() const {
-    return state_->words.size();
+    return state_->wordCount();
 }
 
 WordAnswer Session::word(std::size_t index) const {
-    return wordAnswerOf(state_->words.at(index));
+    return state_->word(index);
 }
 
 WordRow Session::wordRow(std::size_t index) const {
@@ -940,15 +951,15 @@ WordRow Session::wordRow(std::size_t index) const {
 }
 
 bool Session::knowsOwners() const {
-    return state_->moveSearch.has_value();
+    return state_->knowsOwners();
 }
 
 std::size_t Session::moveCount() const {
-    return state_->moves.size();
+    return state_->moveCount();
 }
 
 MoveAnswer Session::move(std::size_t index) const {
-    return moveAnswerOf(*state_->moveSearch, state_->moves.at(index));
+    return state_->move(index);
 }
 
 void Session::releaseHelpers() {
@@ -959,9 +970,7 @@ void Session::releaseHelpers() {
 AnswerRows Session::rows() const {
     const State& state = *state_;
     AnswerRows rows;
-    rows.rows_->words = state.words;
-    rows.rows_->moveSearch = state.moveSearch;
-    rows.rows_->moves = state.moves;
+    static_cast<HeldRows&>(*rows.rows_) = state;
     rows.rows_->dictionary = state.answerWords;
     return rows;
 }
