@@ -1,6 +1,7 @@
 #include "vellicor/engine/engine.h"
 
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 #if defined(__linux__)
@@ -313,8 +314,14 @@ Deepening deepen(const BoardWords& words, const EngineSettings& settings, Search
     TranspositionTable table(kTableBits);
     std::vector<std::thread> helpers;
     for (int helper = 1; helper < settings.threads; ++helper) {
-        helpers.emplace_back(help, std::cref(words), std::cref(settings), std::ref(table),
-                             std::ref(clock), std::cref(root), helper);
+        // A helper the system will not start (its threads or memory used up): the search goes on
+        // with those that run.
+        try {
+            helpers.emplace_back(help, std::cref(words), std::cref(settings), std::ref(table),
+                                 std::ref(clock), std::cref(root), helper);
+        } catch (const std::system_error&) {
+            break;
+        }
     }
     AlphaBeta search(words, settings, table, clock);
     Deepening result;
