@@ -927,6 +927,9 @@ TEST_P(ManyCandidates, RankAsAStableSortOfTheirPlays) {
         EXPECT_EQ(moves[i].play.used, expected[i].play.used) << "row " << i;
         EXPECT_EQ(moves[i].play.after, expected[i].play.after) << "row " << i;
         EXPECT_FALSE(moves[i].reply) << "row " << i;
+        // Only the play and its order are found here: the rest stays as a new move has it.
+        EXPECT_FALSE(moves[i].replySearched) << "row " << i;
+        EXPECT_FALSE(moves[i].opponentWinsAtOnce) << "row " << i;
     }
 }
 
@@ -935,7 +938,8 @@ INSTANTIATE_TEST_SUITE_P(Slices, ManyCandidates,
                                          ManyCandidatesCase{"OneSliceAndOne", 1025, true, 0},
                                          ManyCandidatesCase{"SlicesInTurn", 5000, false, 3},
                                          ManyCandidatesCase{"SlicesAsJobsLastFirst", 5000, true, 3},
-                                         ManyCandidatesCase{"HalfUnspellable", 3000, true, 2}),
+                                         ManyCandidatesCase{"HalfUnspellable", 3000, true, 2},
+                                         ManyCandidatesCase{"NoneSpellable", 3000, true, 1}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -83,6 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
                        j.value(std::numeric_limits<int>::max()).endArray();
                    },
                    "[0, 9, 10, 99, 100, -1, -2147483648, 2147483647]"},
+        // A run writes one value from its pieces: its comma comes from the writer, a string in
+        // it is escaped as value() escapes it, and true is not followed by false's last byte.
+        WriterCase{
+            "RunsAmongValues",
+            [](JsonWriter& j) {
+                const std::vector<std::uint8_t> tiles{3, 12, 255};
+                j.beginArray().value(1);
+                JsonRun run = j.beginRun(64);
+                run.raw("{\"w\": ").string("a\"b\n").raw(", \"t\": ");
+                run.smallNumbers(tiles).raw(", \"x\": ").truth(true).raw(", \"y\": ");
+                run.truth(false).raw(", \"n\": ").number(-7).raw("}");
+                j.endRun(run);
+                JsonRun empty = j.beginRun(JsonRun::mostSmallNumbers(0));
+                j.endRun(empty.smallNumbers({})).value(2).endArray();
+            },
+            R"([1, {"w": "a\"b\n", "t": [3, 12, 255], "x": true, "y": false, "n": -7}, [], 2])"},
         // An evaluation and a time in six digits at most; a node count past 2^32 whole.
         WriterCase{"DoublesAndLargeCounts",
                    [](JsonWriter& j) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <optional>
+#include <type_traits>
 
 #include "move_spelling.h"
 
@@ -635,54 +638,77 @@ std::optional<Play> MoveSearch::bestPlay(const Spelling& word, Side side,
 
 std::vector<Move> MoveSearch::rankMoves(std::span<const WordRecord* const> candidates,
                                         const TaskRunner& runner) const {
-    // The candidates in slices, each slice's moves in its own stretch of one array made here,
-    // joined in the slices' order: the same list whether the slices run one after another or
-    // side by side. The array is the caller's: a helper thread allocating and the caller freeing
-    // would hand the memory back and forth between the allocator's arenas, fresh pages each time.
     // The moves are made where they stay, and ranked in place: a list of plays to rank them from
-    // took fresh pages of its own (a tall phone's 9,000 moves, some 80).
+    // took fresh pages of its own (a tall phone's 9,000 moves, some 80). Only the moves found are
+    // written: an array of one move a candidate, each made empty first, was a pass over a megabyte
+    // of fresh pages on the caller's thread before the search began (a tall phone's 12,000
+    // candidates give some 9,000 moves).
+    std::vector<Move> moves;
+    moves.reserve(candidates.size());
     constexpr std::size_t kSlice = 1024;
     const std::size_t slices = (candidates.size() + kSlice - 1) / kSlice;
-    std::vector<Move> moves(candidates.size());
-    std::vector<std::uint32_t> found(slices);
+    // The play that candidate i gives, if any. The records lie all over memory in the
+    // candidates' order: a few ahead are fetched.
+    const auto playOf = [&](std::size_t i, std::size_t end, Spelling& spelling) {
+        constexpr std::size_t kAhead = 8;
+        if (i + kAhead < end && candidates[i + kAhead] != nullptr) {
+            __builtin_prefetch(candidates[i + kAhead]);
+        }
+        if (candidates[i] == nullptr || !spell(*candidates[i], spelling)) {
+            return std::optional<Play>();
+        }
+        return bestPlay(spelling, Side::Player, position_);
+    };
+    const auto moveOf = [](const Play& play, std::size_t order) {
+        Move move;
+        move.play = play;
+        move.order = order;
+        return move;
+    };
+    if (!runner || slices <= 1) {
+        Spelling spelling;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (const std::optional<Play> play = playOf(i, candidates.size(), spelling)) {
+                moves.push_back(moveOf(*play, i));
+            }
+        }
+        rankFound(moves);
+        return moves;
+    }
+    // Side by side, the candidates in slices, each slice's plays in its own stretch of one array
+    // of storage made here and written only where a play was found, then joined in the slices'
+    // order: the same list whether the slices run one after another or side by side. The storage
+    // is the caller's: a helper thread allocating and the caller freeing would hand the memory
+    // back and forth between the allocator's arenas, fresh pages each time.
+    struct Found {
+        Play play;
+        std::size_t order;
+    };
+    static_assert(std::is_trivially_destructible_v<Found>);
+    std::allocator<Found> storage;
+    Found* const found = storage.allocate(candidates.size());
+    std::vector<std::uint32_t> counts(slices);
     const auto rankSlice = [&](std::size_t slice) {
         const std::size_t begin = slice * kSlice;
         const std::size_t end = std::min(candidates.size(), begin + kSlice);
         std::size_t out = begin;
         Spelling spelling;
-        // The records lie all over memory in the candidates' order: fetch a few ahead.
-        constexpr std::size_t kAhead = 8;
         for (std::size_t i = begin; i < end; ++i) {
-            if (i + kAhead < end && candidates[i + kAhead] != nullptr) {
-                __builtin_prefetch(candidates[i + kAhead]);
-            }
-            if (candidates[i] == nullptr || !spell(*candidates[i], spelling)) {
-                continue;
-            }
-            if (auto play = bestPlay(spelling, Side::Player, position_)) {
-                moves[out].play = *play;
-                moves[out].order = i;
+            if (const std::optional<Play> play = playOf(i, end, spelling)) {
+                std::construct_at(found + out, Found{*play, i});
                 ++out;
             }
         }
-        found[slice] = static_cast<std::uint32_t>(out - begin);
+        counts[slice] = static_cast<std::uint32_t>(out - begin);
     };
-    if (runner && slices > 1) {
-        runner(slices, rankSlice);
-    } else {
-        for (std::size_t slice = 0; slice < slices; ++slice) {
-            rankSlice(slice);
-        }
-    }
-    // Joined in place, in the slices' order.
-    std::size_t count = 0;
+    runner(slices, rankSlice);
     for (std::size_t slice = 0; slice < slices; ++slice) {
-        const std::size_t begin = slice * kSlice;
-        for (std::size_t i = begin; i < begin + found[slice]; ++i, ++count) {
-            moves[count] = moves[i];
+        const Found* const begin = found + slice * kSlice;
+        for (const Found* at = begin; at != begin + counts[slice]; ++at) {
+            moves.push_back(moveOf(at->play, at->order));
         }
     }
-    moves.resize(count);
+    storage.deallocate(found, candidates.size());
     rankFound(moves);
     return moves;
 }

@@ -33,27 +33,49 @@ void writeTile(JsonWriter& json, const ReportedTile& tile) {
     json.endObject();
 }
 
-// The keys of a placement, inside the object open.
+// The keys of a placement, inside an object the caller opens, and the most bytes they take.
+// Written as a run: a tall phone's line holds thousands of moves, each with its reply.
+std::size_t mostPlacementKeys(const Placement& play) {
+    return sizeof(R"("word": , "tiles": , "player": , "opponent": )") +
+           JsonRun::mostString(play.word) + JsonRun::mostSmallNumbers(play.tiles.size()) +
+           2 * JsonRun::kMostInt;
+}
+
+void writePlacementKeys(JsonRun& run, const Placement& play) {
+    run.raw(R"("word": )").string(play.word).raw(R"(, "tiles": )");
+    run.smallNumbers({play.tiles.begin(), play.tiles.end()}).raw(R"(, "player": )");
+    run.number(play.playerTiles).raw(R"(, "opponent": )").number(play.opponentTiles);
+}
+
+// A placement as an object of its own.
 void writePlacement(JsonWriter& json, const Placement& play) {
-    json.key("word").value(play.word).key("tiles").smallNumbers(
-        {play.tiles.begin(), play.tiles.end()});
-    json.key("player").value(play.playerTiles).key("opponent").value(play.opponentTiles);
+    JsonRun run = json.beginRun(2 + mostPlacementKeys(play));
+    run.raw("{");
+    writePlacementKeys(run, play);
+    run.raw("}");
+    json.endRun(run);
 }
 
 void writeMove(JsonWriter& json, const MoveAnswer& move) {
-    json.beginObject();
-    writePlacement(json, move.play);
-    json.key("playerProtected").value(move.playerProtected);
-    json.key("opponentProtected").value(move.opponentProtected);
-    json.key("wins").value(move.wins).key("reply");
+    const std::size_t most =
+        sizeof(R"({, "playerProtected": , "opponentProtected": , "wins": , "reply": {}})") +
+        mostPlacementKeys(move.play) + 2 * JsonRun::kMostInt + JsonRun::kMostTruth +
+        (move.reply ? mostPlacementKeys(*move.reply) : 0);
+    JsonRun run = json.beginRun(most);
+    run.raw("{");
+    writePlacementKeys(run, move.play);
+    run.raw(R"(, "playerProtected": )").number(move.playerProtected);
+    run.raw(R"(, "opponentProtected": )").number(move.opponentProtected);
+    run.raw(R"(, "wins": )").truth(move.wins).raw(R"(, "reply": )");
     if (move.reply) {
-        json.beginObject();
-        writePlacement(json, *move.reply);
-        json.endObject();
+        run.raw("{");
+        writePlacementKeys(run, *move.reply);
+        run.raw("}");
     } else {
-        json.null();
+        run.raw("null");
     }
-    json.endObject();
+    run.raw("}");
+    json.endRun(run);
 }
 
 // A move of the engine as a placement, or null for a pass.
@@ -62,9 +84,7 @@ void writeEnginePlay(JsonWriter& json, const EnginePlay& play) {
         json.null();
         return;
     }
-    json.beginObject();
     writePlacement(json, play.play);
-    json.endObject();
 }
 
 // "engine": the engine's move, verdict, evaluation, depth and line, or null.
@@ -155,7 +175,9 @@ struct OwnRows {
     const BoardReport& report;
 
     [[nodiscard]] std::size_t wordCount() const { return report.words.size(); }
-    [[nodiscard]] const WordAnswer& word(std::size_t i) const { return report.words[i]; }
+    [[nodiscard]] WordRow wordRow(std::size_t i) const {
+        return {report.words[i].word, report.words[i].score};
+    }
     [[nodiscard]] bool hasMoves() const { return report.moves.has_value(); }
     [[nodiscard]] std::size_t moveCount() const { return report.moves->size(); }
     [[nodiscard]] const MoveAnswer& move(std::size_t i) const { return (*report.moves)[i]; }
@@ -165,8 +187,11 @@ template <typename Rows>
 void writeWords(JsonWriter& json, const Rows& rows) {
     json.key("words").beginArray();
     for (std::size_t i = 0; i < rows.wordCount(); ++i) {
-        const auto& word = rows.word(i);  // a reference into a report, or a word made here
-        json.beginObject().key("word").value(word.word).key("score").value(word.score).endObject();
+        const WordRow word = rows.wordRow(i);
+        JsonRun run = json.beginRun(sizeof(R"({"word": , "score": })") +
+                                    JsonRun::mostString(word.word) + JsonRun::kMostInt);
+        run.raw(R"({"word": )").string(word.word).raw(R"(, "score": )").number(word.score);
+        json.endRun(run.raw("}"));
     }
     json.endArray();
 }

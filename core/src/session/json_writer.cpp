@@ -37,12 +37,10 @@ std::string_view escapeOf(unsigned char c) {
     }
 }
 
-// The most a JSON string of text takes: its quotes, and six bytes (\u00XX, \ufffd) a byte.
-std::size_t mostStringBytes(std::string_view text) {
-    return 2 + 6 * text.size();
-}
+}  // namespace
 
-// text as a JSON string at to, which has room for mostStringBytes(text); returns its end.
+namespace detail {
+
 char* writeJsonString(char* to, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     *to++ = '"';
@@ -80,12 +78,12 @@ char* writeJsonString(char* to, std::string_view text) {
     return to;
 }
 
-}  // namespace
+}  // namespace detail
 
 void appendJsonString(std::string& out, std::string_view text) {
     const std::size_t at = out.size();
-    out.resize(at + mostStringBytes(text));
-    char* const end = writeJsonString(out.data() + at, text);
+    out.resize(at + detail::mostStringBytes(text));
+    char* const end = detail::writeJsonString(out.data() + at, text);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
@@ -114,7 +112,7 @@ char* JsonWriter::grow(std::size_t bytes) {
 }
 
 JsonWriter& JsonWriter::escapedKey(std::string_view name) {
-    char* to = writeJsonString(room(mostStringBytes(name) + 2), name);
+    char* to = detail::writeJsonString(room(detail::mostStringBytes(name) + 2), name);
     *to++ = ':';
     *to++ = ' ';
     wrote(to);
@@ -123,7 +121,7 @@ JsonWriter& JsonWriter::escapedKey(std::string_view name) {
 }
 
 JsonWriter& JsonWriter::escapedValue(std::string_view text) {
-    wrote(writeJsonString(room(mostStringBytes(text)), text));
+    wrote(detail::writeJsonString(room(detail::mostStringBytes(text)), text));
     return *this;
 }
 

@@ -110,6 +110,10 @@ WordAnswer ReportRows::word(std::size_t index) const {
     return std::visit([index](const auto* rows) { return rows->word(index); }, rows_);
 }
 
+WordRow ReportRows::wordRow(std::size_t index) const {
+    return std::visit([index](const auto* rows) { return rows->wordRow(index); }, rows_);
+}
+
 MoveAnswer ReportRows::move(std::size_t index) const {
     return std::visit([index](const auto* rows) { return rows->move(index); }, rows_);
 }

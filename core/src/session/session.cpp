@@ -86,6 +86,10 @@ WordAnswer wordAnswerOf(const ScoredWord& word) {
     return {word.record->word(), word.score};
 }
 
+WordRow wordRowOf(const ScoredWord& word) {
+    return {word.record->word(), word.score};
+}
+
 MoveAnswer moveAnswerOf(const game::MoveSearch& search, const game::Move& move) {
     MoveAnswer answer;
     answer.play = placementOf(search, move.play);
@@ -313,6 +317,10 @@ std::size_t AnswerRows::wordCount() const {
 
 WordAnswer AnswerRows::word(std::size_t index) const {
     return rows_->word(index);
+}
+
+WordRow AnswerRows::wordRow(std::size_t index) const {
+    return wordRowOf(rows_->words.at(index));
 }
 
 bool AnswerRows::knowsOwners() const {
@@ -936,6 +944,10 @@ std::size_t Session::wordCount() const {
 
 WordAnswer Session::word(std::size_t index) const {
     return state_->word(index);
+}
+
+WordRow Session::wordRow(std::size_t index) const {
+    return wordRowOf(state_->words.at(index));
 }
 
 bool Session::knowsOwners() const {

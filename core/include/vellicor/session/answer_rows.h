@@ -26,6 +26,7 @@ class AnswerRows {
     // As the session's word list and moves (see session.h).
     [[nodiscard]] std::size_t wordCount() const;
     [[nodiscard]] WordAnswer word(std::size_t index) const;
+    [[nodiscard]] WordRow wordRow(std::size_t index) const;
     [[nodiscard]] bool knowsOwners() const;
     [[nodiscard]] std::size_t moveCount() const;
     [[nodiscard]] MoveAnswer move(std::size_t index) const;

@@ -5,6 +5,8 @@
 // Not thread-safe; one writer per text.
 #pragma once
 
+#include <array>
+#include <cassert>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +39,139 @@ class JsonKey {
   private:
     std::string_view name_;
     bool plain_ = true;
+};
+
+namespace detail {
+
+// The most bytes a JSON string of text takes: its quotes, and six bytes (\u00XX, \ufffd) a byte.
+[[nodiscard]] constexpr std::size_t mostStringBytes(std::string_view text) {
+    return 2 + 6 * text.size();
+}
+// text as a JSON string at to, which has room for mostStringBytes(text); returns its end.
+char* writeJsonString(char* to, std::string_view text);
+
+// Text that a JSON string holds as it is: every key, and nearly every text written (the
+// dictionary's words are plain letters).
+[[nodiscard]] inline bool plainInJson(std::string_view text) {
+    for (const char c : text) {
+        if (!plainInJsonString(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+// "n, " for every byte n, and its length in the last byte: a tile list is written by copying
+// eight bytes a number, with no branch on its width.
+struct SmallNumberText {
+    std::array<char, 7> text{};
+    unsigned char length = 0;
+};
+inline constexpr std::array<SmallNumberText, 256> kSmallNumbers = [] {
+    std::array<SmallNumberText, 256> table{};
+    for (unsigned n = 0; n < 256; ++n) {
+        SmallNumberText& entry = table[n];
+        std::size_t at = 0;
+        if (n >= 100)
+            entry.text[at++] = static_cast<char>('0' + n / 100);
+        if (n >= 10)
+            entry.text[at++] = static_cast<char>('0' + n / 10 % 10);
+        entry.text[at++] = static_cast<char>('0' + n % 10);
+        entry.text[at++] = ',';
+        entry.text[at++] = ' ';
+        entry.length = static_cast<unsigned char>(at);
+    }
+    return table;
+}();
+static_assert(sizeof(SmallNumberText) == 8);
+
+// The most bytes an array of count small numbers takes as written: its brackets, five bytes
+// (", 255") a number, and the eight-byte copy of the last one, which writes past its end.
+[[nodiscard]] constexpr std::size_t mostSmallNumbersBytes(std::size_t count) {
+    return 2 + 5 * count + sizeof(SmallNumberText);
+}
+inline char* writeSmallNumbers(char* to, std::span<const std::uint8_t> numbers) {
+    *to++ = '[';
+    for (const std::uint8_t number : numbers) {
+        const SmallNumberText& entry = kSmallNumbers[number];
+        std::memcpy(to, &entry, sizeof entry);
+        to += entry.length;
+    }
+    if (!numbers.empty())
+        to -= 2;  // the last number's ", "
+    *to++ = ']';
+    return to;
+}
+
+// The most bytes an int takes: "-2147483648".
+inline constexpr std::size_t kMostIntBytes = 11;
+inline char* writeInt(char* to, int number) {
+    if (number >= 0 && number < 100) {
+        // Tiles and tile counts: one or two digits, written without the general conversion.
+        if (number >= 10)
+            *to++ = static_cast<char>('0' + number / 10);
+        *to++ = static_cast<char>('0' + number % 10);
+        return to;
+    }
+    return std::to_chars(to, to + kMostIntBytes, number).ptr;
+}
+
+}  // namespace detail
+
+// One value written as a run of pieces into room made for all of them at once
+// (JsonWriter::beginRun): a move's object is some twenty keys, numbers and brackets, and each
+// piece alone was checked for room and for its comma. The caller bounds the bytes with the most*
+// figures below, and writes the keys, commas and brackets itself, each fixed piece as one block.
+class JsonRun {
+  public:
+    static constexpr std::size_t kMostInt = detail::kMostIntBytes;
+    static constexpr std::size_t kMostTruth = 5;  // "false"
+    [[nodiscard]] static constexpr std::size_t mostString(std::string_view text) {
+        return detail::mostStringBytes(text);
+    }
+    [[nodiscard]] static constexpr std::size_t mostSmallNumbers(std::size_t count) {
+        return detail::mostSmallNumbersBytes(count);
+    }
+
+    // Bytes as they are, a literal's (its bytes counted by sizeof, less the terminating zero).
+    template <std::size_t N>
+    JsonRun& raw(const char (&text)[N]) {
+        std::memcpy(to_, text, N - 1);
+        to_ += N - 1;
+        return *this;
+    }
+    // As JsonWriter::value of each.
+    JsonRun& string(std::string_view text) {
+        if (!detail::plainInJson(text)) {
+            to_ = detail::writeJsonString(to_, text);
+            return *this;
+        }
+        *to_++ = '"';
+        std::memcpy(to_, text.data(), text.size());
+        to_ += text.size();
+        *to_++ = '"';
+        return *this;
+    }
+    JsonRun& number(int value) {
+        to_ = detail::writeInt(to_, value);
+        return *this;
+    }
+    JsonRun& truth(bool value) {
+        // Five bytes copied either way; "true" is followed by whatever comes next.
+        std::memcpy(to_, value ? "true " : "false", 5);
+        to_ += value ? 4 : 5;
+        return *this;
+    }
+    JsonRun& smallNumbers(std::span<const std::uint8_t> numbers) {
+        to_ = detail::writeSmallNumbers(to_, numbers);
+        return *this;
+    }
+
+  private:
+    friend class JsonWriter;
+    JsonRun(char* to, std::size_t most) : to_(to), limit_(to + most) {}
+
+    char* to_;
+    char* limit_;  // the room made: the run's bound, checked when it ends
 };
 
 class JsonWriter {
@@ -78,7 +213,7 @@ class JsonWriter {
     // whatever text holds.
     JsonWriter& value(std::string_view text) {
         separate();
-        if (!plain(text))
+        if (!detail::plainInJson(text))
             return escapedValue(text);
         char* to = room(text.size() + 2);
         *to++ = '"';
@@ -96,17 +231,7 @@ class JsonWriter {
     }
     JsonWriter& value(int number) {
         separate();
-        constexpr std::size_t kMost = 11;  // "-2147483648"
-        char* to = room(kMost);
-        if (number >= 0 && number < 100) {
-            // Tiles and tile counts: one or two digits, written without the general conversion.
-            if (number >= 10)
-                *to++ = static_cast<char>('0' + number / 10);
-            *to++ = static_cast<char>('0' + number % 10);
-            wrote(to);
-        } else {
-            wrote(std::to_chars(to, to + kMost, number).ptr);
-        }
+        wrote(detail::writeInt(room(detail::kMostIntBytes), number));
         return *this;
     }
     JsonWriter& value(std::size_t number);
@@ -120,33 +245,25 @@ class JsonWriter {
     // tall phone's line holds some 60,000 tiles, and each number alone took its own checks.
     JsonWriter& smallNumbers(std::span<const std::uint8_t> numbers) {
         separate();
-        constexpr std::size_t kMost = 5;  // ", 255"
-        char* to = room(2 + kMost * numbers.size());
-        *to++ = '[';
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
-            if (i > 0) {
-                *to++ = ',';
-                *to++ = ' ';
-            }
-            unsigned number = numbers[i];
-            if (number >= 100) {
-                *to++ = static_cast<char>('0' + number / 100);
-                number %= 100;
-                *to++ = static_cast<char>('0' + number / 10);
-            } else if (number >= 10) {
-                *to++ = static_cast<char>('0' + number / 10);
-            }
-            *to++ = static_cast<char>('0' + number % 10);
-        }
-        *to++ = ']';
-        wrote(to);
-        if (depth_ > 0)
-            written_ = true;  // as after a closed array
+        wrote(detail::writeSmallNumbers(room(detail::mostSmallNumbersBytes(numbers.size())),
+                                        numbers));
         return *this;
     }
     JsonWriter& null() {
         separate();
         put("null");
+        return *this;
+    }
+
+    // One value of at most most bytes, written by the run and ended by endRun(): its comma is
+    // written here, and nothing else may be written into this writer until the run ends.
+    [[nodiscard]] JsonRun beginRun(std::size_t most) {
+        separate();
+        return {room(most), most};
+    }
+    JsonWriter& endRun(const JsonRun& run) {
+        assert(run.to_ <= run.limit_ && "a run wrote past the room it was bounded by");
+        wrote(run.to_);
         return *this;
     }
 
@@ -209,14 +326,6 @@ class JsonWriter {
             --depth_;
         written_ = true;  // the bracket that closed, at the depth around it
         return *this;
-    }
-    // Text that a JSON string holds as it is: every key, and nearly every text written.
-    static bool plain(std::string_view text) {
-        for (const char c : text) {
-            if (!plainInJsonString(static_cast<unsigned char>(c)))
-                return false;
-        }
-        return true;
     }
     JsonWriter& escapedKey(std::string_view name);
     JsonWriter& escapedValue(std::string_view text);

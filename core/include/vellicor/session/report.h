@@ -92,6 +92,7 @@ class ReportRows {
     [[nodiscard]] std::size_t wordsFound() const { return wordsFound_; }
     [[nodiscard]] std::size_t wordCount() const { return words_; }
     [[nodiscard]] WordAnswer word(std::size_t index) const;
+    [[nodiscard]] WordRow wordRow(std::size_t index) const;  // word(index) read in place
     // Whether the report has moves: asked for, and the board's owners known.
     [[nodiscard]] bool hasMoves() const { return hasMoves_; }
     // As BoardReport's movesFound and moves->size(); move(i) as (*moves)[i].

@@ -22,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,13 @@ struct MoveAnswer {
 // A ranked word and what the board gives for it.
 struct WordAnswer {
     std::string word;  // lower case
+    int score = 0;
+};
+
+// The same word read in place, valid while the answer it is read from stands: a tall phone's
+// line lists some 12,000 words, and a copy of each to write it took longer than the writing.
+struct WordRow {
+    std::string_view word;
     int score = 0;
 };
 
@@ -199,6 +207,7 @@ class Session {
     // The answer. The words the board spells, best first (the game's played words left out).
     [[nodiscard]] std::size_t wordCount() const;
     [[nodiscard]] WordAnswer word(std::size_t index) const;
+    [[nodiscard]] WordRow wordRow(std::size_t index) const;
     // Moves exist while the board's owners are known; best first.
     [[nodiscard]] bool knowsOwners() const;
     [[nodiscard]] std::size_t moveCount() const;
