@@ -78,6 +78,18 @@ struct Printed {
             return true;
         };
     }
+    // The same, counting the answers printed under the test's lock, for tests that watch how far
+    // the lanes run ahead of the printing.
+    AnswerLanes::Print countingPrint(std::mutex& mutex, std::size_t& printedCount) {
+        return [&mutex, &printedCount, inner = print()](std::size_t index,
+                                                        const AnsweredBoard& answer) {
+            {
+                const std::lock_guard lock(mutex);
+                ++printedCount;
+            }
+            return inner(index, answer);
+        };
+    }
     void expectInOrder(std::size_t boards, const std::string& where) const {
         ASSERT_EQ(indices.size(), boards) << where;
         for (std::size_t index = 0; index < boards; ++index) {
@@ -203,14 +215,7 @@ TEST(AnswerLanes, AReportIsTurnedIntoTextOnlyAmongTheNextToPrint) {
             return inner(std::move(made));
         };
         Printed printed;
-        const auto print = [&, inner = printed.print()](std::size_t index,
-                                                        const AnsweredBoard& text) {
-            {
-                const std::lock_guard lock(mutex);
-                ++printedCount;
-            }
-            return inner(index, text);
-        };
+        const auto print = printed.countingPrint(mutex, printedCount);
         {
             AnswerLanes answers(
                 kBoards, lanes, readGames(gamesInTurn(kBoards)),
@@ -340,14 +345,7 @@ TEST(AnswerLanes, PicturesAreReadBeforeAnsweringStartsAndNoFurtherAheadThanTheWi
             return LaneAnswer{std::move(report), std::nullopt};
         };
         Printed printed;
-        const auto print = [&, inner = printed.print()](std::size_t index,
-                                                        const AnsweredBoard& text) {
-            {
-                const std::lock_guard lock(mutex);
-                ++printedCount;
-            }
-            return inner(index, text);
-        };
+        const auto print = printed.countingPrint(mutex, printedCount);
         const std::string where = std::to_string(lanes) + " lanes";
         {
             AnswerLanes answers(kBoards, lanes, read, makeSession, prepareBoards(), answer,

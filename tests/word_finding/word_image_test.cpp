@@ -89,19 +89,24 @@ TEST(WordImage, BundledListFromItsImageIsTheParsedList) {
     EXPECT_TRUE(logged.empty());
 }
 
-TEST(WordImage, ListWithItsOddLinesFromItsImageIsTheParsedList) {
-    const std::string list = std::string("\xEF\xBB\xBF") + "Cat\r\ndog\nx\n\nd\0g\n" +
-                             std::string(300, 'a') + "\nsass\ncat\r";
+// The image made of a list opens, says it is that list's, and holds what parsing the list gives.
+void expectImageOpensAsItsList(const std::string& list) {
     const auto image = makeWordImage(list);
-    ASSERT_TRUE(image.has_value());
+    ASSERT_TRUE(image.has_value()) << list.size() << " bytes";
     const auto opened = WordImage::open(*image);
-    ASSERT_TRUE(opened.has_value());
+    ASSERT_TRUE(opened.has_value()) << list.size() << " bytes";
     EXPECT_TRUE(opened->isImageOf(list));
     Dictionary fromImage;
     fromImage.appendImage(*opened);
     Dictionary parsed;
     ASSERT_TRUE(parsed.appendList(list));
     expectSameDictionary(fromImage, parsed);
+}
+
+TEST(WordImage, ListWithItsOddLinesFromItsImageIsTheParsedList) {
+    const std::string list = std::string("\xEF\xBB\xBF") + "Cat\r\ndog\nx\n\nd\0g\n" +
+                             std::string(300, 'a') + "\nsass\ncat\r";
+    expectImageOpensAsItsList(list);
     EXPECT_FALSE(makeWordImage("cat\n\xFF\n").has_value());
 }
 
@@ -119,16 +124,7 @@ TEST(WordImage, AnImageOfShortWordsOpensAsItsList) {
     const std::string lists[] = {words(5000, 2, true), words(5000, 2, false), words(3000, 3, true),
                                  words(17, 2, true), words(1, 2, false)};
     for (const std::string& list : lists) {
-        const auto image = makeWordImage(list);
-        ASSERT_TRUE(image.has_value());
-        const auto opened = WordImage::open(*image);
-        ASSERT_TRUE(opened.has_value()) << list.size() << " bytes";
-        EXPECT_TRUE(opened->isImageOf(list));
-        Dictionary fromImage;
-        fromImage.appendImage(*opened);
-        Dictionary parsed;
-        ASSERT_TRUE(parsed.appendList(list));
-        expectSameDictionary(fromImage, parsed);
+        expectImageOpensAsItsList(list);
     }
 }
 
