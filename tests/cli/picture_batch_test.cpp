@@ -39,7 +39,10 @@ TEST(PictureBatch, APicturesPixelsAreLetGoBeforeItsBoardIsTaken) {
     // Every block this large from the system and back to it when freed, as a fresh process's
     // first picture is: the allocator otherwise keeps a freed picture's pages for the next one
     // once it has seen a block this large freed (the picture painted here, say).
-    ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 1 << 20), 1);
+    // A sanitizer's allocator takes no such setting, and keeps freed blocks aside for a while
+    // besides: what is resident then says nothing of when the pixels were let go.
+    if (mallopt(M_MMAP_THRESHOLD, 1 << 20) != 1)
+        GTEST_SKIP() << "the allocator does not hand large blocks back to the system when freed";
     const testing::TempFolder folder;
     const std::string file = (folder.path() / "tall.png").string();
     {
