@@ -94,17 +94,16 @@ WordRow wordRowOf(const ScoredWord& word) {
     return {word.record->word(), word.score};
 }
 
+// Made in place, each part once: a tall phone's line reads thousands of these.
 MoveRow moveRowOf(const game::MoveSearch& search, const game::Move& move) {
-    MoveRow row;
-    row.play = placementRowOf(search, move.play);
-    row.playerProtected = tileCount(move.play.after.protectedOf(Side::Player));
-    row.opponentProtected = tileCount(move.play.after.protectedOf(Side::Opponent));
-    row.wins = move.wins();
-    row.opponentCanWin = move.opponentCanWin();
-    row.replySearched = move.replySearched;
-    if (move.reply)
-        row.reply = placementRowOf(search, *move.reply);
-    return row;
+    return {placementRowOf(search, move.play),
+            tileCount(move.play.after.protectedOf(Side::Player)),
+            tileCount(move.play.after.protectedOf(Side::Opponent)),
+            move.wins(),
+            move.opponentCanWin(),
+            move.replySearched,
+            move.reply ? std::optional<PlacementRow>(placementRowOf(search, *move.reply))
+                       : std::nullopt};
 }
 
 // The move read in place, its words then copied: one reading for the row and the answer.
