@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -307,6 +309,79 @@ TEST(WordImage, ChangedTextIsCaughtEvenWhenTheListMatches) {
     flip(image, image.size() - 2);  // "tree" becomes "trEe" in the image only
     EXPECT_FALSE(WordImage::open(image).has_value());
 }
+
+// A list on disk is hashed where it is mapped, half a megabyte at a time, each piece's pages let
+// go once hashed. Lists around those pieces' ends: the file of an image's own list is its list,
+// and a byte changed anywhere, in the last piece (whole or short) or in the first, is caught.
+struct ListAroundPieces {
+    const char* name;
+    std::size_t size;
+    std::ptrdiff_t changedAt;  // from the end when negative; none when 0 and unchanged
+    bool unchanged;
+};
+
+constexpr std::size_t kPieceBytes = 512 * 1024;
+
+const ListAroundPieces kListsAroundPieces[] = {
+    {"one byte short of a piece", kPieceBytes - 1, 0, true},
+    {"one piece", kPieceBytes, 0, true},
+    {"one piece and a byte", kPieceBytes + 1, 0, true},
+    {"three pieces and some", 3 * kPieceBytes + 777, 0, true},
+    {"one piece, its last byte changed", kPieceBytes, -2, false},
+    {"one piece and a byte, the last changed", kPieceBytes + 1, -2, false},
+    {"three pieces and some, the last changed", 3 * kPieceBytes + 777, -2, false},
+    {"three pieces and some, the first changed", 3 * kPieceBytes + 777, 1, false},
+    {"three pieces and some, one in the second changed", 3 * kPieceBytes + 777,
+     static_cast<std::ptrdiff_t>(kPieceBytes + 5), false},
+};
+
+// Lines of distinct lowercase words, exactly size bytes.
+std::string listOfSize(std::size_t size) {
+    std::string list;
+    for (std::size_t n = 0; list.size() < size; ++n) {
+        std::string word;
+        for (std::size_t v = n + 26 * 26 * 26; v > 0; v /= 26)
+            word += static_cast<char>('a' + v % 26);
+        const std::size_t room = size - list.size();
+        if (room < word.size() + 1 + 4)  // the last line takes what is left (at least "ab\n")
+            word = std::string(room - 1, 'z');
+        list += word + "\n";
+    }
+    return list;
+}
+
+class WordImageOfFile : public ::testing::TestWithParam<ListAroundPieces> {};
+
+TEST_P(WordImageOfFile, IsItsListOnlyWhileEveryByteIsTheSame) {
+    const ListAroundPieces& c = GetParam();
+    const std::string list = listOfSize(c.size);
+    ASSERT_EQ(list.size(), c.size);
+    const std::optional<std::vector<std::byte>> image = makeWordImage(list);
+    ASSERT_TRUE(image);
+    const std::optional<WordImage> opened = WordImage::open(*image);
+    ASSERT_TRUE(opened);
+    std::string onDisk = list;
+    if (!c.unchanged) {
+        const std::size_t at = c.changedAt < 0
+                                   ? onDisk.size() - static_cast<std::size_t>(-c.changedAt)
+                                   : static_cast<std::size_t>(c.changedAt);
+        onDisk[at] = onDisk[at] == 'q' ? 'r' : 'q';
+    }
+    testing::TempFolder folder;
+    folder.write("words.txt", onDisk);
+    EXPECT_EQ(opened->isImageOfFile(folder.path() / "words.txt"), c.unchanged);
+    // Asked twice: the pages let go the first time are the file's still.
+    EXPECT_EQ(opened->isImageOfFile(folder.path() / "words.txt"), c.unchanged);
+    EXPECT_EQ(opened->isImageOf(onDisk), c.unchanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WordImageOfFile, ::testing::ValuesIn(kListsAroundPieces),
+                         [](const auto& test) {
+                             std::string name;
+                             for (const char c : std::string_view(test.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 // Warming a search's pages ahead (on the loader's thread, while the first picture is decoded)
 // must change nothing a search finds: records that a search made before it keep their words and

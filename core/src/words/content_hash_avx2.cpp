@@ -6,10 +6,17 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include "hash_in_pieces.h"
+
 namespace vellicor::detail {
 
 unsigned long long contentHashAvx2(const void* bytes, size_t size) {
     return XXH3_64bits(bytes, size);
+}
+
+unsigned long long contentHashInPiecesAvx2(const char* bytes, size_t size, size_t piece,
+                                           void (*hashed)(const char*, size_t)) {
+    return hashInPieces(bytes, size, piece, hashed);
 }
 
 }  // namespace vellicor::detail

@@ -40,6 +40,10 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#if VELLICOR_MAPS_FILES
+#include "hash_in_pieces.h"
+#endif
+
 #if VELLICOR_HASH_AVX2
 #include <cpuid.h>
 #endif
@@ -97,6 +101,8 @@ std::span<const std::byte> declareBuiltInWordImage(std::span<const std::byte> by
 #if VELLICOR_HASH_AVX2
 namespace detail {
 unsigned long long contentHashAvx2(const void* bytes, size_t size);  // content_hash_avx2.cpp
+unsigned long long contentHashInPiecesAvx2(const char* bytes, size_t size, size_t piece,
+                                           void (*hashed)(const char*, size_t));
 }  // namespace detail
 
 namespace {
@@ -114,18 +120,45 @@ bool hasAvx2() {
     return (saved & 6u) == 6u && __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 &&
            (b & bit_AVX2) != 0;
 }
+
+// Asked once a run, whichever hash asks first.
+bool avx2Here() {
+    static const bool avx2 = hasAvx2();
+    return avx2;
+}
 }  // namespace
 #endif
 
 std::uint64_t contentHash(std::string_view bytes) {
 #if VELLICOR_HASH_AVX2
-    static const bool avx2 = hasAvx2();
-    if (avx2) {
+    if (avx2Here()) {
         return detail::contentHashAvx2(bytes.data(), bytes.size());
     }
 #endif
     return XXH3_64bits(bytes.data(), bytes.size());
 }
+
+#if VELLICOR_MAPS_FILES
+namespace {
+// A mapped list's XXH3, each piece's pages let go once hashed: the hash runs while a waiting
+// board's answer is worked out beside it, and the whole list resident at once (2.8 MB, the
+// bundled one) would add to that answer's pages at the run's peak. The pages stay in the
+// system's cache; only this process's hold on them goes.
+std::uint64_t contentHashLettingGo(const char* bytes, std::size_t size) {
+    constexpr std::size_t kPiece = 512 * 1024;  // a multiple of any page size
+    const auto letGo = [](const char* piece, std::size_t length) {
+        if (length == kPiece)  // a last piece, shorter, goes with the mapping
+            ::madvise(const_cast<char*>(piece), length, MADV_DONTNEED);
+    };
+#if VELLICOR_HASH_AVX2
+    if (avx2Here()) {
+        return detail::contentHashInPiecesAvx2(bytes, size, kPiece, letGo);
+    }
+#endif
+    return detail::hashInPieces(bytes, size, kPiece, letGo);
+}
+}  // namespace
+#endif
 
 std::optional<std::vector<std::byte>> makeWordImage(std::string_view listBytes) {
     std::vector<std::uint64_t> keys;
@@ -234,8 +267,8 @@ bool WordImage::isImageOfFile(const std::filesystem::path& file) const {
         const auto size = static_cast<std::size_t>(sourceSize_);
         void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, opened.descriptor(), 0);
         if (mapped != MAP_FAILED) {
-            const bool same = contentHash(std::string_view(static_cast<const char*>(mapped),
-                                                           size)) == sourceHash_;
+            const bool same =
+                contentHashLettingGo(static_cast<const char*>(mapped), size) == sourceHash_;
             ::munmap(mapped, size);
             return same;
         }
