@@ -249,6 +249,7 @@ struct RowsCase {
     const char* name;
     std::optional<std::string> owners;  // role codes; empty: not known; none: no board shown
     ReportOptions options;
+    std::vector<std::string> holds{};  // pieces the whole line holds: what the case is there for
 };
 
 void PrintTo(const RowsCase& test, std::ostream* out) {
@@ -266,6 +267,8 @@ TEST_P(ReportRowsLine, IsTheLineOfTheWholeReport) {
     if (test.owners)
         session.showBoard(boardOf(Board{*test.owners}));
     const std::string whole = jsonLine(reportOf(session, test.options));
+    for (const std::string& piece : test.holds)
+        EXPECT_NE(whole.find(piece), std::string::npos) << piece;
     if (test.owners && test.options.moves && !test.owners->empty()) {
         ASSERT_GT(session.moveCount(), 3u);  // more than the cut
     }
@@ -284,6 +287,12 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, ReportRowsLine,
     ::testing::Values(RowsCase{"EveryMove", kOpen, {std::nullopt, true, false}},
                       RowsCase{"CutToThree", kOpen, {3, true, false}},
+                      // One tile left open among unprotected ones: moves that end the game, won
+                      // or lost, with no reply, and protected tiles counted after them.
+                      RowsCase{"NearTheEnd",
+                               "grbrbrbrbrbrbrbrbrbrbrbrb",
+                               {std::nullopt, true, false},
+                               {R"("wins": true)", R"("reply": null)", R"("playerProtected": 1)"}},
                       RowsCase{"CutToNone", kOpen, {0, true, false}},
                       RowsCase{"WordsWithoutMoves", kOpen, {std::nullopt, false, false}},
                       RowsCase{"OwnersNotKnown", std::string(), {std::nullopt, true, false}},

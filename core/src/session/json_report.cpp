@@ -35,13 +35,16 @@ void writeTile(JsonWriter& json, const ReportedTile& tile) {
 
 // The keys of a placement, inside an object the caller opens, and the most bytes they take.
 // Written as a run: a tall phone's line holds thousands of moves, each with its reply.
-std::size_t mostPlacementKeys(const Placement& play) {
+// Play: a Placement, or a PlacementRow read in place.
+template <typename Play>
+std::size_t mostPlacementKeys(const Play& play) {
     return sizeof(R"("word": , "tiles": , "player": , "opponent": )") +
            JsonRun::mostString(play.word) + JsonRun::mostSmallNumbers(play.tiles.size()) +
            2 * JsonRun::kMostInt;
 }
 
-void writePlacementKeys(JsonRun& run, const Placement& play) {
+template <typename Play>
+void writePlacementKeys(JsonRun& run, const Play& play) {
     run.raw(R"("word": )").string(play.word).raw(R"(, "tiles": )");
     run.smallNumbers({play.tiles.begin(), play.tiles.end()}).raw(R"(, "player": )");
     run.number(play.playerTiles).raw(R"(, "opponent": )").number(play.opponentTiles);
@@ -56,7 +59,9 @@ void writePlacement(JsonWriter& json, const Placement& play) {
     json.endRun(run);
 }
 
-void writeMove(JsonWriter& json, const MoveAnswer& move) {
+// Move: a MoveAnswer, or a MoveRow read in place.
+template <typename Move>
+void writeMove(JsonWriter& json, const Move& move) {
     const std::size_t most =
         sizeof(R"({, "playerProtected": , "opponentProtected": , "wins": , "reply": {}})") +
         mostPlacementKeys(move.play) + 2 * JsonRun::kMostInt + JsonRun::kMostTruth +
@@ -180,7 +185,7 @@ struct OwnRows {
     }
     [[nodiscard]] bool hasMoves() const { return report.moves.has_value(); }
     [[nodiscard]] std::size_t moveCount() const { return report.moves->size(); }
-    [[nodiscard]] const MoveAnswer& move(std::size_t i) const { return (*report.moves)[i]; }
+    [[nodiscard]] const MoveAnswer& moveRow(std::size_t i) const { return (*report.moves)[i]; }
 };
 
 template <typename Rows>
@@ -205,7 +210,7 @@ void writeMoves(JsonWriter& json, const Rows& rows) {
     }
     json.beginArray();
     for (std::size_t i = 0; i < rows.moveCount(); ++i)
-        writeMove(json, rows.move(i));
+        writeMove(json, rows.moveRow(i));
     json.endArray();
 }
 

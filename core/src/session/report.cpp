@@ -118,6 +118,10 @@ MoveAnswer ReportRows::move(std::size_t index) const {
     return std::visit([index](const auto* rows) { return rows->move(index); }, rows_);
 }
 
+MoveRow ReportRows::moveRow(std::size_t index) const {
+    return std::visit([index](const auto* rows) { return rows->moveRow(index); }, rows_);
+}
+
 std::string_view statusWord(ReportStatus status) {
     switch (status) {
         case ReportStatus::Scanned:

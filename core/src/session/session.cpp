@@ -77,9 +77,13 @@ SearchLetters searchLetters(const reading::Board& board,
 // Where a prepared board's word stands among the words shown, for one the game refuses.
 constexpr std::size_t kNotShown = static_cast<std::size_t>(-1);
 
-Placement placementOf(const game::MoveSearch& search, const game::Play& play) {
+PlacementRow placementRowOf(const game::MoveSearch& search, const game::Play& play) {
     return {play.word->word(), search.tilesInWordOrder<TileList>(*play.word, play.used),
             tileCount(play.after.player), tileCount(play.after.opponent)};
+}
+
+Placement placementOf(const PlacementRow& row) {
+    return {std::string(row.word), row.tiles, row.playerTiles, row.opponentTiles};
 }
 
 WordAnswer wordAnswerOf(const ScoredWord& word) {
@@ -90,16 +94,29 @@ WordRow wordRowOf(const ScoredWord& word) {
     return {word.record->word(), word.score};
 }
 
-MoveAnswer moveAnswerOf(const game::MoveSearch& search, const game::Move& move) {
+// Made in place, each part once: a tall phone's line reads thousands of these.
+MoveRow moveRowOf(const game::MoveSearch& search, const game::Move& move) {
+    return {placementRowOf(search, move.play),
+            tileCount(move.play.after.protectedOf(Side::Player)),
+            tileCount(move.play.after.protectedOf(Side::Opponent)),
+            move.wins(),
+            move.opponentCanWin(),
+            move.replySearched,
+            move.reply ? std::optional<PlacementRow>(placementRowOf(search, *move.reply))
+                       : std::nullopt};
+}
+
+// The move read in place, its words then copied: one reading for the row and the answer.
+MoveAnswer moveAnswerOf(const MoveRow& row) {
     MoveAnswer answer;
-    answer.play = placementOf(search, move.play);
-    answer.playerProtected = tileCount(move.play.after.protectedOf(Side::Player));
-    answer.opponentProtected = tileCount(move.play.after.protectedOf(Side::Opponent));
-    answer.wins = move.wins();
-    answer.opponentCanWin = move.opponentCanWin();
-    answer.replySearched = move.replySearched;
-    if (move.reply)
-        answer.reply = placementOf(search, *move.reply);
+    answer.play = placementOf(row.play);
+    answer.playerProtected = row.playerProtected;
+    answer.opponentProtected = row.opponentProtected;
+    answer.wins = row.wins;
+    answer.opponentCanWin = row.opponentCanWin;
+    answer.replySearched = row.replySearched;
+    if (row.reply)
+        answer.reply = placementOf(*row.reply);
     return answer;
 }
 
@@ -283,8 +300,9 @@ struct HeldRows {
     [[nodiscard]] WordAnswer word(std::size_t index) const { return wordAnswerOf(words.at(index)); }
     [[nodiscard]] bool knowsOwners() const { return moveSearch.has_value(); }
     [[nodiscard]] std::size_t moveCount() const { return moves.size(); }
-    [[nodiscard]] MoveAnswer move(std::size_t index) const {
-        return moveAnswerOf(*moveSearch, moves.at(index));
+    [[nodiscard]] MoveAnswer move(std::size_t index) const { return moveAnswerOf(moveRow(index)); }
+    [[nodiscard]] MoveRow moveRow(std::size_t index) const {
+        return moveRowOf(*moveSearch, moves.at(index));
     }
 };
 
@@ -333,6 +351,10 @@ std::size_t AnswerRows::moveCount() const {
 
 MoveAnswer AnswerRows::move(std::size_t index) const {
     return rows_->move(index);
+}
+
+MoveRow AnswerRows::moveRow(std::size_t index) const {
+    return rows_->moveRow(index);
 }
 
 PreparedBoard::PreparedBoard() : answer_(std::make_unique<Answer>()) {}
@@ -960,6 +982,10 @@ std::size_t Session::moveCount() const {
 
 MoveAnswer Session::move(std::size_t index) const {
     return state_->move(index);
+}
+
+MoveRow Session::moveRow(std::size_t index) const {
+    return state_->moveRow(index);
 }
 
 void Session::releaseHelpers() {

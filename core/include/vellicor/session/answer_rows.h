@@ -30,6 +30,7 @@ class AnswerRows {
     [[nodiscard]] bool knowsOwners() const;
     [[nodiscard]] std::size_t moveCount() const;
     [[nodiscard]] MoveAnswer move(std::size_t index) const;
+    [[nodiscard]] MoveRow moveRow(std::size_t index) const;
 
   private:
     friend class Session;

@@ -99,6 +99,7 @@ class ReportRows {
     [[nodiscard]] std::size_t movesFound() const { return movesFound_; }
     [[nodiscard]] std::size_t moveCount() const { return moves_; }
     [[nodiscard]] MoveAnswer move(std::size_t index) const;
+    [[nodiscard]] MoveRow moveRow(std::size_t index) const;  // move(index) read in place
 
   private:
     template <typename Rows>

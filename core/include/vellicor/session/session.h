@@ -66,6 +66,27 @@ struct WordRow {
     int score = 0;
 };
 
+// A placement read in place, as Placement without its copies: the word is the dictionary's, the
+// tiles put in word order in the row itself. Valid while the answer it is read from stands.
+struct PlacementRow {
+    std::string_view word;
+    TileList tiles;
+    int playerTiles = 0;
+    int opponentTiles = 0;
+};
+
+// A move read in place, as MoveAnswer reads it: a tall phone's line lists thousands of moves, and
+// a copy of each one's words to write it cost a third of the writing.
+struct MoveRow {
+    PlacementRow play;
+    int playerProtected = 0;
+    int opponentProtected = 0;
+    bool wins = false;
+    bool opponentCanWin = false;
+    bool replySearched = false;
+    std::optional<PlacementRow> reply;
+};
+
 // One row of the results table: a move while the board's owners are known, else a word.
 struct Row {
     WordAnswer word;
@@ -212,6 +233,7 @@ class Session {
     [[nodiscard]] bool knowsOwners() const;
     [[nodiscard]] std::size_t moveCount() const;
     [[nodiscard]] MoveAnswer move(std::size_t index) const;
+    [[nodiscard]] MoveRow moveRow(std::size_t index) const;  // move(index) read in place
     // The words and moves as they stand, copied out (see answer_rows.h).
     [[nodiscard]] AnswerRows rows() const;
     // For a front end done with answering whose process ends soon (the last board's report is
