@@ -91,10 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                 const std::vector<std::uint8_t> tiles{3, 12, 255};
                 j.beginArray().value(1);
                 // Bounded as the report bounds its runs: the fixed pieces, then each value's most.
-                JsonRun run = j.beginRun(
-                    sizeof(R"({"w": , "t": , "x": , "y": , "n": })") + JsonRun::mostString("a\"b\n") +
-                    JsonRun::mostSmallNumbers(tiles.size()) + 2 * JsonRun::kMostTruth +
-                    JsonRun::kMostInt);
+                JsonRun run = j.beginRun(sizeof(R"({"w": , "t": , "x": , "y": , "n": })") +
+                                         JsonRun::mostString("a\"b\n") +
+                                         JsonRun::mostSmallNumbers(tiles.size()) +
+                                         2 * JsonRun::kMostTruth + JsonRun::kMostInt);
                 run.raw("{\"w\": ").string("a\"b\n").raw(", \"t\": ");
                 run.smallNumbers(tiles).raw(", \"x\": ").truth(true).raw(", \"y\": ");
                 run.truth(false).raw(", \"n\": ").number(-7).raw("}");
